@@ -1,0 +1,2 @@
+// Entered through the kernel once it exists.
+int main() { return 0; }

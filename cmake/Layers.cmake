@@ -1,0 +1,18 @@
+# One static library per source folder, its sources found by glob so that a
+# new file needs no edit here.
+function(kelvaro_layer target)
+  cmake_parse_arguments(L "" "" "DIRS;LINKS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS L_DIRS)
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  if(NOT sources)
+    set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/framework)
+  if(L_LINKS)
+    target_link_libraries(${target} PUBLIC ${L_LINKS})
+  endif()
+endfunction()

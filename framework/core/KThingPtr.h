@@ -1,0 +1,95 @@
+#pragma once
+
+#include "core/KThing.h"
+
+// A counted reference to a heap KThing. The pointer is itself a KThing, but
+// as a member or a local it is never counted.
+class KThingPtr : public KThing {
+public:
+    KThingPtr() = default;
+    KThingPtr(const KThingPtr& p);
+    KThingPtr(KThing& object);
+    KThingPtr(KThing* object);
+    ~KThingPtr() override;
+
+    KThingPtr& operator=(const KThingPtr& p);
+    KThingPtr& operator=(KThing& object);
+    KThingPtr& operator=(KThing* object);
+
+    KThing& getObject() const;
+    KThing* operator->() const { return &getObject(); }
+    operator KThing&() const { return getObject(); }
+
+    bool operator==(const KThingPtr& p) const { return pointee == p.pointee; }
+    bool operator==(const KThing& object) const { return pointee == &object; }
+    bool operator==(const KThing* object) const { return pointee == object; }
+
+    void newObject();
+    void setObject(const KThingPtr& p);
+    void setObject(KThing& object);
+    void setObject(KThing* object);
+    bool hasObject(KThing** out = nullptr) const;
+    void releaseObject();
+    KThing* getObjectPointer() const { return pointee; }
+
+protected:
+    KThing* pointee = nullptr;
+};
+
+// The typed pointer of a registered class X, derived from the pointer of X's
+// parent class; declare it with K_DECLARE_PTR(X, ParentPtr).
+template <class T, class BasePtr>
+class KPtrOf : public BasePtr {
+public:
+    KPtrOf() = default;
+    KPtrOf(const KPtrOf& p) : BasePtr(p) { }
+    KPtrOf(T& object) : BasePtr(static_cast<KThing&>(object)) { }
+    KPtrOf(T* object) : BasePtr(static_cast<KThing*>(object)) { }
+
+    KPtrOf& operator=(const KPtrOf& p)
+    {
+        KThingPtr::setObject(p);
+        return *this;
+    }
+    KPtrOf& operator=(T& object)
+    {
+        KThingPtr::setObject(static_cast<KThing&>(object));
+        return *this;
+    }
+    KPtrOf& operator=(T* object)
+    {
+        KThingPtr::setObject(static_cast<KThing*>(object));
+        return *this;
+    }
+
+    T& getObject() const { return static_cast<T&>(KThingPtr::getObject()); }
+    T* operator->() const { return &getObject(); }
+    operator T&() const { return getObject(); }
+
+    void newObject()
+    {
+        this->releaseObject();
+        KThingPtr::setObject(static_cast<KThing*>(new T()));
+    }
+    void setObject(const KPtrOf& p) { KThingPtr::setObject(p); }
+    void setObject(T& object) { KThingPtr::setObject(static_cast<KThing&>(object)); }
+    void setObject(T* object) { KThingPtr::setObject(static_cast<KThing*>(object)); }
+    bool hasObject(T** out = nullptr) const
+    {
+        if (out)
+            *out = getObjectPointer();
+        return this->pointee != nullptr;
+    }
+    T* getObjectPointer() const { return static_cast<T*>(this->pointee); }
+};
+
+#define K_DECLARE_PTR(X, ParentPtr)                                                                          \
+    class X##Ptr : public KPtrOf<X, ParentPtr> {                                                             \
+    public:                                                                                                  \
+        using KPtrOf<X, ParentPtr>::KPtrOf;                                                                  \
+        using KPtrOf<X, ParentPtr>::operator=;                                                               \
+        X##Ptr() = default;                                                                                  \
+        X##Ptr(const X##Ptr& p) = default;                                                                   \
+        X##Ptr& operator=(const X##Ptr& p) = default;                                                        \
+        ~X##Ptr() override = default;                                                                        \
+    }
