@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 class KClass;
 class KFile;
@@ -29,7 +30,7 @@ public:
     virtual bool isClassRegistered() const;
     virtual KClass* getClass() const;
     virtual void readFromFile(KFile& F);
-    virtual void writeToFile(KFile& F, long Ver);
+    virtual void writeToFile(KFile& F, int32_t Ver);
     virtual void handleTimer(KTimer& timer);
     virtual bool handleEvent(KEvent& event);
     virtual void idle();
@@ -37,8 +38,12 @@ public:
     // registered class overrides it through K_DECLARE_CLASS.
     virtual bool isOwnClassRegistered() const;
 
+    // Objects made here are marked as on the heap. Deleting one checks the
+    // count first and destroys it only when nobody else holds it.
     static void* operator new(std::size_t size);
-    static void operator delete(void* p);
+    static void operator delete(KThing* p, std::destroying_delete_t);
+    // Only for a constructor that fails before the object exists.
+    static void operator delete(void* block);
 
     void incReferenceCount();
     void decReferenceCount();

@@ -17,8 +17,8 @@ public:
     KThingPtr& operator=(KThing* object);
 
     KThing& getObject() const;
+    // No conversion to KThing&: the pointer is itself a KThing.
     KThing* operator->() const { return &getObject(); }
-    operator KThing&() const { return getObject(); }
 
     bool operator==(const KThingPtr& p) const { return pointee == p.pointee; }
     bool operator==(const KThing& object) const { return pointee == &object; }

@@ -1,0 +1,197 @@
+#include "core/KClass.h"
+
+#include "core/KError.h"
+#include "core/KMemory.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+KClass* registryHead = nullptr;
+
+KClass* lastRecord()
+{
+    KClass* c = registryHead;
+    while (c && c->getNext())
+        c = c->getNext();
+    return c;
+}
+
+}
+
+KClass::KClass() = default;
+
+KClass::~KClass()
+{
+    if (name)
+        KMemory::dispose(name);
+}
+
+KClass* KClass::getFirstClass() { return registryHead; }
+
+KClass* KClass::registerClass(const char* Name, KClass* SuperClass, KCreateProc Proc, int32_t Version)
+{
+    KClass* record = new KClass();
+    // One reference for its creation, one for the list.
+    record->incReferenceCount();
+    record->setName(Name);
+    record->createProc = Proc;
+    record->version = Version;
+    if (!registryHead) {
+        registryHead = record;
+        record->generateClassID();
+    } else {
+        lastRecord()->next = record;
+        record->generateClassID();
+        if (!SuperClass)
+            reportError(28, "KClass::registerClass");
+    }
+    record->superClass = SuperClass;
+    return record;
+}
+
+void KClass::setName(const char* Name)
+{
+    if (name) {
+        KMemory::dispose(name);
+        name = nullptr;
+    }
+    if (!Name)
+        return;
+    uint32_t length = static_cast<uint32_t>(std::strlen(Name));
+    name = static_cast<char*>(KMemory::allocate(length + 1, false));
+    if (name)
+        std::memcpy(name, Name, length + 1);
+}
+
+int32_t KClass::classIDOfName(const char* Name)
+{
+    uint32_t product = 1;
+    if (Name) {
+        for (const char* p = Name; *p; ++p)
+            product *= static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
+    }
+    return static_cast<int32_t>(product);
+}
+
+void KClass::generateClassID()
+{
+    if (classID != 0) {
+        reportError(27, "KClass::generateClassID");
+        return;
+    }
+    int32_t id = classIDOfName(name);
+    if (isIDUsed(id))
+        reportError(29, "KClass::generateClassID");
+    classID = id;
+}
+
+KClass* KClass::findClass(const char* Name)
+{
+    for (KClass* c = registryHead; c; c = c->next) {
+        if (Name && c->name && std::strcmp(c->name, Name) == 0)
+            return c;
+    }
+    std::string text = "KClass::findClass(";
+    text += Name ? Name : "";
+    text += ")";
+    reportError(28, text.c_str());
+    return nullptr;
+}
+
+KClass* KClass::findClass(KCreateProc P)
+{
+    for (KClass* c = registryHead; c; c = c->next) {
+        if (c->createProc == P)
+            return c;
+    }
+    reportError(28, "KClass::findClass(KCreateProc P)");
+    return nullptr;
+}
+
+KClass* KClass::findClass(int32_t ID)
+{
+    for (KClass* c = registryHead; c; c = c->next) {
+        if (c->classID == ID)
+            return c;
+    }
+    reportError(28, "KClass::findClass(long ID)");
+    return nullptr;
+}
+
+bool KClass::isRegistered(const char* Name)
+{
+    if (!Name)
+        return false;
+    for (KClass* c = registryHead; c; c = c->next) {
+        if (c->name && std::strcmp(c->name, Name) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool KClass::isIDUsed(int32_t ID)
+{
+    for (KClass* c = registryHead; c; c = c->next) {
+        if (c->classID == ID)
+            return true;
+    }
+    return false;
+}
+
+KThing* KClass::createObject() const
+{
+    if (!createProc) {
+        reportError(30, "KClass::createObject()");
+        return nullptr;
+    }
+    return createProc();
+}
+
+bool KClass::isEqual(const KClass* C) const
+{
+    if (!C || classID == 0) {
+        reportError(28, "bool KClass::isEqual(const KClass& C) const");
+        return false;
+    }
+    return classID == C->classID;
+}
+
+bool KClass::isSubClass(const KClass* C) const
+{
+    if (!C) {
+        reportError(28, "bool KClass::isSubClass(const KClass& C) const");
+        return false;
+    }
+    for (const KClass* s = superClass; s; s = s->superClass) {
+        if (s->classID == C->classID)
+            return true;
+    }
+    return false;
+}
+
+bool KClass::isSuperClass(const KClass* C) const
+{
+    if (!C) {
+        reportError(28, "bool KClass::isSuperClass(const KClass& C) const");
+        return false;
+    }
+    return C->isSubClass(this);
+}
+
+void KClass::unregisterAll()
+{
+    if (!registryHead)
+        return;
+    // Most recent first; the root record stays as it was made.
+    while (registryHead->next) {
+        KClass* prev = registryHead;
+        while (prev->next->next)
+            prev = prev->next;
+        KClass* last = prev->next;
+        prev->next = nullptr;
+        last->decReferenceCount();
+    }
+    registryHead = nullptr;
+}

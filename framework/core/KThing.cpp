@@ -1,0 +1,165 @@
+#include "core/KThing.h"
+
+#include "core/KClass.h"
+#include "core/KError.h"
+#include "core/KMemory.h"
+#include "core/KThingPtr.h"
+#include "kernel/KNativeOS.h"
+
+#include <vector>
+
+namespace {
+
+KClass* thingClassRecord = nullptr;
+
+// Blocks handed out by operator new whose KThing has not been constructed
+// yet. The constructor looks itself up here instead of trusting a marker in
+// uninitialised memory. Nested news (an argument made with new) stack up.
+struct PendingBlock {
+    const char* start;
+    std::size_t size;
+};
+thread_local std::vector<PendingBlock> pendingBlocks;
+
+bool takePendingBlock(const void* object)
+{
+    const char* p = static_cast<const char*>(object);
+    for (auto it = pendingBlocks.rbegin(); it != pendingBlocks.rend(); ++it) {
+        if (p >= it->start && p < it->start + it->size) {
+            pendingBlocks.erase(std::next(it).base());
+            return true;
+        }
+    }
+    return false;
+}
+
+}
+
+KThing::KThing()
+    : flags(takePendingBlock(this) ? static_cast<uint32_t>(OnHeap) : 0u)
+    , referenceCount(1)
+{
+}
+
+KThing::KThing(const KThing&)
+    : KThing()
+{
+}
+
+KThing::~KThing() = default;
+
+void* KThing::operator new(std::size_t size)
+{
+    void* block = KMemory::allocate(static_cast<uint32_t>(size), false);
+    if (!block)
+        knsFatalError("KThing::operator new", "Out Of Memory!");
+    pendingBlocks.push_back({ static_cast<const char*>(block), size });
+    return block;
+}
+
+void KThing::operator delete(KThing* p, std::destroying_delete_t)
+{
+    if (!p)
+        return;
+    if (!p->isOnHeap()) {
+        reportError(3, "KThing::operator delete(void* P)");
+        return;
+    }
+    p->referenceCount -= 1;
+    if (p->referenceCount < 0) {
+        reportError(16, "KThing::operator delete(void* P)");
+        return;
+    }
+    if (p->referenceCount > 0) {
+        // Still held by a smart pointer: keep the object alive.
+        reportError(17, "KThing::operator delete(void* P)");
+        return;
+    }
+    void* block = dynamic_cast<void*>(p);
+    p->~KThing();
+    KMemory::dispose(block);
+}
+
+void KThing::operator delete(void* block)
+{
+    takePendingBlock(block);
+    KMemory::dispose(block);
+}
+
+void KThing::incReferenceCount()
+{
+    if (!isOnHeap())
+        reportError(3, "KThing::incReferenceCount()");
+    referenceCount += 1;
+}
+
+void KThing::decReferenceCount()
+{
+    if (!isOnHeap())
+        reportError(3, "KThing::decReferenceCount()");
+    referenceCount -= 1;
+    if (referenceCount == 1) {
+        if (isOnHeap())
+            delete this;
+    } else if (referenceCount < 1) {
+        reportError(16, "KThing::decReferenceCount()");
+    }
+}
+
+KThing* KThing::deepCopy() const
+{
+    reportError(11, "KThing& deepCopy() const");
+    return nullptr;
+}
+
+bool KThing::isClassRegistered() const { return thingClassRecord != nullptr; }
+
+bool KThing::isOwnClassRegistered() const { return thingClassRecord != nullptr; }
+
+KClass* KThing::getClass() const { return thingClassRecord; }
+
+void KThing::readFromFile(KFile&) { reportError(14, "void KThing::readFromFile(KFile& F)"); }
+
+void KThing::writeToFile(KFile&, int32_t) { reportError(15, "void KThing::writeToFile(KFile& F,long Ver)"); }
+
+void KThing::handleTimer(KTimer&) { }
+
+bool KThing::handleEvent(KEvent&) { return false; }
+
+void KThing::idle() { }
+
+bool KThing::operator==(const KThingPtr& p) const { return p.getObjectPointer() == this; }
+
+bool KThing::isEqualOrSubClass(const KClass* Class) const
+{
+    static const char* const signature = "bool KThing::isEqualOrSubClass(const KClass& Class) const";
+    if (!Class || !isClassRegistered()) {
+        reportError(28, signature);
+        return false;
+    }
+    const KClass* own = getClass();
+    return own && own->isEqualOrSubClass(Class);
+}
+
+bool KThing::isEqualOrSubClass(const char* name) const
+{
+    KClass* Class = KClass::findClass(name);
+    if (!Class)
+        return false;
+    return isEqualOrSubClass(Class);
+}
+
+KThing* KThing::create() { return new KThing(); }
+
+KClass* KThing::registerClass(const char* name, KClass* superClass, int32_t version)
+{
+    thingClassRecord = KClass::registerClass(name, superClass, &KThing::create, version);
+    return thingClassRecord;
+}
+
+KClass* KThing::getStaticClass()
+{
+    if (!thingClassRecord)
+        reportError(18, "Unregistered Class");
+    return thingClassRecord;
+}
