@@ -21,10 +21,12 @@ void initErrorTable();
 void exitErrorTable();
 void registerErrorText(int32_t domain, int32_t code, int32_t severity, const char* text);
 void setErrorDomain(int32_t domain);
+int32_t getErrorDomain();
 int32_t getLastError();
 void clearLastError();
 void setErrorCallback(KErrorCallback callback);
 void clearErrorCallback();
+KErrorCallback getErrorCallback();
 
 struct KErrorRecord {
     char* text;
