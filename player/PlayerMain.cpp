@@ -1,2 +1,14 @@
-// Entered through the kernel once it exists.
-int main() { return 0; }
+#include "kernel/KKernel.h"
+#include "kernel/win32/KNativeStartupWin32.h"
+
+#include <string>
+
+int main(int argc, char** argv)
+{
+    const std::string commandLine = knsMakeCommandLine(argc, argv);
+    setNativeStartupWin32(nullptr, nullptr, commandLine.c_str(), kShowNormal, kApplicationIconID);
+    knsEnterKernel();
+    applicationMain();
+    knsExitKernel();
+    return getExitCodeWin32();
+}
