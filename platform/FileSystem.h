@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/File.h"
+#include "platform/LocalTime.h"
+
+// Files and folders by name, the well-known folders, and opening a document
+// with its program. Paths are UTF-8; a folder path may end with "/". Calls
+// that answer int give 0 on success or an errno value.
+namespace platform {
+
+// One entry of a folder, or what is known of one path.
+struct FolderEntry {
+    std::string name;
+    bool isFolder = false; // a real folder; a link to a folder is not one
+    bool isLink = false;   // a symbolic link, which nothing here follows
+    uint64_t size = 0;
+    LocalTime created;     // the modification time where the system keeps no creation time
+    LocalTime modified;
+};
+
+// Whether something (a file, a folder or a link, even a dangling one) has
+// this name.
+bool pathExists(const std::string& path);
+bool isFolder(const std::string& path); // follows a link
+bool isSymbolicLink(const std::string& path);
+int getPathInfo(const std::string& path, FolderEntry& entry); // of the name itself, not a link's target
+
+// The entries of a folder in the system's order, without "." and "..".
+int listFolder(const std::string& path, std::vector<FolderEntry>& entries);
+
+// Removes a file or a link (never a folder).
+int removeFile(const std::string& path);
+// Makes one folder; its parent must exist.
+int createFolder(const std::string& path);
+// Removes an empty folder.
+int removeFolder(const std::string& path);
+// Moves or renames a file or folder; fails with EEXIST when the new name is
+// taken.
+int movePath(const std::string& from, const std::string& to);
+// Copies a file's bytes and permissions. A link at the source is copied as a
+// link (its target text), never followed. The copy is written beside the
+// destination and renamed over it only when complete, so a failed copy
+// leaves any earlier file intact. With overwrite false an existing
+// destination gives EEXIST.
+int copyFile(const std::string& from, const std::string& to, bool overwrite);
+
+// A new file with a name no one else can have chosen: the folder, the
+// prefix, random characters and the suffix, made exclusively (mode 0600).
+int createTemporaryFile(const std::string& folder, const std::string& prefix, const std::string& suffix,
+    std::string& path, FileHandle& handle);
+
+// Saving without ever destroying the previous file: the bytes go to a new
+// temporary file in the target's folder, and only when all of them are on
+// the disk does it replace the target in one rename. A target that is a link
+// has its link kept and the file it names replaced.
+class SafeSave {
+public:
+    SafeSave() = default;
+    SafeSave(const SafeSave&) = delete;
+    SafeSave& operator=(const SafeSave&) = delete;
+    ~SafeSave(); // abandons an unfinished save
+
+    int begin(const std::string& target);
+    FileHandle handle() const { return file; }
+    // Syncs, closes and renames over the target; on failure the target is
+    // untouched and the temporary file is gone.
+    int commit();
+    void abandon();
+
+private:
+    std::string targetPath;
+    std::string temporaryPath;
+    FileHandle file = kNoFile;
+};
+
+// True when a name may be joined to a folder: not empty, not "." or ".."
+// (nor only dots), no "/", "\" or ":", no control character, at most 255
+// bytes. Names that documents carry are checked with it before use.
+bool isSafeLeafName(std::string_view name);
+
+// The logical volumes: "/" only, since every mount point lies below it.
+std::vector<std::string> logicalVolumes();
+
+enum class SpecialFolder {
+    SharedData,
+    UserData,
+    Documents,
+    Pictures,
+    Music,
+    Videos,
+    Desktop,
+};
+
+// The folder's path ending with "/", made when missing and create is set;
+// false when it cannot be found (or made).
+bool getSpecialFolder(SpecialFolder folder, bool create, std::string& path);
+// A folder for temporary files that only this user can write, ending with
+// "/"; made once per process.
+bool getTemporaryFolder(std::string& path);
+// The folder of the running program file, ending with "/".
+bool getProgramFolder(std::string& path);
+bool getCurrentFolder(std::string& path); // without a trailing "/" unless it is "/"
+int setCurrentFolder(const std::string& path);
+
+// Asks the desktop to open the document with its program, without a shell
+// and without waiting. True when the opener was started.
+bool openDocument(const std::string& path);
+
+}
