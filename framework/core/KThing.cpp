@@ -65,16 +65,17 @@ void KThing::operator delete(KThing* p, std::destroying_delete_t)
         reportError(3, "KThing::operator delete(void* P)");
         return;
     }
-    p->referenceCount -= 1;
-    if (p->referenceCount < 0) {
+    const int32_t remaining = p->referenceCount - 1;
+    if (remaining < 0) {
         reportError(16, "KThing::operator delete(void* P)");
         return;
     }
-    if (p->referenceCount > 0) {
-        // Still held by a smart pointer: keep the object alive.
+    if (remaining > 0) {
+        // Still held by a smart pointer: the object stays alive and counted.
         reportError(17, "KThing::operator delete(void* P)");
         return;
     }
+    p->referenceCount = 0;
     void* block = dynamic_cast<void*>(p);
     p->~KThing();
     KMemory::dispose(block);

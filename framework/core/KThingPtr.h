@@ -19,6 +19,7 @@ public:
     KThing& getObject() const;
     // No conversion to KThing&: the pointer is itself a KThing.
     KThing* operator->() const { return &getObject(); }
+    KThing& operator*() const { return getObject(); }
 
     bool operator==(const KThingPtr& p) const { return pointee == p.pointee; }
     bool operator==(const KThing& object) const { return pointee == &object; }
@@ -43,8 +44,8 @@ class KPtrOf : public BasePtr {
 public:
     KPtrOf() = default;
     KPtrOf(const KPtrOf& p) : BasePtr(p) { }
-    KPtrOf(T& object) : BasePtr(static_cast<KThing&>(object)) { }
-    KPtrOf(T* object) : BasePtr(static_cast<KThing*>(object)) { }
+    KPtrOf(T& object) { KThingPtr::setObject(static_cast<KThing&>(object)); }
+    KPtrOf(T* object) { KThingPtr::setObject(static_cast<KThing*>(object)); }
 
     KPtrOf& operator=(const KPtrOf& p)
     {
@@ -64,6 +65,7 @@ public:
 
     T& getObject() const { return static_cast<T&>(KThingPtr::getObject()); }
     T* operator->() const { return &getObject(); }
+    T& operator*() const { return getObject(); }
     operator T&() const { return getObject(); }
 
     void newObject()
