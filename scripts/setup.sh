@@ -10,7 +10,7 @@ packages=(
   libespeak-ng-dev espeak-ng-data
   libpng-dev libjpeg-dev libtiff-dev libgif-dev zlib1g-dev
   fonts-dejavu-core fonts-liberation2
-  libgtest-dev libgmock-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
 )
 
