@@ -1,0 +1,3 @@
+#include "core/KFlagSet.h"
+
+K_DEFINE_CLASS(KFlagSet)
