@@ -84,7 +84,8 @@ std::string knsMakeCommandLine(int argc, const char* const* argv)
 {
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
-        if (!argv[i])
+        // An empty argument would not survive the parse of the line.
+        if (!argv[i] || !*argv[i])
             continue;
         const std::string argument = platform::utf8ToCp1252(argv[i]);
         if (!commandLine.empty())

@@ -19,7 +19,7 @@ const char* knsGetWindowManagerClassName();
 KString knsGetCommandLine();
 // The command line rebuilt from the program's arguments (UTF-8, argv[0] left
 // out) as one cp1252 text: arguments joined by spaces, an argument holding a
-// space enclosed in double quotes.
+// space enclosed in double quotes, empty arguments left out.
 std::string knsMakeCommandLine(int argc, const char* const* argv);
 
 // 1024 bytes held from the kernel entry on, freed by the fatal stop so that
