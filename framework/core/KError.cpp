@@ -20,6 +20,7 @@ struct ErrorRow {
     int32_t severity;
 };
 
+// clang-format off
 constexpr ErrorRow kErrorTable[] = {
     {0, "No Error", 0},
     {1, "Unknown Fatal Error", 3},
@@ -128,6 +129,7 @@ constexpr ErrorRow kErrorTable[] = {
     {104, "Page Not Open", 3},
     {105, "Page Already Open", 3},
 };
+// clang-format on
 
 }
 
@@ -161,32 +163,34 @@ void reportError(int32_t code, const char* signature)
     }
 }
 
-void setErrorMode(int32_t mode)
-{
-    errorMode = mode;
-}
+void setErrorMode(int32_t mode) { errorMode = mode; }
 
-int32_t getErrorMode()
-{
-    return errorMode;
-}
+int32_t getErrorMode() { return errorMode; }
 
 int32_t mapNativeError(int32_t nativeCode)
 {
     // Only the low 16 bits carry the code.
     switch (static_cast<int16_t>(nativeCode)) {
-    case 0: return 0;
+    case 0:
+        return 0;
     case 2:
     case 3:
     case 55:
-    case 267: return 33;
-    case 29: return 37;
-    case 30: return 38;
-    case 38: return 40;
+    case 267:
+        return 33;
+    case 29:
+        return 37;
+    case 30:
+        return 38;
+    case 38:
+        return 40;
     case 39:
-    case 112: return 36;
-    case 110: return 39;
-    default: return 41;
+    case 112:
+        return 36;
+    case 110:
+        return 39;
+    default:
+        return 41;
     }
 }
 
@@ -225,40 +229,19 @@ void registerErrorText(int32_t domain, int32_t code, int32_t severity, const cha
     lastRecord = record;
 }
 
-void setErrorDomain(int32_t domain)
-{
-    currentDomain = domain;
-}
+void setErrorDomain(int32_t domain) { currentDomain = domain; }
 
-int32_t getErrorDomain()
-{
-    return currentDomain;
-}
+int32_t getErrorDomain() { return currentDomain; }
 
-int32_t getLastError()
-{
-    return lastError;
-}
+int32_t getLastError() { return lastError; }
 
-void clearLastError()
-{
-    lastError = 0;
-}
+void clearLastError() { lastError = 0; }
 
-void setErrorCallback(KErrorCallback callback)
-{
-    errorCallback = callback;
-}
+void setErrorCallback(KErrorCallback callback) { errorCallback = callback; }
 
-void clearErrorCallback()
-{
-    errorCallback = nullptr;
-}
+void clearErrorCallback() { errorCallback = nullptr; }
 
-KErrorCallback getErrorCallback()
-{
-    return errorCallback;
-}
+KErrorCallback getErrorCallback() { return errorCallback; }
 
 const KErrorRecord* findErrorRecord(int32_t code)
 {

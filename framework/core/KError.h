@@ -7,7 +7,7 @@
 
 enum KErrorMode : int32_t {
     kErrorModeRemember = 0, // remember the code only; the mode until the table is built
-    kErrorModeTable = 1,    // act on the table's severity
+    kErrorModeTable = 1, // act on the table's severity
     kErrorModeCallback = 2, // hand the code and the text to the installed callback
 };
 

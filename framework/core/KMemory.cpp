@@ -64,7 +64,4 @@ bool KMemory::compare(const void* a, const void* b, int32_t count)
     return true;
 }
 
-unsigned long long KMemory::getFreeMemory()
-{
-    return knsGetFreeMemory();
-}
+unsigned long long KMemory::getFreeMemory() { return knsGetFreeMemory(); }

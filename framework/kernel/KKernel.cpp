@@ -19,10 +19,7 @@ void* emergencyReserve = nullptr;
 constexpr uint32_t kReserveSize = 1024;
 
 // The platform can always run the program here.
-bool canRunOnThisPlatform()
-{
-    return true;
-}
+bool canRunOnThisPlatform() { return true; }
 
 }
 
@@ -70,15 +67,9 @@ void knsExitKernel()
     knsExitOS();
 }
 
-void knsSetWindowManagerClassName(const char* name)
-{
-    windowManagerClassName = name;
-}
+void knsSetWindowManagerClassName(const char* name) { windowManagerClassName = name; }
 
-const char* knsGetWindowManagerClassName()
-{
-    return windowManagerClassName;
-}
+const char* knsGetWindowManagerClassName() { return windowManagerClassName; }
 
 std::string knsMakeCommandLine(int argc, const char* const* argv)
 {
@@ -112,10 +103,7 @@ void knsFreeReserve()
     }
 }
 
-bool knsHasReserve()
-{
-    return emergencyReserve != nullptr;
-}
+bool knsHasReserve() { return emergencyReserve != nullptr; }
 
 void* knsAllocateMemory(uint32_t size, bool zeroFill)
 {
@@ -124,10 +112,7 @@ void* knsAllocateMemory(uint32_t size, bool zeroFill)
     return zeroFill ? std::calloc(1, bytes) : std::malloc(bytes);
 }
 
-void knsFreeMemory(void* block)
-{
-    std::free(block);
-}
+void knsFreeMemory(void* block) { std::free(block); }
 
 void knsCopyMemory(const void* source, void* destination, uint32_t count)
 {
@@ -136,10 +121,7 @@ void knsCopyMemory(const void* source, void* destination, uint32_t count)
     std::memmove(destination, source, count);
 }
 
-unsigned long long knsGetFreeMemory()
-{
-    return platform::availableMemory();
-}
+unsigned long long knsGetFreeMemory() { return platform::availableMemory(); }
 
 int knsTracePrint(const char* format, ...)
 {

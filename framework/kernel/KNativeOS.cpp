@@ -25,6 +25,7 @@ bool fatalStopInProgress = false;
 // Mac Roman (euro at 0xDB) and Windows code page 1252 matched by character;
 // 0x7F where there is no counterpart, with the system's own choices where
 // it mapped a character to a look-alike.
+// clang-format off
 static const uint8_t kMacToWindows[256] = {
     0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F,
     0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F,
@@ -62,6 +63,7 @@ static const uint8_t kWindowsToMac[256] = {
     0x88, 0x87, 0x89, 0x8B, 0x8A, 0x8C, 0xBE, 0x8D, 0x8F, 0x8E, 0x90, 0x91, 0x93, 0x92, 0x94, 0x95,
     0x7F, 0x96, 0x98, 0x97, 0x99, 0x9B, 0x9A, 0x7F, 0xBF, 0x9D, 0x9C, 0x9E, 0x9F, 0x79, 0x7F, 0xD8,
 };
+// clang-format on
 
 MessageBoxButton askBox(const char* caption, const char* text, MessageBoxIcon icon, MessageBoxButtons buttons,
     MessageBoxButton defaultButton)
@@ -93,20 +95,22 @@ void knsAlert(const char* caption, const char* text)
 
 int32_t knsAskYesNo(const char* caption, const char* text)
 {
-    auto answer = askBox(caption, text, MessageBoxIcon::Question, MessageBoxButtons::YesNo, MessageBoxButton::Yes);
+    auto answer
+        = askBox(caption, text, MessageBoxIcon::Question, MessageBoxButtons::YesNo, MessageBoxButton::Yes);
     return answer == MessageBoxButton::Yes ? kAskYes : kAskNo;
 }
 
 int32_t knsAskYesNoDefaultNo(const char* caption, const char* text)
 {
-    auto answer = askBox(caption, text, MessageBoxIcon::Question, MessageBoxButtons::YesNo, MessageBoxButton::No);
+    auto answer
+        = askBox(caption, text, MessageBoxIcon::Question, MessageBoxButtons::YesNo, MessageBoxButton::No);
     return answer == MessageBoxButton::Yes ? kAskYes : kAskNo;
 }
 
 int32_t knsAskYesNoCancel(const char* caption, const char* text)
 {
-    auto answer =
-        askBox(caption, text, MessageBoxIcon::Question, MessageBoxButtons::YesNoCancel, MessageBoxButton::Yes);
+    auto answer = askBox(
+        caption, text, MessageBoxIcon::Question, MessageBoxButtons::YesNoCancel, MessageBoxButton::Yes);
     if (answer == MessageBoxButton::Yes)
         return kAskYes;
     if (answer == MessageBoxButton::No)
@@ -116,14 +120,12 @@ int32_t knsAskYesNoCancel(const char* caption, const char* text)
 
 bool knsAskOkCancel(const char* caption, const char* text)
 {
-    auto answer = askBox(caption, text, MessageBoxIcon::Stop, MessageBoxButtons::OkCancel, MessageBoxButton::Ok);
+    auto answer
+        = askBox(caption, text, MessageBoxIcon::Stop, MessageBoxButtons::OkCancel, MessageBoxButton::Ok);
     return answer != MessageBoxButton::Ok;
 }
 
-void knsNotYetImplemented(const char* signature)
-{
-    knsAlert("Not Yet Implemented!", signature);
-}
+void knsNotYetImplemented(const char* signature) { knsAlert("Not Yet Implemented!", signature); }
 
 void knsFatalError(const char* caption, const char* text)
 {
@@ -149,15 +151,9 @@ void knsSetApplicationHooks(const KApplicationHooks* hooks)
     applicationHooksInstalled = hooks != nullptr;
 }
 
-bool knsHasApplicationHooks()
-{
-    return applicationHooksInstalled;
-}
+bool knsHasApplicationHooks() { return applicationHooksInstalled; }
 
-void knsSetScreenRestorer(void (*restore)())
-{
-    screenRestorer = restore;
-}
+void knsSetScreenRestorer(void (*restore)()) { screenRestorer = restore; }
 
 void knsCallScreenRestorer()
 {
@@ -165,20 +161,14 @@ void knsCallScreenRestorer()
         screenRestorer();
 }
 
-int32_t knsGetPlatform()
-{
-    return kPlatformWindows;
-}
+int32_t knsGetPlatform() { return kPlatformWindows; }
 
 int32_t knsGetCharSetOfPlatform(int32_t platform)
 {
     return platform == kPlatformWindows ? kCharSetWindows : kCharSetMacRoman;
 }
 
-int32_t knsGetOSVersion()
-{
-    return kOSVersionOther;
-}
+int32_t knsGetOSVersion() { return kOSVersionOther; }
 
 uint32_t knsGetPlatformSignature(int32_t platform)
 {
@@ -189,10 +179,7 @@ uint32_t knsGetPlatformSignature(int32_t platform)
     return 0x3F3F3F3F;
 }
 
-void knsBeep()
-{
-    platform::beep();
-}
+void knsBeep() { platform::beep(); }
 
 bool knsExecute(const char* commandLine)
 {
@@ -204,10 +191,7 @@ bool knsExecute(const char* commandLine)
     return platform::startProgram(words);
 }
 
-uint32_t knsGetTicks()
-{
-    return platform::tickCount();
-}
+uint32_t knsGetTicks() { return platform::tickCount(); }
 
 void knsDelay(uint32_t milliseconds, bool keepPumping)
 {
@@ -243,10 +227,7 @@ uint16_t knsRandom(uint16_t low, uint16_t high)
     return result;
 }
 
-void knsSeedRandom()
-{
-    randomState = knsGetTicks();
-}
+void knsSeedRandom() { randomState = knsGetTicks(); }
 
 uint8_t knsConvertChar(uint8_t byte, int32_t fromSet, int32_t toSet)
 {
@@ -267,15 +248,9 @@ void knsConvertText(char* buffer, int32_t length, int32_t fromSet, int32_t toSet
         buffer[i] = static_cast<char>(knsConvertChar(static_cast<uint8_t>(buffer[i]), fromSet, toSet));
 }
 
-const uint8_t* knsGetMacToWindowsTable()
-{
-    return kMacToWindows;
-}
+const uint8_t* knsGetMacToWindowsTable() { return kMacToWindows; }
 
-const uint8_t* knsGetWindowsToMacTable()
-{
-    return kWindowsToMac;
-}
+const uint8_t* knsGetWindowsToMacTable() { return kWindowsToMac; }
 
 uint16_t knsStrLen(const char* text)
 {
@@ -294,11 +269,16 @@ uint8_t upperCp1252(uint8_t c)
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
         return static_cast<uint8_t>(c - 32);
     switch (c) {
-    case 0x9A: return 0x8A;
-    case 0x9C: return 0x8C;
-    case 0x9E: return 0x8E;
-    case 0xFF: return 0x9F;
-    default: return c;
+    case 0x9A:
+        return 0x8A;
+    case 0x9C:
+        return 0x8C;
+    case 0x9E:
+        return 0x8E;
+    case 0xFF:
+        return 0x9F;
+    default:
+        return c;
     }
 }
 
@@ -321,10 +301,7 @@ void knsCopyCString(char* destination, const char* source)
     std::memmove(destination, source, std::strlen(source) + 1);
 }
 
-uint8_t knsPascalLength(const unsigned char* pascalText)
-{
-    return pascalText ? pascalText[0] : 0;
-}
+uint8_t knsPascalLength(const unsigned char* pascalText) { return pascalText ? pascalText[0] : 0; }
 
 void knsPascalToCString(unsigned char* text)
 {
@@ -355,15 +332,9 @@ int32_t knsSwapLong(int32_t value)
     return static_cast<int32_t>(__builtin_bswap32(static_cast<uint32_t>(value)));
 }
 
-uint32_t knsSwapFloatBits(uint32_t bits)
-{
-    return __builtin_bswap32(bits);
-}
+uint32_t knsSwapFloatBits(uint32_t bits) { return __builtin_bswap32(bits); }
 
-uint64_t knsSwapDoubleBits(uint64_t bits)
-{
-    return __builtin_bswap64(bits);
-}
+uint64_t knsSwapDoubleBits(uint64_t bits) { return __builtin_bswap64(bits); }
 
 float knsSwapFloat(float value)
 {
@@ -388,19 +359,26 @@ double knsSwapDouble(double value)
 const char* knsGetPathSeparator(int32_t pathForm)
 {
     switch (pathForm) {
-    case 1: return ":";
-    case 2: return "\\";
-    default: return "/";
+    case 1:
+        return ":";
+    case 2:
+        return "\\";
+    default:
+        return "/";
     }
 }
 
 const char* knsGetVolumeSeparator(int32_t pathForm)
 {
     switch (pathForm) {
-    case 0: return "/";
-    case 1: return ":";
-    case 2: return ":\\";
-    default: return "";
+    case 0:
+        return "/";
+    case 1:
+        return ":";
+    case 2:
+        return ":\\";
+    default:
+        return "";
     }
 }
 
@@ -433,12 +411,14 @@ struct Transliteration {
 };
 
 // cp1252 letters and their plain forms, in the order they are applied.
+// clang-format off
 constexpr Transliteration kTransliterations[] = {
     {0xE4, "ae"}, {0xC4, "Ae"}, {0xF6, "oe"}, {0xD6, "Oe"}, {0xFC, "ue"}, {0xDC, "Ue"}, {0xE9, "e"},
     {0xC9, "E"}, {0xE8, "e"}, {0xC8, "E"}, {0xE0, "a"}, {0xC0, "A"}, {0xE7, "c"}, {0xC7, "C"},
     {0xF4, "o"}, {0xE2, "a"}, {0xEE, "i"}, {0xEA, "e"}, {0xFB, "u"}, {0xDF, "ss"}, {0xE5, "a"},
     {0xE6, "ae"}, {0x9C, "oe"}, {0xF1, "n"}, {0xD1, "N"},
 };
+// clang-format on
 
 }
 
@@ -451,9 +431,7 @@ std::string knsMakePortableFileNameText(std::string_view source, bool transliter
             c = '_';
     }
 
-    auto dropLeading = [&name](char c) {
-        name.erase(0, std::min(name.find_first_not_of(c), name.size()));
-    };
+    auto dropLeading = [&name](char c) { name.erase(0, std::min(name.find_first_not_of(c), name.size())); };
     auto dropTrailing = [&name](char c) {
         const auto last = name.find_last_not_of(c);
         name.erase(last == std::string::npos ? 0 : last + 1);

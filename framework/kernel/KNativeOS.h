@@ -32,10 +32,10 @@ enum KAskAnswer : int32_t {
 // Message boxes: caption first, then text (cp1252). No owner window; they
 // stay on top of the program until answered.
 void knsAlert(const char* caption, const char* text);
-int32_t knsAskYesNo(const char* caption, const char* text);          // kAskYes or kAskNo
+int32_t knsAskYesNo(const char* caption, const char* text); // kAskYes or kAskNo
 int32_t knsAskYesNoDefaultNo(const char* caption, const char* text); // No is the default
-int32_t knsAskYesNoCancel(const char* caption, const char* text);    // kAskYes, kAskNo or kAskCancel
-bool knsAskOkCancel(const char* caption, const char* text);          // true when the answer is not OK
+int32_t knsAskYesNoCancel(const char* caption, const char* text); // kAskYes, kAskNo or kAskCancel
+bool knsAskOkCancel(const char* caption, const char* text); // true when the answer is not OK
 void knsNotYetImplemented(const char* signature);
 // Frees the emergency reserve, offers the application its fatal-error hook,
 // shows a stop box unless the hook dealt with it, restores the display mode
@@ -71,9 +71,9 @@ void knsSetScreenRestorer(void (*restore)());
 void knsCallScreenRestorer();
 
 // Platform and system.
-int32_t knsGetPlatform();                        // always kPlatformWindows
+int32_t knsGetPlatform(); // always kPlatformWindows
 int32_t knsGetCharSetOfPlatform(int32_t platform); // 2 gives 1, anything else 0
-int32_t knsGetOSVersion();                       // always kOSVersionOther here
+int32_t knsGetOSVersion(); // always kOSVersionOther here
 uint32_t knsGetPlatformSignature(int32_t platform);
 void knsBeep();
 // Starts the program named by the first word of the command line (cp1252)
@@ -105,7 +105,7 @@ bool knsIsUpperCase(char c);
 void knsCopyCString(char* destination, const char* source);
 uint8_t knsPascalLength(const unsigned char* pascalText);
 void knsPascalToCString(unsigned char* text); // in place
-void knsCToPascalString(char* text);          // in place, at most 255 bytes
+void knsCToPascalString(char* text); // in place, at most 255 bytes
 
 // Byte order for big-endian files. The float forms carry the bytes as raw
 // bits, so every pattern (including any not-a-number) survives.

@@ -8,17 +8,11 @@
 
 namespace {
 
-const char* textOf(const KString& s)
-{
-    return s.getText() ? s.getText() : "";
-}
+const char* textOf(const KString& s) { return s.getText() ? s.getText() : ""; }
 
 }
 
-void knsAlert(const KString& caption, const KString& text)
-{
-    knsAlert(textOf(caption), textOf(text));
-}
+void knsAlert(const KString& caption, const KString& text) { knsAlert(textOf(caption), textOf(text)); }
 
 int32_t knsAskYesNo(const KString& caption, const KString& text)
 {
@@ -40,36 +34,24 @@ bool knsAskOkCancel(const KString& caption, const KString& text)
     return knsAskOkCancel(textOf(caption), textOf(text));
 }
 
-void knsNotYetImplemented(const KString& signature)
-{
-    knsNotYetImplemented(textOf(signature));
-}
+void knsNotYetImplemented(const KString& signature) { knsNotYetImplemented(textOf(signature)); }
 
 void knsFatalError(const KString& caption, const KString& text)
 {
     knsFatalError(textOf(caption), textOf(text));
 }
 
-void knsFatalError(const KString& text)
-{
-    knsFatalError(textOf(text), textOf(text));
-}
+void knsFatalError(const KString& text) { knsFatalError(textOf(text), textOf(text)); }
 
-bool knsExecute(const KString& commandLine)
-{
-    return knsExecute(textOf(commandLine));
-}
+bool knsExecute(const KString& commandLine) { return knsExecute(textOf(commandLine)); }
 
 KString knsMakePortableFileName(const KString& name, bool transliterate)
 {
-    const std::string portable =
-        knsMakePortableFileNameText(std::string_view(textOf(name), static_cast<size_t>(name.getLength())), transliterate);
+    const std::string portable = knsMakePortableFileNameText(
+        std::string_view(textOf(name), static_cast<size_t>(name.getLength())), transliterate);
     KString result;
     result.setText(portable.data(), static_cast<int32_t>(portable.size()));
     return result;
 }
 
-KString knsGetCommandLine()
-{
-    return KString(getCommandLineWin32());
-}
+KString knsGetCommandLine() { return KString(getCommandLineWin32()); }

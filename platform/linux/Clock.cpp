@@ -7,7 +7,7 @@ namespace platform {
 
 namespace {
 
-TickSource tickSource = nullptr;
+    TickSource tickSource = nullptr;
 
 }
 
@@ -19,10 +19,7 @@ uint32_t tickCount()
     return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
-void setTickSource(TickSource source)
-{
-    tickSource = source;
-}
+void setTickSource(TickSource source) { tickSource = source; }
 
 void sleepMilliseconds(uint32_t milliseconds)
 {

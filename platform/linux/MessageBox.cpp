@@ -1,8 +1,8 @@
 #include "platform/MessageBox.h"
 
-#include "platform/Text.h"
 #include "QtApplication.h"
 #include "ScreenPresence.h"
+#include "platform/Text.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -14,70 +14,89 @@ namespace platform {
 
 namespace {
 
-MessageBoxAnswerer answerer;
+    MessageBoxAnswerer answerer;
 
-const char* iconName(MessageBoxIcon icon)
-{
-    switch (icon) {
-    case MessageBoxIcon::None: return "plain";
-    case MessageBoxIcon::Information: return "information";
-    case MessageBoxIcon::Question: return "question";
-    case MessageBoxIcon::Warning: return "warning";
-    case MessageBoxIcon::Stop: return "stop";
+    const char* iconName(MessageBoxIcon icon)
+    {
+        switch (icon) {
+        case MessageBoxIcon::None:
+            return "plain";
+        case MessageBoxIcon::Information:
+            return "information";
+        case MessageBoxIcon::Question:
+            return "question";
+        case MessageBoxIcon::Warning:
+            return "warning";
+        case MessageBoxIcon::Stop:
+            return "stop";
+        }
+        return "plain";
     }
-    return "plain";
-}
 
-// The button that closing the box without pressing one stands for.
-MessageBoxButton escapeButton(MessageBoxButtons buttons)
-{
-    switch (buttons) {
-    case MessageBoxButtons::Ok: return MessageBoxButton::Ok;
-    case MessageBoxButtons::OkCancel: return MessageBoxButton::Cancel;
-    case MessageBoxButtons::YesNo: return MessageBoxButton::No;
-    case MessageBoxButtons::YesNoCancel: return MessageBoxButton::Cancel;
+    // The button that closing the box without pressing one stands for.
+    MessageBoxButton escapeButton(MessageBoxButtons buttons)
+    {
+        switch (buttons) {
+        case MessageBoxButtons::Ok:
+            return MessageBoxButton::Ok;
+        case MessageBoxButtons::OkCancel:
+            return MessageBoxButton::Cancel;
+        case MessageBoxButtons::YesNo:
+            return MessageBoxButton::No;
+        case MessageBoxButtons::YesNoCancel:
+            return MessageBoxButton::Cancel;
+        }
+        return MessageBoxButton::Ok;
     }
-    return MessageBoxButton::Ok;
-}
 
-QMessageBox::StandardButton toQt(MessageBoxButton button)
-{
-    switch (button) {
-    case MessageBoxButton::Ok: return QMessageBox::Ok;
-    case MessageBoxButton::Cancel: return QMessageBox::Cancel;
-    case MessageBoxButton::Yes: return QMessageBox::Yes;
-    case MessageBoxButton::No: return QMessageBox::No;
+    QMessageBox::StandardButton toQt(MessageBoxButton button)
+    {
+        switch (button) {
+        case MessageBoxButton::Ok:
+            return QMessageBox::Ok;
+        case MessageBoxButton::Cancel:
+            return QMessageBox::Cancel;
+        case MessageBoxButton::Yes:
+            return QMessageBox::Yes;
+        case MessageBoxButton::No:
+            return QMessageBox::No;
+        }
+        return QMessageBox::Ok;
     }
-    return QMessageBox::Ok;
-}
 
-QMessageBox::StandardButtons toQt(MessageBoxButtons buttons)
-{
-    switch (buttons) {
-    case MessageBoxButtons::Ok: return QMessageBox::Ok;
-    case MessageBoxButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case MessageBoxButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
-    case MessageBoxButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    QMessageBox::StandardButtons toQt(MessageBoxButtons buttons)
+    {
+        switch (buttons) {
+        case MessageBoxButtons::Ok:
+            return QMessageBox::Ok;
+        case MessageBoxButtons::OkCancel:
+            return QMessageBox::Ok | QMessageBox::Cancel;
+        case MessageBoxButtons::YesNo:
+            return QMessageBox::Yes | QMessageBox::No;
+        case MessageBoxButtons::YesNoCancel:
+            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        }
+        return QMessageBox::Ok;
     }
-    return QMessageBox::Ok;
-}
 
-QMessageBox::Icon toQt(MessageBoxIcon icon)
-{
-    switch (icon) {
-    case MessageBoxIcon::None: return QMessageBox::NoIcon;
-    case MessageBoxIcon::Information: return QMessageBox::Information;
-    case MessageBoxIcon::Question: return QMessageBox::Question;
-    case MessageBoxIcon::Warning: return QMessageBox::Warning;
-    case MessageBoxIcon::Stop: return QMessageBox::Critical;
+    QMessageBox::Icon toQt(MessageBoxIcon icon)
+    {
+        switch (icon) {
+        case MessageBoxIcon::None:
+            return QMessageBox::NoIcon;
+        case MessageBoxIcon::Information:
+            return QMessageBox::Information;
+        case MessageBoxIcon::Question:
+            return QMessageBox::Question;
+        case MessageBoxIcon::Warning:
+            return QMessageBox::Warning;
+        case MessageBoxIcon::Stop:
+            return QMessageBox::Critical;
+        }
+        return QMessageBox::NoIcon;
     }
-    return QMessageBox::NoIcon;
-}
 
-QString toQString(const std::string& cp1252)
-{
-    return QString::fromStdString(cp1252ToUtf8(cp1252));
-}
+    QString toQString(const std::string& cp1252) { return QString::fromStdString(cp1252ToUtf8(cp1252)); }
 
 }
 
@@ -94,7 +113,8 @@ MessageBoxButton showMessageBox(const MessageBoxRequest& request)
         return request.defaultButton;
     }
 
-    QMessageBox box(toQt(request.icon), toQString(request.caption), toQString(request.text), toQt(request.buttons));
+    QMessageBox box(
+        toQt(request.icon), toQString(request.caption), toQString(request.text), toQt(request.buttons));
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.setDefaultButton(toQt(request.defaultButton));
@@ -103,23 +123,22 @@ MessageBoxButton showMessageBox(const MessageBoxRequest& request)
     box.raise();
     box.activateWindow();
     switch (box.exec()) {
-    case QMessageBox::Ok: return MessageBoxButton::Ok;
-    case QMessageBox::Cancel: return MessageBoxButton::Cancel;
-    case QMessageBox::Yes: return MessageBoxButton::Yes;
-    case QMessageBox::No: return MessageBoxButton::No;
-    default: return escapeButton(request.buttons);
+    case QMessageBox::Ok:
+        return MessageBoxButton::Ok;
+    case QMessageBox::Cancel:
+        return MessageBoxButton::Cancel;
+    case QMessageBox::Yes:
+        return MessageBoxButton::Yes;
+    case QMessageBox::No:
+        return MessageBoxButton::No;
+    default:
+        return escapeButton(request.buttons);
     }
 }
 
-void setMessageBoxAnswerer(MessageBoxAnswerer newAnswerer)
-{
-    answerer = std::move(newAnswerer);
-}
+void setMessageBoxAnswerer(MessageBoxAnswerer newAnswerer) { answerer = std::move(newAnswerer); }
 
-bool hasMessageBoxAnswerer()
-{
-    return static_cast<bool>(answerer);
-}
+bool hasMessageBoxAnswerer() { return static_cast<bool>(answerer); }
 
 void beep()
 {

@@ -37,19 +37,19 @@ std::vector<std::string> splitCommandLine(std::string_view commandLine)
 
 namespace {
 
-// Children are not waited for; those that have ended are collected at the
-// next start so that none stays a zombie for long. Only our own children are
-// asked, so nobody else's wait is disturbed.
-std::vector<pid_t> startedChildren;
+    // Children are not waited for; those that have ended are collected at the
+    // next start so that none stays a zombie for long. Only our own children are
+    // asked, so nobody else's wait is disturbed.
+    std::vector<pid_t> startedChildren;
 
-void collectEndedChildren()
-{
-    std::erase_if(startedChildren, [](pid_t child) {
-        int status = 0;
-        const pid_t result = waitpid(child, &status, WNOHANG);
-        return result == child || (result < 0 && errno == ECHILD);
-    });
-}
+    void collectEndedChildren()
+    {
+        std::erase_if(startedChildren, [](pid_t child) {
+            int status = 0;
+            const pid_t result = waitpid(child, &status, WNOHANG);
+            return result == child || (result < 0 && errno == ECHILD);
+        });
+    }
 
 }
 

@@ -7,20 +7,11 @@ namespace platform {
 
 void showStartingCursor() { }
 
-bool initComponentModel()
-{
-    return true;
-}
+bool initComponentModel() { return true; }
 
-bool initObjectLinking()
-{
-    return true;
-}
+bool initObjectLinking() { return true; }
 
-bool initCommonControls()
-{
-    return true;
-}
+bool initCommonControls() { return true; }
 
 void exitCommonControls() { }
 

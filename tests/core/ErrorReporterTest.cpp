@@ -17,6 +17,7 @@ struct ExpectedRow {
 };
 
 // The table as the system shows it, row by row.
+// clang-format off
 const ExpectedRow kExpectedRows[] = {
     {0, "No Error", 0},
     {1, "Unknown Fatal Error", 3},
@@ -125,6 +126,7 @@ const ExpectedRow kExpectedRows[] = {
     {104, "Page Not Open", 3},
     {105, "Page Already Open", 3},
 };
+// clang-format on
 
 class ErrorReporterTest : public testing::Test {
 protected:
@@ -204,10 +206,12 @@ TEST_F(ErrorReporterTest, InformationCodesShowABoxAndReturn)
         int32_t code;
         const char* text;
     };
+    // clang-format off
     const Case cases[] = {
         {50, "Error Copying File"}, {56, "Sound Not Paused"}, {57, "Unsupported Format!"},
         {63, "File Type Already Exists"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         MessageBoxAnswerer boxes;
@@ -231,8 +235,8 @@ TEST_F(ErrorReporterTest, CallbackModeHandsOverCodeAndSignature)
         reportError(18, "getClass()");
         reportError(0, "ignored()");
         reportError(1234, "long KMenuManager::getNewUniqueMenuID()");
-        const std::vector<ErrorRecorder::Report> expected = {
-            {18, "getClass()"}, {1234, "long KMenuManager::getNewUniqueMenuID()"}};
+        const std::vector<ErrorRecorder::Report> expected
+            = { { 18, "getClass()" }, { 1234, "long KMenuManager::getNewUniqueMenuID()" } };
         EXPECT_EQ(errors.reports(), expected);
     }
     EXPECT_EQ(getErrorMode(), kErrorModeTable);
@@ -277,20 +281,24 @@ TEST(MapNativeErrorTest, MapsByTheLowSixteenBits)
         int32_t native;
         int32_t code;
     };
+    // clang-format off
     const Case cases[] = {
         {0, 0}, {2, 33}, {3, 33}, {55, 33}, {267, 33}, {29, 37}, {30, 38}, {38, 40}, {39, 36}, {112, 36},
         {110, 39}, {5, 41}, {1, 41}, {-1, 41}, {65538, 33}, {65536, 0}, {0x10000 + 112, 36},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(mapNativeError(c.native), c.code) << c.native;
 }
 
 TEST_F(ErrorReporterDeathTest, FatalCodeShowsTheStopBoxAndEndsWithFailure)
 {
-    EXPECT_EXIT(reportError(18, "getClass()"), testing::ExitedWithCode(1), "stop.*getClass\\(\\): Pointer NULL!");
+    EXPECT_EXIT(
+        reportError(18, "getClass()"), testing::ExitedWithCode(1), "stop.*getClass\\(\\): Pointer NULL!");
 }
 
 TEST_F(ErrorReporterDeathTest, CodeWithoutRowIsUnknownFatalError)
 {
-    EXPECT_EXIT(reportError(106, "void f()"), testing::ExitedWithCode(1), "void f\\(\\): Unknown Fatal Error");
+    EXPECT_EXIT(
+        reportError(106, "void f()"), testing::ExitedWithCode(1), "void f\\(\\): Unknown Fatal Error");
 }

@@ -29,7 +29,7 @@ bool allocationFailsAsReported()
 {
     ErrorRecorder errors;
     void* block = KMemory::allocate(kHugeBlock);
-    const std::vector<ErrorRecorder::Report> expected = {{19, "KMemory::allocate"}};
+    const std::vector<ErrorRecorder::Report> expected = { { 19, "KMemory::allocate" } };
     return block == nullptr && errors.reports() == expected;
 }
 
@@ -65,7 +65,7 @@ TEST(MemoryTest, DisposingNullIsReported)
 {
     ErrorRecorder errors;
     KMemory::dispose(nullptr);
-    const std::vector<ErrorRecorder::Report> expected = {{20, "KMemory::dispose"}};
+    const std::vector<ErrorRecorder::Report> expected = { { 20, "KMemory::dispose" } };
     EXPECT_EQ(errors.reports(), expected);
 }
 
@@ -76,6 +76,7 @@ TEST(MemoryTest, CopyBetweenOverlappingBlocksMatchesACopyThroughABuffer)
         uint32_t to;
         uint32_t count;
     };
+    // clang-format off
     const Case cases[] = {{0, 3, 20}, {3, 0, 20}, {0, 1, 31}, {1, 0, 31}, {5, 5, 10}, {0, 16, 16}, {2, 7, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << "->" << c.to << " x" << c.count);
@@ -105,10 +106,13 @@ TEST(MemoryTest, CompareLooksAtTheFirstCountBytesOnly)
         int32_t count;
         bool equal;
     };
+    // clang-format on
+    // clang-format off
     const Case cases[] = {
         {-1, 9, true}, {-1, 0, true}, {0, 0, true}, {0, 1, false}, {3, 4, false}, {4, 4, true},
         {4, 5, false}, {5, 5, true}, {8, 9, false}, {8, 8, true}, {0, -3, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "differs at " << c.differingByte << ", count " << c.count);
         unsigned char b[sizeof a];
@@ -120,10 +124,7 @@ TEST(MemoryTest, CompareLooksAtTheFirstCountBytesOnly)
     EXPECT_TRUE(KMemory::compare(a, a, 9));
 }
 
-TEST(MemoryTest, FreeMemoryIsReported)
-{
-    EXPECT_GT(KMemory::getFreeMemory(), 0ull);
-}
+TEST(MemoryTest, FreeMemoryIsReported) { EXPECT_GT(KMemory::getFreeMemory(), 0ull); }
 
 using MemoryDeathTest = testing::Test;
 

@@ -117,6 +117,7 @@ TEST_F(KernelEntryTest, CommandLineIsRebuiltFromTheArguments)
         std::vector<const char*> argv;
         std::string commandLine;
     };
+    // clang-format off
     const Case cases[] = {
         {{"prog"}, ""},
         {{"prog", "a.tpd"}, "a.tpd"},
@@ -124,6 +125,7 @@ TEST_F(KernelEntryTest, CommandLineIsRebuiltFromTheArguments)
         {{"prog", "caf\xC3\xA9.tpd"}, "caf\xE9.tpd"},
         {{"prog", "", "b"}, "b"},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(knsMakeCommandLine(int(c.argv.size()), c.argv.data()), c.commandLine) << c.commandLine;
 }
@@ -178,7 +180,8 @@ TEST_F(KernelEntryDeathTest, StopInsideTheHookShowsItsBoxAndEnds)
             installFatalHook(hookFailsItself);
             knsFatalError("outer", "first stop");
         },
-        testing::ExitedWithCode(1), "^hook entered[[:space:]]+message box [^\n]*inner: second stop[[:space:]]*$");
+        testing::ExitedWithCode(1),
+        "^hook entered[[:space:]]+message box [^\n]*inner: second stop[[:space:]]*$");
 }
 
 TEST_F(KernelEntryDeathTest, FatalStopRestoresTheDisplayMode)

@@ -32,8 +32,8 @@ TEST(NativeOSTest, PlatformAndCharacterSetCodes)
 
 TEST(NativeOSTest, PathSeparatorsByForm)
 {
-    const char* separators[] = {"/", ":", "\\", "/"};
-    const char* volumes[] = {"/", ":", ":\\", ""};
+    const char* separators[] = { "/", ":", "\\", "/" };
+    const char* volumes[] = { "/", ":", ":\\", "" };
     for (int form = 0; form < 4; ++form) {
         EXPECT_STREQ(knsGetPathSeparator(form), separators[form]) << form;
         EXPECT_STREQ(knsGetVolumeSeparator(form), volumes[form]) << form;
@@ -48,6 +48,7 @@ TEST(CharacterTableTest, MacRomanToWindows)
         uint8_t mac;
         uint8_t windows;
     };
+    // clang-format off
     const Case cases[] = {
         // no counterpart
         {0xAD, 0x7F}, {0xB0, 0x7F}, {0xB2, 0x7F}, {0xB3, 0x7F}, {0xB6, 0x7F}, {0xB7, 0x7F}, {0xB8, 0x7F},
@@ -62,6 +63,7 @@ TEST(CharacterTableTest, MacRomanToWindows)
         {0xAA, 0x99}, {0xC4, 0x83}, {0xC9, 0x85}, {0xCE, 0x8C}, {0xD1, 0x97}, {0xD8, 0xFF}, {0xD9, 0x9F},
         {0xDB, 0x80}, {0xE2, 0x82}, {0xE4, 0x89}, {0xF6, 0x88}, {0xF7, 0x98}, {0xFC, 0xB8},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(knsConvertChar(c.mac, 0, 1), c.windows) << std::hex << int(c.mac);
 }
@@ -72,6 +74,7 @@ TEST(CharacterTableTest, WindowsToMacRoman)
         uint8_t windows;
         uint8_t mac;
     };
+    // clang-format off
     const Case cases[] = {
         {0x81, 0x7F}, {0x8D, 0x7F}, {0x8E, 0x7F}, {0x8F, 0x7F}, {0x90, 0x7F}, {0x91, 0x7F}, {0x9D, 0x7F},
         {0x9E, 0x7F}, {0xBC, 0x7F}, {0xBD, 0x7F}, {0xBE, 0x7F}, {0xDE, 0x7F}, {0xF0, 0x7F}, {0xF7, 0x7F},
@@ -82,6 +85,7 @@ TEST(CharacterTableTest, WindowsToMacRoman)
         {0x80, 0xDB}, {0x82, 0xE2}, {0x85, 0xC9}, {0x8C, 0xCE}, {0x96, 0xD0}, {0x97, 0xD1}, {0x9F, 0xD9},
         {0xC4, 0x80}, {0xDF, 0xA7}, {0xE4, 0x8A}, {0xE9, 0x8E}, {0xFC, 0x9F}, {0xFF, 0xD8},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(knsConvertChar(c.windows, 1, 0), c.mac) << std::hex << int(c.windows);
 }
@@ -106,8 +110,8 @@ TEST(CharacterTableTest, EqualOrUnknownSetsLeaveTheByte)
 TEST(CharacterTableTest, CharactersWithCounterpartsSurviveTheRoundTrip)
 {
     // Every Windows byte whose Mac byte leads back to it; the look-alikes do not.
-    const std::set<int> oneWay = {0x8A, 0x8B, 0x92, 0x9A, 0x9B, 0xA0, 0xA4, 0xA6, 0xAD, 0xB0, 0xB2,
-        0xB3, 0xB9, 0xBA, 0xD0, 0xD7, 0xDD, 0xFD, 0x84, 0x96};
+    const std::set<int> oneWay = { 0x8A, 0x8B, 0x92, 0x9A, 0x9B, 0xA0, 0xA4, 0xA6, 0xAD, 0xB0, 0xB2, 0xB3,
+        0xB9, 0xBA, 0xD0, 0xD7, 0xDD, 0xFD, 0x84, 0x96 };
     for (int b = 128; b < 256; ++b) {
         const uint8_t mac = knsConvertChar(uint8_t(b), 1, 0);
         if (mac == 0x7F || oneWay.count(b))
@@ -120,12 +124,20 @@ TEST(CharacterTableTest, CharactersWithCounterpartsSurviveTheRoundTrip)
 
 TEST(CharacterTableTest, ConvertTextWorksInPlaceOnTheGivenLength)
 {
-    char text[] = "\x8A" "a\xD2" "b\x8E";
+    char text[] = "\x8A"
+                  "a\xD2"
+                  "b\x8E";
     knsConvertText(text, 3, 0, 1);
-    EXPECT_EQ(std::string(text), std::string("\xE4" "a\x94" "b\x8E"));
+    EXPECT_EQ(std::string(text),
+        std::string("\xE4"
+                    "a\x94"
+                    "b\x8E"));
     knsConvertText(nullptr, 3, 0, 1);
     knsConvertText(text, -1, 0, 1);
-    EXPECT_EQ(std::string(text), std::string("\xE4" "a\x94" "b\x8E"));
+    EXPECT_EQ(std::string(text),
+        std::string("\xE4"
+                    "a\x94"
+                    "b\x8E"));
 }
 
 TEST(PortableFileNameTest, NamesFromTheTable)
@@ -134,6 +146,7 @@ TEST(PortableFileNameTest, NamesFromTheTable)
         const char* name;
         const char* portable;
     };
+    // clang-format off
     const Case cases[] = {
         {"con", "Con_"}, {"CON", "Con_"}, {"con.txt", "Con_txt"}, {"con.wav", "Con_wav"}, {"prn", "Prn_"},
         {"Aux.doc", "Aux_doc"}, {"nul", "Nul_"}, {"com1", "Com_"}, {"COM9", "Com_"}, {"LPT3", "lpt_"},
@@ -142,6 +155,7 @@ TEST(PortableFileNameTest, NamesFromTheTable)
         {"a\\b:c/d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j"}, {"tab\there\x01", "tab_here_"},
         {"ok name.wav", "ok name.wav"}, {"..hidden", "hidden"},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(knsMakePortableFileNameText(c.name, false), c.portable) << '"' << c.name << '"';
 }
@@ -153,6 +167,7 @@ TEST(PortableFileNameTest, TransliterationMakesPlainLetters)
         const char* withLetters;
         const char* withoutLetters;
     };
+    // clang-format off
     const Case cases[] = {
         {"M\xE4" "dchen.wav", "Maedchen.wav", "M\xE4" "dchen.wav"},
         {"\xC4\xD6\xDC\xF6\xFC", "AeOeUeoeue", "\xC4\xD6\xDC\xF6\xFC"},
@@ -162,6 +177,7 @@ TEST(PortableFileNameTest, TransliterationMakesPlainLetters)
         {"\xE5\xE6\x9C\xF1\xD1", "aaeoenN", "\xE5\xE6\x9C\xF1\xD1"},
         {"na\xEFve \x80", "na_ve _", "na\xEFve \x80"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(knsMakePortableFileNameText(c.name, true), c.withLetters) << c.withLetters;
         EXPECT_EQ(knsMakePortableFileNameText(c.name, false), c.withoutLetters) << c.withLetters;
@@ -211,6 +227,7 @@ TEST(NativeOSTest, SwapsReverseTheBytes)
 
 TEST(NativeOSTest, FloatSwapsKeepEveryBitPattern)
 {
+    // clang-format off
     const uint32_t floatPatterns[] = {0x7F800001u, 0x7FC00000u, 0xFFBFFFFFu, 0x7F800000u, 0x00000001u,
         0x80000000u, 0x01FF807Fu, 0x0000807Fu, 0x0100807Fu};
     for (uint32_t bits : floatPatterns) {
@@ -275,6 +292,8 @@ TEST_F(MessageBoxServiceTest, QuestionBoxesAnswerByTheButtonPressed)
         MessageBoxButton pressed;
         int32_t answer;
     };
+    // clang-format on
+    // clang-format off
     const Case cases[] = {
         {"YesNo", knsAskYesNo, MessageBoxButton::Yes, 2},
         {"YesNo", knsAskYesNo, MessageBoxButton::No, 3},
@@ -286,6 +305,7 @@ TEST_F(MessageBoxServiceTest, QuestionBoxesAnswerByTheButtonPressed)
         {"YesNoCancel", knsAskYesNoCancel, MessageBoxButton::Cancel, 1},
         {"YesNoCancel", knsAskYesNoCancel, MessageBoxButton::Ok, 1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MessageBoxAnswerer boxes(c.pressed);
@@ -338,10 +358,15 @@ TEST_F(MessageBoxServiceTest, NotYetImplementedShowsTheSignatureAndReturns)
 TEST_F(MessageBoxServiceTest, KStringFormsPassTheTextsOn)
 {
     MessageBoxAnswerer boxes(MessageBoxButton::Yes);
-    EXPECT_EQ(knsAskYesNo(KString("Save?"), KString("Save the story \x93" "Tom\x94?")), 2);
+    EXPECT_EQ(knsAskYesNo(KString("Save?"),
+                  KString("Save the story \x93"
+                          "Tom\x94?")),
+        2);
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].caption, "Save?");
-    EXPECT_EQ(boxes.boxes()[0].text, "Save the story \x93" "Tom\x94?");
+    EXPECT_EQ(boxes.boxes()[0].text,
+        "Save the story \x93"
+        "Tom\x94?");
 }
 
 namespace {
@@ -384,12 +409,14 @@ TEST(DelayTest, WaitsAcrossTheWrapOfTheTick)
         uint32_t milliseconds;
         uint32_t waitedAtLeast;
     };
+    // clang-format off
     const Case cases[] = {
         {0xFFFFFFF0u, 1, 40, 41},
         {0x7FFFFFFEu, 2, 0, 2},
         {0x7FFFFFF0u, 1, 40, 41},
         {0xFFFFFFFFu, 3, 5, 6},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.start);
         FakeClock clock(c.start, c.step);

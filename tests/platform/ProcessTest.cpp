@@ -8,6 +8,7 @@ TEST(ProcessTest, CommandLineSplitsIntoWords)
         const char* line;
         std::vector<std::string> words;
     };
+    // clang-format off
     const Case cases[] = {
         {"", {}},
         {"   ", {}},
@@ -19,6 +20,7 @@ TEST(ProcessTest, CommandLineSplitsIntoWords)
         {"prog \"open end", {"prog", "open end"}},
         {"rm; ls | cat $(x)", {"rm;", "ls", "|", "cat", "$(x)"}},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(platform::splitCommandLine(c.line), c.words) << '"' << c.line << '"';
 }
@@ -26,5 +28,5 @@ TEST(ProcessTest, CommandLineSplitsIntoWords)
 TEST(ProcessTest, NothingToStartFails)
 {
     EXPECT_FALSE(platform::startProgram({}));
-    EXPECT_FALSE(platform::startProgram({""}));
+    EXPECT_FALSE(platform::startProgram({ "" }));
 }

@@ -46,5 +46,5 @@ bool ErrorRecorder::hasCode(int32_t code) const
 void ErrorRecorder::record(int32_t code, const char* signature)
 {
     if (activeRecorder)
-        activeRecorder->recorded.push_back({code, signature ? signature : ""});
+        activeRecorder->recorded.push_back({ code, signature ? signature : "" });
 }

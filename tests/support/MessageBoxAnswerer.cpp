@@ -4,12 +4,10 @@ MessageBoxAnswerer::MessageBoxAnswerer(platform::MessageBoxButton button)
     : answer(button)
 {
     platform::setMessageBoxAnswerer([this](const platform::MessageBoxRequest& request) {
-        shown.push_back({request.caption, request.text, request.icon, request.buttons, request.defaultButton});
+        shown.push_back(
+            { request.caption, request.text, request.icon, request.buttons, request.defaultButton });
         return answer;
     });
 }
 
-MessageBoxAnswerer::~MessageBoxAnswerer()
-{
-    platform::setMessageBoxAnswerer({});
-}
+MessageBoxAnswerer::~MessageBoxAnswerer() { platform::setMessageBoxAnswerer({}); }

@@ -15,8 +15,8 @@ int32_t exitCode = 0;
 
 }
 
-void setNativeStartupWin32(KInstanceHandle instance, KInstanceHandle previousInstance, const char* commandLine,
-    int32_t mode, int32_t icon)
+void setNativeStartupWin32(KInstanceHandle instance, KInstanceHandle previousInstance,
+    const char* commandLine, int32_t mode, int32_t icon)
 {
     instanceHandle = instance;
     previousInstanceHandle = previousInstance;
@@ -25,42 +25,18 @@ void setNativeStartupWin32(KInstanceHandle instance, KInstanceHandle previousIns
     iconID = icon;
 }
 
-KInstanceHandle getInstanceWin32()
-{
-    return instanceHandle;
-}
+KInstanceHandle getInstanceWin32() { return instanceHandle; }
 
-const char* getCommandLineWin32()
-{
-    return commandLineText.c_str();
-}
+const char* getCommandLineWin32() { return commandLineText.c_str(); }
 
-int32_t getShowModeWin32()
-{
-    return showMode;
-}
+int32_t getShowModeWin32() { return showMode; }
 
-int32_t getIconIDWin32()
-{
-    return iconID;
-}
+int32_t getIconIDWin32() { return iconID; }
 
-void setExitCodeWin32(int32_t code)
-{
-    exitCode = code;
-}
+void setExitCodeWin32(int32_t code) { exitCode = code; }
 
-int32_t getExitCodeWin32()
-{
-    return exitCode;
-}
+int32_t getExitCodeWin32() { return exitCode; }
 
-bool initCommonControlsWin32()
-{
-    return platform::initCommonControls();
-}
+bool initCommonControlsWin32() { return platform::initCommonControls(); }
 
-void exitCommonControlsWin32()
-{
-    platform::exitCommonControls();
-}
+void exitCommonControlsWin32() { platform::exitCommonControls(); }

@@ -12,8 +12,8 @@ constexpr int32_t kShowNormal = 1;
 // The icon every window class takes its icons from.
 constexpr int32_t kApplicationIconID = 256;
 
-void setNativeStartupWin32(KInstanceHandle instance, KInstanceHandle previousInstance, const char* commandLine,
-    int32_t showMode, int32_t iconID);
+void setNativeStartupWin32(KInstanceHandle instance, KInstanceHandle previousInstance,
+    const char* commandLine, int32_t showMode, int32_t iconID);
 KInstanceHandle getInstanceWin32();
 // Never null; empty until set.
 const char* getCommandLineWin32();
