@@ -579,6 +579,25 @@ TEST_F(BagTest, InsertAndRemoveShiftTheOtherElements)
     EXPECT_TRUE(codes().empty());
 }
 
+TEST_F(BagTest, TypedPointerArgumentsStoreTheirObject)
+{
+    // A typed pointer is itself a KThing: the pointer forms must win.
+    KArrayPtr held(new KArray());
+    KBag bag;
+    bag.append(held);
+    bag.insertAt(held, 0);
+    KArray a;
+    a.setSize(1);
+    a.putAt(held, 0);
+    EXPECT_EQ(&bag[0], &held.getObject());
+    EXPECT_EQ(&bag[1], &held.getObject());
+    EXPECT_EQ(&a[0], &held.getObject());
+    EXPECT_TRUE(bag.has(held));
+    EXPECT_EQ(a.findIndexOf(held), 0);
+    EXPECT_EQ(held->getReferenceCount(), 5);
+    EXPECT_TRUE(codes().empty());
+}
+
 TEST_F(BagTest, RemoveTakesTheFirstHolderOfTheObject)
 {
     KBag bag;
