@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ bool pathExists(const std::string& path);
 bool isFolder(const std::string& path); // follows a link
 bool isSymbolicLink(const std::string& path);
 int getPathInfo(const std::string& path, FolderEntry& entry); // of the name itself, not a link's target
+// The absolute path with every link and "." or ".." resolved; the path must
+// exist.
+int resolvePath(const std::string& path, std::string& resolved);
 
 // The entries of a folder in the system's order, without "." and "..".
 int listFolder(const std::string& path, std::vector<FolderEntry>& entries);
@@ -42,12 +46,21 @@ int removeFolder(const std::string& path);
 // Moves or renames a file or folder; fails with EEXIST when the new name is
 // taken.
 int movePath(const std::string& from, const std::string& to);
-// Copies a file's bytes and permissions. A link at the source is copied as a
-// link (its target text), never followed. The copy is written beside the
-// destination and renamed over it only when complete, so a failed copy
-// leaves any earlier file intact. With overwrite false an existing
-// destination gives EEXIST.
-int copyFile(const std::string& from, const std::string& to, bool overwrite);
+// How copyFile treats a source that is a symbolic link.
+enum class LinkCopy {
+    AsLink,     // the link itself (its target text) is copied; for copies of whole folders
+    FollowLink, // the bytes of the file it names are copied
+};
+
+// Copies a file's bytes and permissions; only a regular file (or a link)
+// is copied. The copy is written beside the destination and renamed over it
+// only when complete, so a failed copy leaves any earlier file intact, and a
+// destination that is a link is replaced, never written through. With
+// overwrite false an existing destination gives EEXIST.
+int copyFile(const std::string& from, const std::string& to, bool overwrite, LinkCopy links);
+
+// The longest path text the system takes.
+constexpr std::size_t kMaxPathLength = 4095;
 
 // A new file with a name no one else can have chosen: the folder, the
 // prefix, random characters and the suffix, made exclusively (mode 0600).

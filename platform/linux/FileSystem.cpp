@@ -274,6 +274,19 @@ int getPathInfo(const std::string& path, FolderEntry& entry)
     return infoAt(AT_FDCWD, p.c_str(), entry);
 }
 
+int resolvePath(const std::string& path, std::string& resolved)
+{
+    resolved.clear();
+    if (path.empty())
+        return ENOENT;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return errno;
+    resolved = real;
+    std::free(real);
+    return 0;
+}
+
 int listFolder(const std::string& path, std::vector<FolderEntry>& entries)
 {
     entries.clear();
@@ -334,12 +347,14 @@ int movePath(const std::string& from, const std::string& to)
     return renameNoReplace(withoutTrailingSlash(from), withoutTrailingSlash(to));
 }
 
-int copyFile(const std::string& from, const std::string& to, bool overwrite)
+int copyFile(const std::string& from, const std::string& to, bool overwrite, LinkCopy links)
 {
     if (from.empty() || to.empty())
         return ENOENT;
     struct stat source;
     if (::lstat(from.c_str(), &source) != 0)
+        return errno;
+    if (S_ISLNK(source.st_mode) && links == LinkCopy::FollowLink && ::stat(from.c_str(), &source) != 0)
         return errno;
     if (S_ISDIR(source.st_mode))
         return EISDIR;
@@ -355,8 +370,10 @@ int copyFile(const std::string& from, const std::string& to, bool overwrite)
     if (!S_ISREG(source.st_mode))
         return EINVAL; // a device or a pipe has no bytes to copy
 
-    // Non-blocking and not following: the name may have changed since lstat.
-    int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    // Non-blocking, and not following unless asked: the name may have
+    // changed since it was looked at.
+    int noFollow = links == LinkCopy::AsLink ? O_NOFOLLOW : 0;
+    int in = ::open(from.c_str(), O_RDONLY | noFollow | O_NONBLOCK | O_CLOEXEC);
     if (in < 0)
         return errno;
     struct stat opened;

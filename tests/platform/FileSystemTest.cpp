@@ -166,29 +166,39 @@ TEST_F(FileSystemTest, CopyKeepsBytesAndModeAndCopiesLinksAsLinks)
 {
     writeText(dir + "src", std::string(200000, 'q'));
     ::chmod((dir + "src").c_str(), 0640);
-    ASSERT_EQ(copyFile(dir + "src", dir + "dst", false), 0);
+    ASSERT_EQ(copyFile(dir + "src", dir + "dst", false, LinkCopy::AsLink), 0);
     EXPECT_EQ(readText(dir + "dst"), std::string(200000, 'q'));
     EXPECT_EQ(modeOf(dir + "dst"), 0640u);
 
     writeText(dir + "src", "new");
-    EXPECT_EQ(copyFile(dir + "src", dir + "dst", false), EEXIST);
+    EXPECT_EQ(copyFile(dir + "src", dir + "dst", false, LinkCopy::AsLink), EEXIST);
     EXPECT_EQ(readText(dir + "dst").size(), 200000u);
-    ASSERT_EQ(copyFile(dir + "src", dir + "dst", true), 0);
+    ASSERT_EQ(copyFile(dir + "src", dir + "dst", true, LinkCopy::AsLink), 0);
     EXPECT_EQ(readText(dir + "dst"), "new");
 
     // A link is copied as the same link, not as the bytes it leads to.
     ASSERT_EQ(::symlink("src", (dir + "link").c_str()), 0);
-    ASSERT_EQ(copyFile(dir + "link", dir + "linkcopy", false), 0);
+    ASSERT_EQ(copyFile(dir + "link", dir + "linkcopy", false, LinkCopy::AsLink), 0);
     EXPECT_TRUE(isSymbolicLink(dir + "linkcopy"));
     char target[64] = {};
     ASSERT_GT(::readlink((dir + "linkcopy").c_str(), target, sizeof(target) - 1), 0);
     EXPECT_STREQ(target, "src");
+    // Asked to follow, the bytes are copied.
+    ASSERT_EQ(copyFile(dir + "link", dir + "followed", false, LinkCopy::FollowLink), 0);
+    EXPECT_FALSE(isSymbolicLink(dir + "followed"));
+    EXPECT_EQ(readText(dir + "followed"), "new");
+    // A destination that is a link is replaced, not written through.
+    writeText(dir + "victim", "safe");
+    ASSERT_EQ(::symlink("victim", (dir + "trap").c_str()), 0);
+    ASSERT_EQ(copyFile(dir + "src", dir + "trap", true, LinkCopy::FollowLink), 0);
+    EXPECT_FALSE(isSymbolicLink(dir + "trap"));
+    EXPECT_EQ(readText(dir + "victim"), "safe");
 
     // Nothing to copy from a pipe (which would block) or a missing file;
     // the old destination stays.
     ASSERT_EQ(::mkfifo((dir + "pipe").c_str(), 0600), 0);
-    EXPECT_EQ(copyFile(dir + "pipe", dir + "dst", true), EINVAL);
-    EXPECT_EQ(copyFile(dir + "missing", dir + "dst", true), ENOENT);
+    EXPECT_EQ(copyFile(dir + "pipe", dir + "dst", true, LinkCopy::FollowLink), EINVAL);
+    EXPECT_EQ(copyFile(dir + "missing", dir + "dst", true, LinkCopy::FollowLink), ENOENT);
     EXPECT_EQ(readText(dir + "dst"), "new");
 
     // No half-written helper files are left behind.
