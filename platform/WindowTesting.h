@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Window.h"
+
+// Synthetic input for tests: each call hands the window's widget the
+// desktop event that the real input would give, so it takes the same way
+// into the queue as real input. Positions are in the window's client area.
+namespace platform::synthetic {
+
+enum class MouseAction { Move, Press, Release };
+enum class MouseButton { None, Left, Right, Middle };
+
+// Modifier bits for the calls below.
+constexpr uint32_t ModShift = 1;
+constexpr uint32_t ModControl = 2;
+constexpr uint32_t ModAlt = 4;
+
+// buttonsHeld: the buttons down after the event, as MK_LBUTTON etc.
+void sendMouse(WindowHandle window, MouseAction action, MouseButton button, int32_t x, int32_t y,
+               uint32_t buttonsHeld, uint32_t modifiers = 0);
+
+// A key press or release by virtual key; text is the UTF-8 the key types.
+void sendKey(WindowHandle window, bool press, uint32_t virtualKey, const std::string& utf8Text = {},
+             uint32_t modifiers = 0);
+
+// The close box of a top-level window.
+void sendClose(WindowHandle window);
+
+// Files (local paths, UTF-8) dropped at a client point.
+void sendDrop(WindowHandle window, const std::vector<std::string>& paths, int32_t x, int32_t y);
+
+// The program becoming the active one, or not.
+void sendApplicationActive(bool active);
+
+// Runs a Qt loop that is not ours for the given time, as a modal dialog or
+// a pop-up menu would.
+void runForeignLoop(uint32_t milliseconds);
+
+}

@@ -1,0 +1,406 @@
+#include "platform/Input.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
+#include <QWheelEvent>
+
+#include <array>
+
+#include "QtApplication.h"
+#include "WindowInternal.h"
+#include "platform/Clock.h"
+#include "platform/EventLoop.h"
+#include "platform/Messages.h"
+#include "platform/Text.h"
+
+namespace platform {
+
+using namespace detail;
+
+namespace {
+
+// X keysyms of the right-hand modifier keys.
+constexpr quint32 XK_Shift_R = 0xffe2;
+constexpr quint32 XK_Control_R = 0xffe4;
+constexpr quint32 XK_Alt_R = 0xffea;
+constexpr quint32 XK_ISO_Level3_Shift = 0xfe03;
+
+struct InputState {
+    std::array<bool, 256> down{};
+    QPoint cursor;
+    bool cursorKnown = false;
+};
+
+InputState& input()
+{
+    static InputState s;
+    return s;
+}
+
+struct KeyText {
+    uint32_t virtualKey = 0;
+    uint32_t time = 0;
+    std::string text;
+    bool used = true;
+};
+
+std::array<KeyText, 256>& keyTexts()
+{
+    static std::array<KeyText, 256> t;
+    return t;
+}
+
+uint32_t nextSlot = 1;
+
+struct KeyPair {
+    int qt;
+    uint32_t vk;
+};
+
+// Keys whose Qt code is not their virtual key; the first entry for a
+// virtual key is the one tests type.
+constexpr KeyPair keyTable[] = {
+    {Qt::Key_Backspace, VK_BACK},     {Qt::Key_Tab, VK_TAB},           {Qt::Key_Backtab, VK_TAB},
+    {Qt::Key_Clear, VK_CLEAR},        {Qt::Key_Return, VK_RETURN},     {Qt::Key_Enter, VK_RETURN},
+    {Qt::Key_Shift, VK_LSHIFT},       {Qt::Key_Control, VK_LCONTROL},  {Qt::Key_Alt, VK_LMENU},
+    {Qt::Key_AltGr, VK_RMENU},        {Qt::Key_Pause, VK_PAUSE},       {Qt::Key_CapsLock, VK_CAPITAL},
+    {Qt::Key_Escape, VK_ESCAPE},      {Qt::Key_Space, VK_SPACE},       {Qt::Key_PageUp, VK_PRIOR},
+    {Qt::Key_PageDown, VK_NEXT},      {Qt::Key_End, VK_END},           {Qt::Key_Home, VK_HOME},
+    {Qt::Key_Left, VK_LEFT},          {Qt::Key_Up, VK_UP},             {Qt::Key_Right, VK_RIGHT},
+    {Qt::Key_Down, VK_DOWN},          {Qt::Key_Print, VK_SNAPSHOT},    {Qt::Key_Insert, VK_INSERT},
+    {Qt::Key_Delete, VK_DELETE},      {Qt::Key_Help, VK_HELP},         {Qt::Key_NumLock, VK_NUMLOCK},
+    {Qt::Key_ScrollLock, VK_SCROLL},  {Qt::Key_Semicolon, VK_OEM_1},   {Qt::Key_Colon, VK_OEM_1},
+    {Qt::Key_Equal, VK_OEM_PLUS},     {Qt::Key_Plus, VK_OEM_PLUS},     {Qt::Key_Comma, VK_OEM_COMMA},
+    {Qt::Key_Less, VK_OEM_COMMA},     {Qt::Key_Minus, VK_OEM_MINUS},   {Qt::Key_Underscore, VK_OEM_MINUS},
+    {Qt::Key_Period, VK_OEM_PERIOD},  {Qt::Key_Greater, VK_OEM_PERIOD}, {Qt::Key_Slash, VK_OEM_2},
+    {Qt::Key_Question, VK_OEM_2},     {Qt::Key_QuoteLeft, VK_OEM_3},   {Qt::Key_AsciiTilde, VK_OEM_3},
+    {Qt::Key_BracketLeft, VK_OEM_4},  {Qt::Key_BraceLeft, VK_OEM_4},   {Qt::Key_Backslash, VK_OEM_5},
+    {Qt::Key_Bar, VK_OEM_5},          {Qt::Key_BracketRight, VK_OEM_6}, {Qt::Key_BraceRight, VK_OEM_6},
+    {Qt::Key_Apostrophe, VK_OEM_7},   {Qt::Key_QuoteDbl, VK_OEM_7},    {Qt::Key_Exclam, '1'},
+    {Qt::Key_At, '2'},                {Qt::Key_NumberSign, '3'},       {Qt::Key_Dollar, '4'},
+    {Qt::Key_Percent, '5'},           {Qt::Key_AsciiCircum, '6'},      {Qt::Key_Ampersand, '7'},
+    {Qt::Key_Asterisk, '8'},          {Qt::Key_ParenLeft, '9'},        {Qt::Key_ParenRight, '0'},
+};
+
+constexpr KeyPair keypadTable[] = {
+    {Qt::Key_Asterisk, VK_MULTIPLY}, {Qt::Key_Plus, VK_ADD},     {Qt::Key_Minus, VK_SUBTRACT},
+    {Qt::Key_Period, VK_DECIMAL},    {Qt::Key_Comma, VK_DECIMAL}, {Qt::Key_Slash, VK_DIVIDE},
+};
+
+uint32_t mouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    uint32_t flags = 0;
+    if (buttons & Qt::LeftButton)
+        flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        flags |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton)
+        flags |= MK_MBUTTON;
+    if (modifiers & Qt::ShiftModifier)
+        flags |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier)
+        flags |= MK_CONTROL;
+    return flags;
+}
+
+WindowRecord* topLevelOf(WindowRecord* r)
+{
+    while (r && r->isChild())
+        r = findWindow(r->parent);
+    return r;
+}
+
+void handleMouse(WindowRecord& record, QMouseEvent* me)
+{
+    QPoint global = me->globalPosition().toPoint();
+    noteCursorPos(global);
+    noteModifiers(me->modifiers());
+    noteButtons(me->buttons());
+    WindowHandle target = getCapture();
+    if (!target) {
+        target = record.handle();
+        if (!record.enabled)
+            return;
+    }
+    uint32_t message = WM_MOUSEMOVE;
+    bool press = me->type() == QEvent::MouseButtonPress || me->type() == QEvent::MouseButtonDblClick;
+    bool dbl = me->type() == QEvent::MouseButtonDblClick && (findWindow(target)->cls.style & CS_DBLCLKS);
+    if (press || me->type() == QEvent::MouseButtonRelease) {
+        uint32_t base;
+        switch (me->button()) {
+        case Qt::LeftButton: base = WM_LBUTTONDOWN; break;
+        case Qt::RightButton: base = WM_RBUTTONDOWN; break;
+        case Qt::MiddleButton: base = WM_MBUTTONDOWN; break;
+        default: return;
+        }
+        message = press ? (dbl ? base + 2 : base) : base + 1;
+    }
+    uint32_t now = tickCount();
+    setCurrentMessageInfo(now, global.x(), global.y());
+    if (press && !getCapture()) {
+        WindowRecord* top = topLevelOf(findWindow(target));
+        if (top && top->handle() != getActiveWindow()) {
+            LResult answer = sendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WParam>(top->handle()),
+                                         makeLParam(1, static_cast<int32_t>(message)));
+            if ((answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) && findWindow(top->handle()))
+                setActiveWindow(top->handle());
+            if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT || !findWindow(target))
+                return;
+        }
+    }
+    WindowRecord* t = findWindow(target);
+    if (!t || !t->widget)
+        return;
+    QPoint local = t->widget->mapFromGlobal(global);
+    enqueueMessage(NativeMessage{target, message, mouseKeyFlags(me->buttons(), me->modifiers()),
+                                 makeLParam(local.x(), local.y()), now, global.x(), global.y()});
+}
+
+void handleWheel(WindowRecord& record, QWheelEvent* we)
+{
+    QPoint global = we->globalPosition().toPoint();
+    noteCursorPos(global);
+    WindowHandle target = getFocus() ? getFocus() : record.handle();
+    int delta = we->angleDelta().y();
+    enqueueMessage(NativeMessage{target, WM_MOUSEWHEEL,
+                                 makeWParam(mouseKeyFlags(we->buttons(), we->modifiers()), static_cast<uint16_t>(delta)),
+                                 makeLParam(global.x(), global.y()), tickCount(), global.x(), global.y()});
+}
+
+void handleKey(WindowRecord& record, QKeyEvent* ke)
+{
+    bool press = ke->type() == QEvent::KeyPress;
+    noteModifiers(ke->modifiers());
+    uint32_t vk = qtKeyToVirtualKey(ke->key(), ke->modifiers(), ke->nativeVirtualKey());
+    if (vk)
+        noteKey(vk, press);
+    WindowHandle target = getFocus() ? getFocus() : record.handle();
+    WindowRecord* t = findWindow(target);
+    if (!t || !t->enabled)
+        return;
+    bool alt = (ke->modifiers() & Qt::AltModifier) && !(ke->modifiers() & Qt::ControlModifier);
+    bool sys = alt || vk == VK_LMENU || vk == VK_RMENU || vk == VK_F1 + 9;
+    uint32_t message = press ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+    // The generic number for the modifier keys, as key messages carry it.
+    uint32_t wParam = vk;
+    if (vk == VK_LSHIFT || vk == VK_RSHIFT)
+        wParam = VK_SHIFT;
+    else if (vk == VK_LCONTROL || vk == VK_RCONTROL)
+        wParam = VK_CONTROL;
+    else if (vk == VK_LMENU || vk == VK_RMENU)
+        wParam = VK_MENU;
+    uint32_t now = tickCount();
+    QPoint pos = input().cursor;
+    uint32_t slot = 0;
+    if (press && !ke->text().isEmpty())
+        slot = rememberKeyText(wParam, now, utf8ToCp1252(ke->text().toStdString()));
+    uint32_t lParam = 1 | (slot << 16);
+    if (alt)
+        lParam |= KF_ALTDOWN_BIT;
+    if (!press)
+        lParam |= KF_PREVIOUS_DOWN_BIT | KF_UP_BIT;
+    else if (ke->isAutoRepeat())
+        lParam |= KF_PREVIOUS_DOWN_BIT;
+    setCurrentMessageInfo(now, pos.x(), pos.y());
+    enqueueMessage(NativeMessage{target, message, wParam, static_cast<LParam>(static_cast<int32_t>(lParam)), now,
+                                 pos.x(), pos.y()});
+}
+
+}
+
+namespace detail {
+
+void handleDrop(WindowRecord& record, QDropEvent* event);
+
+void handleInputEvent(WindowRecord& record, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        handleMouse(record, static_cast<QMouseEvent*>(event));
+        break;
+    case QEvent::Wheel:
+        handleWheel(record, static_cast<QWheelEvent*>(event));
+        break;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        handleKey(record, static_cast<QKeyEvent*>(event));
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        handleDrop(record, static_cast<QDropEvent*>(event));
+        break;
+    default:
+        break;
+    }
+}
+
+void noteKey(uint32_t vk, bool down)
+{
+    if (vk < 256)
+        input().down[vk] = down;
+}
+
+void noteModifiers(Qt::KeyboardModifiers modifiers)
+{
+    auto& down = input().down;
+    auto sync = [&](bool held, uint32_t left, uint32_t right) {
+        if (!held)
+            down[left] = down[right] = false;
+        else if (!down[left] && !down[right])
+            down[left] = true;
+    };
+    sync(modifiers & Qt::ShiftModifier, VK_LSHIFT, VK_RSHIFT);
+    sync(modifiers & Qt::ControlModifier, VK_LCONTROL, VK_RCONTROL);
+    sync(modifiers & Qt::AltModifier, VK_LMENU, VK_RMENU);
+}
+
+void noteButtons(Qt::MouseButtons buttons)
+{
+    auto& down = input().down;
+    down[VK_LBUTTON] = buttons & Qt::LeftButton;
+    down[VK_RBUTTON] = buttons & Qt::RightButton;
+    down[VK_MBUTTON] = buttons & Qt::MiddleButton;
+}
+
+void noteCursorPos(QPoint global)
+{
+    input().cursor = global;
+    input().cursorKnown = true;
+}
+
+uint32_t qtKeyToVirtualKey(int key, Qt::KeyboardModifiers modifiers, quint32 nativeVirtualKey)
+{
+    if (modifiers & Qt::KeypadModifier) {
+        if (key >= Qt::Key_0 && key <= Qt::Key_9)
+            return VK_NUMPAD0 + (key - Qt::Key_0);
+        for (const KeyPair& p : keypadTable)
+            if (p.qt == key)
+                return p.vk;
+    }
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return static_cast<uint32_t>(key);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return VK_F1 + (key - Qt::Key_F1);
+    if (key == Qt::Key_Shift && nativeVirtualKey == XK_Shift_R)
+        return VK_RSHIFT;
+    if (key == Qt::Key_Control && nativeVirtualKey == XK_Control_R)
+        return VK_RCONTROL;
+    if (key == Qt::Key_Alt && (nativeVirtualKey == XK_Alt_R || nativeVirtualKey == XK_ISO_Level3_Shift))
+        return VK_RMENU;
+    for (const KeyPair& p : keyTable)
+        if (p.qt == key)
+            return p.vk;
+    return 0;
+}
+
+int virtualKeyToQtKey(uint32_t vk, quint32& nativeVirtualKey, Qt::KeyboardModifiers& extra)
+{
+    nativeVirtualKey = 0;
+    extra = {};
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
+        return static_cast<int>(vk);
+    if (vk >= VK_F1 && vk <= VK_F24)
+        return Qt::Key_F1 + static_cast<int>(vk - VK_F1);
+    if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) {
+        extra = Qt::KeypadModifier;
+        return Qt::Key_0 + static_cast<int>(vk - VK_NUMPAD0);
+    }
+    for (const KeyPair& p : keypadTable)
+        if (p.vk == vk) {
+            extra = Qt::KeypadModifier;
+            return p.qt;
+        }
+    switch (vk) {
+    case VK_SHIFT: return Qt::Key_Shift;
+    case VK_CONTROL: return Qt::Key_Control;
+    case VK_MENU: return Qt::Key_Alt;
+    case VK_RSHIFT: nativeVirtualKey = XK_Shift_R; return Qt::Key_Shift;
+    case VK_RCONTROL: nativeVirtualKey = XK_Control_R; return Qt::Key_Control;
+    case VK_RMENU: nativeVirtualKey = XK_Alt_R; return Qt::Key_Alt;
+    default: break;
+    }
+    for (const KeyPair& p : keyTable)
+        if (p.vk == vk)
+            return p.qt;
+    return Qt::Key_unknown;
+}
+
+uint32_t rememberKeyText(uint32_t virtualKey, uint32_t time, const std::string& cp1252)
+{
+    uint32_t slot = nextSlot;
+    nextSlot = nextSlot == 255 ? 1 : nextSlot + 1;
+    keyTexts()[slot] = KeyText{virtualKey, time, cp1252, false};
+    return slot;
+}
+
+bool takeKeyText(uint32_t slot, uint32_t virtualKey, uint32_t time, std::string& cp1252)
+{
+    if (slot == 0 || slot > 255)
+        return false;
+    KeyText& k = keyTexts()[slot];
+    if (k.used || k.virtualKey != virtualKey || k.time != time)
+        return false;
+    k.used = true;
+    cp1252 = k.text;
+    return true;
+}
+
+}
+
+bool isKeyDown(uint32_t vk)
+{
+    const auto& down = input().down;
+    switch (vk) {
+    case VK_SHIFT: return down[VK_LSHIFT] || down[VK_RSHIFT];
+    case VK_CONTROL: return down[VK_LCONTROL] || down[VK_RCONTROL];
+    case VK_MENU: return down[VK_LMENU] || down[VK_RMENU];
+    default: return vk < 256 && down[vk];
+    }
+}
+
+NativePoint getCursorPos()
+{
+    ensureQtApplication();
+    // Offscreen there is no pointer to ask: the last position seen is it.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        QPoint p = input().cursor;
+        return {p.x(), p.y()};
+    }
+    QPoint p = QCursor::pos();
+    return {p.x(), p.y()};
+}
+
+void setCursorPos(NativePoint point)
+{
+    ensureQtApplication();
+    QCursor::setPos(point.x, point.y);
+    noteCursorPos(QPoint(point.x, point.y));
+}
+
+uint32_t getDoubleClickTime()
+{
+    ensureQtApplication();
+    return static_cast<uint32_t>(QApplication::doubleClickInterval());
+}
+
+int32_t getDoubleClickWidth()
+{
+    return 4;
+}
+
+int32_t getDoubleClickHeight()
+{
+    return 4;
+}
+
+}

@@ -1,0 +1,1144 @@
+#include "platform/Window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScreen>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "QtApplication.h"
+#include "WindowInternal.h"
+#include "WindowSurface.h"
+#include "platform/Clock.h"
+#include "platform/EventLoop.h"
+#include "platform/Input.h"
+#include "platform/Messages.h"
+#include "platform/Text.h"
+
+namespace platform {
+
+namespace detail {
+
+namespace {
+
+struct Registry {
+    std::unordered_map<std::string, WindowClassInfo> classes;
+    std::unordered_map<uintptr_t, std::unique_ptr<WindowRecord>> windows;
+    uintptr_t nextId = 0x100;  // small numbers stay free for the special handles
+    uint64_t nextOrder = 0;
+    WindowHandle active = nullptr;
+    WindowHandle focus = nullptr;
+    WindowHandle capture = nullptr;
+    uint32_t messageTime = 0;
+    NativePoint messagePos;
+};
+
+Registry& registry()
+{
+    static Registry r;
+    return r;
+}
+
+}
+
+WindowRecord* findWindow(WindowHandle window)
+{
+    if (!window)
+        return nullptr;
+    auto& windows = registry().windows;
+    auto it = windows.find(reinterpret_cast<uintptr_t>(window));
+    if (it == windows.end() || !it->second)
+        return nullptr;
+    return it->second.get();
+}
+
+std::vector<WindowRecord*> allWindows()
+{
+    std::vector<WindowRecord*> out;
+    for (auto& [id, record] : registry().windows)
+        out.push_back(record.get());
+    std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->creationOrder < b->creationOrder; });
+    return out;
+}
+
+void setCurrentMessageInfo(uint32_t time, int32_t x, int32_t y)
+{
+    registry().messageTime = time;
+    registry().messagePos = {x, y};
+}
+
+QPoint clientOrigin(const WindowRecord& record)
+{
+    QWidget* w = record.widget;
+    if (record.isChild())
+        return w->pos();
+    return w->geometry().topLeft();
+}
+
+void syncGeometry(WindowRecord& record)
+{
+    if (!record.widget || record.destroying)
+        return;
+    WindowHandle h = record.handle();
+    QSize size = record.widget->size();
+    QPoint origin = clientOrigin(record);
+    bool sizeChanged = !record.reportedGeometry || size != record.reportedSize;
+    bool moved = !record.reportedGeometry || origin != record.reportedOrigin;
+    record.reportedGeometry = true;
+    record.reportedSize = size;
+    record.reportedOrigin = origin;
+    if (sizeChanged) {
+        QImage image(std::max(size.width(), 1), std::max(size.height(), 1), QImage::Format_RGB32);
+        image.fill(record.cls.background >= 0 ? QColor(QRgb(record.cls.background)) : QColor(Qt::white));
+        if (!record.image.isNull()) {
+            QPainter p(&image);
+            p.drawImage(0, 0, record.image);
+        }
+        record.image = image;
+        // The whole area is drawn again after a size change.
+        record.invalid = QRegion(0, 0, size.width(), size.height());
+        record.erasePending = true;
+        WParam kind = record.widget->isMinimized() ? SIZE_MINIMIZED
+                      : record.widget->isMaximized() ? SIZE_MAXIMIZED
+                                                     : SIZE_RESTORED;
+        sendMessage(h, WM_SIZE, kind, makeLParam(size.width(), size.height()));
+    }
+    if (moved && findWindow(h))
+        sendMessage(h, WM_MOVE, 0, makeLParam(origin.x(), origin.y()));
+}
+
+namespace {
+int widgetEventDepth = 0;
+std::vector<QPointer<NativeWidget>>& graveyard()
+{
+    static std::vector<QPointer<NativeWidget>> g;
+    return g;
+}
+}
+
+void buryWidget(NativeWidget* widget)
+{
+    widget->detach();
+    widget->hide();
+    graveyard().push_back(widget);
+}
+
+void emptyGraveyard()
+{
+    if (widgetEventDepth > 0)
+        return;
+    auto dead = std::move(graveyard());
+    graveyard().clear();
+    for (auto& w : dead)
+        delete w.data();
+}
+
+NativeWidget::NativeWidget(WindowRecord* record, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), record_(record)
+{
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAutoFillBackground(false);
+}
+
+void NativeWidget::paintEvent(QPaintEvent* event)
+{
+    if (!record_)
+        return;
+    QPainter p(this);
+    for (const QRect& r : event->region())
+        p.drawImage(r.topLeft(), record_->image, r);
+}
+
+bool NativeWidget::event(QEvent* event)
+{
+    struct Depth {
+        Depth() { ++widgetEventDepth; }
+        ~Depth() { --widgetEventDepth; }
+    } depth;
+    if (!record_ || record_->destroying)
+        return QWidget::event(event);
+    WindowHandle h = record_->handle();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        handleInputEvent(*record_, event);
+        return true;
+    case QEvent::Resize:
+    case QEvent::Move:
+        QWidget::event(event);
+        syncGeometry(*record_);
+        return true;
+    case QEvent::WindowStateChange:
+        QWidget::event(event);
+        if (record_->reportedGeometry) {
+            WParam kind = isMinimized() ? SIZE_MINIMIZED : isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
+            sendMessage(h, WM_SIZE, kind, makeLParam(width(), height()));
+        }
+        return true;
+    case QEvent::Close:
+        // Closing is the procedure's decision (its default destroys).
+        event->ignore();
+        setCurrentMessageInfo(tickCount(), 0, 0);
+        sendMessage(h, WM_CLOSE, 0, 0);
+        return true;
+    case QEvent::WindowActivate:
+        if (!record_->isChild() && registry().active != h) {
+            WindowHandle old = registry().active;
+            registry().active = h;
+            if (findWindow(old))
+                sendMessage(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LParam>(h));
+            if (findWindow(h))
+                sendMessage(h, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LParam>(old));
+        }
+        return QWidget::event(event);
+    case QEvent::WindowDeactivate:
+        if (registry().active == h) {
+            registry().active = nullptr;
+            sendMessage(h, WM_ACTIVATE, WA_INACTIVE, 0);
+        }
+        return QWidget::event(event);
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        if (record_->acceptFiles) {
+            handleInputEvent(*record_, event);
+            return true;
+        }
+        return QWidget::event(event);
+    default:
+        return QWidget::event(event);
+    }
+}
+
+}
+
+using namespace detail;
+
+namespace {
+
+QWidget* parentWidgetFor(const WindowCreation& c)
+{
+    WindowRecord* parent = findWindow(c.parent);
+    return parent ? parent->widget : nullptr;
+}
+
+void destroyRecord(WindowRecord& record);
+
+}
+
+// --- classes -------------------------------------------------------------
+
+bool registerWindowClass(const WindowClassInfo& info)
+{
+    if (info.name.empty() || !info.proc)
+        return false;
+    auto& classes = registry().classes;
+    if (classes.count(info.name))
+        return false;
+    classes.emplace(info.name, info);
+    return true;
+}
+
+bool unregisterWindowClass(const std::string& name)
+{
+    return registry().classes.erase(name) > 0;
+}
+
+bool isWindowClassRegistered(const std::string& name)
+{
+    return registry().classes.count(name) > 0;
+}
+
+// --- windows -------------------------------------------------------------
+
+namespace detail {
+
+void setApplicationActive(bool active)
+{
+    static bool applicationActive = true;
+    if (active == applicationActive)
+        return;
+    applicationActive = active;
+    for (WindowRecord* r : allWindows())
+        if (!r->isChild() && findWindow(r->handle()))
+            sendMessage(r->handle(), WM_ACTIVATEAPP, active ? 1 : 0, 0);
+}
+
+}
+
+WindowHandle createWindow(const WindowCreation& c)
+{
+    ensureQtApplication();
+    static bool watching = false;
+    if (!watching) {
+        watching = true;
+        QObject::connect(qApp, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
+            setApplicationActive(state == Qt::ApplicationActive);
+        });
+    }
+    auto& reg = registry();
+    auto cls = reg.classes.find(c.className);
+    if (cls == reg.classes.end())
+        return nullptr;
+    if ((c.style & WS_CHILD) && !findWindow(c.parent))
+        return nullptr;
+
+    auto record = std::make_unique<WindowRecord>();
+    record->id = reg.nextId++;
+    record->cls = cls->second;
+    record->proc = cls->second.proc;
+    record->style = c.style & ~WS_VISIBLE;
+    record->exStyle = c.exStyle;
+    record->parent = findWindow(c.parent) ? c.parent : nullptr;
+    record->title = c.title;
+    record->enabled = !(c.style & WS_DISABLED);
+    record->acceptFiles = (c.exStyle & WS_EX_ACCEPTFILES) != 0;
+    record->creationOrder = reg.nextOrder++;
+    WindowRecord* r = record.get();
+    WindowHandle h = r->handle();
+
+    Qt::WindowFlags flags;
+    QWidget* parentWidget = parentWidgetFor(c);
+    if (c.style & WS_CHILD) {
+        flags = Qt::Widget;
+    } else {
+        flags = (c.style & WS_CAPTION) == WS_CAPTION ? Qt::Window : (Qt::Window | Qt::FramelessWindowHint);
+        if (c.exStyle & WS_EX_TOOLWINDOW)
+            flags |= Qt::Tool;
+        if (c.exStyle & WS_EX_TOPMOST)
+            flags |= Qt::WindowStaysOnTopHint;
+    }
+    r->widget = new NativeWidget(r, parentWidget, flags);
+    r->widget->setWindowTitle(QString::fromStdString(cp1252ToUtf8(c.title)));
+    r->widget->setEnabled(r->enabled);
+    r->widget->setAcceptDrops(r->acceptFiles);
+    r->widget->move(c.x, c.y);
+    r->widget->resize(std::max(c.width, 0), std::max(c.height, 0));
+    if (r->cls.cursor >= 0)
+        r->widget->setCursor(QCursor(Qt::ArrowCursor));
+    reg.windows.emplace(r->id, std::move(record));
+    applyCursorTo(*r);
+
+    CreateInfo info;
+    info.createParam = c.createParam;
+    info.parent = r->parent;
+    info.style = c.style;
+    info.exStyle = c.exStyle;
+    info.x = c.x;
+    info.y = c.y;
+    info.width = c.width;
+    info.height = c.height;
+    info.className = c.className;
+    info.title = c.title;
+    if (sendMessage(h, WM_NCCREATE, 0, reinterpret_cast<LParam>(&info)) == 0 ||
+        sendMessage(h, WM_CREATE, 0, reinterpret_cast<LParam>(&info)) == -1) {
+        destroyWindow(h);
+        return nullptr;
+    }
+    if (!findWindow(h))
+        return nullptr;
+    syncGeometry(*r);
+    if (findWindow(h) && (c.style & WS_VISIBLE))
+        showWindow(h, SW_SHOW);
+    return findWindow(h) ? h : nullptr;
+}
+
+namespace {
+
+void destroyRecord(WindowRecord& record)
+{
+    auto& reg = registry();
+    WindowHandle h = record.handle();
+    record.destroying = false;  // messages during WM_DESTROY still reach the procedure
+    if (reg.capture == h)
+        releaseCapture();
+    sendMessage(h, WM_DESTROY, 0, 0);
+    // Children and owned windows go after their parent was told.
+    for (WindowRecord* other : allWindows())
+        if (other->parent == h && findWindow(other->handle()))
+            destroyWindow(other->handle());
+    sendMessage(h, WM_NCDESTROY, 0, 0);
+    record.destroying = true;
+    if (reg.focus == h)
+        reg.focus = nullptr;
+    if (reg.active == h)
+        reg.active = nullptr;
+    record.timers.clear();
+    NativeWidget* widget = record.widget;
+    record.widget = nullptr;
+    auto node = reg.windows.extract(record.id);
+    if (widget)
+        buryWidget(widget);
+}
+
+}
+
+bool destroyWindow(WindowHandle window)
+{
+    WindowRecord* r = findWindow(window);
+    if (!r || r->destroying)
+        return false;
+    r->destroying = true;
+    destroyRecord(*r);
+    return true;
+}
+
+bool isWindow(WindowHandle window)
+{
+    WindowRecord* r = findWindow(window);
+    return r && !r->destroying;
+}
+
+std::string getClassName(WindowHandle window)
+{
+    WindowRecord* r = findWindow(window);
+    return r ? r->cls.name : std::string();
+}
+
+uint32_t getWindowStyle(WindowHandle window)
+{
+    WindowRecord* r = findWindow(window);
+    if (!r)
+        return 0;
+    uint32_t style = r->style;
+    if (r->widget && r->widget->isVisibleTo(r->widget->parentWidget() ? r->widget->parentWidget() : r->widget) &&
+        !r->widget->isHidden())
+        style |= WS_VISIBLE;
+    if (!r->enabled)
+        style |= WS_DISABLED;
+    return style;
+}
+
+uint32_t getWindowExStyle(WindowHandle window)
+{
+    WindowRecord* r = findWindow(window);
+    return r ? r->exStyle : 0;
+}
+
+WindowHandle getParent(WindowHandle window)
+{
+    WindowRecord* r = findWindow(window);
+    return r && findWindow(r->parent) ? r->parent : nullptr;
+}
+
+WindowProc getWindowProc(WindowHandle window)
+{
+    WindowRecord* r = findWindow(window);
+    return r ? r->proc : nullptr;
+}
+
+WindowProc setWindowProc(WindowHandle window, WindowProc proc)
+{
+    WindowRecord* r = findWindow(window);
+    if (!r || !proc)
+        return nullptr;
+    WindowProc old = r->proc;
+    r->proc = proc;
+    return old;
+}
+
+LResult callWindowProc(WindowProc proc, WindowHandle window, uint32_t message, WParam wParam, LParam lParam)
+{
+    return proc ? proc(window, message, wParam, lParam) : 0;
+}
+
+intptr_t getUserData(WindowHandle window)
+{
+    WindowRecord* r = findWindow(window);
+    return r ? r->userData : 0;
+}
+
+intptr_t setUserData(WindowHandle window, intptr_t value)
+{
+    WindowRecord* r = findWindow(window);
+    if (!r)
+        return 0;
+    intptr_t old = r->userData;
+    r->userData = value;
+    return old;
+}
+
+bool setProperty(WindowHandle window, const std::string& name, intptr_t value)
+{
+    WindowRecord* r = findWindow(window);
+    if (!r || name.empty())
+        return false;
+    r->properties[name] = value;
+    return true;
+}
+
+intptr_t getProperty(WindowHandle window, const std::string& name)
+{
+    WindowRecord* r = findWindow(window);
+    if (!r)
+        return 0;
+    auto it = r->properties.find(name);
+    return it == r->properties.end() ? 0 : it->second;
+}
+
+intptr_t removeProperty(WindowHandle window, const std::string& name)
+{
+    WindowRecord* r = findWindow(window);
+    if (!r)
+        return 0;
+    auto it = r->properties.find(name);
+    if (it == r->properties.end())
+        return 0;
+    intptr_t value = it->second;
+    r->properties.erase(it);
+    return value;
+}
+
+LResult sendMessage(WindowHandle window, uint32_t message, WParam wParam, LParam lParam)
+{
+    WindowRecord* r = findWindow(window);
+    if (!r || !r->proc)
+        return 0;
+    return r->proc(window, message, wParam, lParam);
+}
+
+namespace {
+
+void fillBackground(WindowRecord& r, const QRegion& area)
+{
+    if (r.cls.background < 0 || area.isEmpty())
+        return;
+    QPainter p(&r.image);
+    QColor colour{QRgb(r.cls.background)};
+    for (const QRect& rect : area)
+        p.fillRect(rect, colour);
+}
+
+}
+
+LResult defaultWindowProc(WindowHandle window, uint32_t message, WParam wParam, LParam lParam)
+{
+    WindowRecord* r = findWindow(window);
+    if (!r)
+        return 0;
+    switch (message) {
+    case WM_NCCREATE:
+        return 1;
+    case WM_CLOSE:
+        destroyWindow(window);
+        return 0;
+    case WM_SYSKEYDOWN:
+        if (wParam == VK_F4)
+            sendMessage(window, WM_CLOSE, 0, 0);
+        return 0;
+    case WM_PAINT: {
+        PaintInfo info;
+        beginPaint(window, info);
+        endPaint(window, info);
+        return 0;
+    }
+    case WM_ERASEBKGND: {
+        if (r->cls.background < 0)
+            return 0;
+        fillBackground(*r, r->painting ? r->paintRegion : r->invalid);
+        return 1;
+    }
+    case WM_SETTEXT:
+        setWindowText(window, lParam ? reinterpret_cast<const char*>(lParam) : "");
+        return 1;
+    case WM_GETTEXT: {
+        char* buffer = reinterpret_cast<char*>(lParam);
+        if (!buffer || wParam == 0)
+            return 0;
+        size_t n = std::min<size_t>(r->title.size(), wParam - 1);
+        std::memcpy(buffer, r->title.data(), n);
+        buffer[n] = 0;
+        return static_cast<LResult>(n);
+    }
+    case WM_GETTEXTLENGTH:
+        return static_cast<LResult>(r->title.size());
+    case WM_MOUSEACTIVATE:
+        return MA_ACTIVATE;
+    case WM_SETCURSOR:
+        return r->cls.cursor >= 0 ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+uint32_t getMessageTime()
+{
+    return registry().messageTime;
+}
+
+NativePoint getMessagePos()
+{
+    return registry().messagePos;
+}
+
+// --- text, visibility, enabling ------------------------------------------
+
+bool setWindowText(WindowHandle window, const std::string& cp1252)
+{
+    WindowRecord* r = findWindow(window);
+    if (!r)
+        return false;
+    r->title = cp1252;
+    if (r->widget)
+        r->widget->setWindowTitle(QString::fromStdString(cp1252ToUtf8(cp1252)));
+    return true;
+}
+
+std::string getWindowText(WindowHandle window)
+{
+    WindowRecord* r = findWindow(window);
+    return r ? r->title : std::string();
+}
+
+bool showWindow(WindowHandle window, int32_t command)
+{
+    WindowRecord* r = findWindow(window);
+    if (!r || !r->widget)
+        return false;
+    QWidget* w = r->widget;
+    bool wasVisible = !w->isHidden();
+    bool show = command != SW_HIDE;
+    if (show != wasVisible)
+        sendMessage(window, WM_SHOWWINDOW, show ? 1 : 0, 0);
+    if (!findWindow(window))
+        return wasVisible;
+    switch (command) {
+    case SW_HIDE:
+        w->hide();
+        break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+        w->showMinimized();
+        break;
+    case SW_MAXIMIZE:
+        w->showMaximized();
+        break;
+    case SW_RESTORE:
+    case SW_SHOWNORMAL:
+        if (w->isMinimized() || w->isMaximized())
+            w->showNormal();
+        else
+            w->show();
+        break;
+    default:
+        w->show();
+        break;
+    }
+    if (!findWindow(window))
+        return wasVisible;
+    syncGeometry(*r);
+    if (show && !wasVisible)
+        invalidateRect(window, nullptr, true);
+    bool activates = show && !r->isChild() &&
+                     (command == SW_SHOWNORMAL || command == SW_SHOW || command == SW_MAXIMIZE ||
+                      command == SW_SHOWMINIMIZED || command == SW_RESTORE);
+    if (activates && findWindow(window))
+        setActiveWindow(window);
+    return wasVisible;
+}
+
+bool isWindowVisible(WindowHandle window)
+{
+    for (WindowRecord* r = findWindow(window); r; r = r->isChild() ? findWindow(r->parent) : nullptr) {
+        if (!r->widget || r->widget->isHidden())
+            return false;
+        if (!r->isChild())
+            return true;
+    }
+    return false;
+}
+
+bool isIconic(WindowHandle window)
+{
+    WindowRecord* r = findWindow(window);
+    return r && r->widget && r->widget->isMinimized();
+}
+
+bool isZoomed(WindowHandle window)
+{
+    WindowRecord* r = findWindow(window);
+    return r && r->widget && r->widget->isMaximized();
+}
+
+bool enableWindow(WindowHandle window, bool enable)
+{
+    WindowRecord* r = findWindow(window);
+    if (!r)
+        return false;
+    bool wasDisabled = !r->enabled;
+    if (r->enabled != enable) {
+        r->enabled = enable;
+        if (r->widget)
+            r->widget->setEnabled(enable);
+        if (!enable && registry().capture == window)
+            releaseCapture();
+        sendMessage(window, WM_ENABLE, enable ? 1 : 0, 0);
+    }
+    return wasDisabled;
+}
+
+bool isWindowEnabled(WindowHandle window)
+{
+    WindowRecord* r = findWindow(window);
+    return r && r->enabled;
+}
+
+// --- geometry ------------------------------------------------------------
+
+NativeRect getClientRect(WindowHandle window)
+{
+    WindowRecord* r = findWindow(window);
+    if (!r || !r->widget)
+        return {};
+    return {0, 0, r->widget->width(), r->widget->height()};
+}
+
+NativeRect getWindowRect(WindowHandle window)
+{
+    WindowRecord* r = findWindow(window);
+    if (!r || !r->widget)
+        return {};
+    QWidget* w = r->widget;
+    QRect frame = r->isChild() ? QRect(w->mapToGlobal(QPoint(0, 0)), w->size()) : w->frameGeometry();
+    return {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+}
+
+bool clientToScreen(WindowHandle window, NativePoint& point)
+{
+    WindowRecord* r = findWindow(window);
+    if (!r || !r->widget)
+        return false;
+    QPoint p = r->widget->mapToGlobal(QPoint(point.x, point.y));
+    point = {p.x(), p.y()};
+    return true;
+}
+
+bool screenToClient(WindowHandle window, NativePoint& point)
+{
+    WindowRecord* r = findWindow(window);
+    if (!r || !r->widget)
+        return false;
+    QPoint p = r->widget->mapFromGlobal(QPoint(point.x, point.y));
+    point = {p.x(), p.y()};
+    return true;
+}
+
+namespace {
+
+void placeWidget(WindowRecord& r, int32_t x, int32_t y, int32_t width, int32_t height, bool move, bool size)
+{
+    QWidget* w = r.widget;
+    if (r.isChild()) {
+        if (move)
+            w->move(x, y);
+        if (size)
+            w->resize(std::max(width, 0), std::max(height, 0));
+    } else {
+        // The given size is the outer frame's; the decorations keep theirs.
+        QRect frame = w->frameGeometry();
+        int extraW = frame.width() - w->width();
+        int extraH = frame.height() - w->height();
+        if (move)
+            w->move(x, y);
+        if (size)
+            w->resize(std::max(width - extraW, 0), std::max(height - extraH, 0));
+    }
+}
+
+}
+
+bool moveWindow(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height, bool repaint)
+{
+    WindowRecord* r = findWindow(window);
+    if (!r || !r->widget)
+        return false;
+    placeWidget(*r, x, y, width, height, true, true);
+    syncGeometry(*r);
+    if (repaint && findWindow(window))
+        invalidateRect(window, nullptr, true);
+    return true;
+}
+
+bool setWindowPos(WindowHandle window, WindowHandle insertAfter, int32_t x, int32_t y, int32_t cx, int32_t cy,
+                  uint32_t flags)
+{
+    WindowRecord* r = findWindow(window);
+    if (!r || !r->widget)
+        return false;
+    WindowPos pos{window, insertAfter, x, y, cx, cy, flags};
+    sendMessage(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LParam>(&pos));
+    if (!findWindow(window))
+        return false;
+    placeWidget(*r, pos.x, pos.y, pos.cx, pos.cy, !(pos.flags & SWP_NOMOVE), !(pos.flags & SWP_NOSIZE));
+    if (!(pos.flags & SWP_NOZORDER)) {
+        QWidget* w = r->widget;
+        if (pos.insertAfter == HWND_TOPMOST || pos.insertAfter == HWND_NOTOPMOST) {
+            bool top = pos.insertAfter == HWND_TOPMOST;
+            if (!r->isChild() && w->testAttribute(Qt::WA_WState_Created) == false) {
+                w->setWindowFlag(Qt::WindowStaysOnTopHint, top);
+            } else if (!r->isChild()) {
+                bool shown = !w->isHidden();
+                w->setWindowFlag(Qt::WindowStaysOnTopHint, top);
+                if (shown)
+                    w->show();
+            }
+            w->raise();
+        } else if (pos.insertAfter == HWND_TOP) {
+            w->raise();
+        } else if (pos.insertAfter == HWND_BOTTOM) {
+            w->lower();
+        } else if (WindowRecord* after = findWindow(pos.insertAfter); after && after->widget) {
+            w->stackUnder(after->widget);
+        }
+    }
+    syncGeometry(*r);
+    if (!findWindow(window))
+        return false;
+    if (pos.flags & SWP_SHOWWINDOW)
+        showWindow(window, (pos.flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+    else if (pos.flags & SWP_HIDEWINDOW)
+        showWindow(window, SW_HIDE);
+    if (findWindow(window))
+        sendMessage(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LParam>(&pos));
+    return true;
+}
+
+NativeRect adjustWindowRect(const NativeRect& client, uint32_t, bool, uint32_t)
+{
+    return client;
+}
+
+WindowHandle windowFromPoint(NativePoint screenPoint)
+{
+    ensureQtApplication();
+    QWidget* w = QApplication::widgetAt(QPoint(screenPoint.x, screenPoint.y));
+    if (w)
+        return qt::windowFromWidget(w);
+    // Offscreen there is no window system to ask: search our own windows.
+    WindowHandle best = nullptr;
+    for (WindowRecord* r : allWindows()) {
+        if (!isWindowVisible(r->handle()))
+            continue;
+        QRect area(r->widget->mapToGlobal(QPoint(0, 0)), r->widget->size());
+        if (area.contains(QPoint(screenPoint.x, screenPoint.y)))
+            best = r->handle();  // later (and children, made after parents) win
+    }
+    return best;
+}
+
+// --- activation, focus, capture ------------------------------------------
+
+WindowHandle setActiveWindow(WindowHandle window)
+{
+    auto& reg = registry();
+    WindowRecord* r = findWindow(window);
+    while (r && r->isChild())
+        r = findWindow(r->parent);
+    WindowHandle old = findWindow(reg.active) ? reg.active : nullptr;
+    if (!r)
+        return old;
+    WindowHandle h = r->handle();
+    if (h != old) {
+        reg.active = h;
+        if (old)
+            sendMessage(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LParam>(h));
+        if (findWindow(h))
+            sendMessage(h, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LParam>(old));
+    }
+    if (WindowRecord* again = findWindow(h); again && again->widget && !again->widget->isHidden())
+        again->widget->activateWindow();
+    return old;
+}
+
+WindowHandle getActiveWindow()
+{
+    auto& reg = registry();
+    return findWindow(reg.active) ? reg.active : nullptr;
+}
+
+bool setForegroundWindow(WindowHandle window)
+{
+    if (!findWindow(window))
+        return false;
+    setActiveWindow(window);
+    if (WindowRecord* r = findWindow(window); r && r->widget)
+        r->widget->raise();
+    return true;
+}
+
+WindowHandle getForegroundWindow()
+{
+    return getActiveWindow();
+}
+
+WindowHandle setFocus(WindowHandle window)
+{
+    auto& reg = registry();
+    WindowHandle old = findWindow(reg.focus) ? reg.focus : nullptr;
+    if (window && !findWindow(window))
+        return old;
+    if (window == old)
+        return old;
+    reg.focus = window;
+    if (old)
+        sendMessage(old, WM_KILLFOCUS, reinterpret_cast<WParam>(window), 0);
+    if (window && findWindow(window)) {
+        sendMessage(window, WM_SETFOCUS, reinterpret_cast<WParam>(old), 0);
+        if (WindowRecord* r = findWindow(window); r && r->widget)
+            r->widget->setFocus(Qt::OtherFocusReason);
+    }
+    return old;
+}
+
+WindowHandle getFocus()
+{
+    auto& reg = registry();
+    return findWindow(reg.focus) ? reg.focus : nullptr;
+}
+
+WindowHandle setCapture(WindowHandle window)
+{
+    auto& reg = registry();
+    WindowHandle old = findWindow(reg.capture) ? reg.capture : nullptr;
+    WindowRecord* r = findWindow(window);
+    if (!r)
+        return old;
+    if (old == window)
+        return old;
+    if (WindowRecord* o = findWindow(old); o && o->widget && QWidget::mouseGrabber() == o->widget)
+        o->widget->releaseMouse();
+    reg.capture = window;
+    // Offscreen has no pointer to grab; the redirection below still holds.
+    if (r->widget && r->widget->isVisible() && QGuiApplication::platformName() != QLatin1String("offscreen"))
+        r->widget->grabMouse();
+    if (old)
+        sendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LParam>(window));
+    return old;
+}
+
+bool releaseCapture()
+{
+    auto& reg = registry();
+    WindowHandle old = reg.capture;
+    reg.capture = nullptr;
+    WindowRecord* o = findWindow(old);
+    if (!o)
+        return true;
+    if (o->widget && QWidget::mouseGrabber() == o->widget)
+        o->widget->releaseMouse();
+    sendMessage(old, WM_CAPTURECHANGED, 0, 0);
+    return true;
+}
+
+WindowHandle getCapture()
+{
+    auto& reg = registry();
+    return findWindow(reg.capture) ? reg.capture : nullptr;
+}
+
+// --- invalid areas and painting ------------------------------------------
+
+namespace {
+
+QRegion clientRegion(const WindowRecord& r, const NativeRect* rect)
+{
+    QRect client(0, 0, r.widget ? r.widget->width() : 0, r.widget ? r.widget->height() : 0);
+    if (!rect)
+        return QRegion(client);
+    return QRegion(QRect(rect->left, rect->top, rect->width(), rect->height()).intersected(client));
+}
+
+}
+
+bool invalidateRect(WindowHandle window, const NativeRect* rect, bool erase)
+{
+    WindowRecord* r = findWindow(window);
+    if (!r)
+        return false;
+    QRegion area = clientRegion(*r, rect);
+    if (area.isEmpty())
+        return true;
+    r->invalid += area;
+    if (erase)
+        r->erasePending = true;
+    return true;
+}
+
+bool validateRect(WindowHandle window, const NativeRect* rect)
+{
+    WindowRecord* r = findWindow(window);
+    if (!r)
+        return false;
+    if (!rect) {
+        r->invalid = QRegion();
+        r->internalPaint = false;
+    } else {
+        r->invalid -= clientRegion(*r, rect);
+    }
+    if (r->invalid.isEmpty())
+        r->erasePending = false;
+    return true;
+}
+
+bool getUpdateRect(WindowHandle window, NativeRect& rect)
+{
+    WindowRecord* r = findWindow(window);
+    if (!r || r->invalid.isEmpty()) {
+        rect = {};
+        return false;
+    }
+    QRect b = r->invalid.boundingRect();
+    rect = {b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
+    return true;
+}
+
+bool updateWindow(WindowHandle window)
+{
+    WindowRecord* r = findWindow(window);
+    if (!r)
+        return false;
+    if ((!r->invalid.isEmpty() || r->internalPaint) && isWindowVisible(window))
+        sendMessage(window, WM_PAINT, 0, 0);
+    return true;
+}
+
+bool redrawWindow(WindowHandle window, const NativeRect* rect, uint32_t flags)
+{
+    WindowRecord* r = findWindow(window);
+    if (!r)
+        return false;
+    if (flags & RDW_INVALIDATE)
+        invalidateRect(window, rect, (flags & RDW_ERASE) && !(flags & RDW_NOERASE));
+    if (flags & RDW_VALIDATE)
+        validateRect(window, rect);
+    if (flags & RDW_INTERNALPAINT)
+        r->internalPaint = true;
+    if (flags & RDW_ALLCHILDREN) {
+        for (WindowRecord* child : allWindows())
+            if (child->isChild() && child->parent == window)
+                redrawWindow(child->handle(), nullptr, flags & ~RDW_UPDATENOW);
+    }
+    if (flags & RDW_UPDATENOW) {
+        updateWindow(window);
+        if (flags & RDW_ALLCHILDREN)
+            for (WindowRecord* child : allWindows())
+                if (child->isChild() && child->parent == window)
+                    updateWindow(child->handle());
+    }
+    return true;
+}
+
+bool beginPaint(WindowHandle window, PaintInfo& info)
+{
+    info = {};
+    WindowRecord* r = findWindow(window);
+    if (!r)
+        return false;
+    QRegion area = r->invalid & clientRegion(*r, nullptr);
+    bool erase = r->erasePending;
+    r->invalid = QRegion();
+    r->erasePending = false;
+    r->internalPaint = false;
+    r->paintRegion = area;
+    r->painting = true;
+    QRect b = area.boundingRect();
+    info.paint = {b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
+    if (erase && !area.isEmpty())
+        info.erase = sendMessage(window, WM_ERASEBKGND, 0, 0) == 0;
+    return true;
+}
+
+void endPaint(WindowHandle window, const PaintInfo&)
+{
+    WindowRecord* r = findWindow(window);
+    if (!r)
+        return;
+    r->painting = false;
+    if (r->widget && !r->paintRegion.isEmpty())
+        r->widget->update(r->paintRegion);
+    r->paintRegion = QRegion();
+}
+
+// --- window timers -------------------------------------------------------
+
+uintptr_t setTimer(WindowHandle window, uintptr_t id, uint32_t intervalMs)
+{
+    WindowRecord* r = findWindow(window);
+    if (!r)
+        return 0;
+    uint32_t interval = std::max<uint32_t>(intervalMs, 1);
+    uint32_t due = tickCount() + interval;
+    auto it = std::find_if(r->timers.begin(), r->timers.end(), [id](const WindowTimer& t) { return t.id == id; });
+    if (it != r->timers.end())
+        *it = {id, interval, due};
+    else
+        r->timers.push_back({id, interval, due});
+    return id == 0 ? 1 : id;
+}
+
+bool killTimer(WindowHandle window, uintptr_t id)
+{
+    WindowRecord* r = findWindow(window);
+    if (!r)
+        return false;
+    auto it = std::find_if(r->timers.begin(), r->timers.end(), [id](const WindowTimer& t) { return t.id == id; });
+    if (it == r->timers.end())
+        return false;
+    r->timers.erase(it);
+    return true;
+}
+
+// --- the Qt side, for the other backends -----------------------------------
+
+namespace qt {
+
+QImage* windowImage(WindowHandle window)
+{
+    WindowRecord* r = findWindow(window);
+    return r ? &r->image : nullptr;
+}
+
+const QRegion* windowPaintRegion(WindowHandle window)
+{
+    WindowRecord* r = findWindow(window);
+    return r && r->painting ? &r->paintRegion : nullptr;
+}
+
+void windowImageChanged(WindowHandle window, const QRect& rect)
+{
+    WindowRecord* r = findWindow(window);
+    if (r && r->widget)
+        r->widget->update(rect);
+}
+
+QWidget* windowWidget(WindowHandle window)
+{
+    WindowRecord* r = findWindow(window);
+    return r ? r->widget : nullptr;
+}
+
+WindowHandle windowFromWidget(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* native = dynamic_cast<const NativeWidget*>(w); native && native->record())
+            return native->record()->handle();
+    }
+    return nullptr;
+}
+
+}
+
+}

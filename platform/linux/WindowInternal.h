@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QRegion>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Window.h"
+
+// State shared by the window, loop, input and clipboard backends. GUI thread
+// only, except where marked.
+namespace platform::detail {
+
+class NativeWidget;
+
+struct WindowTimer {
+    uintptr_t id = 0;
+    uint32_t interval = 1;
+    uint32_t due = 0;
+};
+
+struct WindowRecord {
+    uintptr_t id = 0;
+    WindowClassInfo cls;
+    WindowProc proc = nullptr;
+    intptr_t userData = 0;
+    std::map<std::string, intptr_t> properties;
+    uint32_t style = 0;
+    uint32_t exStyle = 0;
+    WindowHandle parent = nullptr;  // parent of a child, owner of an owned window
+    std::string title;
+    NativeWidget* widget = nullptr;  // owned; deleted when the window is destroyed
+    QImage image;
+    QRegion invalid;
+    bool erasePending = false;
+    bool internalPaint = false;
+    bool painting = false;
+    QRegion paintRegion;
+    bool enabled = true;
+    bool destroying = false;
+    bool acceptFiles = false;
+    bool reportedGeometry = false;
+    QSize reportedSize;
+    QPoint reportedOrigin;
+    uint64_t creationOrder = 0;
+    std::vector<WindowTimer> timers;
+
+    bool isChild() const { return (style & WS_CHILD) != 0; }
+    WindowHandle handle() const { return reinterpret_cast<WindowHandle>(id); }
+};
+
+// The record of a live window; null for null, unknown or destroyed handles.
+WindowRecord* findWindow(WindowHandle window);
+// All live windows in creation order.
+std::vector<WindowRecord*> allWindows();
+
+// Brings the image size, WM_SIZE and WM_MOVE in line with the widget.
+void syncGeometry(WindowRecord& record);
+// Where the client origin is in the parent's client (child) or screen.
+QPoint clientOrigin(const WindowRecord& record);
+
+// The loop's queue (any thread) and its wake-up.
+void enqueueMessage(const NativeMessage& message, bool atFront = false);
+// The time and position given to messages sent from input now.
+void setCurrentMessageInfo(uint32_t time, int32_t x, int32_t y);
+
+// Input arriving from Qt.
+void handleInputEvent(WindowRecord& record, QEvent* event);
+// Key state and pointer position bookkeeping (Input.cpp).
+void noteKey(uint32_t virtualKey, bool down);
+void noteModifiers(Qt::KeyboardModifiers modifiers);
+void noteButtons(Qt::MouseButtons buttons);
+void noteCursorPos(QPoint global);
+uint32_t qtKeyToVirtualKey(int key, Qt::KeyboardModifiers modifiers, quint32 nativeVirtualKey);
+int virtualKeyToQtKey(uint32_t virtualKey, quint32& nativeVirtualKey, Qt::KeyboardModifiers& extra);
+
+// The characters a key-down typed, kept until translateMessage asks.
+uint32_t rememberKeyText(uint32_t virtualKey, uint32_t time, const std::string& cp1252);
+bool takeKeyText(uint32_t slot, uint32_t virtualKey, uint32_t time, std::string& cp1252);
+
+// Widgets of destroyed windows are deleted once no widget event is running.
+void buryWidget(NativeWidget* widget);
+void emptyGraveyard();
+
+// Applies the current cursor shape to a new window.
+void applyCursorTo(WindowRecord& record);
+
+// The application-activation state, announced with WM_ACTIVATEAPP.
+void setApplicationActive(bool active);
+
+class NativeWidget : public QWidget {
+public:
+    NativeWidget(WindowRecord* record, QWidget* parent, Qt::WindowFlags flags);
+    WindowRecord* record() const { return record_; }
+    void detach() { record_ = nullptr; }
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    WindowRecord* record_;
+};
+
+}

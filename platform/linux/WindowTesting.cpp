@@ -1,0 +1,126 @@
+#include "platform/WindowTesting.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QEventLoop>
+#include <QTimer>
+#include <QUrl>
+
+#include "QtApplication.h"
+#include "WindowInternal.h"
+#include "platform/Messages.h"
+
+namespace platform::synthetic {
+
+using namespace detail;
+
+namespace {
+
+Qt::KeyboardModifiers qtModifiers(uint32_t modifiers)
+{
+    Qt::KeyboardModifiers m;
+    if (modifiers & ModShift)
+        m |= Qt::ShiftModifier;
+    if (modifiers & ModControl)
+        m |= Qt::ControlModifier;
+    if (modifiers & ModAlt)
+        m |= Qt::AltModifier;
+    return m;
+}
+
+Qt::MouseButtons qtButtons(uint32_t held)
+{
+    Qt::MouseButtons b;
+    if (held & MK_LBUTTON)
+        b |= Qt::LeftButton;
+    if (held & MK_RBUTTON)
+        b |= Qt::RightButton;
+    if (held & MK_MBUTTON)
+        b |= Qt::MiddleButton;
+    return b;
+}
+
+QWidget* widgetOf(WindowHandle window)
+{
+    WindowRecord* r = findWindow(window);
+    return r ? r->widget : nullptr;
+}
+
+}
+
+void sendMouse(WindowHandle window, MouseAction action, MouseButton button, int32_t x, int32_t y,
+               uint32_t buttonsHeld, uint32_t modifiers)
+{
+    QWidget* w = widgetOf(window);
+    if (!w)
+        return;
+    QEvent::Type type = action == MouseAction::Move    ? QEvent::MouseMove
+                        : action == MouseAction::Press ? QEvent::MouseButtonPress
+                                                       : QEvent::MouseButtonRelease;
+    Qt::MouseButton b = button == MouseButton::Left    ? Qt::LeftButton
+                        : button == MouseButton::Right ? Qt::RightButton
+                        : button == MouseButton::Middle ? Qt::MiddleButton
+                                                        : Qt::NoButton;
+    QPointF local(x, y);
+    QPointF global = w->mapToGlobal(local.toPoint());
+    QMouseEvent event(type, local, local, global, b, qtButtons(buttonsHeld), qtModifiers(modifiers));
+    QApplication::sendEvent(w, &event);
+}
+
+void sendKey(WindowHandle window, bool press, uint32_t virtualKey, const std::string& utf8Text, uint32_t modifiers)
+{
+    QWidget* w = widgetOf(window);
+    if (!w)
+        return;
+    quint32 nativeVirtualKey = 0;
+    Qt::KeyboardModifiers extra;
+    int key = virtualKeyToQtKey(virtualKey, nativeVirtualKey, extra);
+    QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, qtModifiers(modifiers) | extra, 0,
+                    nativeVirtualKey, 0, QString::fromStdString(utf8Text));
+    QApplication::sendEvent(w, &event);
+}
+
+void sendClose(WindowHandle window)
+{
+    QWidget* w = widgetOf(window);
+    if (!w)
+        return;
+    QCloseEvent event;
+    QApplication::sendEvent(w, &event);
+}
+
+void sendDrop(WindowHandle window, const std::vector<std::string>& paths, int32_t x, int32_t y)
+{
+    QWidget* w = widgetOf(window);
+    if (!w)
+        return;
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const std::string& p : paths)
+        urls.append(QUrl::fromLocalFile(QString::fromStdString(p)));
+    data.setUrls(urls);
+    // A drop reaches only the widget that accepted the drag's entry.
+    QDragEnterEvent enter(QPoint(x, y), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &enter);
+    QDropEvent event(QPointF(x, y), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+void sendApplicationActive(bool active)
+{
+    setApplicationActive(active);
+}
+
+void runForeignLoop(uint32_t milliseconds)
+{
+    ensureQtApplication();
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(milliseconds), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+}

@@ -1,0 +1,365 @@
+#include "WindowTestSupport.h"
+
+#include "platform/Input.h"
+#include "platform/WindowTesting.h"
+
+using namespace platform;
+using windowtest::log;
+using windowtest::loggedMessages;
+using windowtest::pump;
+
+namespace {
+
+class WindowTest : public windowtest::WindowFixture {};
+
+TEST_F(WindowTest, SentMessagesArriveAtOnceAndPostedOnesInOrder)
+{
+    WindowHandle w = make();
+    postMessage(w, WM_USER + 1, 11, 12);
+    postMessage(w, WM_USER + 2, 21, 22);
+    sendMessage(w, WM_USER + 3, 31, 32);
+    ASSERT_EQ(loggedMessages(w), (std::vector<uint32_t>{WM_USER + 3}));
+
+    pump();
+    ASSERT_EQ(loggedMessages(w), (std::vector<uint32_t>{WM_USER + 3, WM_USER + 1, WM_USER + 2}));
+    EXPECT_EQ(log().back().wParam, 21u);
+    EXPECT_EQ(log().back().lParam, 22);
+}
+
+TEST_F(WindowTest, MessagesForADestroyedWindowAreDropped)
+{
+    WindowHandle w = make();
+    postMessage(w, WM_USER + 1, 0, 0);
+    destroyWindow(w);
+    log().clear();
+
+    NativeMessage m;
+    ASSERT_TRUE(peekMessage(m));
+    EXPECT_EQ(m.message, WM_USER + 1u);
+    EXPECT_EQ(dispatchMessage(m), 0);
+    EXPECT_TRUE(log().empty());
+    EXPECT_FALSE(isWindow(w));
+    EXPECT_EQ(sendMessage(w, WM_USER, 0, 0), 0);
+    EXPECT_EQ(setUserData(w, 5), 0);
+    EXPECT_EQ(getUserData(w), 0);
+}
+
+TEST_F(WindowTest, DestroyingTellsTheWindowAndItsChildrenAndInvalidatesBoth)
+{
+    WindowHandle parent = make();
+    WindowHandle child = make(5, 5, 20, 20, true, parent);
+    ASSERT_EQ(getParent(child), parent);
+    destroyWindow(parent);
+    EXPECT_EQ(loggedMessages(parent), (std::vector<uint32_t>{WM_DESTROY, WM_NCDESTROY}));
+    EXPECT_EQ(loggedMessages(child), (std::vector<uint32_t>{WM_DESTROY, WM_NCDESTROY}));
+    EXPECT_FALSE(isWindow(parent));
+    EXPECT_FALSE(isWindow(child));
+}
+
+LResult answerCreate(WindowHandle w, uint32_t m, WParam wp, LParam lp)
+{
+    if (m == WM_CREATE)
+        return -1;
+    return defaultWindowProc(w, m, wp, lp);
+}
+
+TEST_F(WindowTest, CreationFailsForUnknownClassAndRefusedCreate)
+{
+    WindowCreation c;
+    c.className = "NoSuchClass";
+    EXPECT_EQ(createWindow(c), nullptr);
+
+    WindowClassInfo info;
+    info.name = "RefusingClass";
+    info.proc = answerCreate;
+    ASSERT_TRUE(registerWindowClass(info));
+    EXPECT_FALSE(registerWindowClass(info));
+    c.className = "RefusingClass";
+    EXPECT_EQ(createWindow(c), nullptr);
+}
+
+// A replacement procedure that counts and hands everything on.
+WindowProc previousProc = nullptr;
+int subclassCalls = 0;
+
+LResult countingProc(WindowHandle w, uint32_t m, WParam wp, LParam lp)
+{
+    if (m == WM_USER + 7) {
+        ++subclassCalls;
+        return callWindowProc(previousProc, w, m, wp, lp) + 100;
+    }
+    return callWindowProc(previousProc, w, m, wp, lp);
+}
+
+TEST_F(WindowTest, ASubclassSeesMessagesFirstAndCallsThePreviousProcedure)
+{
+    WindowHandle w = make();
+    previousProc = setWindowProc(w, countingProc);
+    ASSERT_EQ(previousProc, windowtest::recordingProc);
+    EXPECT_EQ(getWindowProc(w), countingProc);
+
+    EXPECT_EQ(sendMessage(w, WM_USER + 7, 0, 0), 100);
+    EXPECT_EQ(subclassCalls, 1);
+    EXPECT_EQ(loggedMessages(w), (std::vector<uint32_t>{WM_USER + 7}));
+
+    EXPECT_EQ(setWindowProc(w, previousProc), countingProc);
+    sendMessage(w, WM_USER + 7, 0, 0);
+    EXPECT_EQ(subclassCalls, 1);
+}
+
+TEST_F(WindowTest, UserDataAndProperties)
+{
+    WindowHandle w = make();
+    EXPECT_EQ(getUserData(w), 0);
+    EXPECT_EQ(setUserData(w, 1234), 0);
+    EXPECT_EQ(setUserData(w, 99), 1234);
+    EXPECT_EQ(getUserData(w), 99);
+
+    EXPECT_EQ(getProperty(w, "KControlPtr"), 0);
+    EXPECT_TRUE(setProperty(w, "KControlPtr", 42));
+    EXPECT_TRUE(setProperty(w, "OldWndProc", 43));
+    EXPECT_EQ(getProperty(w, "KControlPtr"), 42);
+    EXPECT_EQ(getProperty(w, "kcontrolptr"), 0);
+    EXPECT_EQ(removeProperty(w, "KControlPtr"), 42);
+    EXPECT_EQ(getProperty(w, "KControlPtr"), 0);
+    EXPECT_EQ(getProperty(w, "OldWndProc"), 43);
+    EXPECT_FALSE(setProperty(w, "", 1));
+}
+
+int paintsSeen(WindowHandle w)
+{
+    int n = 0;
+    for (const auto& l : log())
+        if (l.window == w && l.message == WM_PAINT)
+            ++n;
+    return n;
+}
+
+TEST_F(WindowTest, AnInvalidAreaGivesOnePaintOnceTheQueueIsEmpty)
+{
+    WindowHandle w = make();
+    postMessage(w, WM_USER + 1, 0, 0);
+    NativeRect r{10, 10, 30, 40};
+    invalidateRect(w, &r, false);
+    NativeRect r2{50, 5, 60, 15};
+    invalidateRect(w, &r2, false);
+
+    NativeMessage m;
+    ASSERT_TRUE(peekMessage(m));
+    EXPECT_EQ(m.message, WM_USER + 1u);
+    ASSERT_TRUE(peekMessage(m));
+    EXPECT_EQ(m.message, WM_PAINT);
+    EXPECT_EQ(m.window, w);
+    NativeRect update;
+    ASSERT_TRUE(getUpdateRect(w, update));
+    EXPECT_EQ(update, (NativeRect{10, 5, 60, 40}));
+    dispatchMessage(m);  // the default processing validates
+    EXPECT_FALSE(peekMessage(m));
+    EXPECT_EQ(paintsSeen(w), 1);
+}
+
+TEST_F(WindowTest, ValidatingRemovesThePaint)
+{
+    WindowHandle w = make();
+    invalidateRect(w, nullptr, true);
+    NativeRect part{0, 0, 10, 10};
+    validateRect(w, &part);
+    NativeRect update;
+    EXPECT_TRUE(getUpdateRect(w, update));
+    validateRect(w, nullptr);
+    EXPECT_FALSE(getUpdateRect(w, update));
+    NativeMessage m;
+    EXPECT_FALSE(peekMessage(m));
+}
+
+TEST_F(WindowTest, HiddenWindowsGetNoPaintUntilShown)
+{
+    WindowHandle w = make(0, 0, 50, 50, false);
+    invalidateRect(w, nullptr, false);
+    NativeMessage m;
+    EXPECT_FALSE(peekMessage(m));
+    showWindow(w, SW_SHOWNA);
+    ASSERT_TRUE(peekMessage(m));
+    EXPECT_EQ(m.message, WM_PAINT);
+    dispatchMessage(m);
+}
+
+TEST_F(WindowTest, BeginPaintErasesThroughTheProcedureAndValidates)
+{
+    WindowHandle w = make();
+    NativeRect r{0, 0, 20, 20};
+    invalidateRect(w, &r, true);
+    PaintInfo info;
+    ASSERT_TRUE(beginPaint(w, info));
+    EXPECT_EQ(info.paint, r);
+    EXPECT_FALSE(info.erase);  // the default processing erased it
+    EXPECT_EQ(loggedMessages(w), (std::vector<uint32_t>{}));
+    ASSERT_NE(windowtest::lastLogged(WM_ERASEBKGND), nullptr);
+    endPaint(w, info);
+    NativeRect update;
+    EXPECT_FALSE(getUpdateRect(w, update));
+}
+
+TEST_F(WindowTest, UpdateWindowPaintsAtOnce)
+{
+    WindowHandle w = make();
+    invalidateRect(w, nullptr, false);
+    updateWindow(w);
+    EXPECT_EQ(paintsSeen(w), 1);
+    updateWindow(w);
+    EXPECT_EQ(paintsSeen(w), 1);
+}
+
+TEST_F(WindowTest, GeometryAndSizeMessages)
+{
+    WindowHandle w = make(100, 80, 200, 150);
+    EXPECT_EQ(getClientRect(w), (NativeRect{0, 0, 200, 150}));
+    NativePoint p{5, 6};
+    ASSERT_TRUE(clientToScreen(w, p));
+    EXPECT_EQ(p, (NativePoint{105, 86}));
+    ASSERT_TRUE(screenToClient(w, p));
+    EXPECT_EQ(p, (NativePoint{5, 6}));
+
+    moveWindow(w, 120, 90, 300, 100, false);
+    const windowtest::Logged* size = windowtest::lastLogged(WM_SIZE);
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(loWord(size->lParam), 300);
+    EXPECT_EQ(hiWord(size->lParam), 100);
+    const windowtest::Logged* move = windowtest::lastLogged(WM_MOVE);
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(pointX(move->lParam), 120);
+    EXPECT_EQ(pointY(move->lParam), 90);
+    EXPECT_EQ(getWindowRect(w), (NativeRect{120, 90, 420, 190}));
+
+    WindowHandle child = make(10, 20, 30, 40, true, w);
+    NativePoint c{0, 0};
+    clientToScreen(child, c);
+    EXPECT_EQ(c, (NativePoint{130, 110}));
+    EXPECT_EQ(windowFromPoint({135, 115}), child);
+    EXPECT_EQ(windowFromPoint({125, 95}), w);
+}
+
+TEST_F(WindowTest, TitleVisibilityAndEnabling)
+{
+    WindowHandle w = make(0, 0, 50, 50, false);
+    EXPECT_EQ(getWindowText(w), "test");
+    setWindowText(w, "caf\xE9");
+    EXPECT_EQ(getWindowText(w), "caf\xE9");
+    char buffer[4];
+    EXPECT_EQ(sendMessage(w, WM_GETTEXT, sizeof buffer, reinterpret_cast<LParam>(buffer)), 3);
+    EXPECT_STREQ(buffer, "caf");
+    log().clear();
+
+    EXPECT_FALSE(isWindowVisible(w));
+    EXPECT_FALSE(showWindow(w, SW_SHOW));
+    EXPECT_TRUE(isWindowVisible(w));
+    EXPECT_TRUE(showWindow(w, SW_HIDE));
+    EXPECT_FALSE(isWindowVisible(w));
+
+    EXPECT_FALSE(enableWindow(w, false));
+    EXPECT_FALSE(isWindowEnabled(w));
+    EXPECT_TRUE(enableWindow(w, true));
+    EXPECT_EQ(loggedMessages(w), (std::vector<uint32_t>{WM_ENABLE, WM_ENABLE}));
+}
+
+TEST_F(WindowTest, ActivationTellsBothWindows)
+{
+    WindowHandle a = make(0, 0, 50, 50);
+    WindowHandle b = make(60, 0, 50, 50);
+    setActiveWindow(a);
+    log().clear();
+    EXPECT_EQ(setActiveWindow(b), a);
+    EXPECT_EQ(getActiveWindow(), b);
+    ASSERT_GE(log().size(), 2u);
+    std::vector<std::pair<WindowHandle, WParam>> seen;
+    for (const auto& l : log())
+        if (l.message == WM_ACTIVATE)
+            seen.push_back({l.window, loWord(l.wParam)});
+    EXPECT_EQ(seen, (std::vector<std::pair<WindowHandle, WParam>>{{a, WA_INACTIVE}, {b, WA_ACTIVE}}));
+}
+
+TEST_F(WindowTest, ApplicationActivationIsAnnouncedOncePerChange)
+{
+    WindowHandle w = make();
+    synthetic::sendApplicationActive(false);
+    synthetic::sendApplicationActive(false);
+    synthetic::sendApplicationActive(true);
+    std::vector<WParam> seen;
+    for (const auto& l : log())
+        if (l.window == w && l.message == WM_ACTIVATEAPP)
+            seen.push_back(l.wParam);
+    EXPECT_EQ(seen, (std::vector<WParam>{0, 1}));
+}
+
+LResult keepOpenProc(WindowHandle w, uint32_t m, WParam wp, LParam lp)
+{
+    windowtest::log().push_back({w, m, wp, lp});
+    if (m == WM_CLOSE)
+        return 0;
+    return defaultWindowProc(w, m, wp, lp);
+}
+
+TEST_F(WindowTest, TheCloseBoxAsksTheProcedure)
+{
+    WindowHandle kept = make();
+    setWindowProc(kept, keepOpenProc);
+    synthetic::sendClose(kept);
+    EXPECT_EQ(loggedMessages(kept), (std::vector<uint32_t>{WM_CLOSE}));
+    EXPECT_TRUE(isWindow(kept));
+
+    WindowHandle closed = make();
+    synthetic::sendClose(closed);
+    pump();
+    EXPECT_FALSE(isWindow(closed));
+}
+
+TEST_F(WindowTest, AltF4ClosesThroughDefaultProcessing)
+{
+    WindowHandle w = make();
+    synthetic::sendKey(w, true, VK_MENU, {}, synthetic::ModAlt);
+    synthetic::sendKey(w, true, VK_F4, {}, synthetic::ModAlt);
+    pump();
+    EXPECT_FALSE(isWindow(w));
+}
+
+TEST_F(WindowTest, FocusMovesWithMessagesToBothWindows)
+{
+    WindowHandle a = make();
+    WindowHandle b = make(1, 1, 10, 10, true, a);
+    setFocus(a);
+    log().clear();
+    EXPECT_EQ(setFocus(b), a);
+    EXPECT_EQ(getFocus(), b);
+    ASSERT_EQ(log().size(), 2u);
+    EXPECT_EQ(log()[0].message, WM_KILLFOCUS);
+    EXPECT_EQ(log()[0].window, a);
+    EXPECT_EQ(log()[1].message, WM_SETFOCUS);
+    EXPECT_EQ(log()[1].window, b);
+    destroyWindow(b);
+    EXPECT_EQ(getFocus(), nullptr);
+}
+
+TEST_F(WindowTest, DroppedFilesArriveAsOneDropHandle)
+{
+    WindowHandle w = make();
+    synthetic::sendDrop(w, {"/tmp/a.txt"}, 5, 5);
+    pump();
+    EXPECT_EQ(loggedMessages(w), (std::vector<uint32_t>{})) << "a window must ask for files first";
+
+    dragAcceptFiles(w, true);
+    synthetic::sendDrop(w, {"/tmp/caf\xC3\xA9.txt", "/tmp/b.txt"}, 7, 8);
+    pump();
+    const windowtest::Logged* drop = windowtest::lastLogged(WM_DROPFILES);
+    ASSERT_NE(drop, nullptr);
+    DropHandle h = drop->wParam;
+    EXPECT_EQ(dragQueryFileCount(h), 2u);
+    EXPECT_EQ(dragQueryFile(h, 0), "/tmp/caf\xE9.txt");
+    EXPECT_EQ(dragQueryFile(h, 2), "");
+    NativePoint p;
+    ASSERT_TRUE(dragQueryPoint(h, p));
+    EXPECT_EQ(p, (NativePoint{7, 8}));
+    dragFinish(h);
+    EXPECT_EQ(dragQueryFileCount(h), 0u);
+}
+
+}
