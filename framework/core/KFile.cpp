@@ -1,0 +1,699 @@
+#include "core/KFile.h"
+
+#include "core/KError.h"
+#include "core/KMemory.h"
+#include "platform/File.h"
+#include "platform/FileSystem.h"
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <string>
+
+KClass* KFile::classRecord = nullptr;
+
+KClass* KFile::registerClass(const char* Name, KClass* SuperClass, int32_t Version)
+{
+    classRecord = KClass::registerClass(Name, SuperClass, &KFile::createInstance, Version);
+    return classRecord;
+}
+
+KClass* KFile::getStaticClass()
+{
+    if (!classRecord)
+        reportError(18, "Unregistered Class");
+    return classRecord;
+}
+
+KThing* KFile::createInstance()
+{
+    return new KFile();
+}
+
+KClass* KFile::getClass() const
+{
+    if (!classRecord)
+        reportError(18, "getClass()");
+    return classRecord;
+}
+
+bool KFile::isOwnClassRegistered() const
+{
+    return classRecord != nullptr;
+}
+
+namespace {
+
+constexpr int32_t kEndOfFile = 40;
+constexpr int32_t kParameterError = 6;
+
+void putBigEndian(unsigned char* out, uint64_t value, int count)
+{
+    for (int i = count - 1; i >= 0; --i) {
+        out[i] = static_cast<unsigned char>(value & 0xFF);
+        value >>= 8;
+    }
+}
+
+uint64_t getBigEndian(const unsigned char* in, int count)
+{
+    uint64_t value = 0;
+    for (int i = 0; i < count; ++i)
+        value = (value << 8) | in[i];
+    return value;
+}
+
+int32_t clampToInt32(int64_t value)
+{
+    if (value > std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(value);
+}
+
+}
+
+KFile::KFile()
+{
+    setKind(KPath::KindFile);
+}
+
+KFile::KFile(const KFileReference& Reference)
+    : KFileReference(Reference)
+{
+    setKind(KPath::KindFile);
+}
+
+KFile::KFile(const KPath& Path)
+    : KFileReference(Path)
+{
+    setKind(KPath::KindFile);
+}
+
+KFile::KFile(const KFile& Other)
+    : KFileReference(Other)
+{
+    operator=(Other);
+}
+
+KFile::~KFile()
+{
+    if (isOpen() || replacing)
+        close();
+    freeBuffer();
+}
+
+KFile& KFile::operator=(const KFile& Other)
+{
+    if (&Other == this)
+        return *this;
+    if (isOpen() || Other.isOpen()) {
+        reportError(43, "KFile::operator=(const KFile& F)");
+        return *this;
+    }
+    KFileReference::operator=(Other);
+    mode = Other.mode;
+    status = Other.status;
+    freeBuffer();
+    handle = platform::kNoFile;
+    bufferSize = 0;
+    position = 0;
+    highWater = 0;
+    lastError = 0;
+    setKind(KPath::KindFile);
+    return *this;
+}
+
+void KFile::setMode(KFileMode M)
+{
+    if (isOpen()) {
+        reportError(45, "KFile::setMode(KFileMode M)");
+        return;
+    }
+    if (M < kFileModeDirect || M > kFileModeWriteToMemory) {
+        reportError(58, "KFile::setMode(KFileMode M)");
+        return;
+    }
+    mode = M;
+}
+
+bool KFile::hasHandle() const
+{
+    return handle != platform::kNoFile;
+}
+
+void KFile::setNativeError(int err, bool writing)
+{
+    lastError = mapNativeError(platform::systemErrorCode(err, writing));
+}
+
+void KFile::freeBuffer()
+{
+    if (buffer) {
+        KMemory::dispose(buffer);
+        buffer = nullptr;
+    }
+    bufferSize = 0;
+}
+
+// Whether positions are those of memory rather than of the disk: in mode 3
+// the file's contents are the buffer from the open on, and a file opened on
+// memory has nothing else.
+bool KFile::positionInMemory() const
+{
+    if (buffer)
+        return true;
+    if (!isOpen())
+        return false;
+    return mode == kFileModeWriteToMemory || (mode == kFileModeReadAll && !hasHandle());
+}
+
+void KFile::create()
+{
+    if (isOpen())
+        close();
+    std::string text = getNativeText();
+    if (text.empty()) {
+        reportError(47, "void KFile::create()");
+        return;
+    }
+    platform::FileHandle h = platform::kNoFile;
+    int r = platform::createFile(text, h);
+    if (r != 0) {
+        setNativeError(r, true);
+        return;
+    }
+    (void)platform::closeFile(h);
+}
+
+void KFile::open()
+{
+    std::string text = getNativeText();
+    if (text.empty()) {
+        reportError(47, "void  KFile::open()");
+        return;
+    }
+    if (isOpen())
+        close();
+    platform::FileHandle h = platform::kNoFile;
+    int r = platform::openFile(text, platform::FileAccess::ReadWrite, h);
+    if (r != 0)
+        r = platform::openFile(text, platform::FileAccess::Read, h);
+    if (r != 0) {
+        setNativeError(r, false);
+    } else {
+        handle = h;
+        status.set(kOpenFlag);
+        lastError = 0;
+    }
+    if (mode == kFileModeReadAll) {
+        freeBuffer();
+        if (hasHandle()) {
+            uint32_t size = getSize();
+            if (size > 0 && size <= static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) {
+                buffer = static_cast<char*>(KMemory::allocate(size, true));
+                if (buffer) {
+                    // A file that shrank meanwhile holds only what was read.
+                    bufferSize = directRead(buffer, static_cast<int32_t>(size));
+                }
+            }
+        }
+        position = 0;
+    }
+    if (mode == kFileModeWriteToMemory) {
+        freeBuffer();
+        highWater = 0;
+        position = 0;
+    }
+}
+
+void KFile::openReplacing()
+{
+    std::string text = getNativeText();
+    if (text.empty()) {
+        reportError(47, "void  KFile::open()");
+        return;
+    }
+    if (mode == kFileModeReadAll) {
+        reportError(46, "void KFile::openReplacing()");
+        return;
+    }
+    if (isOpen())
+        close();
+    auto* save = new platform::SafeSave();
+    int r = save->begin(text);
+    if (r != 0) {
+        delete save;
+        setNativeError(r, true);
+        return;
+    }
+    replacing = save;
+    replaceFailed = false;
+    handle = save->handle();
+    status.set(kOpenFlag);
+    lastError = 0;
+    freeBuffer();
+    position = 0;
+    highWater = 0;
+}
+
+void KFile::openFromRAM(void* Address, int32_t DataSize)
+{
+    const char* signature = "void KFile::openFromRAM(void* Address, long DataSize)";
+    if (mode != kFileModeReadAll) {
+        reportError(46, signature);
+        return;
+    }
+    if (DataSize < 0 || (!Address && DataSize > 0)) {
+        reportError(kParameterError, signature);
+        return;
+    }
+    if (isOpen())
+        close();
+    freeBuffer();
+    buffer = static_cast<char*>(Address);
+    bufferSize = DataSize;
+    position = 0;
+    handle = platform::kNoFile;
+    status.set(kOpenFlag);
+    lastError = 0;
+}
+
+void KFile::close()
+{
+    if (mode == kFileModeBufferedWrite && position > 0 && buffer)
+        directWrite(buffer, position);
+    else if (mode == kFileModeWriteToMemory && highWater > 0 && buffer)
+        directWrite(buffer, highWater);
+
+    if (replacing) {
+        // The old file is replaced only by a complete new one.
+        if (replaceFailed) {
+            replacing->abandon();
+        } else if (int r = replacing->commit(); r != 0) {
+            setNativeError(r, true);
+        }
+        delete replacing;
+        replacing = nullptr;
+        handle = platform::kNoFile;
+    } else if (hasHandle()) {
+        // The handle is gone even when closing reports an error, so it is
+        // never used again.
+        int r = platform::closeFile(handle);
+        handle = platform::kNoFile;
+        if (r != 0)
+            setNativeError(r, true);
+    }
+    status.reset(kOpenFlag);
+    freeBuffer();
+    position = 0;
+    highWater = 0;
+}
+
+int32_t KFile::getPosition()
+{
+    if (positionInMemory())
+        return position;
+    int64_t at = -1;
+    int r = platform::getFilePosition(handle, at);
+    if (r != 0) {
+        setNativeError(r, false);
+        return -1;
+    }
+    return clampToInt32(at);
+}
+
+void KFile::setPosition(int32_t Pos)
+{
+    if (mode == kFileModeBufferedWrite) {
+        reportError(46, "void KFile::setPosition(long Pos)");
+        return;
+    }
+    if (positionInMemory()) {
+        if (Pos >= 0)
+            position = Pos;
+        return;
+    }
+    int r = platform::seekFile(handle, Pos);
+    if (r != 0)
+        setNativeError(r, false);
+}
+
+uint32_t KFile::getSize()
+{
+    auto measure = [this]() -> uint32_t {
+        int64_t size = 0;
+        if (platform::getFileSize(handle, size) != 0 || size < 0)
+            return 0;
+        return size > 0xFFFFFFFFll ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
+    };
+    if (hasHandle())
+        return measure();
+    if (isOpen())
+        return static_cast<uint32_t>(bufferSize); // opened on memory
+    open();
+    uint32_t size = hasHandle() ? measure() : 0;
+    if (isOpen())
+        close();
+    return size;
+}
+
+int32_t KFile::getRemaining()
+{
+    if (!isOpen())
+        return 0;
+    switch (mode) {
+    case kFileModeReadAll:
+        if (positionInMemory())
+            return position < bufferSize ? bufferSize - position : 0;
+        break;
+    case kFileModeDirect:
+        break;
+    default:
+        return 0; // these modes deliver nothing to read
+    }
+    int64_t at = 0, size = 0;
+    if (platform::getFilePosition(handle, at) != 0 || platform::getFileSize(handle, size) != 0)
+        return 0;
+    return at < size ? clampToInt32(size - at) : 0;
+}
+
+int32_t KFile::directWrite(const void* Buff, int32_t Size)
+{
+    size_t done = 0;
+    int r = hasHandle() ? platform::writeFile(handle, Buff, static_cast<size_t>(Size), done) : EBADF;
+    if (r != 0) {
+        setNativeError(r, true);
+        replaceFailed = true;
+    }
+    return static_cast<int32_t>(done);
+}
+
+int32_t KFile::directRead(void* Buff, int32_t Size)
+{
+    size_t done = 0;
+    int r = hasHandle() ? platform::readFile(handle, Buff, static_cast<size_t>(Size), done) : EBADF;
+    if (r != 0)
+        setNativeError(r, false);
+    else if (done != static_cast<size_t>(Size))
+        lastError = kEndOfFile;
+    return static_cast<int32_t>(done);
+}
+
+int32_t KFile::write(const void* Buff, int32_t Size)
+{
+    if (Size <= 0 || !Buff) {
+        if (Size < 0 || (!Buff && Size > 0))
+            lastError = kParameterError;
+        return 0;
+    }
+    const char* bytes = static_cast<const char*>(Buff);
+    switch (mode) {
+    case kFileModeDirect:
+        return directWrite(bytes, Size);
+
+    case kFileModeReadAll:
+        reportError(46, "KFile::write(void* Buff,long Size)");
+        return 0;
+
+    case kFileModeBufferedWrite: {
+        if (!buffer) {
+            buffer = static_cast<char*>(KMemory::allocate(kBufferStep, true));
+            if (!buffer)
+                return directWrite(bytes, Size);
+            bufferSize = kBufferStep;
+            position = 0;
+        }
+        if (position + static_cast<int64_t>(Size) < bufferSize) {
+            std::memcpy(buffer + position, bytes, static_cast<size_t>(Size));
+            position += Size;
+            return Size;
+        }
+        int32_t fill = bufferSize - position;
+        std::memcpy(buffer + position, bytes, static_cast<size_t>(fill));
+        directWrite(buffer, bufferSize);
+        position = 0;
+        int32_t rest = Size - fill;
+        bytes += fill;
+        while (rest > bufferSize) {
+            std::memcpy(buffer, bytes, static_cast<size_t>(bufferSize));
+            directWrite(buffer, bufferSize);
+            rest -= bufferSize;
+            bytes += bufferSize;
+        }
+        std::memcpy(buffer, bytes, static_cast<size_t>(rest));
+        position = rest;
+        return Size;
+    }
+
+    case kFileModeWriteToMemory: {
+        if (!buffer) {
+            buffer = static_cast<char*>(KMemory::allocate(kBufferStep, true));
+            if (!buffer)
+                return 0;
+            bufferSize = kBufferStep;
+        }
+        int64_t end = static_cast<int64_t>(position) + Size;
+        if (end >= bufferSize) {
+            int64_t grown = bufferSize;
+            while (end >= grown)
+                grown += kBufferStep;
+            if (grown > std::numeric_limits<int32_t>::max()) {
+                setNativeError(EFBIG, true);
+                replaceFailed = true;
+                return 0;
+            }
+            auto* larger = static_cast<char*>(KMemory::allocate(static_cast<uint32_t>(grown), true));
+            if (!larger) {
+                setNativeError(ENOMEM, true);
+                replaceFailed = true;
+                return 0;
+            }
+            std::memcpy(larger, buffer, static_cast<size_t>(highWater));
+            KMemory::dispose(buffer);
+            buffer = larger;
+            bufferSize = static_cast<int32_t>(grown);
+        }
+        std::memcpy(buffer + position, bytes, static_cast<size_t>(Size));
+        position += Size;
+        if (position > highWater)
+            highWater = position;
+        return Size;
+    }
+
+    default:
+        return 0;
+    }
+}
+
+int32_t KFile::read(void* Buff, int32_t Size)
+{
+    if (Size <= 0 || !Buff) {
+        if (Size < 0 || (!Buff && Size > 0))
+            lastError = kParameterError;
+        return 0;
+    }
+    switch (mode) {
+    case kFileModeDirect:
+        return directRead(Buff, Size);
+
+    case kFileModeReadAll:
+        if (positionInMemory()) {
+            // Never past the end of what was read: nothing is copied.
+            if (static_cast<int64_t>(position) + Size > bufferSize) {
+                lastError = kEndOfFile;
+                return 0;
+            }
+            std::memcpy(Buff, buffer + position, static_cast<size_t>(Size));
+            position += Size;
+            return Size;
+        }
+        return directRead(Buff, Size);
+
+    case kFileModeBufferedWrite:
+        reportError(46, "long KFile::read(void* Buff,long Size)");
+        return 0;
+
+    default:
+        return 0;
+    }
+}
+
+int32_t KFile::writeChar(char C)
+{
+    return write(&C, 1);
+}
+
+int32_t KFile::writeBool(bool B)
+{
+    char byte = B ? 1 : 0;
+    return write(&byte, 1);
+}
+
+int32_t KFile::writeShort(int16_t S)
+{
+    unsigned char bytes[2];
+    putBigEndian(bytes, static_cast<uint16_t>(S), 2);
+    return write(bytes, 2);
+}
+
+int32_t KFile::writeLong(int32_t L)
+{
+    unsigned char bytes[4];
+    putBigEndian(bytes, static_cast<uint32_t>(L), 4);
+    return write(bytes, 4);
+}
+
+int32_t KFile::writeFloat(float F)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &F, 4);
+    unsigned char bytes[4];
+    putBigEndian(bytes, bits, 4);
+    return write(bytes, 4);
+}
+
+int32_t KFile::writeDouble(double D)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &D, 8);
+    unsigned char bytes[8];
+    putBigEndian(bytes, bits, 8);
+    return write(bytes, 8);
+}
+
+// Missing bytes of a short read stay zero.
+int32_t KFile::readBytes(void* Buff, int32_t Size)
+{
+    std::memset(Buff, 0, static_cast<size_t>(Size));
+    return read(Buff, Size);
+}
+
+void KFile::readChar(char& C)
+{
+    char byte;
+    readBytes(&byte, 1);
+    C = byte;
+}
+
+void KFile::readBool(bool& B)
+{
+    char byte;
+    readBytes(&byte, 1);
+    B = byte == 1;
+}
+
+int16_t KFile::readShort(int16_t& S)
+{
+    unsigned char bytes[2];
+    readBytes(bytes, 2);
+    S = static_cast<int16_t>(static_cast<uint16_t>(getBigEndian(bytes, 2)));
+    return S;
+}
+
+int32_t KFile::readLong(int32_t& L)
+{
+    unsigned char bytes[4];
+    readBytes(bytes, 4);
+    L = static_cast<int32_t>(static_cast<uint32_t>(getBigEndian(bytes, 4)));
+    return L;
+}
+
+void KFile::readFloat(float& F)
+{
+    unsigned char bytes[4];
+    readBytes(bytes, 4);
+    uint32_t bits = static_cast<uint32_t>(getBigEndian(bytes, 4));
+    std::memcpy(&F, &bits, 4);
+}
+
+void KFile::readDouble(double& D)
+{
+    unsigned char bytes[8];
+    readBytes(bytes, 8);
+    uint64_t bits = getBigEndian(bytes, 8);
+    std::memcpy(&D, &bits, 8);
+}
+
+int32_t KFile::writeText(const KString& Text)
+{
+    if (Text.getLength() == 0 || !Text.getText())
+        return 0;
+    return write(Text.getText(), Text.getLength());
+}
+
+void KFile::writeLine(const KString& Text)
+{
+    writeText(Text);
+    writeNewLine();
+}
+
+void KFile::writeNewLine()
+{
+    write("\r\n", 2);
+}
+
+void KFile::writeTab()
+{
+    writeChar('\t');
+}
+
+void KFile::writeSpaces(int32_t Count)
+{
+    for (int32_t i = 0; i < Count; ++i)
+        writeChar(' ');
+}
+
+KString KFile::readLine()
+{
+    KString line;
+    if (lastError != 0)
+        return line;
+    std::string bytes;
+    for (;;) {
+        char c = 0;
+        int32_t got = read(&c, 1);
+        if (lastError != 0)
+            break;
+        if (got != 1) {
+            // A mode that delivers nothing to read: the line ends here too.
+            lastError = kEndOfFile;
+            break;
+        }
+        if (c == '\r') {
+            int32_t noted = getPosition();
+            char next = 0;
+            if (read(&next, 1) == 1 && lastError == 0 && next != '\n')
+                setPosition(noted);
+            break;
+        }
+        if (c == '\n')
+            break;
+        bytes += c;
+    }
+    line.setText(bytes.data(), static_cast<int32_t>(bytes.size()));
+    return line;
+}
+
+int32_t KFile::countLines()
+{
+    int32_t noted = getPosition();
+    int32_t earlierError = lastError;
+    lastError = 0;
+    setPosition(0);
+    int32_t count = 0;
+    for (;;) {
+        KString line = readLine();
+        if (lastError == 0) {
+            ++count;
+            continue;
+        }
+        if (!line.isEmpty())
+            ++count;
+        break;
+    }
+    lastError = 0;
+    setPosition(noted);
+    if (lastError == 0)
+        lastError = earlierError;
+    return count;
+}

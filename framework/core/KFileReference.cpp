@@ -1,0 +1,185 @@
+#include "core/KFileReference.h"
+
+#include "core/KDirectory.h"
+#include "core/KError.h"
+#include "core/KFileSystem.h"
+#include "kernel/KNativeOS.h"
+#include "platform/FileSystem.h"
+#include "platform/Text.h"
+
+#include <cerrno>
+
+K_DEFINE_CLASS(KFileReference)
+
+namespace {
+
+const char* const kCopySignature = "KFileSystem::copy(const KDirectory& Dest)";
+
+KFileTypeID registeredType(const KPath& P)
+{
+    return KFileTypeHandler::getFileTypeID(P.getExtension());
+}
+
+}
+
+KFileReference::KFileReference()
+{
+    setKind(KPath::KindFile);
+}
+
+KFileReference::KFileReference(const KDiskObjectReference& Other)
+    : KDiskObjectReference(Other)
+    , fileTypeID(registeredType(Other.getPath()))
+{
+    setKind(KPath::KindFile);
+}
+
+KFileReference::KFileReference(const KFileReference& Other)
+    : KDiskObjectReference(Other)
+    , fileTypeID(Other.fileTypeID)
+{
+}
+
+KFileReference::KFileReference(const KPath& Path)
+    : KDiskObjectReference(Path)
+{
+    setKind(KPath::KindFile);
+    // The base constructor could not reach this class's override.
+    pathChanged();
+}
+
+KFileReference::~KFileReference() = default;
+
+KFileReference& KFileReference::operator=(const KFileReference& Other)
+{
+    KDiskObjectReference::operator=(Other);
+    fileTypeID = Other.fileTypeID;
+    return *this;
+}
+
+void KFileReference::pathChanged()
+{
+    KFileTypeID T = registeredType(getPath());
+    if (T != kNoFileType)
+        fileTypeID = T;
+}
+
+void KFileReference::refresh()
+{
+    pathChanged();
+}
+
+bool KFileReference::doesExist() const
+{
+    if (getPath().getFileName().isEmpty() && getPath().getExtension().isEmpty())
+        return false;
+    return KDiskObjectReference::doesExist();
+}
+
+KDirectory KFileReference::getDirectory() const
+{
+    KPath folder(getPath());
+    folder.clearFileName();
+    folder.clearExtension();
+    return KDirectory(folder);
+}
+
+void KFileReference::changeExtension(const KString&)
+{
+    knsNotYetImplemented("void KFileReference::changeExtension(const KString&)");
+}
+
+void KFileReference::remove()
+{
+    std::string text = getNativeText();
+    if (text.empty()) {
+        reportError(47, "void  KFile::remove()");
+        return;
+    }
+    (void)platform::removeFile(text);
+}
+
+void KFileReference::moveTo(const KPath& Renamed)
+{
+    // A name that could leave the folder is refused like a failed move.
+    if (!KFileSystem::isSafeName(Renamed.getName()))
+        return;
+    KFileReference target(Renamed);
+    std::string from = getNativeText();
+    std::string to = target.getNativeText();
+    if (from.empty() || to.empty())
+        return;
+    if (platform::movePath(from, to) == 0)
+        setPath(Renamed);
+}
+
+void KFileReference::rename(const KString& N)
+{
+    KPath renamed(getPath());
+    renamed.setFileName(N);
+    moveTo(renamed);
+}
+
+void KFileReference::renameWithExtension(const KString& N)
+{
+    KPath renamed(getPath());
+    renamed.setFileNameWithExtension(N);
+    moveTo(renamed);
+}
+
+void KFileReference::copyInto(const KDirectory& Dest, const KPath& Destination, bool keepLinks)
+{
+    if (Destination == getPath())
+        return;
+    if (!doesExist() || !Dest.doesExist())
+        return;
+    // A name from a document must stay inside the destination folder.
+    KString name = Destination.getName();
+    if (!KFileSystem::isSafeName(name)) {
+        reportError(50, kCopySignature);
+        return;
+    }
+    std::string to = Dest.getNativeText();
+    if (to.empty() || to.back() != '/')
+        to += '/';
+    to += platform::cp1252ToUtf8(std::string_view(name.getText() ? name.getText() : "",
+        static_cast<size_t>(name.getLength())));
+    int r = platform::copyFile(getNativeText(), to, true,
+        keepLinks ? platform::LinkCopy::AsLink : platform::LinkCopy::FollowLink);
+    // Access denied is silent.
+    if (r != 0 && r != EACCES && r != EPERM)
+        reportError(50, kCopySignature);
+}
+
+KPath KFileReference::pathIn(const KDirectory& Dest) const
+{
+    KPath destination(Dest.getPath());
+    destination.setFileName(getPath().getFileName());
+    destination.setExtension(getPath().getExtension());
+    return destination;
+}
+
+void KFileReference::copy(const KDirectory& Dest)
+{
+    copyInto(Dest, pathIn(Dest), false);
+}
+
+void KFileReference::copyEntry(const KDirectory& Dest)
+{
+    copyInto(Dest, pathIn(Dest), true);
+}
+
+void KFileReference::copyAndRename(const KDirectory& Dest, const KString& N)
+{
+    KPath destination(Dest.getPath());
+    destination.setFileNameWithExtension(N);
+    copyInto(Dest, destination, false);
+}
+
+void KFileReference::copyAndRename(const KPath& Destination)
+{
+    KPath folder(Destination);
+    folder.clearFileName();
+    folder.clearExtension();
+    copyAndRename(KDirectory(folder), Destination.getName());
+}
