@@ -1,0 +1,270 @@
+#include "platform/linux/BitmapImpl.h"
+#include "platform/linux/DeviceContextImpl.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+bool Bitmap::Impl::allocate(int32_t w, int32_t h, bool bottomUp)
+{
+    if (w <= 0 || h <= 0 || w > kMaxBitmapSide || h > kMaxBitmapSide || int64_t(w) * h > kMaxBitmapPixels)
+        return false;
+    storage.reset(new (std::nothrow) uint32_t[size_t(w) * size_t(h)]);
+    if (!storage)
+        return false;
+    width = w;
+    height = h;
+    if (bottomUp) {
+        top = storage.get() + size_t(h - 1) * size_t(w);
+        pitch = -ptrdiff_t(w);
+    } else {
+        top = storage.get();
+        pitch = w;
+    }
+    return true;
+}
+
+Bitmap::Bitmap() : d(std::make_unique<Impl>()) {}
+
+Bitmap::~Bitmap()
+{
+    if (d->selectedIn)
+        d->selectedIn->impl().bitmapGone(this);
+}
+
+std::unique_ptr<Bitmap> Bitmap::createCompatible(int32_t width, int32_t height)
+{
+    if (width < 0 || height < 0)
+        return nullptr;
+    std::unique_ptr<Bitmap> b(new Bitmap);
+    if (!b->d->allocate(std::max(width, 1), std::max(height, 1), false))
+        return nullptr;
+    std::fill_n(b->d->storage.get(), size_t(b->d->width) * size_t(b->d->height), 0xFF000000u);
+    return b;
+}
+
+std::unique_ptr<Bitmap> Bitmap::createMonochrome(int32_t width, int32_t height)
+{
+    auto b = createCompatible(width, height);
+    if (b)
+        b->d->mono = true;
+    return b;
+}
+
+std::unique_ptr<Bitmap> Bitmap::createDIBSection(const BitmapInfoHeader& header, void** bits)
+{
+    if (bits)
+        *bits = nullptr;
+    if (header.size < 40 || header.bitCount != 32 || header.compression != kCompressionNone ||
+        header.width <= 0 || header.height == 0 || header.height == INT32_MIN)
+        return nullptr;
+    std::unique_ptr<Bitmap> b(new Bitmap);
+    int32_t h = header.height < 0 ? -header.height : header.height;
+    if (!b->d->allocate(header.width, h, header.height > 0))
+        return nullptr;
+    std::memset(b->d->storage.get(), 0, size_t(header.width) * size_t(h) * 4);
+    b->d->section = true;
+    b->d->alphaFill = 0;
+    if (bits)
+        *bits = b->d->storage.get();
+    return b;
+}
+
+int32_t Bitmap::width() const { return d->width; }
+int32_t Bitmap::height() const { return d->height; }
+int Bitmap::bitsPerPixel() const { return d->mono ? 1 : 32; }
+bool Bitmap::isMonochrome() const { return d->mono; }
+bool Bitmap::isDIBSection() const { return d->section; }
+void* Bitmap::bits() { return d->section ? d->storage.get() : nullptr; }
+
+bool Bitmap::resize(int32_t width, int32_t height)
+{
+    if (d->section || width < 0 || height < 0)
+        return false;
+    Impl next;
+    if (!next.allocate(std::max(width, 1), std::max(height, 1), false))
+        return false;
+    uint32_t fill = d->mono ? 0xFF000000u : 0xFF000000u;
+    for (int32_t y = 0; y < next.height; ++y) {
+        uint32_t* out = next.row(y);
+        int32_t kept = y < d->height ? std::min(next.width, d->width) : 0;
+        if (kept)
+            std::memcpy(out, d->row(y), size_t(kept) * 4);
+        std::fill(out + kept, out + next.width, fill);
+    }
+    d->storage = std::move(next.storage);
+    d->width = next.width;
+    d->height = next.height;
+    d->top = next.top;
+    d->pitch = next.pitch;
+    return true;
+}
+
+QImage imageOfBitmap(const Bitmap& bitmap)
+{
+    const Bitmap::Impl& b = bitmap.impl();
+    if (!b.top)
+        return QImage();
+    if (b.pitch > 0 && b.alphaFill == 0xFF000000u)
+        return QImage(reinterpret_cast<const uchar*>(b.top), b.width, b.height, b.pitch * 4,
+                      QImage::Format_RGB32);
+    QImage copy(b.width, b.height, QImage::Format_RGB32);
+    for (int32_t y = 0; y < b.height; ++y) {
+        auto* out = reinterpret_cast<uint32_t*>(copy.scanLine(y));
+        const uint32_t* in = b.row(y);
+        for (int32_t x = 0; x < b.width; ++x)
+            out[x] = in[x] | 0xFF000000u;
+    }
+    return copy;
+}
+
+namespace {
+
+uint32_t tableColor(const uint8_t* table, uint32_t entries, uint32_t index)
+{
+    if (index >= entries)
+        return 0xFF000000u;
+    const uint8_t* e = table + index * 4;
+    return 0xFF000000u | (uint32_t(e[2]) << 16) | (uint32_t(e[1]) << 8) | e[0];
+}
+
+}
+
+bool decodeDib(const BitmapInfoHeader* info, const void* bits, int32_t startScan, int32_t scanCount,
+               DecodedDib& out)
+{
+    if (!info || !bits || info->size < 40 || info->compression != kCompressionNone || info->width <= 0 ||
+        info->height == 0 || info->height == INT32_MIN)
+        return false;
+    const uint32_t bc = info->bitCount;
+    if (bc != 1 && bc != 4 && bc != 8 && bc != 16 && bc != 24 && bc != 32)
+        return false;
+    const int32_t w = info->width;
+    const int32_t h = info->height < 0 ? -info->height : info->height;
+    if (w > kMaxBitmapSide || h > kMaxBitmapSide)
+        return false;
+    const bool bottomUp = info->height > 0;
+    uint32_t entries = 0;
+    if (bc <= 8)
+        entries = info->colorsUsed ? std::min<uint32_t>(info->colorsUsed, 1u << bc) : (1u << bc);
+    const uint8_t* table = reinterpret_cast<const uint8_t*>(info) + info->size;
+
+    startScan = std::clamp(startScan, 0, h);
+    scanCount = std::clamp(scanCount, 0, h - startScan);
+    out.width = w;
+    out.height = h;
+    out.pixels.assign(size_t(w) * size_t(h), 0xFF000000u);
+    out.rowCount = scanCount;
+    out.firstRow = bottomUp ? h - startScan - scanCount : startScan;
+
+    const uint32_t rowBytes = dibRowBytes(bc, w);
+    const auto* src = static_cast<const uint8_t*>(bits);
+    for (int32_t i = 0; i < scanCount; ++i) {
+        const uint8_t* in = src + size_t(i) * rowBytes;
+        int32_t scan = startScan + i;
+        int32_t y = bottomUp ? h - 1 - scan : scan;
+        uint32_t* o = out.pixels.data() + size_t(y) * size_t(w);
+        switch (bc) {
+        case 1:
+            for (int32_t x = 0; x < w; ++x)
+                o[x] = tableColor(table, entries, (in[x >> 3] >> (7 - (x & 7))) & 1);
+            break;
+        case 4:
+            for (int32_t x = 0; x < w; ++x)
+                o[x] = tableColor(table, entries, (x & 1) ? (in[x >> 1] & 0x0F) : (in[x >> 1] >> 4));
+            break;
+        case 8:
+            for (int32_t x = 0; x < w; ++x)
+                o[x] = tableColor(table, entries, in[x]);
+            break;
+        case 16:
+            for (int32_t x = 0; x < w; ++x) {
+                uint32_t v = in[2 * x] | (uint32_t(in[2 * x + 1]) << 8);
+                uint32_t r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
+                o[x] = 0xFF000000u | (((r << 3) | (r >> 2)) << 16) | (((g << 3) | (g >> 2)) << 8) |
+                       ((b << 3) | (b >> 2));
+            }
+            break;
+        case 24:
+            for (int32_t x = 0; x < w; ++x)
+                o[x] = 0xFF000000u | (uint32_t(in[3 * x + 2]) << 16) | (uint32_t(in[3 * x + 1]) << 8) |
+                       in[3 * x];
+            break;
+        case 32:
+            for (int32_t x = 0; x < w; ++x)
+                o[x] = 0xFF000000u | (uint32_t(in[4 * x + 2]) << 16) | (uint32_t(in[4 * x + 1]) << 8) |
+                       in[4 * x];
+            break;
+        }
+    }
+    return true;
+}
+
+int getDIBits(const Bitmap& bitmap, int32_t startScan, int32_t scanCount, void* bits, BitmapInfoHeader* info)
+{
+    if (!info || info->size < 40)
+        return 0;
+    const Bitmap::Impl& b = bitmap.impl();
+    if (!bits) {
+        if (info->bitCount == 0) {
+            info->width = b.width;
+            info->height = b.height;
+            info->planes = 1;
+            info->bitCount = uint16_t(bitmap.bitsPerPixel());
+            info->compression = kCompressionNone;
+        }
+        int32_t h = info->height < 0 ? -info->height : info->height;
+        info->imageSize = dibRowBytes(info->bitCount, info->width) * uint32_t(h);
+        return b.height;
+    }
+    if ((info->bitCount != 24 && info->bitCount != 32) || info->compression != kCompressionNone)
+        return 0;
+    const bool bottomUp = info->height > 0;
+    startScan = std::clamp(startScan, 0, b.height);
+    scanCount = std::clamp(scanCount, 0, b.height - startScan);
+    const uint32_t rowBytes = dibRowBytes(info->bitCount, b.width);
+    auto* dst = static_cast<uint8_t*>(bits);
+    for (int32_t i = 0; i < scanCount; ++i) {
+        int32_t scan = startScan + i;
+        const uint32_t* in = b.row(bottomUp ? b.height - 1 - scan : scan);
+        uint8_t* o = dst + size_t(i) * rowBytes;
+        if (info->bitCount == 32) {
+            for (int32_t x = 0; x < b.width; ++x) {
+                uint32_t v = b.section ? in[x] : (in[x] & 0x00FFFFFFu);
+                std::memcpy(o + 4 * x, &v, 4);
+            }
+        } else {
+            for (int32_t x = 0; x < b.width; ++x) {
+                o[3 * x] = uint8_t(in[x]);
+                o[3 * x + 1] = uint8_t(in[x] >> 8);
+                o[3 * x + 2] = uint8_t(in[x] >> 16);
+            }
+            std::memset(o + 3 * b.width, 0, rowBytes - 3 * uint32_t(b.width));
+        }
+    }
+    info->imageSize = rowBytes * uint32_t(b.height);
+    return scanCount;
+}
+
+int setDIBits(Bitmap& bitmap, int32_t startScan, int32_t scanCount, const void* bits, const BitmapInfoHeader* info)
+{
+    DecodedDib dib;
+    if (!decodeDib(info, bits, startScan, scanCount, dib))
+        return 0;
+    Bitmap::Impl& b = bitmap.impl();
+    // Rows are matched from the top when the two heights differ.
+    for (int32_t y = dib.firstRow; y < dib.firstRow + dib.rowCount && y < b.height; ++y) {
+        uint32_t* o = b.row(y);
+        const uint32_t* in = dib.pixels.data() + size_t(y) * size_t(dib.width);
+        for (int32_t x = 0; x < std::min(b.width, dib.width); ++x) {
+            uint32_t v = (in[x] & 0x00FFFFFFu);
+            if (b.mono)
+                v = v == 0x00FFFFFFu ? 0x00FFFFFFu : 0;
+            o[x] = v | b.alphaFill;
+        }
+    }
+    return dib.rowCount;
+}
+
+}

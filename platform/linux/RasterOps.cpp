@@ -1,0 +1,516 @@
+#include "platform/linux/RasterOps.h"
+#include "platform/linux/FontImpl.h"
+#include "platform/linux/RegionImpl.h"
+
+#include <QGlyphRun>
+#include <QImage>
+#include <QPainter>
+#include <QPolygon>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+
+Raster::Raster(DeviceContext::Impl& dc) : dc_(dc)
+{
+    if (dc.kind == DeviceKind::Display)
+        return;
+    b_ = dc.pixels();
+    if (!b_ || !b_->top) {
+        b_ = nullptr;
+        return;
+    }
+    area_ = dc.drawable();
+    isSingle_ = area_.rectCount() <= 1;
+    single_ = area_.boundingRect();
+}
+
+bool Raster::inside(int32_t x, int32_t y) const
+{
+    return isSingle_ ? single_.contains(x, y) : area_.contains(QPoint(x, y));
+}
+
+uint32_t Raster::devicePixel(ColorRef c) const
+{
+    uint32_t p = colorToPixel(c);
+    if (b_ && b_->mono) {
+        int sum = int(redOf(c)) + greenOf(c) + blueOf(c);
+        return sum >= 3 * 128 ? 0x00FFFFFFu : 0;
+    }
+    return p;
+}
+
+void Raster::fill(const QRegion& shape, uint32_t pixel, int rop2)
+{
+    const uint32_t a = b_->alphaFill;
+    for (const QRect& r : shape.intersected(area_)) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            uint32_t* p = b_->row(y) + r.left();
+            uint32_t* end = p + r.width();
+            if (rop2 == kR2CopyPen) {
+                std::fill(p, end, pixel | a);
+            } else {
+                for (; p != end; ++p)
+                    *p = (rop2Apply(rop2, pixel, *p) & 0x00FFFFFFu) | a;
+            }
+        }
+    }
+}
+
+void Raster::fillWithBrush(const QRegion& shape)
+{
+    fillWithBrush(shape, dc_.brush, dc_.rop2);
+}
+
+void Raster::fillWithBrush(const QRegion& shape, const Brush& brush, int rop2)
+{
+    if (brush.style == BrushStyle::Hollow || shape.isEmpty())
+        return;
+    fill(shape, devicePixel(brush.color), rop2);
+}
+
+void Raster::fillWithPen(const QRegion& shape)
+{
+    if (dc_.pen.style == PenStyle::Null || shape.isEmpty())
+        return;
+    fill(shape, devicePixel(dc_.pen.color), dc_.rop2);
+}
+
+namespace {
+
+// On and off runs of the styled one-pixel pens.
+const std::vector<int>& stylePattern(PenStyle style)
+{
+    static const std::vector<int> dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6};
+    static const std::vector<int> none;
+    switch (style) {
+    case PenStyle::Dash: return dash;
+    case PenStyle::Dot: return dot;
+    case PenStyle::DashDot: return dashDot;
+    default: return none;
+    }
+}
+
+bool styleOn(const std::vector<int>& pattern, int step)
+{
+    int total = 0;
+    for (int run : pattern)
+        total += run;
+    int at = step % total;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (at < pattern[i])
+            return i % 2 == 0;
+        at -= pattern[i];
+    }
+    return true;
+}
+
+}
+
+void Raster::segment(Point a, Point b, int& styleStep)
+{
+    const std::vector<int>& pattern = stylePattern(dc_.pen.style);
+    const uint32_t pen = devicePixel(dc_.pen.color);
+    const uint32_t gap = devicePixel(dc_.bkColor);
+    const bool opaqueGaps = dc_.bkMode == BkMode::Opaque;
+    int32_t dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
+    int32_t sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+    int32_t steps = std::max(dx, dy);
+    int32_t x = a.x, y = a.y;
+    int32_t err = (dx > dy ? dx : -dy) / 2;
+    // The last pixel is left for the next segment, as the classic lines do.
+    for (int32_t i = 0; i < steps; ++i) {
+        bool on = pattern.empty() || styleOn(pattern, styleStep++);
+        if ((on || opaqueGaps) && inside(x, y))
+            put(x, y, on ? pen : gap, dc_.rop2);
+        int32_t e = err;
+        if (e > -dx) {
+            err -= dy;
+            x += sx;
+        }
+        if (e < dy) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+void Raster::wideSegments(const std::vector<Point>& points, bool closed, QRegion& into) const
+{
+    const double half = dc_.pen.width / 2.0;
+    auto dotAt = [&](Point p) {
+        int32_t w = dc_.pen.width;
+        into += Region::ellipse({p.x - w / 2, p.y - w / 2, p.x - w / 2 + w, p.y - w / 2 + w}).impl().area;
+    };
+    size_t n = points.size();
+    size_t count = closed ? n : n - 1;
+    for (size_t i = 0; i < count; ++i) {
+        Point a = points[i], b = points[(i + 1) % n];
+        dotAt(a);
+        dotAt(b);
+        double vx = b.x - a.x, vy = b.y - a.y;
+        double len = std::hypot(vx, vy);
+        if (len == 0)
+            continue;
+        double nx = -vy / len * half, ny = vx / len * half;
+        QPolygon quad;
+        quad << QPoint(int(std::lround(a.x + nx)), int(std::lround(a.y + ny)))
+             << QPoint(int(std::lround(b.x + nx)), int(std::lround(b.y + ny)))
+             << QPoint(int(std::lround(b.x - nx)), int(std::lround(b.y - ny)))
+             << QPoint(int(std::lround(a.x - nx)), int(std::lround(a.y - ny)));
+        into += QRegion(quad, Qt::WindingFill);
+    }
+}
+
+void Raster::strokePolyline(const Point* points, int count, bool closed)
+{
+    if (dc_.pen.style == PenStyle::Null || count < 2)
+        return;
+    if (dc_.pen.width > 1) {
+        // Wide pens are one area, so that no pixel is changed twice.
+        QRegion area;
+        wideSegments(std::vector<Point>(points, points + count), closed, area);
+        fillWithPen(area);
+        return;
+    }
+    int step = 0;
+    for (int i = 0; i + 1 < count; ++i)
+        segment(points[i], points[i + 1], step);
+    if (closed)
+        segment(points[count - 1], points[0], step);
+}
+
+void Raster::strokePath(const std::vector<PathFigure>& figures)
+{
+    for (const PathFigure& f : figures) {
+        if (f.points.size() < 2)
+            continue;
+        strokePolyline(f.points.data(), int(f.points.size()), f.closed);
+    }
+}
+
+// ---- text ----------------------------------------------------------------------
+
+int32_t layoutText(const DeviceContext::Impl& dc, std::string_view text, std::vector<int32_t>& starts)
+{
+    const Font::Impl& f = dc.font.impl();
+    starts.resize(text.size());
+    int32_t extra = dc.justifyExtra, breaks = dc.justifyBreaks;
+    int32_t each = breaks ? extra / breaks : 0;
+    int32_t rest = breaks ? std::abs(extra % breaks) : 0;
+    int32_t sign = extra < 0 ? -1 : 1;
+    int32_t x = 0, seen = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = uint8_t(text[i]);
+        starts[i] = x;
+        x += f.advances[c];
+        if (c == ' ' && seen < breaks) {
+            x += each + (seen < rest ? sign : 0);
+            ++seen;
+        }
+    }
+    return x;
+}
+
+void Raster::textOut(int32_t x, int32_t y, std::string_view text)
+{
+    const Font::Impl& f = dc_.font.impl();
+    std::vector<int32_t> starts;
+    const int32_t width = layoutText(dc_, text, starts);
+    const uint32_t align = dc_.textAlign;
+    if (align & kTaUpdateCp) {
+        x = dc_.position.x;
+        y = dc_.position.y;
+    }
+    int32_t left = x;
+    if ((align & kTaCenter) == kTaCenter)
+        left = x - width / 2;
+    else if (align & kTaRight)
+        left = x - width;
+    int32_t baseline;
+    if ((align & kTaBaseline) == kTaBaseline)
+        baseline = y;
+    else if (align & kTaBottom)
+        baseline = y - f.metrics.descent;
+    else
+        baseline = y + f.metrics.ascent;
+    if (align & kTaUpdateCp) {
+        if ((align & kTaCenter) == kTaCenter)
+            ;
+        else if (align & kTaRight)
+            dc_.position.x = left;
+        else
+            dc_.position.x = left + width;
+    }
+    const int32_t cellTop = baseline - f.metrics.ascent;
+    if (dc_.bkMode == BkMode::Opaque && width > 0)
+        fill(QRegion(left, cellTop, width, f.metrics.height), devicePixel(dc_.bkColor), kR2CopyPen);
+    if (text.empty() || !f.raw.isValid())
+        return;
+
+    // Glyphs are drawn as coverage into a scratch image, then laid onto the
+    // surface in the text colour through the clip region.
+    const int32_t pad = f.pixelSize / 2 + 2;
+    const int32_t sw = width + 2 * pad, sh = f.metrics.height + 2 * pad;
+    if (sw <= 0 || sh <= 0 || int64_t(sw) * sh > kMaxBitmapPixels)
+        return;
+    QImage scratch(sw, sh, QImage::Format_ARGB32_Premultiplied);
+    scratch.fill(Qt::transparent);
+    {
+        QVector<quint32> glyphs;
+        QVector<QPointF> positions;
+        glyphs.reserve(int(text.size()));
+        for (size_t i = 0; i < text.size(); ++i) {
+            unsigned char c = uint8_t(text[i]);
+            if (c < 0x20)
+                continue;
+            glyphs.push_back(f.glyphs[c]);
+            positions.push_back(QPointF(pad + starts[i], pad + f.metrics.ascent));
+        }
+        QGlyphRun run;
+        run.setRawFont(f.raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        run.setUnderline(f.description.underline);
+        run.setStrikeOut(f.description.strikeOut);
+        QPainter painter(&scratch);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QColor(0, 0, 0));
+        painter.drawGlyphRun(QPointF(0, 0), run);
+    }
+    const int32_t ox = left - pad, oy = cellTop - pad;
+    const uint32_t ink = devicePixel(dc_.textColor);
+    const uint32_t fillA = b_->alphaFill;
+    for (const QRect& r : area_.intersected(QRegion(ox, oy, sw, sh))) {
+        for (int yy = r.top(); yy <= r.bottom(); ++yy) {
+            const auto* cov = reinterpret_cast<const uint32_t*>(scratch.constScanLine(yy - oy));
+            uint32_t* p = b_->row(yy);
+            for (int xx = r.left(); xx <= r.right(); ++xx) {
+                uint32_t a = cov[xx - ox] >> 24;
+                if (!a)
+                    continue;
+                if (b_->mono) {
+                    if (a >= 128)
+                        p[xx] = ink | fillA;
+                    continue;
+                }
+                uint32_t d = p[xx], out = 0;
+                for (int shift = 0; shift < 24; shift += 8) {
+                    uint32_t t = (ink >> shift) & 0xFF, v = (d >> shift) & 0xFF;
+                    out |= ((t * a + v * (255 - a) + 127) / 255) << shift;
+                }
+                p[xx] = out | fillA;
+            }
+        }
+    }
+}
+
+// ---- blits -----------------------------------------------------------------------
+
+namespace {
+
+struct Tap {
+    int32_t index;
+    float weight;
+};
+
+// For each destination index, the source indices (0 .. count - 1) it takes and their weights.
+std::vector<std::vector<Tap>> makeTaps(int32_t sourceCount, int32_t destCount, bool mirror, bool smooth)
+{
+    std::vector<std::vector<Tap>> taps(static_cast<size_t>(destCount));
+    const double scale = double(sourceCount) / destCount;
+    for (int32_t i = 0; i < destCount; ++i) {
+        auto& t = taps[size_t(i)];
+        if (!smooth) {
+            int32_t j = std::min(sourceCount - 1, int32_t((i + 0.5) * scale));
+            t.push_back({j, 1.0f});
+        } else if (scale > 1.0) {
+            double a = i * scale, b = (i + 1) * scale, sum = 0;
+            for (int32_t j = int32_t(std::floor(a)); j < int32_t(std::ceil(b)) && j < sourceCount; ++j) {
+                double w = std::min(b, double(j + 1)) - std::max(a, double(j));
+                if (w > 1e-9) {
+                    t.push_back({j, float(w)});
+                    sum += w;
+                }
+            }
+            for (Tap& tap : t)
+                tap.weight = float(tap.weight / sum);
+        } else {
+            double c = (i + 0.5) * scale - 0.5;
+            int32_t j0 = int32_t(std::floor(c));
+            float frac = float(c - j0);
+            int32_t lo = std::clamp(j0, 0, sourceCount - 1), hi = std::clamp(j0 + 1, 0, sourceCount - 1);
+            t.push_back({lo, 1.0f - frac});
+            if (frac > 0 && hi != lo)
+                t.push_back({hi, frac});
+            else
+                t.front().weight = 1.0f;
+        }
+        if (mirror)
+            for (Tap& tap : t)
+                tap.index = sourceCount - 1 - tap.index;
+    }
+    return taps;
+}
+
+}
+
+bool sampleSource(const DeviceContext::Impl&, const Bitmap::Impl& s, int32_t x, int32_t y, int32_t w, int32_t h,
+                  int32_t sx, int32_t sy, int32_t sw, int32_t sh, int stretchMode, SourcePixels& out, Rect& box)
+{
+    const int32_t dl = w > 0 ? x : x + w + 1, dw = std::abs(w);
+    const int32_t dt = h > 0 ? y : y + h + 1, dh = std::abs(h);
+    const int32_t sl = sw > 0 ? sx : sx + sw + 1, sW = std::abs(sw);
+    const int32_t st = sh > 0 ? sy : sy + sh + 1, sH = std::abs(sh);
+    const bool mirrorX = (w < 0) != (sw < 0), mirrorY = (h < 0) != (sh < 0);
+    if (dw == 0 || dh == 0 || sW == 0 || sH == 0 || int64_t(dw) * dh > kMaxBitmapPixels)
+        return false;
+    out.keepAlpha = s.section;
+    out.mono = s.mono;
+    if (dw == sW && dh == sH && !mirrorX && !mirrorY) {
+        const int32_t x0 = std::max(sl, 0), x1 = std::min(sl + sW, s.width);
+        const int32_t y0 = std::max(st, 0), y1 = std::min(st + sH, s.height);
+        if (x0 >= x1 || y0 >= y1)
+            return false;
+        box = {dl + (x0 - sl), dt + (y0 - st), dl + (x1 - sl), dt + (y1 - st)};
+        out.width = x1 - x0;
+        out.height = y1 - y0;
+        out.px.resize(size_t(out.width) * size_t(out.height));
+        for (int32_t yy = y0; yy < y1; ++yy)
+            std::memcpy(out.px.data() + size_t(yy - y0) * size_t(out.width), s.row(yy) + x0, size_t(out.width) * 4);
+        return true;
+    }
+    if (sl >= s.width || st >= s.height || sl + sW <= 0 || st + sH <= 0)
+        return false;
+    box = {dl, dt, dl + dw, dt + dh};
+    out.width = dw;
+    out.height = dh;
+    out.px.resize(size_t(dw) * size_t(dh));
+    const bool smooth = stretchMode == kHalftone && !s.mono;
+    auto tx = makeTaps(sW, dw, mirrorX, smooth);
+    auto ty = makeTaps(sH, dh, mirrorY, smooth);
+    auto srcX = [&](int32_t i) { return std::clamp(sl + i, 0, s.width - 1); };
+    auto srcY = [&](int32_t j) { return std::clamp(st + j, 0, s.height - 1); };
+    if (!smooth) {
+        for (int32_t j = 0; j < dh; ++j) {
+            const uint32_t* in = s.row(srcY(ty[size_t(j)][0].index));
+            uint32_t* o = out.px.data() + size_t(j) * size_t(dw);
+            for (int32_t i = 0; i < dw; ++i)
+                o[i] = in[srcX(tx[size_t(i)][0].index)];
+        }
+        return true;
+    }
+    // Separable filter: rows of the source across, then down.
+    std::vector<float> across(size_t(sH) * size_t(dw) * 4);
+    for (int32_t j = 0; j < sH; ++j) {
+        const uint32_t* in = s.row(srcY(j));
+        float* o = across.data() + size_t(j) * size_t(dw) * 4;
+        for (int32_t i = 0; i < dw; ++i) {
+            float c[4] = {0, 0, 0, 0};
+            for (const Tap& t : tx[size_t(i)]) {
+                uint32_t p = in[srcX(t.index)];
+                for (int k = 0; k < 4; ++k)
+                    c[k] += t.weight * float((p >> (8 * k)) & 0xFF);
+            }
+            std::copy(c, c + 4, o + 4 * i);
+        }
+    }
+    for (int32_t j = 0; j < dh; ++j) {
+        uint32_t* o = out.px.data() + size_t(j) * size_t(dw);
+        for (int32_t i = 0; i < dw; ++i) {
+            float c[4] = {0, 0, 0, 0};
+            for (const Tap& t : ty[size_t(j)]) {
+                const float* in = across.data() + (size_t(t.index) * size_t(dw) + size_t(i)) * 4;
+                for (int k = 0; k < 4; ++k)
+                    c[k] += t.weight * in[k];
+            }
+            uint32_t p = 0;
+            for (int k = 0; k < 4; ++k)
+                p |= uint32_t(std::clamp(int(std::lround(c[k])), 0, 255)) << (8 * k);
+            o[i] = p;
+        }
+    }
+    return true;
+}
+
+void Raster::convertForTarget(SourcePixels& pixels, const DeviceContext::Impl& sourceDevice) const
+{
+    if (pixels.mono && !b_->mono) {
+        // Monochrome onto colour: white takes the background, black the text colour.
+        const uint32_t white = devicePixel(dc_.bkColor), black = devicePixel(dc_.textColor);
+        for (uint32_t& p : pixels.px)
+            p = (p & 0x00FFFFFFu) == 0x00FFFFFFu ? white : black;
+        pixels.keepAlpha = false;
+    } else if (!pixels.mono && b_->mono) {
+        // Colour onto monochrome: the source's background colour becomes white.
+        const uint32_t bk = colorToPixel(sourceDevice.bkColor);
+        for (uint32_t& p : pixels.px)
+            p = (p & 0x00FFFFFFu) == bk ? 0x00FFFFFFu : 0;
+        pixels.keepAlpha = false;
+    }
+}
+
+void Raster::blit(const Rect& box, const SourcePixels* source, uint32_t rop)
+{
+    const unsigned code = (rop >> 16) & 0xFF;
+    const uint32_t pattern = dc_.brush.style == BrushStyle::Hollow ? 0 : devicePixel(dc_.brush.color);
+    const uint32_t fillA = b_->alphaFill;
+    const bool keepAlpha = source && source->keepAlpha && b_->section && code == 0xCC;
+    for (const QRect& r : area_.intersected(QRegion(toQRect(box)))) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            uint32_t* d = b_->row(y) + r.left();
+            const uint32_t* s = source ? source->px.data() + size_t(y - box.top) * size_t(source->width) +
+                                             size_t(r.left() - box.left)
+                                       : nullptr;
+            const int n = r.width();
+            if (code == 0xCC && keepAlpha) {
+                std::memcpy(d, s, size_t(n) * 4);
+            } else if (code == 0xCC) {
+                for (int i = 0; i < n; ++i)
+                    d[i] = (s[i] & 0x00FFFFFFu) | fillA;
+            } else {
+                for (int i = 0; i < n; ++i)
+                    d[i] = (rop3Apply(code, pattern, s ? s[i] : 0, d[i]) & 0x00FFFFFFu) | fillA;
+            }
+        }
+    }
+}
+
+void Raster::blend(const Rect& box, const SourcePixels& source, BlendFunction bf)
+{
+    const uint32_t ca = bf.constantAlpha;
+    const bool ownAlpha = b_->section;
+    for (const QRect& r : area_.intersected(QRegion(toQRect(box)))) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            uint32_t* d = b_->row(y) + r.left();
+            const uint32_t* s = source.px.data() + size_t(y - box.top) * size_t(source.width) +
+                                size_t(r.left() - box.left);
+            for (int i = 0; i < r.width(); ++i) {
+                uint32_t sp = s[i], dp = d[i], out = 0;
+                if (bf.perPixelAlpha) {
+                    // Premultiplied source scaled by the constant, then over the destination.
+                    uint32_t sa = ((sp >> 24) * ca + 127) / 255;
+                    for (int shift = 0; shift < 24; shift += 8) {
+                        uint32_t sc = (((sp >> shift) & 0xFF) * ca + 127) / 255;
+                        uint32_t dc = (dp >> shift) & 0xFF;
+                        out |= std::min<uint32_t>(255, sc + (dc * (255 - sa) + 127) / 255) << shift;
+                    }
+                    uint32_t da = dp >> 24;
+                    out |= ownAlpha ? std::min<uint32_t>(255, sa + (da * (255 - sa) + 127) / 255) << 24 : b_->alphaFill;
+                } else {
+                    for (int shift = 0; shift < 24; shift += 8) {
+                        uint32_t sc = (sp >> shift) & 0xFF, dc = (dp >> shift) & 0xFF;
+                        out |= ((sc * ca + dc * (255 - ca) + 127) / 255) << shift;
+                    }
+                    out |= ownAlpha ? (dp & 0xFF000000u) : b_->alphaFill;
+                }
+                d[i] = out;
+            }
+        }
+    }
+}
+
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "platform/linux/DeviceContextImpl.h"
+
+#include <QRegion>
+
+#include <string_view>
+#include <vector>
+
+// The pixel work of the device functions, done on the 32-bit words of the
+// surface directly so that every pixel follows the classic device rules.
+namespace platform {
+
+inline uint32_t colorToPixel(ColorRef c)
+{
+    return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+
+inline ColorRef pixelToColor(uint32_t p)
+{
+    return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+}
+
+inline uint32_t rop2Apply(int rop, uint32_t p, uint32_t d)
+{
+    // The code less one is the truth table over (pen, destination).
+    unsigned t = unsigned(rop - 1);
+    uint32_t r = 0;
+    if (t & 1) r |= ~p & ~d;
+    if (t & 2) r |= ~p & d;
+    if (t & 4) r |= p & ~d;
+    if (t & 8) r |= p & d;
+    return r;
+}
+
+inline uint32_t rop3Apply(unsigned code, uint32_t p, uint32_t s, uint32_t d)
+{
+    // Bit (4 * pattern + 2 * source + destination) of the code is the result.
+    uint32_t r = 0;
+    if (code & 0x01) r |= ~p & ~s & ~d;
+    if (code & 0x02) r |= ~p & ~s & d;
+    if (code & 0x04) r |= ~p & s & ~d;
+    if (code & 0x08) r |= ~p & s & d;
+    if (code & 0x10) r |= p & ~s & ~d;
+    if (code & 0x20) r |= p & ~s & d;
+    if (code & 0x40) r |= p & s & ~d;
+    if (code & 0x80) r |= p & s & d;
+    return r;
+}
+
+inline bool ropUsesSource(uint32_t rop)
+{
+    unsigned code = (rop >> 16) & 0xFF;
+    return ((code >> 2) & 0x33) != (code & 0x33);
+}
+
+// Source pixels resampled to the destination box, top row first.
+struct SourcePixels {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint32_t> px;
+    bool keepAlpha = false; // from a section: the high byte is the picture's own
+    bool mono = false;
+};
+
+// Samples the source rectangle for a destination rectangle (either may have
+// negative extents, which mirror). box receives the destination pixels
+// covered. False when no source pixel lies on the source surface.
+bool sampleSource(const DeviceContext::Impl& sourceDevice, const Bitmap::Impl& source, int32_t x, int32_t y,
+                  int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t sw, int32_t sh, int stretchMode,
+                  SourcePixels& out, Rect& box);
+
+// Start of each character of text relative to the first and the total
+// width, with the device's justification spread over the spaces.
+int32_t layoutText(const DeviceContext::Impl& dc, std::string_view text, std::vector<int32_t>& starts);
+
+class Raster {
+public:
+    explicit Raster(DeviceContext::Impl& dc);
+    bool ok() const { return b_ != nullptr; }
+    bool inside(int32_t x, int32_t y) const;
+    uint32_t devicePixel(ColorRef c) const;
+    void put(int32_t x, int32_t y, uint32_t pixel, int rop2)
+    {
+        uint32_t* p = b_->row(y) + x;
+        *p = (rop2Apply(rop2, pixel, *p) & 0x00FFFFFFu) | b_->alphaFill;
+    }
+    void fill(const QRegion& shape, uint32_t pixel, int rop2);
+    void fillWithBrush(const QRegion& shape); // the device's brush and raster operation
+    void fillWithBrush(const QRegion& shape, const Brush& brush, int rop2);
+    void fillWithPen(const QRegion& shape);
+    void strokePolyline(const Point* points, int count, bool closed);
+    void strokePath(const std::vector<PathFigure>& figures);
+    void textOut(int32_t x, int32_t y, std::string_view text);
+    void convertForTarget(SourcePixels& pixels, const DeviceContext::Impl& sourceDevice) const;
+    void blit(const Rect& box, const SourcePixels* source, uint32_t rop);
+    void blend(const Rect& box, const SourcePixels& source, BlendFunction blend);
+
+private:
+    void segment(Point a, Point b, int& styleStep);
+    void wideSegments(const std::vector<Point>& points, bool closed, QRegion& into) const;
+
+    DeviceContext::Impl& dc_;
+    Bitmap::Impl* b_ = nullptr;
+    QRegion area_;
+    QRect single_;
+    bool isSingle_ = false;
+};
+
+}
