@@ -255,6 +255,8 @@ std::string getWindowText(WindowHandle window);
 // Answers whether the window was visible before.
 bool showWindow(WindowHandle window, int32_t command);
 bool isWindowVisible(WindowHandle window);  // it and all its parents shown
+// Shows or hides the top-level windows the window owns.
+bool showOwnedPopups(WindowHandle owner, bool show);
 bool isIconic(WindowHandle window);
 bool isZoomed(WindowHandle window);
 // Answers whether the window was disabled before; sends WM_ENABLE on change.
@@ -283,6 +285,7 @@ WindowHandle windowFromPoint(NativePoint screenPoint);
 WindowHandle setActiveWindow(WindowHandle window);  // answers the previous one
 WindowHandle getActiveWindow();
 bool setForegroundWindow(WindowHandle window);
+bool bringWindowToTop(WindowHandle window);
 WindowHandle getForegroundWindow();
 // Keyboard focus: sends WM_KILLFOCUS and WM_SETFOCUS; answers the previous.
 WindowHandle setFocus(WindowHandle window);

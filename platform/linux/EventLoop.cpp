@@ -97,15 +97,15 @@ void armTimerFd()
                 delay = d;
         }
     }
-    itimerspec spec{};
+    itimerspec setting{};
     if (delay) {
         auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(*delay).count();
         if (ns <= 0)
             ns = 1;  // zero would disarm
-        spec.it_value.tv_sec = ns / 1000000000;
-        spec.it_value.tv_nsec = ns % 1000000000;
+        setting.it_value.tv_sec = ns / 1000000000;
+        setting.it_value.tv_nsec = ns % 1000000000;
     }
-    timerfd_settime(l.timerFd, 0, &spec, nullptr);
+    timerfd_settime(l.timerFd, 0, &setting, nullptr);
 }
 
 void drainOwnQueue();
@@ -134,7 +134,11 @@ void ensureLoop()
     if (l.dispatcher)
         return;
     ensureQtApplication();
-    l.dispatcher = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread());
+    auto* dispatcher = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread());
+    {
+        std::lock_guard lock(l.mutex);
+        l.dispatcher = dispatcher;
+    }
     l.timerFd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (l.timerFd >= 0) {
         l.notifier = new QSocketNotifier(l.timerFd, QSocketNotifier::Read);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <unordered_map>
 
 #include "QtApplication.h"
@@ -27,7 +28,8 @@ namespace {
 
 struct Registry {
     std::unordered_map<std::string, WindowClassInfo> classes;
-    std::unordered_map<uintptr_t, std::unique_ptr<WindowRecord>> windows;
+    // Handles grow with each window, so this order is the creation order.
+    std::map<uintptr_t, std::unique_ptr<WindowRecord>> windows;
     uintptr_t nextId = 0x100;  // small numbers stay free for the special handles
     uint64_t nextOrder = 0;
     WindowHandle active = nullptr;
@@ -59,9 +61,9 @@ WindowRecord* findWindow(WindowHandle window)
 std::vector<WindowRecord*> allWindows()
 {
     std::vector<WindowRecord*> out;
+    out.reserve(registry().windows.size());
     for (auto& [id, record] : registry().windows)
         out.push_back(record.get());
-    std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->creationOrder < b->creationOrder; });
     return out;
 }
 
@@ -661,6 +663,16 @@ bool isWindowVisible(WindowHandle window)
     return false;
 }
 
+bool showOwnedPopups(WindowHandle owner, bool show)
+{
+    if (!findWindow(owner))
+        return false;
+    for (WindowRecord* r : allWindows())
+        if (!r->isChild() && r->parent == owner && findWindow(r->handle()))
+            showWindow(r->handle(), show ? SW_SHOWNA : SW_HIDE);
+    return true;
+}
+
 bool isIconic(WindowHandle window)
 {
     WindowRecord* r = findWindow(window);
@@ -876,6 +888,15 @@ bool setForegroundWindow(WindowHandle window)
     setActiveWindow(window);
     if (WindowRecord* r = findWindow(window); r && r->widget)
         r->widget->raise();
+    return true;
+}
+
+bool bringWindowToTop(WindowHandle window)
+{
+    WindowRecord* r = findWindow(window);
+    if (!r || !r->widget)
+        return false;
+    r->widget->raise();
     return true;
 }
 

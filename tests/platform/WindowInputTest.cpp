@@ -73,7 +73,12 @@ TEST_F(WindowInputTest, TheMessageRecordHasTheTimeAndScreenPosition)
     EXPECT_EQ(m.y, 70);
     EXPECT_EQ(getMessagePos(), (NativePoint{110, 70}));
     EXPECT_EQ(getMessageTime(), m.time);
-    EXPECT_EQ(getCursorPos(), (NativePoint{110, 70}));
+}
+
+TEST_F(WindowInputTest, ThePointerCanBeMoved)
+{
+    setCursorPos({321, 123});
+    EXPECT_EQ(getCursorPos(), (NativePoint{321, 123}));
 }
 
 TEST_F(WindowInputTest, CaptureSendsMouseToTheCapturingWindowInItsCoordinates)

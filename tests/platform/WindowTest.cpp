@@ -256,10 +256,41 @@ TEST_F(WindowTest, TitleVisibilityAndEnabling)
     EXPECT_TRUE(showWindow(w, SW_HIDE));
     EXPECT_FALSE(isWindowVisible(w));
 
+    showWindow(w, SW_SHOWMINNOACTIVE);
+    EXPECT_TRUE(isIconic(w));
+    const windowtest::Logged* size = windowtest::lastLogged(WM_SIZE);
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->wParam, SIZE_MINIMIZED);
+    showWindow(w, SW_RESTORE);
+    EXPECT_FALSE(isIconic(w));
+    showWindow(w, SW_HIDE);
+    log().clear();
+
     EXPECT_FALSE(enableWindow(w, false));
     EXPECT_FALSE(isWindowEnabled(w));
     EXPECT_TRUE(enableWindow(w, true));
     EXPECT_EQ(loggedMessages(w), (std::vector<uint32_t>{WM_ENABLE, WM_ENABLE}));
+}
+
+TEST_F(WindowTest, OwnedWindowsFollowTheirOwner)
+{
+    WindowHandle owner = make();
+    WindowHandle owned = make(10, 10, 30, 30, true);
+    WindowCreation c;
+    c.className = kClass;
+    c.style = WS_POPUP | WS_VISIBLE;
+    c.width = c.height = 20;
+    c.parent = owner;
+    WindowHandle popup = createWindow(c);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(getParent(popup), owner);
+    showOwnedPopups(owner, false);
+    EXPECT_FALSE(isWindowVisible(popup));
+    EXPECT_TRUE(isWindowVisible(owned));
+    showOwnedPopups(owner, true);
+    EXPECT_TRUE(isWindowVisible(popup));
+    destroyWindow(owner);
+    EXPECT_FALSE(isWindow(popup));
 }
 
 TEST_F(WindowTest, ActivationTellsBothWindows)
