@@ -142,7 +142,9 @@ TEST_F(KernelEntryTest, RawMemoryFunctions)
     EXPECT_EQ(block[2], 0);
     EXPECT_EQ(block[11], 9);
     knsFreeMemory(block);
-    EXPECT_NE(knsAllocateMemory(0, false), nullptr);
+    void* empty = knsAllocateMemory(0, false);
+    EXPECT_NE(empty, nullptr);
+    knsFreeMemory(empty);
     EXPECT_GT(knsGetFreeMemory(), 0ull);
 }
 
