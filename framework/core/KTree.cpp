@@ -1,6 +1,9 @@
 #include "core/KTree.h"
 
 #include "core/KError.h"
+#include "core/KFile.h"
+#include "core/KPath.h"
+#include "core/KString.h"
 
 #include <vector>
 
@@ -311,4 +314,50 @@ void KTree::balance()
 
     for (KTreeNode* n : nodes)
         n->decReferenceCount();
+}
+
+void KTree::dump(const KString& FileName)
+{
+    dumpDepth = 0;
+    if (!hasRoot())
+        return;
+    // The name may carry this machine's folders; the extension is always TXT.
+    KPath path;
+    path.setFromNativeString(FileName);
+    path.setExtension(KString("TXT"));
+    KFile file(path);
+    file.create();
+    file.open();
+    file.writeLine(KString("ROOT"));
+
+    // Node before its left subtree before its right subtree, each at its
+    // depth; iterative for the same reason as the destructor.
+    std::vector<std::pair<KTreeNode*, int32_t>> stack;
+    stack.push_back({ root.getObjectPointer(), 1 });
+    while (!stack.empty()) {
+        auto [n, depth] = stack.back();
+        stack.pop_back();
+        dumpDepth = depth;
+        file.writeSpaces(dumpDepth);
+        if (n->hasData()) {
+            const auto* text = dynamic_cast<const KString*>(&n->getData());
+            file.writeLine(text ? *text : KString());
+            if (!n->hasLeft()) {
+                file.writeSpaces(dumpDepth);
+                file.writeLine(KString("No Left"));
+            }
+            if (!n->hasRight()) {
+                file.writeSpaces(dumpDepth);
+                file.writeLine(KString("No Right"));
+            }
+        } else {
+            file.writeLine(KString("No Data"));
+        }
+        if (KTreeNode* r = n->getRight())
+            stack.push_back({ r, depth + 1 });
+        if (KTreeNode* l = n->getLeft())
+            stack.push_back({ l, depth + 1 });
+    }
+    dumpDepth = 0;
+    file.close();
 }

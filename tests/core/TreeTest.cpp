@@ -1,11 +1,16 @@
 #include "core/KComparable.h"
 #include "core/KError.h"
+#include "core/KString.h"
 #include "core/KTree.h"
 #include "support/ErrorRecorder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <cstdint>
 #include <map>
 #include <numeric>
@@ -381,6 +386,39 @@ TEST_F(TreeTest, AskingANodeWithoutEntryForItReportsError18)
     EXPECT_EQ(errors.reports(),
               (std::vector<ErrorRecorder::Report>{ { 18, "KThing& KThingPtr::getObject() const" } }));
     errors.clear();
+}
+
+std::string readWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(TreeTest, DumpWritesTheShapeIntoATextFileAndNothingForAnEmptyTree)
+{
+    registerOnce<KString>("KString", KComparable::getStaticClass());
+    std::string dir = (std::filesystem::temp_directory_path() / "treedumpXXXXXX").string();
+    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+
+    KTree empty;
+    empty.dump(KString((dir + "/empty").c_str()));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/empty.TXT"));
+
+    KTree one;
+    one.insert(*new KString("only"));
+    one.dump(KString((dir + "/one").c_str()));
+    EXPECT_EQ(readWhole(dir + "/one.TXT"), "ROOT\r\n only\r\n No Left\r\n No Right\r\n");
+
+    KTree three;
+    three.insert(*new KString("m"));
+    three.insert(*new KString("a"));
+    three.insert(*new KString("z"));
+    three.dump(KString((dir + "/three").c_str()));
+    EXPECT_EQ(readWhole(dir + "/three.TXT"),
+              "ROOT\r\n m\r\n"
+              "  a\r\n  No Left\r\n  No Right\r\n"
+              "  z\r\n  No Left\r\n  No Right\r\n");
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
