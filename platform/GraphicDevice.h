@@ -4,6 +4,7 @@
 #include "platform/FontServices.h"
 #include "platform/GraphicTypes.h"
 #include "platform/Region.h"
+#include "platform/Window.h"
 
 #include <memory>
 #include <string_view>
@@ -100,9 +101,13 @@ public:
     // A memory device compatible with the display, holding its own 1x1
     // monochrome bitmap until another is selected.
     static std::unique_ptr<DeviceContext> createMemory();
-    // A device drawing into a surface its maker owns: a window's backing
-    // image (kind Window) or a printer's page (kind Printer, with its caps).
-    // The surface must outlive the device and cannot be replaced through it.
+    // A window's device: it draws into the window's backing image (clipped to
+    // the paint area between beginPaint and endPaint; shown at once outside a
+    // paint) and draws nothing once the window is gone.
+    static std::unique_ptr<DeviceContext> createForWindow(WindowHandle window);
+    // A device drawing into a surface its maker owns, such as a printer's
+    // page (kind Printer, with the printer's caps). The surface must outlive
+    // the device and cannot be replaced through it.
     static std::unique_ptr<DeviceContext> createForSurface(Bitmap& surface, DeviceKind kind,
                                                            const DeviceCaps* caps = nullptr);
     ~DeviceContext();
@@ -112,7 +117,7 @@ public:
     DeviceKind kind() const;
     int32_t getDeviceCaps(DeviceCap cap) const;
     // The pixels drawn into: the selected bitmap of a memory device, the
-    // surface of the others, null for the display device.
+    // surface of a surface device, null for window and display devices.
     Bitmap* surface() const;
 
     // Selection; each returns what it replaces.

@@ -19,6 +19,8 @@ struct DeviceContext::Impl {
     bool hasCaps = false;
     DeviceCaps caps;
     Bitmap* surface = nullptr;
+    WindowHandle window = nullptr;
+    mutable Bitmap::Impl windowView; // the window's backing image, looked up per call
     std::unique_ptr<Bitmap> ownBitmap; // a memory device's 1x1 monochrome bitmap
 
     Pen pen;
@@ -42,7 +44,7 @@ struct DeviceContext::Impl {
     bool pathReady = false;
     std::vector<PathFigure> path;
 
-    Bitmap::Impl* pixels() const { return surface ? &surface->impl() : nullptr; }
+    Bitmap::Impl* pixels() const;
     QRect surfaceRect() const;
     // The pixels a drawing call may change: the surface, cut to the clip region.
     QRegion drawable() const;

@@ -3,9 +3,9 @@
 #include "platform/linux/QtApplication.h"
 #include "platform/linux/RasterOps.h"
 #include "platform/linux/RegionImpl.h"
+#include "platform/linux/WindowSurface.h"
+#include "platform/Screen.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +13,22 @@
 namespace platform {
 
 // ---- device ----------------------------------------------------------------
+
+Bitmap::Impl* DeviceContext::Impl::pixels() const
+{
+    if (kind == DeviceKind::Window && window) {
+        QImage* image = qt::windowImage(window);
+        if (!image || image->isNull() || image->format() != QImage::Format_RGB32)
+            return nullptr;
+        windowView.top = reinterpret_cast<uint32_t*>(image->bits());
+        windowView.pitch = image->bytesPerLine() / 4;
+        windowView.width = image->width();
+        windowView.height = image->height();
+        windowView.alphaFill = 0xFF000000u;
+        return &windowView;
+    }
+    return surface ? &surface->impl() : nullptr;
+}
 
 QRect DeviceContext::Impl::surfaceRect() const
 {
@@ -23,6 +39,9 @@ QRect DeviceContext::Impl::surfaceRect() const
 QRegion DeviceContext::Impl::drawable() const
 {
     QRegion all(surfaceRect());
+    if (kind == DeviceKind::Window && window)
+        if (const QRegion* paint = qt::windowPaintRegion(window))
+            all = all.intersected(*paint);
     return hasClip ? all.intersected(clip) : all;
 }
 
@@ -61,6 +80,15 @@ std::unique_ptr<DeviceContext> DeviceContext::createMemory()
     return dc;
 }
 
+std::unique_ptr<DeviceContext> DeviceContext::createForWindow(WindowHandle window)
+{
+    ensureQtApplication();
+    std::unique_ptr<DeviceContext> dc(new DeviceContext);
+    dc->d->kind = DeviceKind::Window;
+    dc->d->window = window;
+    return dc;
+}
+
 std::unique_ptr<DeviceContext> DeviceContext::createForSurface(Bitmap& surface, DeviceKind kind,
                                                                const DeviceCaps* caps)
 {
@@ -76,7 +104,10 @@ std::unique_ptr<DeviceContext> DeviceContext::createForSurface(Bitmap& surface, 
 }
 
 DeviceKind DeviceContext::kind() const { return d->kind; }
-Bitmap* DeviceContext::surface() const { return d->kind == DeviceKind::Display ? nullptr : d->surface; }
+Bitmap* DeviceContext::surface() const
+{
+    return d->kind == DeviceKind::Display || d->window ? nullptr : d->surface;
+}
 
 int32_t DeviceContext::getDeviceCaps(DeviceCap cap) const
 {
@@ -85,11 +116,11 @@ int32_t DeviceContext::getDeviceCaps(DeviceCap cap) const
         c = d->caps;
     } else {
         // Display devices report the screen, whatever bitmap they hold.
-        QSize screen(1024, 768);
-        if (QScreen* s = QGuiApplication::primaryScreen())
-            screen = s->geometry().size();
-        c.horzRes = screen.width();
-        c.vertRes = screen.height();
+        c.horzRes = getScreenWidth();
+        c.vertRes = getScreenHeight();
+        c.bitsPixel = getScreenDepth();
+        c.logPixelsX = getLogPixelsX();
+        c.logPixelsY = getLogPixelsY();
         c.physicalWidth = c.horzRes;
         c.physicalHeight = c.vertRes;
     }

@@ -1,6 +1,7 @@
 #include "platform/linux/RasterOps.h"
 #include "platform/linux/FontImpl.h"
 #include "platform/linux/RegionImpl.h"
+#include "platform/linux/WindowSurface.h"
 
 #include <QGlyphRun>
 #include <QImage>
@@ -28,6 +29,12 @@ Raster::Raster(DeviceContext::Impl& dc) : dc_(dc)
     single_ = area_.boundingRect();
 }
 
+Raster::~Raster()
+{
+    if (dc_.kind == DeviceKind::Window && dc_.window && !dirty_.isEmpty() && !qt::windowPaintRegion(dc_.window))
+        qt::windowImageChanged(dc_.window, dirty_);
+}
+
 bool Raster::inside(int32_t x, int32_t y) const
 {
     return isSingle_ ? single_.contains(x, y) : area_.contains(QPoint(x, y));
@@ -47,6 +54,7 @@ void Raster::fill(const QRegion& shape, uint32_t pixel, int rop2)
 {
     const uint32_t a = b_->alphaFill;
     for (const QRect& r : shape.intersected(area_)) {
+        dirty_ |= r;
         for (int y = r.top(); y <= r.bottom(); ++y) {
             uint32_t* p = b_->row(y) + r.left();
             uint32_t* end = p + r.width();
@@ -285,6 +293,7 @@ void Raster::textOut(int32_t x, int32_t y, std::string_view text)
     const uint32_t ink = devicePixel(dc_.textColor);
     const uint32_t fillA = b_->alphaFill;
     for (const QRect& r : area_.intersected(QRegion(ox, oy, sw, sh))) {
+        dirty_ |= r;
         for (int yy = r.top(); yy <= r.bottom(); ++yy) {
             const auto* cov = reinterpret_cast<const uint32_t*>(scratch.constScanLine(yy - oy));
             uint32_t* p = b_->row(yy);
@@ -460,6 +469,7 @@ void Raster::blit(const Rect& box, const SourcePixels* source, uint32_t rop)
     const uint32_t fillA = b_->alphaFill;
     const bool keepAlpha = source && source->keepAlpha && b_->section && code == 0xCC;
     for (const QRect& r : area_.intersected(QRegion(toQRect(box)))) {
+        dirty_ |= r;
         for (int y = r.top(); y <= r.bottom(); ++y) {
             uint32_t* d = b_->row(y) + r.left();
             const uint32_t* s = source ? source->px.data() + size_t(y - box.top) * size_t(source->width) +
@@ -484,6 +494,7 @@ void Raster::blend(const Rect& box, const SourcePixels& source, BlendFunction bf
     const uint32_t ca = bf.constantAlpha;
     const bool ownAlpha = b_->section;
     for (const QRect& r : area_.intersected(QRegion(toQRect(box)))) {
+        dirty_ |= r;
         for (int y = r.top(); y <= r.bottom(); ++y) {
             uint32_t* d = b_->row(y) + r.left();
             const uint32_t* s = source.px.data() + size_t(y - box.top) * size_t(source.width) +

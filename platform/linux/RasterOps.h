@@ -77,6 +77,9 @@ int32_t layoutText(const DeviceContext::Impl& dc, std::string_view text, std::ve
 class Raster {
 public:
     explicit Raster(DeviceContext::Impl& dc);
+    ~Raster(); // shows what a window device changed outside a paint
+    Raster(const Raster&) = delete;
+    Raster& operator=(const Raster&) = delete;
     bool ok() const { return b_ != nullptr; }
     bool inside(int32_t x, int32_t y) const;
     uint32_t devicePixel(ColorRef c) const;
@@ -84,6 +87,7 @@ public:
     {
         uint32_t* p = b_->row(y) + x;
         *p = (rop2Apply(rop2, pixel, *p) & 0x00FFFFFFu) | b_->alphaFill;
+        dirty_ |= QRect(x, y, 1, 1);
     }
     void fill(const QRegion& shape, uint32_t pixel, int rop2);
     void fillWithBrush(const QRegion& shape); // the device's brush and raster operation
@@ -105,6 +109,7 @@ private:
     QRegion area_;
     QRect single_;
     bool isSingle_ = false;
+    QRect dirty_;
 };
 
 }
