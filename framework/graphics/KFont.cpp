@@ -1,0 +1,110 @@
+#include "graphics/KFont.h"
+
+#include "kernel/KNativeOS.h"
+
+K_DEFINE_CLASS(KFont)
+
+namespace {
+
+constexpr int32_t kPlatformLinux = 3;
+
+// The face and the Windows size of a standard font.
+void standardFont(int32_t F, KString& Name, double& Size)
+{
+    if (F == kStandardFontSystem) {
+        Name = "System";
+        Size = 11.0;
+    } else if (F >= kStandardFontApplication && F <= kStandardFontControl) {
+        Name = "Arial";
+        Size = 11.0;
+    } else {
+        Name = "helvetica";
+        Size = 12.0;
+    }
+}
+
+double toMacSize(double Size, int32_t From)
+{
+    if (From == 0 || From == kPlatformMacintosh)
+        return Size;
+    if (From != kPlatformWindows)
+        knsNotYetImplemented("double kksConvertToMacFontSize(double, Platform P)");
+    return Size * 96.0 / 72.0;
+}
+
+double toWindowsSize(double Size, int32_t From)
+{
+    if (From == kPlatformWindows)
+        return Size;
+    if (From != kPlatformMacintosh)
+        knsNotYetImplemented("double kksConvertToWindowsFontSize(double, Platform P)");
+    return Size * 72.0 / 96.0;
+}
+
+double toLinuxSize(double Size)
+{
+    knsNotYetImplemented("double kksConvertToLinuxFontSize(double Size, KPlatform P)");
+    return Size;
+}
+
+}
+
+KFont::KFont()
+    : KFont(kStandardFontApplication)
+{
+}
+
+KFont::KFont(KStandardFont F)
+    : platform(knsGetPlatform())
+{
+    standardFont(F, name, size);
+}
+
+KFont::KFont(KStandardFont F, double Size, int32_t Platform)
+    : platform(Platform)
+{
+    standardFont(F, name, size);
+    if (Size != 0.0)
+        size = Size;
+}
+
+KFont::KFont(const KString& Name, double Size, int32_t Platform)
+    : name(Name)
+    , size(Size != 0.0 ? Size : 12.0)
+    , platform(Platform)
+{
+}
+
+KFont::KFont(const KFont& other)
+    : KThing(other)
+    , name(other.name)
+    , size(other.size)
+    , platform(other.platform)
+    , style(other.style)
+{
+}
+
+KFont& KFont::operator=(const KFont& other)
+{
+    name = other.name;
+    size = other.size;
+    platform = other.platform;
+    style = other.style;
+    return *this;
+}
+
+double KFont::getSize(int32_t Platform) const
+{
+    if (Platform == platform)
+        return size;
+    switch (Platform) {
+    case kPlatformMacintosh:
+        return toMacSize(size, platform);
+    case kPlatformWindows:
+        return toWindowsSize(size, platform);
+    case kPlatformLinux:
+        return toLinuxSize(size);
+    default:
+        return size;
+    }
+}
