@@ -73,10 +73,7 @@ void KColor::setNativeColor(uint32_t Native)
     transparency = 0.0;
 }
 
-void KColor::getNativeColor(uint32_t& Native) const
-{
-    Native = getNativeColor();
-}
+void KColor::getNativeColor(uint32_t& Native) const { Native = getNativeColor(); }
 
 uint32_t KColor::getNativeColor() const
 {

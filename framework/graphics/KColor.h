@@ -40,13 +40,25 @@ public:
     KColor() = default;
     // A number outside the table gives opaque black.
     KColor(KStandardColor C);
-    KColor(uint16_t R, uint16_t G, uint16_t B) : red(R), green(G), blue(B) { }
+    KColor(uint16_t R, uint16_t G, uint16_t B)
+        : red(R)
+        , green(G)
+        , blue(B)
+    {
+    }
     KColor(uint16_t R, uint16_t G, uint16_t B, double Transparency)
-        : red(R), green(G), blue(B), transparency(Transparency)
+        : red(R)
+        , green(G)
+        , blue(B)
+        , transparency(Transparency)
     {
     }
     KColor(const KColor& other)
-        : KThing(other), red(other.red), green(other.green), blue(other.blue), transparency(other.transparency)
+        : KThing(other)
+        , red(other.red)
+        , green(other.green)
+        , blue(other.blue)
+        , transparency(other.transparency)
     {
     }
     ~KColor() override = default;
@@ -61,7 +73,8 @@ public:
     }
     bool operator==(const KColor& other) const
     {
-        return red == other.red && green == other.green && blue == other.blue && transparency == other.transparency;
+        return red == other.red && green == other.green && blue == other.blue
+            && transparency == other.transparency;
     }
     bool operator!=(const KColor& other) const { return !(*this == other); }
 

@@ -13,7 +13,8 @@ KGraphicDeviceState::KGraphicDeviceState()
 KGraphicDeviceState::KGraphicDeviceState(const KGraphicDeviceState& other)
     : KThing(other)
 {
-    knsFatalError("KGraphicDeviceState::KGraphicDeviceState (const KGraphicDeviceState&)", "Invalid Copy Constructor!");
+    knsFatalError(
+        "KGraphicDeviceState::KGraphicDeviceState (const KGraphicDeviceState&)", "Invalid Copy Constructor!");
 }
 
 void KGraphicDeviceState::copyFrom(const KGraphicDeviceState& other)
@@ -24,6 +25,4 @@ void KGraphicDeviceState::copyFrom(const KGraphicDeviceState& other)
     penSize = other.penSize;
 }
 
-void KGraphicDeviceState::applyToNativeDevice(NativeDeviceWin32&)
-{
-}
+void KGraphicDeviceState::applyToNativeDevice(NativeDeviceWin32&) { }

@@ -37,7 +37,4 @@ KWidePoint::KWidePoint(const KGraphicPoint& other)
 {
 }
 
-void KWidePoint::operator=(const KGraphicPoint& other)
-{
-    set(other.getX(), other.getY());
-}
+void KWidePoint::operator=(const KGraphicPoint& other) { set(other.getX(), other.getY()); }

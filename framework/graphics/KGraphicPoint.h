@@ -13,8 +13,17 @@ class KGraphicPoint : public KThing {
     K_DECLARE_CLASS(KGraphicPoint)
 public:
     KGraphicPoint() = default;
-    KGraphicPoint(int16_t X, int16_t Y) : x(X), y(Y) { }
-    KGraphicPoint(const KGraphicPoint& other) : KThing(other), x(other.x), y(other.y) { }
+    KGraphicPoint(int16_t X, int16_t Y)
+        : x(X)
+        , y(Y)
+    {
+    }
+    KGraphicPoint(const KGraphicPoint& other)
+        : KThing(other)
+        , x(other.x)
+        , y(other.y)
+    {
+    }
     ~KGraphicPoint() override = default;
 
     KGraphicPoint& operator=(const KGraphicPoint& other)

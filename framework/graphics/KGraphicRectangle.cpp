@@ -73,7 +73,7 @@ void KGraphicRectangle::unionWith(const KGraphicRectangle& R)
     }
     const int32_t x = getX(), y = getY(), X = R.getX(), Y = R.getY();
     setBounds(cut(std::min(x, X)), cut(std::min(y, Y)), cut(std::max(x + getWidth(), X + R.getWidth())),
-              cut(std::max(y + getHeight(), Y + R.getHeight())));
+        cut(std::max(y + getHeight(), Y + R.getHeight())));
 }
 
 void KGraphicRectangle::intersectWith(const KGraphicRectangle& R)

@@ -16,8 +16,17 @@ class KGraphicRectangle : public KThing {
     K_DECLARE_CLASS(KGraphicRectangle)
 public:
     KGraphicRectangle() = default;
-    KGraphicRectangle(int16_t X, int16_t Y, int16_t W, int16_t H) : size(W, H), origin(X, Y) { }
-    KGraphicRectangle(const KGraphicRectangle& other) : KThing(other), size(other.size), origin(other.origin) { }
+    KGraphicRectangle(int16_t X, int16_t Y, int16_t W, int16_t H)
+        : size(W, H)
+        , origin(X, Y)
+    {
+    }
+    KGraphicRectangle(const KGraphicRectangle& other)
+        : KThing(other)
+        , size(other.size)
+        , origin(other.origin)
+    {
+    }
     // Each value of the 32-bit rectangle cut to its low 16 bits.
     KGraphicRectangle(const KWideRectangle& other);
     ~KGraphicRectangle() override = default;
@@ -28,7 +37,10 @@ public:
         origin = other.origin;
         return *this;
     }
-    bool operator==(const KGraphicRectangle& other) const { return origin == other.origin && size == other.size; }
+    bool operator==(const KGraphicRectangle& other) const
+    {
+        return origin == other.origin && size == other.size;
+    }
     bool operator!=(const KGraphicRectangle& other) const { return !(*this == other); }
 
     void set(int16_t X, int16_t Y, int16_t W, int16_t H)

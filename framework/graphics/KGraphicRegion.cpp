@@ -103,10 +103,7 @@ bool KGraphicRegion::intersects(const KGraphicRectangle& R) const
     return nativeRegion && nativeRegion->intersects(platform::Region(nativeRectOf(R)));
 }
 
-void KGraphicRegion::offset(int16_t DX, int16_t DY)
-{
-    ensureNativeRegion().offset(DX, DY);
-}
+void KGraphicRegion::offset(int16_t DX, int16_t DY) { ensureNativeRegion().offset(DX, DY); }
 
 bool KGraphicRegion::contains(const KGraphicPoint& P) const
 {
@@ -131,20 +128,11 @@ void KGraphicRegion::copyToNativeRegion(platform::Region& Target) const
     Target = nativeRegion ? *nativeRegion : emptyRegion();
 }
 
-void KGraphicRegion::setNativeRegion(const platform::Region& Source)
-{
-    ensureNativeRegion() = Source;
-}
+void KGraphicRegion::setNativeRegion(const platform::Region& Source) { ensureNativeRegion() = Source; }
 
-void KGraphicRegion::removeAllPoints()
-{
-    points.removeAll();
-}
+void KGraphicRegion::removeAllPoints() { points.removeAll(); }
 
-void KGraphicRegion::addPoint(int16_t X, int16_t Y)
-{
-    points.append(*new KGraphicPoint(X, Y));
-}
+void KGraphicRegion::addPoint(int16_t X, int16_t Y) { points.append(*new KGraphicPoint(X, Y)); }
 
 void KGraphicRegion::createPolygonRegion()
 {
@@ -158,17 +146,8 @@ void KGraphicRegion::createPolygonRegion()
     nativeRegion = platform::Region::createPolygon(corners.data(), n, platform::PolyFillMode::Alternate);
 }
 
-void KGraphicRegion::inset(int16_t, int16_t)
-{
-    knsNotYetImplemented("KGraphicRegion::inset");
-}
+void KGraphicRegion::inset(int16_t, int16_t) { knsNotYetImplemented("KGraphicRegion::inset"); }
 
-void KGraphicRegion::readFromFile(KFile&)
-{
-    knsNotYetImplemented("KGraphicRegion::readFromFile");
-}
+void KGraphicRegion::readFromFile(KFile&) { knsNotYetImplemented("KGraphicRegion::readFromFile"); }
 
-void KGraphicRegion::writeToFile(KFile&, int32_t)
-{
-    knsNotYetImplemented("KGraphicRegion::writeToFile");
-}
+void KGraphicRegion::writeToFile(KFile&, int32_t) { knsNotYetImplemented("KGraphicRegion::writeToFile"); }

@@ -18,7 +18,4 @@ KWideSize::KWideSize(const KGraphicSize& other)
 {
 }
 
-void KWideSize::operator=(const KGraphicSize& other)
-{
-    set(other.getWidth(), other.getHeight());
-}
+void KWideSize::operator=(const KGraphicSize& other) { set(other.getWidth(), other.getHeight()); }

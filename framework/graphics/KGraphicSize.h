@@ -10,8 +10,17 @@ class KGraphicSize : public KThing {
     K_DECLARE_CLASS(KGraphicSize)
 public:
     KGraphicSize() = default;
-    KGraphicSize(int16_t W, int16_t H) : width(W), height(H) { }
-    KGraphicSize(const KGraphicSize& other) : KThing(other), width(other.width), height(other.height) { }
+    KGraphicSize(int16_t W, int16_t H)
+        : width(W)
+        , height(H)
+    {
+    }
+    KGraphicSize(const KGraphicSize& other)
+        : KThing(other)
+        , width(other.width)
+        , height(other.height)
+    {
+    }
     ~KGraphicSize() override = default;
 
     KGraphicSize& operator=(const KGraphicSize& other)
@@ -20,7 +29,10 @@ public:
         height = other.height;
         return *this;
     }
-    bool operator==(const KGraphicSize& other) const { return width == other.width && height == other.height; }
+    bool operator==(const KGraphicSize& other) const
+    {
+        return width == other.width && height == other.height;
+    }
     bool operator!=(const KGraphicSize& other) const { return !(*this == other); }
     // Sizes add but never subtract.
     KGraphicSize& operator+=(const KGraphicSize& other);

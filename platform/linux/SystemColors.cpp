@@ -9,10 +9,10 @@ namespace platform {
 
 namespace {
 
-ColorRef toColorRef(const QColor& c)
-{
-    return rgb(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));
-}
+    ColorRef toColorRef(const QColor& c)
+    {
+        return rgb(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));
+    }
 
 }
 

@@ -86,7 +86,7 @@ TEST(ColorTest, DesktopStandardColoursAreReadAndQuantised)
         const uint32_t native = platform::getSystemColor(c.system);
         const KColor colour(c.number);
         expectRGB(colour, uint16_t((native & 0xFF) << 8), uint16_t(native & 0xFF00),
-                  uint16_t((native >> 16 & 0xFF) << 8), 0.0);
+            uint16_t((native >> 16 & 0xFF) << 8), 0.0);
         EXPECT_EQ(colour.getNativeColor(), native);
     }
     // Highlight text has to be readable on the highlight.
@@ -146,7 +146,8 @@ TEST(DeviceStateDeathTest, CopyConstructionStopsTheProgram)
 {
     KGraphicDeviceState s;
     EXPECT_EXIT({ KGraphicDeviceState copy(s); }, testing::ExitedWithCode(1),
-                "KGraphicDeviceState::KGraphicDeviceState \\(const KGraphicDeviceState&\\): Invalid Copy Constructor!");
+        "KGraphicDeviceState::KGraphicDeviceState \\(const KGraphicDeviceState&\\): Invalid Copy "
+        "Constructor!");
 }
 
 }

@@ -38,16 +38,16 @@ TEST(GeometryTest, NativeFormsWidenWithTheSignAndKeepOnlyTheLowBitsComingIn)
 {
     platform::Point np;
     KGraphicPoint(-3, 4).getNativePoint(np);
-    EXPECT_EQ(np, (platform::Point{ -3, 4 }));
+    EXPECT_EQ(np, (platform::Point { -3, 4 }));
     KGraphicPoint p;
-    p.setNativePoint(platform::Point{ 70000, -70000 });
+    p.setNativePoint(platform::Point { 70000, -70000 });
     EXPECT_EQ(p, KGraphicPoint(int16_t(70000 - 65536), int16_t(-70000 + 131072)));
 
     platform::Rect nr;
     KGraphicRectangle(-5, 10, 20, 30).getNativeRect(nr);
-    EXPECT_EQ(nr, (platform::Rect{ -5, 10, 15, 40 }));
+    EXPECT_EQ(nr, (platform::Rect { -5, 10, 15, 40 }));
     KGraphicRectangle r;
-    r.setNativeRect(platform::Rect{ 0, 0, 70000, 10 });
+    r.setNativeRect(platform::Rect { 0, 0, 70000, 10 });
     expectRect(r, { 0, 0, int16_t(70000 - 65536), 10 });
     // The right edge of a rectangle reaching past 32767 wraps.
     int16_t L, T, R, B;
@@ -67,7 +67,7 @@ TEST(GeometryTest, WideValuesWidenWithTheSignAndComeBackCut)
     EXPECT_EQ(assigned, wide);
 
     expectRect(KGraphicRectangle(KWideRectangle(70000, -70000, 65536 + 5, -1)),
-               { int16_t(70000 - 65536), int16_t(-70000 + 131072), 5, -1 });
+        { int16_t(70000 - 65536), int16_t(-70000 + 131072), 5, -1 });
 }
 
 TEST(GeometryTest, ContainsPointExcludesRightAndBottomEdges)
@@ -77,7 +77,12 @@ TEST(GeometryTest, ContainsPointExcludesRightAndBottomEdges)
         int16_t px, py;
         bool inside;
     } cases[] = {
-        { 10, 20, true }, { 14, 24, true }, { 15, 22, false }, { 12, 25, false }, { 9, 22, false }, { 12, 19, false },
+        { 10, 20, true },
+        { 14, 24, true },
+        { 15, 22, false },
+        { 12, 25, false },
+        { 9, 22, false },
+        { 12, 19, false },
     };
     for (const Case& c : cases)
         EXPECT_EQ(r.contains(KGraphicPoint(c.px, c.py)), c.inside) << c.px << "," << c.py;
@@ -114,8 +119,8 @@ TEST(GeometryTest, UnionAndIntersection)
         { { 5, 5, 10, 10 }, { 10, 0, 10, 10 }, { 5, 0, 15, 15 }, { 10, 5, 5, 5 } },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.a.x) + "," + std::to_string(c.a.y) + " with " + std::to_string(c.b.x) + "," +
-                     std::to_string(c.b.y));
+        SCOPED_TRACE(std::to_string(c.a.x) + "," + std::to_string(c.a.y) + " with " + std::to_string(c.b.x)
+            + "," + std::to_string(c.b.y));
         KGraphicRectangle u = make(c.a);
         u.unionWith(make(c.b));
         expectRect(u, c.unionResult);

@@ -22,7 +22,8 @@ TEST(RegionTest, RectangleRegionHoldsExactlyTheRectanglesPixels)
     const KGraphicRegion region(rect);
     for (int16_t y = -2; y < 12; ++y)
         for (int16_t x = -6; x < 10; ++x)
-            ASSERT_EQ(region.contains(KGraphicPoint(x, y)), rect.contains(KGraphicPoint(x, y))) << x << "," << y;
+            ASSERT_EQ(region.contains(KGraphicPoint(x, y)), rect.contains(KGraphicPoint(x, y)))
+                << x << "," << y;
     EXPECT_EQ(region.getBoundingRectangle(), rect);
     EXPECT_FALSE(region.isEmpty());
 }
