@@ -1,14 +1,3 @@
-#include "kernel/KKernel.h"
-#include "kernel/win32/KNativeStartupWin32.h"
+#include "kernel/win32/KEntryPointWin32.h"
 
-#include <string>
-
-int main(int argc, char** argv)
-{
-    const std::string commandLine = knsMakeCommandLine(argc, argv);
-    setNativeStartupWin32(nullptr, nullptr, commandLine.c_str(), kShowNormal, kApplicationIconID);
-    knsEnterKernel();
-    applicationMain();
-    knsExitKernel();
-    return getExitCodeWin32();
-}
+int main(int argc, char** argv) { return runEntryPointWin32(argc, argv); }

@@ -50,9 +50,10 @@ KThing::~KThing() = default;
 
 void* KThing::operator new(std::size_t size)
 {
-    void* block = KMemory::allocate(static_cast<uint32_t>(size), false);
-    if (!block)
+    // Fatal before anything is written: a constructor never runs on nothing.
+    if (size > UINT32_MAX)
         knsFatalError("KThing::operator new", "Out Of Memory!");
+    void* block = KMemory::allocateOrStop(static_cast<uint32_t>(size));
     pendingBlocks.push_back({ static_cast<const char*>(block), size });
     return block;
 }
