@@ -36,6 +36,12 @@ void sendDrop(WindowHandle window, const std::vector<std::string>& paths, int32_
 // The program becoming the active one, or not.
 void sendApplicationActive(bool active);
 
+// A class whose windows are widgets of their own kind (as native controls
+// are) that count the mouse and key events and paints reaching them.
+bool registerCountingWidgetClass(const WindowClassInfo& info);
+int widgetInputCount(WindowHandle window);
+int widgetPaintCount(WindowHandle window);
+
 // Runs a Qt loop that is not ours for the given time, as a modal dialog or
 // a pop-up menu would.
 void runForeignLoop(uint32_t milliseconds);

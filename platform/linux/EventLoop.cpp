@@ -196,7 +196,7 @@ bool takePaint(NativeMessage& out, WindowHandle filter)
     for (WindowRecord* r : allWindows()) {
         if (filter && r->handle() != filter)
             continue;
-        if ((r->invalid.isEmpty() && !r->internalPaint) || !isWindowVisible(r->handle()))
+        if (r->widgetClass || (r->invalid.isEmpty() && !r->internalPaint) || !isWindowVisible(r->handle()))
             continue;
         // The message stays due until the procedure validates the area.
         out = NativeMessage{r->handle(), WM_PAINT, 0, 0, tickCount(), getCursorPos().x, getCursorPos().y};

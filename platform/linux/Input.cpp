@@ -93,22 +93,6 @@ constexpr KeyPair keypadTable[] = {
     {Qt::Key_Period, VK_DECIMAL},    {Qt::Key_Comma, VK_DECIMAL}, {Qt::Key_Slash, VK_DIVIDE},
 };
 
-uint32_t mouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
-{
-    uint32_t flags = 0;
-    if (buttons & Qt::LeftButton)
-        flags |= MK_LBUTTON;
-    if (buttons & Qt::RightButton)
-        flags |= MK_RBUTTON;
-    if (buttons & Qt::MiddleButton)
-        flags |= MK_MBUTTON;
-    if (modifiers & Qt::ShiftModifier)
-        flags |= MK_SHIFT;
-    if (modifiers & Qt::ControlModifier)
-        flags |= MK_CONTROL;
-    return flags;
-}
-
 WindowRecord* topLevelOf(WindowRecord* r)
 {
     while (r && r->isChild())
@@ -128,19 +112,10 @@ void handleMouse(WindowRecord& record, QMouseEvent* me)
         if (!record.enabled)
             return;
     }
-    uint32_t message = WM_MOUSEMOVE;
+    uint32_t message = mouseMessageFor(me, findWindow(target)->cls.style);
+    if (!message)
+        return;
     bool press = me->type() == QEvent::MouseButtonPress || me->type() == QEvent::MouseButtonDblClick;
-    bool dbl = me->type() == QEvent::MouseButtonDblClick && (findWindow(target)->cls.style & CS_DBLCLKS);
-    if (press || me->type() == QEvent::MouseButtonRelease) {
-        uint32_t base;
-        switch (me->button()) {
-        case Qt::LeftButton: base = WM_LBUTTONDOWN; break;
-        case Qt::RightButton: base = WM_RBUTTONDOWN; break;
-        case Qt::MiddleButton: base = WM_MBUTTONDOWN; break;
-        default: return;
-        }
-        message = press ? (dbl ? base + 2 : base) : base + 1;
-    }
     uint32_t now = tickCount();
     setCurrentMessageInfo(now, global.x(), global.y());
     if (press && !getCapture()) {
@@ -175,41 +150,19 @@ void handleWheel(WindowRecord& record, QWheelEvent* we)
 
 void handleKey(WindowRecord& record, QKeyEvent* ke)
 {
-    bool press = ke->type() == QEvent::KeyPress;
-    noteModifiers(ke->modifiers());
-    uint32_t vk = qtKeyToVirtualKey(ke->key(), ke->modifiers(), ke->nativeVirtualKey());
-    if (vk)
-        noteKey(vk, press);
+    KeyMessage k = keyMessageFor(ke);
     WindowHandle target = getFocus() ? getFocus() : record.handle();
     WindowRecord* t = findWindow(target);
     if (!t || !t->enabled)
         return;
-    bool alt = (ke->modifiers() & Qt::AltModifier) && !(ke->modifiers() & Qt::ControlModifier);
-    bool sys = alt || vk == VK_LMENU || vk == VK_RMENU || vk == VK_F1 + 9;
-    uint32_t message = press ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-    // The generic number for the modifier keys, as key messages carry it.
-    uint32_t wParam = vk;
-    if (vk == VK_LSHIFT || vk == VK_RSHIFT)
-        wParam = VK_SHIFT;
-    else if (vk == VK_LCONTROL || vk == VK_RCONTROL)
-        wParam = VK_CONTROL;
-    else if (vk == VK_LMENU || vk == VK_RMENU)
-        wParam = VK_MENU;
     uint32_t now = tickCount();
     QPoint pos = input().cursor;
-    uint32_t slot = 0;
-    if (press && !ke->text().isEmpty())
-        slot = rememberKeyText(wParam, now, utf8ToCp1252(ke->text().toStdString()));
-    uint32_t lParam = 1 | (slot << 16);
-    if (alt)
-        lParam |= KF_ALTDOWN_BIT;
-    if (!press)
-        lParam |= KF_PREVIOUS_DOWN_BIT | KF_UP_BIT;
-    else if (ke->isAutoRepeat())
-        lParam |= KF_PREVIOUS_DOWN_BIT;
+    uint32_t lParam = k.lParam;
+    if (!k.text.empty())
+        lParam |= rememberKeyText(k.virtualKey, now, k.text) << 16;
     setCurrentMessageInfo(now, pos.x(), pos.y());
-    enqueueMessage(NativeMessage{target, message, wParam, static_cast<LParam>(static_cast<int32_t>(lParam)), now,
-                                 pos.x(), pos.y()});
+    enqueueMessage(NativeMessage{target, k.message, k.virtualKey, static_cast<LParam>(static_cast<int32_t>(lParam)),
+                                 now, pos.x(), pos.y()});
 }
 
 }
@@ -217,6 +170,70 @@ void handleKey(WindowRecord& record, QKeyEvent* ke)
 namespace detail {
 
 void handleDrop(WindowRecord& record, QDropEvent* event);
+
+uint32_t mouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    uint32_t flags = 0;
+    if (buttons & Qt::LeftButton)
+        flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        flags |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton)
+        flags |= MK_MBUTTON;
+    if (modifiers & Qt::ShiftModifier)
+        flags |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier)
+        flags |= MK_CONTROL;
+    return flags;
+}
+
+uint32_t mouseMessageFor(const QMouseEvent* me, uint32_t classStyle)
+{
+    bool press = me->type() == QEvent::MouseButtonPress || me->type() == QEvent::MouseButtonDblClick;
+    if (!press && me->type() != QEvent::MouseButtonRelease)
+        return WM_MOUSEMOVE;
+    // Without the class asking for them, a quick second press is a press.
+    bool dbl = me->type() == QEvent::MouseButtonDblClick && (classStyle & CS_DBLCLKS);
+    uint32_t base;
+    switch (me->button()) {
+    case Qt::LeftButton: base = WM_LBUTTONDOWN; break;
+    case Qt::RightButton: base = WM_RBUTTONDOWN; break;
+    case Qt::MiddleButton: base = WM_MBUTTONDOWN; break;
+    default: return 0;
+    }
+    return press ? (dbl ? base + 2 : base) : base + 1;
+}
+
+KeyMessage keyMessageFor(const QKeyEvent* ke)
+{
+    KeyMessage k;
+    bool press = ke->type() == QEvent::KeyPress;
+    noteModifiers(ke->modifiers());
+    uint32_t vk = qtKeyToVirtualKey(ke->key(), ke->modifiers(), ke->nativeVirtualKey());
+    if (vk)
+        noteKey(vk, press);
+    bool alt = (ke->modifiers() & Qt::AltModifier) && !(ke->modifiers() & Qt::ControlModifier);
+    bool sys = alt || vk == VK_LMENU || vk == VK_RMENU || vk == VK_F1 + 9;
+    k.message = press ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+    // Key messages carry the side-less number of a modifier key.
+    k.virtualKey = vk;
+    if (vk == VK_LSHIFT || vk == VK_RSHIFT)
+        k.virtualKey = VK_SHIFT;
+    else if (vk == VK_LCONTROL || vk == VK_RCONTROL)
+        k.virtualKey = VK_CONTROL;
+    else if (vk == VK_LMENU || vk == VK_RMENU)
+        k.virtualKey = VK_MENU;
+    k.lParam = 1;
+    if (alt)
+        k.lParam |= KF_ALTDOWN_BIT;
+    if (!press)
+        k.lParam |= KF_PREVIOUS_DOWN_BIT | KF_UP_BIT;
+    else if (ke->isAutoRepeat())
+        k.lParam |= KF_PREVIOUS_DOWN_BIT;
+    if (press && !ke->text().isEmpty())
+        k.text = utf8ToCp1252(ke->text().toStdString());
+    return k;
+}
 
 void handleInputEvent(WindowRecord& record, QEvent* event)
 {

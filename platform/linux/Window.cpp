@@ -26,8 +26,14 @@ namespace detail {
 
 namespace {
 
+struct ClassEntry {
+    WindowClassInfo info;
+    qt::WidgetFactory factory;
+};
+
 struct Registry {
-    std::unordered_map<std::string, WindowClassInfo> classes;
+    std::unordered_map<std::string, ClassEntry> classes;
+    std::unordered_map<const QWidget*, uintptr_t> widgets;
     // Handles grow with each window, so this order is the creation order.
     std::map<uintptr_t, std::unique_ptr<WindowRecord>> windows;
     uintptr_t nextId = 0x100;  // small numbers stay free for the special handles
@@ -115,16 +121,17 @@ void syncGeometry(WindowRecord& record)
 
 namespace {
 int widgetEventDepth = 0;
-std::vector<QPointer<NativeWidget>>& graveyard()
+std::vector<QPointer<QWidget>>& graveyard()
 {
-    static std::vector<QPointer<NativeWidget>> g;
+    static std::vector<QPointer<QWidget>> g;
     return g;
 }
 }
 
-void buryWidget(NativeWidget* widget)
+void buryWidget(QWidget* widget)
 {
-    widget->detach();
+    if (auto* native = dynamic_cast<NativeWidget*>(widget))
+        native->detach();
     widget->hide();
     graveyard().push_back(widget);
 }
@@ -249,8 +256,20 @@ bool registerWindowClass(const WindowClassInfo& info)
     auto& classes = registry().classes;
     if (classes.count(info.name))
         return false;
-    classes.emplace(info.name, info);
+    classes.emplace(info.name, ClassEntry{info, nullptr});
     return true;
+}
+
+namespace qt {
+
+bool registerWidgetClass(const WindowClassInfo& info, WidgetFactory factory)
+{
+    if (!factory || !registerWindowClass(info))
+        return false;
+    registry().classes[info.name].factory = std::move(factory);
+    return true;
+}
+
 }
 
 bool unregisterWindowClass(const std::string& name)
@@ -299,8 +318,9 @@ WindowHandle createWindow(const WindowCreation& c)
 
     auto record = std::make_unique<WindowRecord>();
     record->id = reg.nextId++;
-    record->cls = cls->second;
-    record->proc = cls->second.proc;
+    record->cls = cls->second.info;
+    record->proc = cls->second.info.proc;
+    record->widgetClass = cls->second.factory != nullptr;
     record->style = c.style & ~WS_VISIBLE;
     record->exStyle = c.exStyle;
     record->parent = findWindow(c.parent) ? c.parent : nullptr;
@@ -322,7 +342,17 @@ WindowHandle createWindow(const WindowCreation& c)
         if (c.exStyle & WS_EX_TOPMOST)
             flags |= Qt::WindowStaysOnTopHint;
     }
-    r->widget = new NativeWidget(r, parentWidget, flags);
+    if (r->widgetClass) {
+        r->widget = cls->second.factory(h, parentWidget);
+        if (!r->widget)
+            return nullptr;
+        if (!parentWidget)
+            r->widget->setWindowFlags(flags);
+        r->widget->setMouseTracking(true);
+    } else {
+        r->widget = new NativeWidget(r, parentWidget, flags);
+    }
+    reg.widgets[r->widget] = r->id;
     r->widget->setWindowTitle(QString::fromStdString(cp1252ToUtf8(c.title)));
     r->widget->setEnabled(r->enabled);
     r->widget->setAcceptDrops(r->acceptFiles);
@@ -331,6 +361,8 @@ WindowHandle createWindow(const WindowCreation& c)
     if (r->cls.cursor >= 0)
         r->widget->setCursor(QCursor(Qt::ArrowCursor));
     reg.windows.emplace(r->id, std::move(record));
+    if (r->widgetClass)
+        installWidgetClassFilter(*r);
     applyCursorTo(*r);
 
     CreateInfo info;
@@ -378,8 +410,9 @@ void destroyRecord(WindowRecord& record)
     if (reg.active == h)
         reg.active = nullptr;
     record.timers.clear();
-    NativeWidget* widget = record.widget;
+    QWidget* widget = record.widget;
     record.widget = nullptr;
+    reg.widgets.erase(widget);
     auto node = reg.windows.extract(record.id);
     if (widget)
         buryWidget(widget);
@@ -529,6 +562,8 @@ LResult defaultWindowProc(WindowHandle window, uint32_t message, WParam wParam, 
 {
     WindowRecord* r = findWindow(window);
     if (!r)
+        return 0;
+    if (r->widgetClass && noteDefaultReached(window, message))
         return 0;
     switch (message) {
     case WM_NCCREATE:
@@ -924,6 +959,23 @@ WindowHandle setFocus(WindowHandle window)
     return old;
 }
 
+namespace detail {
+
+void focusMovedTo(WindowHandle window)
+{
+    auto& reg = registry();
+    WindowHandle old = findWindow(reg.focus) ? reg.focus : nullptr;
+    if (window == old || !findWindow(window))
+        return;
+    reg.focus = window;
+    if (old)
+        sendMessage(old, WM_KILLFOCUS, reinterpret_cast<WParam>(window), 0);
+    if (findWindow(window))
+        sendMessage(window, WM_SETFOCUS, reinterpret_cast<WParam>(old), 0);
+}
+
+}
+
 WindowHandle getFocus()
 {
     auto& reg = registry();
@@ -995,6 +1047,9 @@ bool invalidateRect(WindowHandle window, const NativeRect* rect, bool erase)
     r->invalid += area;
     if (erase)
         r->erasePending = true;
+    // A widget of its own kind paints when Qt asks it to.
+    if (r->widgetClass && r->widget)
+        r->widget->update(area);
     return true;
 }
 
@@ -1031,8 +1086,12 @@ bool updateWindow(WindowHandle window)
     WindowRecord* r = findWindow(window);
     if (!r)
         return false;
-    if ((!r->invalid.isEmpty() || r->internalPaint) && isWindowVisible(window))
-        sendMessage(window, WM_PAINT, 0, 0);
+    if ((!r->invalid.isEmpty() || r->internalPaint) && isWindowVisible(window)) {
+        if (r->widgetClass)
+            r->widget->repaint(r->invalid);
+        else
+            sendMessage(window, WM_PAINT, 0, 0);
+    }
     return true;
 }
 
@@ -1088,7 +1147,8 @@ void endPaint(WindowHandle window, const PaintInfo&)
     if (!r)
         return;
     r->painting = false;
-    if (r->widget && !r->paintRegion.isEmpty())
+    // Inside Qt's own paint the pixels are shown right after the procedure.
+    if (r->widget && !r->paintRegion.isEmpty() && !r->inQtPaint)
         r->widget->update(r->paintRegion);
     r->paintRegion = QRegion();
 }
@@ -1153,9 +1213,11 @@ QWidget* windowWidget(WindowHandle window)
 
 WindowHandle windowFromWidget(const QWidget* widget)
 {
+    auto& widgets = registry().widgets;
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
-        if (auto* native = dynamic_cast<const NativeWidget*>(w); native && native->record())
-            return native->record()->handle();
+        auto it = widgets.find(w);
+        if (it != widgets.end())
+            return reinterpret_cast<WindowHandle>(it->second);
     }
     return nullptr;
 }

@@ -5,6 +5,9 @@
 #include <QRegion>
 #include <QWidget>
 
+class QMouseEvent;
+class QKeyEvent;
+
 #include <map>
 #include <memory>
 #include <string>
@@ -34,7 +37,9 @@ struct WindowRecord {
     uint32_t exStyle = 0;
     WindowHandle parent = nullptr;  // parent of a child, owner of an owned window
     std::string title;
-    NativeWidget* widget = nullptr;  // owned; deleted when the window is destroyed
+    QWidget* widget = nullptr;  // owned; deleted when the window is destroyed
+    bool widgetClass = false;   // a widget of its own kind, see registerWidgetClass
+    bool inQtPaint = false;
     QImage image;
     QRegion invalid;
     bool erasePending = false;
@@ -84,8 +89,29 @@ uint32_t rememberKeyText(uint32_t virtualKey, uint32_t time, const std::string& 
 bool takeKeyText(uint32_t slot, uint32_t virtualKey, uint32_t time, std::string& cp1252);
 
 // Widgets of destroyed windows are deleted once no widget event is running.
-void buryWidget(NativeWidget* widget);
+void buryWidget(QWidget* widget);
 void emptyGraveyard();
+
+// Mouse message numbers and key flags of a Qt mouse event; 0 for buttons
+// that have none.
+uint32_t mouseMessageFor(const QMouseEvent* event, uint32_t classStyle);
+uint32_t mouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+// The message number and lParam of a Qt key event (it notes the key state).
+struct KeyMessage {
+    uint32_t message = 0;
+    uint32_t virtualKey = 0;
+    uint32_t lParam = 0;
+    std::string text;  // cp1252, for presses
+};
+KeyMessage keyMessageFor(const QKeyEvent* event);
+
+// Widget classes: sends a message from a widget's own event and answers
+// whether it reached defaultWindowProc, which leaves it to the widget.
+bool sendToWidgetClass(WindowHandle window, uint32_t message, WParam wParam, LParam lParam);
+bool noteDefaultReached(WindowHandle window, uint32_t message);
+void installWidgetClassFilter(WindowRecord& record);
+// Keyboard focus moved by the desktop (a click into a widget).
+void focusMovedTo(WindowHandle window);
 
 // Applies the current cursor shape to a new window.
 void applyCursorTo(WindowRecord& record);

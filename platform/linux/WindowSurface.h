@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/Window.h"
 
 class QImage;
@@ -28,5 +30,17 @@ QWidget* windowWidget(WindowHandle window);
 // The window a widget belongs to: the widget itself or its nearest ancestor
 // that is a native window; null when none.
 WindowHandle windowFromWidget(const QWidget* widget);
+
+// A class whose windows are Qt widgets of their own kind (buttons, edit
+// fields): the factory makes the widget inside the parent widget (null for
+// a top-level window); the window destroys it. Its mouse, key, wheel and
+// paint events are sent to the window's procedure as they arrive, not
+// queued, and a message that reaches defaultWindowProc is left to the
+// widget's own handling. The backing image is there for procedures that
+// paint the window themselves (between beginPaint and endPaint inside the
+// WM_PAINT); it is shown instead of the widget's own drawing then. Mouse
+// input while another window holds the capture goes to that window.
+using WidgetFactory = std::function<QWidget*(WindowHandle window, QWidget* parent)>;
+bool registerWidgetClass(const WindowClassInfo& info, WidgetFactory factory);
 
 }

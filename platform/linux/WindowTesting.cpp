@@ -12,6 +12,7 @@
 
 #include "QtApplication.h"
 #include "WindowInternal.h"
+#include "WindowSurface.h"
 #include "platform/Messages.h"
 
 namespace platform::synthetic {
@@ -42,6 +43,35 @@ Qt::MouseButtons qtButtons(uint32_t held)
     if (held & MK_MBUTTON)
         b |= Qt::MiddleButton;
     return b;
+}
+
+class CountingWidget : public QWidget {
+public:
+    using QWidget::QWidget;
+    int input = 0;
+    int paints = 0;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            ++input;
+            return true;
+        default:
+            return QWidget::event(e);
+        }
+    }
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+CountingWidget* countingWidget(WindowHandle window)
+{
+    return dynamic_cast<CountingWidget*>(qt::windowWidget(window));
 }
 
 QWidget* widgetOf(WindowHandle window)
@@ -113,6 +143,23 @@ void sendDrop(WindowHandle window, const std::vector<std::string>& paths, int32_
 void sendApplicationActive(bool active)
 {
     setApplicationActive(active);
+}
+
+bool registerCountingWidgetClass(const WindowClassInfo& info)
+{
+    return qt::registerWidgetClass(info, [](WindowHandle, QWidget* parent) { return new CountingWidget(parent); });
+}
+
+int widgetInputCount(WindowHandle window)
+{
+    CountingWidget* w = countingWidget(window);
+    return w ? w->input : -1;
+}
+
+int widgetPaintCount(WindowHandle window)
+{
+    CountingWidget* w = countingWidget(window);
+    return w ? w->paints : -1;
 }
 
 void runForeignLoop(uint32_t milliseconds)

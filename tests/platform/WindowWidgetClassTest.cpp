@@ -1,0 +1,142 @@
+#include "WindowTestSupport.h"
+
+#include "platform/Input.h"
+#include "platform/WindowTesting.h"
+
+using namespace platform;
+using windowtest::log;
+using windowtest::loggedMessages;
+using windowtest::pump;
+namespace s = platform::synthetic;
+
+namespace {
+
+// The widget's own class procedure: everything to default processing,
+// which leaves it to the widget.
+LResult widgetClassProc(WindowHandle w, uint32_t m, WParam wp, LParam lp)
+{
+    log().push_back({w, m, wp, lp});
+    return defaultWindowProc(w, m, wp, lp);
+}
+
+// A subclass that keeps Return and left presses, and paints by itself
+// while told to.
+WindowProc classProc = nullptr;
+bool paintsItself = false;
+
+LResult claimingProc(WindowHandle w, uint32_t m, WParam wp, LParam lp)
+{
+    if (m == WM_KEYDOWN && wp == VK_RETURN)
+        return 0;
+    if (m == WM_LBUTTONDOWN)
+        return 0;
+    if (m == WM_PAINT && paintsItself) {
+        PaintInfo info;
+        beginPaint(w, info);
+        endPaint(w, info);
+        return 0;
+    }
+    return callWindowProc(classProc, w, m, wp, lp);
+}
+
+class WindowWidgetClassTest : public windowtest::WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        if (!isWindowClassRegistered("CountingWidget")) {
+            WindowClassInfo info;
+            info.name = "CountingWidget";
+            info.proc = widgetClassProc;
+            ASSERT_TRUE(synthetic::registerCountingWidgetClass(info));
+        }
+        top_ = make();
+        WindowCreation c;
+        c.className = "CountingWidget";
+        c.style = WS_CHILD | WS_VISIBLE;
+        c.x = 10;
+        c.y = 10;
+        c.width = 50;
+        c.height = 20;
+        c.parent = top_;
+        control_ = createWindow(c);
+        ASSERT_NE(control_, nullptr);
+        classProc = setWindowProc(control_, claimingProc);
+        paintsItself = false;
+        pump();
+        log().clear();
+    }
+
+    WindowHandle top_ = nullptr;
+    WindowHandle control_ = nullptr;
+};
+
+TEST_F(WindowWidgetClassTest, InputGoesToTheProcedureAtOnceAndOnToTheWidgetWhenLeftToIt)
+{
+    EXPECT_EQ(windowFromPoint({115, 115}), control_);
+    int before = synthetic::widgetInputCount(control_);
+    s::sendMouse(control_, s::MouseAction::Press, s::MouseButton::Left, 4, 5, MK_LBUTTON);
+    EXPECT_EQ(loggedMessages(control_), (std::vector<uint32_t>{})) << "kept by the subclass";
+    EXPECT_EQ(synthetic::widgetInputCount(control_), before);
+
+    s::sendMouse(control_, s::MouseAction::Move, s::MouseButton::None, 6, 7, MK_LBUTTON);
+    ASSERT_EQ(loggedMessages(control_), (std::vector<uint32_t>{WM_MOUSEMOVE}));
+    EXPECT_EQ(pointX(log().back().lParam), 6);
+    EXPECT_EQ(pointY(log().back().lParam), 7);
+    EXPECT_EQ(synthetic::widgetInputCount(control_), before + 1);
+    EXPECT_FALSE([] {
+        NativeMessage m;
+        return peekMessage(m);
+    }()) << "nothing is queued for a widget of its own kind";
+}
+
+TEST_F(WindowWidgetClassTest, KeysAndTheirCharactersPassThroughTheProcedure)
+{
+    int before = synthetic::widgetInputCount(control_);
+    s::sendKey(control_, true, VK_RETURN, "\r");
+    EXPECT_EQ(synthetic::widgetInputCount(control_), before);
+    EXPECT_EQ(loggedMessages(control_), (std::vector<uint32_t>{}));
+
+    s::sendKey(control_, true, 'A', "a");
+    EXPECT_EQ(loggedMessages(control_), (std::vector<uint32_t>{WM_KEYDOWN, WM_CHAR}));
+    EXPECT_EQ(log().back().wParam, static_cast<WParam>('a'));
+    EXPECT_EQ(synthetic::widgetInputCount(control_), before + 1);
+    s::sendKey(control_, false, 'A');
+    s::sendKey(control_, false, VK_RETURN);
+}
+
+TEST_F(WindowWidgetClassTest, CaptureElsewhereTakesTheMouseAway)
+{
+    setCapture(top_);
+    int before = synthetic::widgetInputCount(control_);
+    s::sendMouse(control_, s::MouseAction::Move, s::MouseButton::None, 1, 2, 0);
+    pump();
+    EXPECT_EQ(synthetic::widgetInputCount(control_), before);
+    const windowtest::Logged* move = windowtest::lastLogged(WM_MOUSEMOVE);
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->window, top_);
+    EXPECT_EQ(pointX(move->lParam), 11);
+    EXPECT_EQ(pointY(move->lParam), 12);
+    releaseCapture();
+}
+
+TEST_F(WindowWidgetClassTest, PaintingIsTheWidgetsUnlessTheProcedurePaints)
+{
+    int before = synthetic::widgetPaintCount(control_);
+    invalidateRect(control_, nullptr, true);
+    NativeMessage m;
+    EXPECT_FALSE(peekMessage(m));
+    updateWindow(control_);
+    EXPECT_EQ(synthetic::widgetPaintCount(control_), before + 1);
+    EXPECT_NE(windowtest::lastLogged(WM_PAINT), nullptr);
+    NativeRect update;
+    EXPECT_FALSE(getUpdateRect(control_, update));
+
+    paintsItself = true;
+    invalidateRect(control_, nullptr, false);
+    updateWindow(control_);
+    EXPECT_EQ(synthetic::widgetPaintCount(control_), before + 1);
+    EXPECT_FALSE(getUpdateRect(control_, update));
+}
+
+}
