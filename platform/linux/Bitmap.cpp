@@ -85,7 +85,7 @@ bool Bitmap::resize(int32_t width, int32_t height)
     Impl next;
     if (!next.allocate(std::max(width, 1), std::max(height, 1), false))
         return false;
-    uint32_t fill = d->mono ? 0xFF000000u : 0xFF000000u;
+    const uint32_t fill = 0xFF000000u; // new pixels are black
     for (int32_t y = 0; y < next.height; ++y) {
         uint32_t* out = next.row(y);
         int32_t kept = y < d->height ? std::min(next.width, d->width) : 0;
@@ -117,6 +117,20 @@ QImage imageOfBitmap(const Bitmap& bitmap)
             out[x] = in[x] | 0xFF000000u;
     }
     return copy;
+}
+
+std::unique_ptr<Bitmap> bitmapFromImage(const QImage& image)
+{
+    if (image.isNull())
+        return nullptr;
+    auto bitmap = Bitmap::createCompatible(image.width(), image.height());
+    if (!bitmap)
+        return nullptr;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    Bitmap::Impl& b = bitmap->impl();
+    for (int32_t y = 0; y < b.height; ++y)
+        std::memcpy(b.row(y), rgb.constScanLine(y), size_t(b.width) * 4);
+    return bitmap;
 }
 
 namespace {
@@ -218,32 +232,36 @@ int getDIBits(const Bitmap& bitmap, int32_t startScan, int32_t scanCount, void* 
         info->imageSize = dibRowBytes(info->bitCount, info->width) * uint32_t(h);
         return b.height;
     }
-    if ((info->bitCount != 24 && info->bitCount != 32) || info->compression != kCompressionNone)
+    if ((info->bitCount != 24 && info->bitCount != 32) || info->compression != kCompressionNone ||
+        info->width <= 0 || info->height == 0 || info->height == INT32_MIN)
         return 0;
+    // The caller's header sizes its buffer; the bitmap's pixels are cut or padded to it.
     const bool bottomUp = info->height > 0;
-    startScan = std::clamp(startScan, 0, b.height);
-    scanCount = std::clamp(scanCount, 0, b.height - startScan);
-    const uint32_t rowBytes = dibRowBytes(info->bitCount, b.width);
+    const int32_t rows = std::min(b.height, bottomUp ? info->height : -info->height);
+    const int32_t cols = std::min(b.width, info->width);
+    startScan = std::clamp(startScan, 0, rows);
+    scanCount = std::clamp(scanCount, 0, rows - startScan);
+    const uint32_t rowBytes = dibRowBytes(info->bitCount, info->width);
     auto* dst = static_cast<uint8_t*>(bits);
     for (int32_t i = 0; i < scanCount; ++i) {
         int32_t scan = startScan + i;
         const uint32_t* in = b.row(bottomUp ? b.height - 1 - scan : scan);
         uint8_t* o = dst + size_t(i) * rowBytes;
+        std::memset(o, 0, rowBytes);
         if (info->bitCount == 32) {
-            for (int32_t x = 0; x < b.width; ++x) {
+            for (int32_t x = 0; x < cols; ++x) {
                 uint32_t v = b.section ? in[x] : (in[x] & 0x00FFFFFFu);
                 std::memcpy(o + 4 * x, &v, 4);
             }
         } else {
-            for (int32_t x = 0; x < b.width; ++x) {
+            for (int32_t x = 0; x < cols; ++x) {
                 o[3 * x] = uint8_t(in[x]);
                 o[3 * x + 1] = uint8_t(in[x] >> 8);
                 o[3 * x + 2] = uint8_t(in[x] >> 16);
             }
-            std::memset(o + 3 * b.width, 0, rowBytes - 3 * uint32_t(b.width));
         }
     }
-    info->imageSize = rowBytes * uint32_t(b.height);
+    info->imageSize = rowBytes * uint32_t(bottomUp ? info->height : -info->height);
     return scanCount;
 }
 
@@ -253,9 +271,12 @@ int setDIBits(Bitmap& bitmap, int32_t startScan, int32_t scanCount, const void* 
     if (!decodeDib(info, bits, startScan, scanCount, dib))
         return 0;
     Bitmap::Impl& b = bitmap.impl();
-    // Rows are matched from the top when the two heights differ.
-    for (int32_t y = dib.firstRow; y < dib.firstRow + dib.rowCount && y < b.height; ++y) {
-        uint32_t* o = b.row(y);
+    // Scan lines count from the bitmap's bottom row for bottom-up pictures.
+    const int32_t offset = info->height > 0 ? b.height - dib.height : 0;
+    for (int32_t y = dib.firstRow; y < dib.firstRow + dib.rowCount; ++y) {
+        if (y + offset < 0 || y + offset >= b.height)
+            continue;
+        uint32_t* o = b.row(y + offset);
         const uint32_t* in = dib.pixels.data() + size_t(y) * size_t(dib.width);
         for (int32_t x = 0; x < std::min(b.width, dib.width); ++x) {
             uint32_t v = (in[x] & 0x00FFFFFFu);

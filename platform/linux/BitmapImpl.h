@@ -33,6 +33,9 @@ struct Bitmap::Impl {
 // The backing pixels as an image for showing on screen; shares the memory of
 // top-down bitmaps (valid while the bitmap keeps its size) and copies others.
 QImage imageOfBitmap(const Bitmap& bitmap);
+// A display-compatible bitmap holding the image's colours (alpha is not
+// kept); null for an empty or oversized image.
+std::unique_ptr<Bitmap> bitmapFromImage(const QImage& image);
 
 // Pixels of a device-independent picture decoded into a top-down 32-bit
 // buffer of width x height (0xFFRRGGBB). Only the rows the bits hold, from

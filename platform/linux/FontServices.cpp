@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace platform {
 
@@ -129,6 +131,24 @@ std::shared_ptr<const Font::Impl> makeFont(const LogFont& d)
     return impl;
 }
 
+// Fonts are made per measuring call by the text functions, so made fonts
+// are kept by their description (GUI thread only).
+std::shared_ptr<const Font::Impl> cachedFont(const LogFont& d)
+{
+    using Key = std::tuple<std::string, int32_t, int32_t, int32_t, int32_t, int32_t, bool, bool, bool, uint8_t>;
+    static std::map<Key, std::shared_ptr<const Font::Impl>> cache;
+    Key key{d.faceName, d.height, d.width, d.escapement, d.orientation, d.weight, d.italic, d.underline, d.strikeOut,
+            d.charSet};
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return it->second;
+    if (cache.size() >= 256)
+        cache.clear();
+    auto made = makeFont(d);
+    cache.emplace(std::move(key), made);
+    return made;
+}
+
 LogFont stockSystemDescription()
 {
     LogFont d;
@@ -150,7 +170,7 @@ LogFont stockGuiDescription()
 
 Font::Font() : Font(stockSystem()) {}
 
-Font::Font(const LogFont& description) : d(makeFont(description)) {}
+Font::Font(const LogFont& description) : d(cachedFont(description)) {}
 
 Font::~Font() = default;
 Font::Font(const Font&) = default;

@@ -1,4 +1,5 @@
 #include "DrawingSurface.h"
+#include "platform/linux/BitmapImpl.h"
 
 #include <gtest/gtest.h>
 
@@ -255,4 +256,33 @@ TEST(DeviceBlit, BitmapsOfUnreasonableSizeAreRefused)
     EXPECT_TRUE(b->resize(5, 2));
     EXPECT_EQ(b->width(), 5);
     EXPECT_EQ(b->height(), 2);
+}
+
+TEST(DeviceBlit, ReadingIntoASmallerHeaderStaysInsideTheBuffer)
+{
+    DrawingSurface src = gradient(8, 8);
+    BitmapInfoHeader info;
+    info.width = 2;
+    info.height = 2;
+    info.bitCount = 24;
+    std::vector<uint8_t> rows(dibRowBytes(24, 2) * 2 + 16, 0xEE);
+    EXPECT_EQ(getDIBits(*src.bitmap, 0, 8, rows.data(), &info), 2);
+    for (size_t i = dibRowBytes(24, 2) * 2; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i], 0xEE) << i;
+    // Scan line 0 of a bottom-up picture is the bitmap's bottom row.
+    EXPECT_EQ(rows[1], 70); // green of (0, 7)
+}
+
+TEST(DeviceBlit, BitmapsConvertToAndFromScreenImages)
+{
+    DrawingSurface src = gradient(5, 4);
+    QImage image = imageOfBitmap(*src.bitmap);
+    ASSERT_EQ(image.size(), QSize(5, 4));
+    EXPECT_EQ(image.pixel(3, 2) & 0xFFFFFF, 0x1E1407u);
+    auto back = bitmapFromImage(image);
+    ASSERT_TRUE(back);
+    auto dc = DeviceContext::createMemory();
+    dc->selectBitmap(back.get());
+    EXPECT_EQ(dc->getPixel(3, 2), src.dc->getPixel(3, 2));
+    EXPECT_FALSE(bitmapFromImage(QImage()));
 }
