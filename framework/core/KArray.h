@@ -18,6 +18,8 @@ using KArrayCompareProc = int16_t (*)(KArray& Array, int32_t A, int32_t B);
 // pointer-wide so that a direct bag may also hold uncounted pointers.
 class KArray : public KThing {
     K_DECLARE_CLASS(KArray)
+    void readFromFile(KFile& F) override;
+    void writeToFile(KFile& F, int32_t Ver) override;
 public:
     enum SortOrder : int32_t {
         Ascending = 0,

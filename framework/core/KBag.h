@@ -7,6 +7,8 @@
 // grow size and does not shrink below the minimum size through removals.
 class KBag : public KArray {
     K_DECLARE_CLASS(KBag)
+    void readFromFile(KFile& F) override;
+    void writeToFile(KFile& F, int32_t Ver) override;
 public:
     KBag();
     // Shares Src's used elements; the capacity becomes Src's item count.

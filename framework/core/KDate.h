@@ -10,6 +10,8 @@
 // kept as they are.
 class KDate : public KComparable {
     K_DECLARE_CLASS(KDate)
+    void readFromFile(KFile& F) override;
+    void writeToFile(KFile& F, int32_t Ver) override;
 public:
     KDate();
     KDate(const KDate& other);

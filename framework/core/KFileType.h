@@ -17,6 +17,8 @@ KFileTypeID makeFileTypeID(const KString& Extension);
 // One row of the table of file kinds.
 class KFileType : public KThing {
     K_DECLARE_CLASS(KFileType)
+    void readFromFile(KFile& F) override;
+    void writeToFile(KFile& F, int32_t Ver) override;
 public:
     KFileType();
     KFileType(const KFileType& Other);

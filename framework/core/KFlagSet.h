@@ -9,6 +9,8 @@
 // meaning.
 class KFlagSet : public KThing {
     K_DECLARE_CLASS(KFlagSet)
+    void readFromFile(KFile& F) override;
+    void writeToFile(KFile& F, int32_t Ver) override;
 public:
     KFlagSet() = default;
     KFlagSet(uint32_t Flags) : flags(Flags) { }

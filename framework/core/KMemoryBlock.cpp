@@ -1,6 +1,11 @@
 #include "core/KMemoryBlock.h"
 
+#include "core/KClassReader.h"
+#include "core/KClassWriter.h"
+#include "core/KFile.h"
 #include "core/KMemory.h"
+
+#include <cstdint>
 
 K_DEFINE_CLASS(KMemoryBlock)
 
@@ -73,4 +78,66 @@ bool KMemoryBlock::loadFromModuleResource(const KFileReference&, int16_t)
 {
     freeBytes();
     return false;
+}
+
+// Section 1: the size (long), then the bytes as they are.
+void KMemoryBlock::writeToFile(KFile& F, int32_t)
+{
+    KClassWriter writer;
+    writer.begin(F, KMemoryBlock::getStaticClass());
+    writer.newSection(1);
+    F.writeLong(size);
+    if (size > 0)
+        F.write(data, size);
+    writer.end();
+}
+
+void KMemoryBlock::readFromFile(KFile& F)
+{
+    freeBytes();
+    KClassReader reader;
+    int32_t version = 0, sections = 0, tag = -1;
+    reader.begin(F, KMemoryBlock::getStaticClass(), version, sections);
+    reader.nextSection(tag);
+    if (tag == 1 && reader.fits(4)) {
+        int32_t stored = 0;
+        F.readLong(stored);
+        // The bytes must lie inside the section before any are allocated.
+        if (stored != 0 && reader.fits(stored) && allocateBytes(stored))
+            F.read(data, size);
+    }
+    reader.end();
+}
+
+bool KMemoryBlock::saveToFile(const KFileReference& Ref)
+{
+    KFile file(Ref);
+    file.create();
+    file.open();
+    if (!file.isOpen())
+        return false;
+    if (size > 0)
+        file.write(data, size);
+    file.close();
+    return true;
+}
+
+bool KMemoryBlock::loadFromFile(const KFileReference& Ref)
+{
+    freeBytes();
+    KFile file(Ref);
+    file.open();
+    if (!file.isOpen())
+        return false;
+    bool whole = true;
+    const uint32_t n = file.getSize();
+    // A file beyond the block's 32-bit size cannot be held: it loads empty.
+    if (n > 0 && n <= static_cast<uint32_t>(INT32_MAX) && allocateBytes(static_cast<int32_t>(n))) {
+        if (file.read(data, size) != size) {
+            freeBytes();
+            whole = false;
+        }
+    }
+    file.close();
+    return whole;
 }

@@ -12,6 +12,8 @@ class KFileReference;
 // first; the content of a newly sized block is undefined until filled.
 class KMemoryBlock : public KThing {
     K_DECLARE_CLASS(KMemoryBlock)
+    void readFromFile(KFile& F) override;
+    void writeToFile(KFile& F, int32_t Ver) override;
 public:
     KMemoryBlock() = default;
     KMemoryBlock(const KMemoryBlock& other);
@@ -31,6 +33,12 @@ public:
     KMemoryBlock& setSize(int32_t Size);
     // Copies only when the whole range Offset .. Offset + Count lies inside.
     void putData(int32_t Offset, const void* Source, int32_t Count);
+
+    // The whole content of a file: saving makes or empties it; loading an
+    // empty file gives an empty block. False when the file cannot be opened
+    // (or, for loading, read whole).
+    bool saveToFile(const KFileReference& Ref);
+    bool loadFromFile(const KFileReference& Ref);
 
     // Raw-data resources of program files: this platform's program files
     // carry none, so only storing an empty block succeeds (it changes

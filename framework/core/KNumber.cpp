@@ -1,5 +1,9 @@
 #include "core/KNumber.h"
 
+#include "core/KClassReader.h"
+#include "core/KClassWriter.h"
+#include "core/KFile.h"
+
 #include <cmath>
 #include <limits>
 
@@ -112,3 +116,24 @@ KNumber& KNumber::asinh() const { return made(std::log(value + std::sqrt(value *
 KNumber& KNumber::acosh() const { return made(std::log(value + std::sqrt(value * value - 1.0))); }
 KNumber& KNumber::atanh() const { return made(0.5 * std::log((1.0 + value) / (1.0 - value))); }
 KNumber& KNumber::acoth() const { return made(0.5 * std::log((value + 1.0) / (value - 1.0))); }
+
+// Section 1: the value as an IEEE double, big-endian.
+void KNumber::writeToFile(KFile& F, int32_t)
+{
+    KClassWriter writer;
+    writer.begin(F, KNumber::getStaticClass());
+    writer.newSection(1);
+    F.writeDouble(value);
+    writer.end();
+}
+
+void KNumber::readFromFile(KFile& F)
+{
+    KClassReader reader;
+    int32_t version = 0, sections = 0, tag = -1;
+    reader.begin(F, KNumber::getStaticClass(), version, sections);
+    reader.nextSection(tag);
+    if (tag == 1 && reader.fits(8))
+        F.readDouble(value);
+    reader.end();
+}

@@ -14,6 +14,8 @@
 // floating-point rules.
 class KNumber : public KComparable {
     K_DECLARE_CLASS(KNumber)
+    void readFromFile(KFile& F) override;
+    void writeToFile(KFile& F, int32_t Ver) override;
 public:
     KNumber() = default;
     KNumber(const KNumber& other) : KComparable(other), value(other.value) { }

@@ -22,6 +22,8 @@
 // handed to the operating system is built with getAsNativeString.
 class KPath : public KThing {
     K_DECLARE_CLASS(KPath)
+    void readFromFile(KFile& F) override;
+    void writeToFile(KFile& F, int32_t Ver) override;
 public:
     enum Kind : int32_t {
         KindVolume = 0,

@@ -10,6 +10,8 @@
 // add and remove and read as clear; nothing here reports an error.
 class KSet : public KThing {
     K_DECLARE_CLASS(KSet)
+    void readFromFile(KFile& F) override;
+    void writeToFile(KFile& F, int32_t Ver) override;
 public:
     KSet();
     explicit KSet(uint32_t N);

@@ -16,6 +16,8 @@
 // counts as the empty text, and a search that finds nothing gives -1.
 class KString : public KComparable {
     K_DECLARE_CLASS(KString)
+    void readFromFile(KFile& F) override;
+    void writeToFile(KFile& F, int32_t Ver) override;
 public:
     KString();
     KString(const KString& other);

@@ -9,6 +9,8 @@
 // fields.
 class KTime : public KComparable {
     K_DECLARE_CLASS(KTime)
+    void readFromFile(KFile& F) override;
+    void writeToFile(KFile& F, int32_t Ver) override;
 public:
     KTime();
     KTime(const KTime& other);

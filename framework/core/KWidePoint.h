@@ -11,6 +11,8 @@ class KGraphicPoint;
 // member of other objects and copied by assignment.
 class KWidePoint : public KThing {
     K_DECLARE_CLASS(KWidePoint)
+    void readFromFile(KFile& F) override;
+    void writeToFile(KFile& F, int32_t Ver) override;
 public:
     KWidePoint() = default;
     KWidePoint(int32_t X, int32_t Y) : x(X), y(Y) { }

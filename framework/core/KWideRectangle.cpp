@@ -1,5 +1,8 @@
 #include "core/KWideRectangle.h"
 
+#include "core/KClassReader.h"
+#include "core/KClassWriter.h"
+#include "core/KFile.h"
 #include "core/KWideArithmetic.h"
 
 #include <algorithm>
@@ -137,4 +140,28 @@ void KWideRectangle::scaleToFit(const KWideRectangle& R, bool KeepProportions)
         setHeight(truncated(getHeight() / dy));
     }
     centerIn(R);
+}
+
+// Section 1: the origin's block, then the size's block.
+void KWideRectangle::writeToFile(KFile& F, int32_t)
+{
+    KClassWriter writer;
+    writer.begin(F, KWideRectangle::getStaticClass());
+    writer.newSection(1);
+    origin.writeToFile(F, 1);
+    size.writeToFile(F, 1);
+    writer.end();
+}
+
+void KWideRectangle::readFromFile(KFile& F)
+{
+    KClassReader reader;
+    int32_t version = 0, sections = 0, tag = -1;
+    reader.begin(F, KWideRectangle::getStaticClass(), version, sections);
+    reader.nextSection(tag);
+    if (tag == 1) {
+        origin.readFromFile(F);
+        size.readFromFile(F);
+    }
+    reader.end();
 }

@@ -13,6 +13,8 @@ class KGraphicRectangle;
 // Sums such as x + width wrap in 32 bits.
 class KWideRectangle : public KThing {
     K_DECLARE_CLASS(KWideRectangle)
+    void readFromFile(KFile& F) override;
+    void writeToFile(KFile& F, int32_t Ver) override;
 public:
     KWideRectangle() = default;
     KWideRectangle(int32_t X, int32_t Y, int32_t Width, int32_t Height) : size(Width, Height), origin(X, Y) { }

@@ -11,6 +11,8 @@ class KGraphicSize;
 // and computed with as they are.
 class KWideSize : public KThing {
     K_DECLARE_CLASS(KWideSize)
+    void readFromFile(KFile& F) override;
+    void writeToFile(KFile& F, int32_t Ver) override;
 public:
     KWideSize() = default;
     KWideSize(int32_t Width, int32_t Height) : width(Width), height(Height) { }

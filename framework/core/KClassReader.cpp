@@ -1,0 +1,281 @@
+#include "core/KClassReader.h"
+
+#include "core/KFile.h"
+
+#include <algorithm>
+
+K_DEFINE_CLASS(KClassReader)
+
+int32_t KReadTolerance::mode = KReadTolerance::LeaveOut;
+int32_t KReadTolerance::mismatchedBlocks = 0;
+int32_t KReadTolerance::unfinishedBlocks = 0;
+int32_t KReadTolerance::emptiedElements = 0;
+
+void KReadTolerance::resetCounters()
+{
+    mismatchedBlocks = 0;
+    unfinishedBlocks = 0;
+    emptiedElements = 0;
+}
+
+namespace {
+
+constexpr int64_t kBlockHeaderSize = 16;
+constexpr int64_t kSectionHeaderSize = 8;
+
+// Readers open now, innermost first (GUI thread only).
+KClassReader* innermostReader = nullptr;
+
+int64_t fileEnd(KFile& F)
+{
+    return static_cast<int64_t>(F.getPosition()) + F.getRemaining();
+}
+
+}
+
+KClassReader::~KClassReader()
+{
+    if (file)
+        reportError(43, "KClassReader::~KClassReader()");
+    unlink();
+}
+
+void KClassReader::link()
+{
+    if (linked)
+        return;
+    outer = innermostReader;
+    innermostReader = this;
+    linked = true;
+}
+
+void KClassReader::unlink()
+{
+    if (!linked)
+        return;
+    for (KClassReader** p = &innermostReader; *p; p = &(*p)->outer) {
+        if (*p == this) {
+            *p = outer;
+            break;
+        }
+    }
+    outer = nullptr;
+    linked = false;
+}
+
+KClassReader* KClassReader::innermostOn(const KFile& F)
+{
+    for (KClassReader* r = innermostReader; r; r = r->outer) {
+        if (r->file == &F)
+            return r;
+    }
+    return nullptr;
+}
+
+// The end of the section entered, or of the whole block before the first.
+int64_t KClassReader::currentEnd() const
+{
+    if (stopped)
+        return 0;
+    if (sectionNumber > 0)
+        return static_cast<int64_t>(sectionStart) + sectionLength;
+    return static_cast<int64_t>(blockStart) + blockLength;
+}
+
+int64_t KClassReader::enclosingEnd(KFile& F)
+{
+    int64_t end = fileEnd(F);
+    if (KClassReader* r = innermostOn(F))
+        end = std::min(end, r->currentEnd());
+    return end;
+}
+
+void KClassReader::stop()
+{
+    stopped = true;
+    sectionsLeft = 0;
+}
+
+void KClassReader::markUnreadable(KFile& F)
+{
+    for (KClassReader* r = innermostReader; r; r = r->outer) {
+        if (r->file == &F)
+            r->stop();
+    }
+    F.setPosition(F.getPosition() + F.getRemaining());
+    // Nothing is left to read: the file records the end of file as its error.
+    char byte = 0;
+    F.read(&byte, 1);
+}
+
+bool KClassReader::fits(int64_t Count)
+{
+    // A block passed over for its class has nothing to read.
+    if (!file || stopped)
+        return false;
+    const int64_t here = file->getPosition();
+    const int64_t end = std::min(fileEnd(*file), currentEnd());
+    if (Count >= 0 && here + Count <= end)
+        return true;
+    markUnreadable(*file);
+    return false;
+}
+
+void KClassReader::begin(KFile& F, KClass* Class, int32_t& Version, int32_t& SectionCount)
+{
+    Version = 0;
+    SectionCount = 0;
+    if (!Class)
+        reportError(18, "KClassReader::begin");
+    const int64_t limit = enclosingEnd(F);
+    file = &F;
+    blockLength = 0;
+    sectionsLeft = 0;
+    sectionNumber = 0;
+    stopped = false;
+    link();
+
+    const int64_t headerStart = F.getPosition();
+    if (headerStart + kBlockHeaderSize > limit) {
+        blockStart = static_cast<int32_t>(headerStart);
+        markUnreadable(F);
+        return;
+    }
+    int32_t classID = 0;
+    F.readLong(classID);
+    F.readLong(Version);
+    int32_t length = 0;
+    int32_t count = 0;
+    F.readLong(length);
+    F.readLong(count);
+    blockStart = F.getPosition();
+    // Every section takes at least its own header.
+    if (length < 0 || count < 0 || blockStart + static_cast<int64_t>(length) > limit
+        || static_cast<int64_t>(count) * kSectionHeaderSize > length) {
+        markUnreadable(F);
+        return;
+    }
+    blockLength = length;
+
+    if (Class && classID != Class->getID()) {
+        if (KReadTolerance::mode == KReadTolerance::Strict) {
+            reportError(31, "KClassReader::begin");
+        } else {
+            // Passed over whole, so that what follows is read in step.
+            KReadTolerance::mismatchedBlocks += 1;
+            F.setPosition(blockStart + blockLength);
+            stopped = true;
+            return;
+        }
+    }
+    sectionsLeft = count;
+    SectionCount = count;
+}
+
+void KClassReader::nextSection(int32_t& Tag)
+{
+    Tag = -1;
+    if (!file) {
+        reportError(18, "KClassReader::nextSection");
+        return;
+    }
+    if (stopped || sectionsLeft <= 0)
+        return;
+    const int64_t blockEnd = static_cast<int64_t>(blockStart) + blockLength;
+    if (sectionNumber > 0)
+        file->setPosition(sectionStart + sectionLength);
+    const int64_t here = file->getPosition();
+    if (here + kSectionHeaderSize > std::min(blockEnd, fileEnd(*file))) {
+        markUnreadable(*file);
+        return;
+    }
+    int32_t tag = 0;
+    int32_t length = 0;
+    file->readLong(tag);
+    file->readLong(length);
+    if (length < kSectionHeaderSize || here + length > blockEnd) {
+        markUnreadable(*file);
+        return;
+    }
+    sectionStart = static_cast<int32_t>(here);
+    sectionLength = length;
+    sectionsLeft -= 1;
+    sectionNumber += 1;
+    Tag = tag;
+}
+
+void KClassReader::skipSection()
+{
+    if (!file) {
+        reportError(18, "KClassReader::skipSection");
+        return;
+    }
+    if (sectionsLeft < 0) {
+        reportError(31, "KClassReader::skipSection");
+        return;
+    }
+    if (stopped || sectionNumber == 0)
+        return;
+    file->setPosition(sectionStart + sectionLength);
+}
+
+void KClassReader::end()
+{
+    if (!file) {
+        reportError(18, "KClassReader::end");
+        return;
+    }
+    if (!stopped && sectionsLeft > 0) {
+        file->setPosition(blockStart + blockLength);
+        sectionsLeft = 0;
+        KReadTolerance::unfinishedBlocks += 1;
+    }
+    file = nullptr;
+    unlink();
+}
+
+bool KClassReader::skipBlock(KFile& F)
+{
+    const int64_t limit = enclosingEnd(F);
+    const int64_t headerStart = F.getPosition();
+    if (headerStart + kBlockHeaderSize > limit) {
+        markUnreadable(F);
+        return false;
+    }
+    int32_t value = 0;
+    int32_t length = 0;
+    F.readLong(value); // class ID
+    F.readLong(value); // version
+    F.readLong(length);
+    F.readLong(value); // section count
+    const int64_t start = headerStart + kBlockHeaderSize;
+    if (length < 0 || start + length > limit) {
+        markUnreadable(F);
+        return false;
+    }
+    F.setPosition(static_cast<int32_t>(start + length));
+    return true;
+}
+
+bool KClassReader::isClassReadable(int32_t ClassID)
+{
+    if (ClassID == 0 || !KClass::isIDUsed(ClassID))
+        return false;
+    KClass* Class = KClass::findClass(ClassID);
+    return Class && Class->getCreateProc();
+}
+
+KThing* KClassReader::readObject(KFile& F, int32_t ClassID)
+{
+    if (!isClassReadable(ClassID)) {
+        skipBlock(F);
+        return nullptr;
+    }
+    KThing* object = KClass::findClass(ClassID)->createObject();
+    if (!object) {
+        skipBlock(F);
+        return nullptr;
+    }
+    object->readFromFile(F);
+    return object;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/KClass.h"
+#include "core/KThingPtr.h"
+
+#include <cstdint>
+
+class KFile;
+
+// Writes one class block: the class ID and version of a class record, the
+// block length and the section count, then numbered sections whose lengths
+// are patched in when the next section opens or the block ends. Patching
+// moves the file position back, so the file must allow repositioning
+// (direct mode or writing into memory). One writer per block; nested
+// blocks use writers of their own.
+class KClassWriter : public KThing {
+    K_DECLARE_CLASS(KClassWriter)
+public:
+    KClassWriter() = default;
+    ~KClassWriter() override;
+
+    void begin(KFile& F, KClass* Class);
+    void newSection(int32_t Tag);
+    void end();
+    bool isOpen() const { return file != nullptr; }
+
+private:
+    void closeSection();
+
+    int32_t version = 0;
+    int32_t sectionCount = 0;
+    int32_t blockLengthPosition = 0;
+    int32_t sectionLengthPosition = 0;
+    int32_t currentSection = 0;
+    int32_t sectionStart = 0;
+    KFile* file = nullptr;
+};
+
+K_DECLARE_PTR(KClassWriter, KThingPtr);

@@ -1,0 +1,52 @@
+#include "core/KClassReader.h"
+#include "core/KClassWriter.h"
+#include "core/KFile.h"
+#include "core/KMemory.h"
+#include "core/KString.h"
+#include "kernel/KNativeOS.h"
+
+// Section 1: the character-set id (short), the length (long) and, for a
+// non-empty text, its bytes with the terminating zero.
+void KString::writeToFile(KFile& F, int32_t)
+{
+    KClassWriter writer;
+    writer.begin(F, KString::getStaticClass());
+    writer.newSection(1);
+    F.writeShort(static_cast<int16_t>(characterSet));
+    F.writeLong(length);
+    if (length > 0)
+        F.write(text, length + 1);
+    writer.end();
+}
+
+void KString::readFromFile(KFile& F)
+{
+    makeEmpty();
+    KClassReader reader;
+    int32_t version = 0, sections = 0, tag = -1;
+    reader.begin(F, KString::getStaticClass(), version, sections);
+    reader.nextSection(tag);
+    if (tag == 1 && reader.fits(6)) {
+        int16_t storedSet = 0;
+        int32_t storedLength = 0;
+        F.readShort(storedSet);
+        F.readLong(storedLength);
+        // The text and its zero must lie inside the section.
+        if (storedLength > 0 && reader.fits(static_cast<int64_t>(storedLength) + 1)) {
+            char* block = static_cast<char*>(KMemory::allocate(static_cast<uint32_t>(storedLength) + 1, false));
+            if (block) {
+                F.read(block, storedLength + 1);
+                block[storedLength] = 0;
+                text = block;
+                length = storedLength;
+            }
+        } else if (storedLength < 0) {
+            KClassReader::markUnreadable(F);
+        }
+        const int32_t running = knsGetCharSetOfPlatform(knsGetPlatform());
+        if (storedSet != running && text)
+            knsConvertText(text, length, storedSet, running);
+        characterSet = running;
+    }
+    reader.end();
+}
