@@ -62,7 +62,7 @@ void writePng(const std::string& path, bool transparentCorner)
     ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, px.data(), 0, nullptr));
 }
 
-void writeJpeg(const std::string& path)
+void writeJpeg(const std::string& path, bool grey = false)
 {
     // 16 x 8 of one colour, so compression keeps it close.
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -74,13 +74,17 @@ void writeJpeg(const std::string& path)
     jpeg_stdio_dest(&info, f);
     info.image_width = 16;
     info.image_height = 8;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    info.input_components = grey ? 1 : 3;
+    info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 95, TRUE);
     jpeg_start_compress(&info, TRUE);
     std::vector<uint8_t> row(16 * 3);
     for (int x = 0; x < 16; ++x) {
+        if (grey) {
+            row[size_t(x)] = 120;
+            continue;
+        }
         row[size_t(3 * x)] = 200;
         row[size_t(3 * x + 1)] = 100;
         row[size_t(3 * x + 2)] = 50;
@@ -200,6 +204,15 @@ TEST_F(ImageKit, ReadsJpeg)
     EXPECT_NEAR(redOf(c), 200, 4);
     EXPECT_NEAR(greenOf(c), 100, 4);
     EXPECT_NEAR(blueOf(c), 50, 4);
+
+    writeJpeg(file("grey.jpg"), true);
+    ImageKitImage grey(file("grey.jpg"), kKitJpeg);
+    ASSERT_EQ(grey.width(), 16);
+    grey.draw(*s.dc, 0, 0, 16, 8);
+    c = s.dc->getPixel(3, 3);
+    EXPECT_NEAR(redOf(c), 120, 3);
+    EXPECT_EQ(redOf(c), greenOf(c));
+    EXPECT_EQ(redOf(c), blueOf(c));
 }
 
 TEST_F(ImageKit, DrawStretchesAndClips)

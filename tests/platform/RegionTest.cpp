@@ -76,6 +76,10 @@ TEST(Region, PolygonUsesTheEvenOddRule)
     EXPECT_TRUE(evenOdd->contains(1, 1));
     EXPECT_TRUE(evenOdd->contains(7, 7));
 
+    // A square polygon covers what the rectangle of its corners covers.
+    const Point square[] = {{2, 1}, {6, 1}, {6, 5}, {2, 5}};
+    EXPECT_EQ(*Region::createPolygon(square, 4), Region(Rect{2, 1, 6, 5}));
+
     const Point one[] = {{1, 1}};
     EXPECT_EQ(Region::createPolygon(one, 1), nullptr);
 }
