@@ -1,6 +1,9 @@
 #include "core/KVariable.h"
 
+#include "core/KClassReader.h"
+#include "core/KClassWriter.h"
 #include "core/KError.h"
+#include "core/KFile.h"
 
 #include <cstring>
 
@@ -141,4 +144,138 @@ KThing& KVariable::getAttachedObject() const
         return placeholderObject();
     }
     return attached.getObject();
+}
+
+// Section 1: the type as a short, then the value of the type's kind: its
+// bytes big-endian, the string's own block, or the object's class ID and
+// its own block. Other types, and a string or object type with nothing
+// (writable) attached, store the type alone.
+void KVariable::writeToFile(KFile& F, int32_t)
+{
+    KClassWriter writer;
+    writer.begin(F, KVariable::getStaticClass());
+    writer.newSection(1);
+    F.writeShort(static_cast<int16_t>(type & 0xFFFF));
+    switch (type) {
+    case Char:
+    case UChar:
+        F.writeChar(static_cast<char>(value[0]));
+        break;
+    case Bool:
+        F.writeBool(value[0] != 0);
+        break;
+    case Short:
+    case UShort:
+        F.writeShort(getShort());
+        break;
+    case Long:
+    case ULong:
+        F.writeLong(getLong());
+        break;
+    case Float:
+        F.writeFloat(getFloat());
+        break;
+    case Double:
+        F.writeDouble(getDouble());
+        break;
+    case String:
+        if (auto* s = dynamic_cast<KString*>(attached.getObjectPointer()))
+            s->writeToFile(F, 1);
+        break;
+    case Object:
+        if (KThing* object = attached.getObjectPointer()) {
+            if (KClass* objectClass = object->getClass()) {
+                F.writeLong(objectClass->getID());
+                object->writeToFile(F, 1);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    writer.end();
+}
+
+void KVariable::readFromFile(KFile& F)
+{
+    KClassReader reader;
+    int32_t version = 0;
+    int32_t sections = 0;
+    int32_t tag = -1;
+    reader.begin(F, KVariable::getStaticClass(), version, sections);
+    reader.nextSection(tag);
+    const int64_t sectionEnd = static_cast<int64_t>(F.getPosition()) + reader.getSectionDataSize();
+    if (tag == 1 && reader.fits(2)) {
+        int16_t stored = 0;
+        F.readShort(stored);
+        type = stored;
+        switch (type) {
+        case Char:
+        case UChar:
+        case Bool:
+            if (reader.fits(1)) {
+                char byte = 0;
+                F.readChar(byte);
+                value[0] = type == Bool ? (byte == 1 ? 1 : 0) : static_cast<uint8_t>(byte);
+            }
+            break;
+        case Short:
+        case UShort:
+            if (reader.fits(2)) {
+                int16_t v = 0;
+                F.readShort(v);
+                std::memcpy(value, &v, sizeof(v));
+            }
+            break;
+        case Long:
+        case ULong:
+            if (reader.fits(4)) {
+                int32_t v = 0;
+                F.readLong(v);
+                std::memcpy(value, &v, sizeof(v));
+            }
+            break;
+        case Float:
+            if (reader.fits(4)) {
+                float v = 0;
+                F.readFloat(v);
+                std::memcpy(value, &v, sizeof(v));
+            }
+            break;
+        case Double:
+            if (reader.fits(8)) {
+                double v = 0;
+                F.readDouble(v);
+                std::memcpy(value, &v, sizeof(v));
+            }
+            break;
+        case String:
+            detachObject();
+            // A string type stored without its string ends the section here.
+            if (sectionEnd > F.getPosition()) {
+                KString text;
+                text.readFromFile(F);
+                attachObject(*new KString(text));
+            }
+            break;
+        case Object:
+            detachObject();
+            if (sectionEnd > F.getPosition() && reader.fits(4)) {
+                int32_t classID = 0;
+                F.readLong(classID);
+                // A class this program does not have is passed over, and
+                // the variable stays an object variable with nothing attached.
+                if (!KClassReader::isClassReadable(classID)) {
+                    if (KClassReader::skipBlock(F))
+                        KReadTolerance::mismatchedBlocks += 1;
+                } else if (KThing* object = KClassReader::readObject(F, classID)) {
+                    attachObject(*object);
+                }
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    reader.end();
 }

@@ -45,6 +45,9 @@ public:
     // (shared), or is released when Other has none.
     KVariable& operator=(const KVariable& Other);
 
+    void readFromFile(KFile& F) override;
+    void writeToFile(KFile& F, int32_t Ver) override;
+
     // Makes the attached reference refer to Obj, releasing the previous one.
     virtual void attachObject(KThing& Obj);
     virtual void detachObject();
