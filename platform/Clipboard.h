@@ -46,6 +46,8 @@ bool getClipboardText(std::string& cp1252);
 bool getClipboardImage(ClipboardImage& image);
 
 // Grows by one each time the content changes, by this program or another.
+// Read right after a set, it tells this program's own content from a later
+// change.
 uint32_t getClipboardSequenceNumber();
 
 // A number 0xC000 or above for a private format name; the same name gives

@@ -51,8 +51,9 @@ void postQuitMessage(int32_t exitCode);
 
 // Any thread: a one-shot wake-up. After the delay a WM_NULL thread message
 // is queued, ending a blocking wait. A new call replaces a pending one;
-// cancelWakeUp drops it. A delay of 0 wakes at once.
-void scheduleWakeUp(uint32_t delayMs);
+// cancelWakeUp drops it. A delay of 0 sets nothing (it would end every wait
+// at once) and answers false, like a refused timer.
+bool scheduleWakeUp(uint32_t delayMs);
 void cancelWakeUp();
 
 // The finest delay the wake-up keeps, in milliseconds.

@@ -36,6 +36,11 @@ Qt::CursorShape shown()
     return displayCount < 0 ? Qt::BlankCursor : qtShape(current);
 }
 
+bool inTable(int32_t n)
+{
+    return n >= 0 && n <= 9;
+}
+
 void applyToAll()
 {
     for (WindowRecord* r : allWindows())
@@ -45,6 +50,11 @@ void applyToAll()
 }
 
 namespace detail {
+
+Qt::CursorShape qtCursorShape(int32_t shape)
+{
+    return inTable(shape) ? qtShape(static_cast<CursorShape>(shape)) : Qt::ArrowCursor;
+}
 
 void applyCursorTo(WindowRecord& record)
 {
@@ -60,8 +70,7 @@ void applyCursorTo(WindowRecord& record)
 CursorShape setCursor(CursorShape shape)
 {
     CursorShape old = current;
-    int32_t n = static_cast<int32_t>(shape);
-    if (n < 0 || n > 9)
+    if (!inTable(static_cast<int32_t>(shape)))
         return old;
     current = shape;
     applyToAll();

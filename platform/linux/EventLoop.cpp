@@ -381,18 +381,22 @@ void postQuitMessage(int32_t exitCode)
                                  tickCount(), 0, 0});
 }
 
-void scheduleWakeUp(uint32_t delayMs)
+bool scheduleWakeUp(uint32_t delayMs)
 {
     Loop& l = loop();
     QAbstractEventDispatcher* dispatcher;
     {
         std::lock_guard lock(l.mutex);
+        l.wakeUpDue.reset();
+        if (delayMs == 0)
+            return false;
         l.wakeUpDue = SteadyClock::now() + std::chrono::milliseconds(delayMs);
         dispatcher = l.dispatcher;
     }
     // The GUI thread re-arms its timer before it blocks again.
     if (dispatcher)
         dispatcher->wakeUp();
+    return true;
 }
 
 void cancelWakeUp()

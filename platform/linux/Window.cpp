@@ -37,7 +37,6 @@ struct Registry {
     // Handles grow with each window, so this order is the creation order.
     std::map<uintptr_t, std::unique_ptr<WindowRecord>> windows;
     uintptr_t nextId = 0x100;  // small numbers stay free for the special handles
-    uint64_t nextOrder = 0;
     WindowHandle active = nullptr;
     WindowHandle focus = nullptr;
     WindowHandle capture = nullptr;
@@ -327,7 +326,6 @@ WindowHandle createWindow(const WindowCreation& c)
     record->title = c.title;
     record->enabled = !(c.style & WS_DISABLED);
     record->acceptFiles = (c.exStyle & WS_EX_ACCEPTFILES) != 0;
-    record->creationOrder = reg.nextOrder++;
     WindowRecord* r = record.get();
     WindowHandle h = r->handle();
 
@@ -359,7 +357,7 @@ WindowHandle createWindow(const WindowCreation& c)
     r->widget->move(c.x, c.y);
     r->widget->resize(std::max(c.width, 0), std::max(c.height, 0));
     if (r->cls.cursor >= 0)
-        r->widget->setCursor(QCursor(Qt::ArrowCursor));
+        r->widget->setCursor(QCursor(qtCursorShape(r->cls.cursor)));
     reg.windows.emplace(r->id, std::move(record));
     if (r->widgetClass)
         installWidgetClassFilter(*r);
@@ -448,8 +446,7 @@ uint32_t getWindowStyle(WindowHandle window)
     if (!r)
         return 0;
     uint32_t style = r->style;
-    if (r->widget && r->widget->isVisibleTo(r->widget->parentWidget() ? r->widget->parentWidget() : r->widget) &&
-        !r->widget->isHidden())
+    if (r->widget && !r->widget->isHidden())
         style |= WS_VISIBLE;
     if (!r->enabled)
         style |= WS_DISABLED;

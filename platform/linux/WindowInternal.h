@@ -52,7 +52,6 @@ struct WindowRecord {
     bool reportedGeometry = false;
     QSize reportedSize;
     QPoint reportedOrigin;
-    uint64_t creationOrder = 0;
     std::vector<WindowTimer> timers;
 
     bool isChild() const { return (style & WS_CHILD) != 0; }
@@ -115,6 +114,8 @@ void focusMovedTo(WindowHandle window);
 
 // Applies the current cursor shape to a new window.
 void applyCursorTo(WindowRecord& record);
+// The Qt shape of a cursor shape number (out of range: the arrow).
+Qt::CursorShape qtCursorShape(int32_t shape);
 
 // The application-activation state, announced with WM_ACTIVATEAPP.
 void setApplicationActive(bool active);

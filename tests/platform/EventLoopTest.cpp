@@ -83,7 +83,7 @@ TEST_F(EventLoopTest, TheWakeUpEndsABlockedWaitOnTime)
 {
     auto start = Steady::now();
     double cpu = cpuMilliseconds();
-    scheduleWakeUp(120);
+    ASSERT_TRUE(scheduleWakeUp(120));
     NativeMessage m;
     ASSERT_TRUE(getMessage(m));
     double waited = since(start);
@@ -96,15 +96,20 @@ TEST_F(EventLoopTest, TheWakeUpEndsABlockedWaitOnTime)
 
 TEST_F(EventLoopTest, AWakeUpFromAnotherThreadAndCancelling)
 {
-    std::thread([] { scheduleWakeUp(50); }).join();
+    std::thread([] { EXPECT_TRUE(scheduleWakeUp(50)); }).join();
     auto start = Steady::now();
     NativeMessage m;
     ASSERT_TRUE(getMessage(m));
     EXPECT_EQ(m.message, WM_NULL);
     EXPECT_LT(since(start), 80.0);
 
-    scheduleWakeUp(30);
+    EXPECT_TRUE(scheduleWakeUp(30));
     cancelWakeUp();
+    EXPECT_FALSE(waitMessage(80));
+
+    // A zero delay sets nothing and drops the pending wake-up.
+    EXPECT_TRUE(scheduleWakeUp(30));
+    EXPECT_FALSE(scheduleWakeUp(0));
     EXPECT_FALSE(waitMessage(80));
 }
 
