@@ -17,6 +17,9 @@ public:
     KIndexedBag& operator=(const KIndexedBag& Other);
     ~KIndexedBag() override;
 
+    void readFromFile(KFile& F) override;
+    void writeToFile(KFile& F, int32_t Ver) override;
+
     // Nothing when Key is present already: the old entry stays.
     void putIndexedObject(int32_t Key, KThing& Obj);
     bool hasIndex(int32_t Key, int32_t* Pos = nullptr) const;

@@ -1,8 +1,54 @@
 #include "core/KNamedBag.h"
 
+#include "core/KClassReader.h"
+#include "core/KClassWriter.h"
 #include "core/KError.h"
+#include "core/KFile.h"
 
 K_DEFINE_CLASS(KNamedBag)
+
+namespace {
+
+// Reads the key bag and then the object bag of a keyed bag's section 1.
+// Mode 1 becomes 0 meanwhile, so that an object of an unknown class leaves
+// an empty slot at its own position; such entries are then dropped whole,
+// key and object. Bags that come out of step, or of the wrong kind, make
+// the file unreadable and leave the bag empty.
+void readKeyedBags(KFile& F, KBag& Keys, bool KeysDirect, KBag& Objects)
+{
+    const int32_t saved = KReadTolerance::mode;
+    if (saved == KReadTolerance::LeaveOut)
+        KReadTolerance::mode = KReadTolerance::KeepEmpty;
+    Keys.readFromFile(F);
+    Objects.setEmptiedCount(0);
+    Objects.readFromFile(F);
+    if (Objects.getEmptiedCount() > 0) {
+        int32_t i = 0;
+        while (i < Objects.getSize() && i < Keys.getSize()) {
+            if (Objects.hasObjectAt(i)) {
+                ++i;
+                continue;
+            }
+            Keys.removeAt(i);
+            Objects.removeAt(i);
+        }
+    }
+    KReadTolerance::mode = saved;
+    if (Keys.getSize() != Objects.getSize() || Keys.getIsDirect() != KeysDirect || Objects.getIsDirect()) {
+        KClassReader::markUnreadable(F);
+        // Emptied through setSize(0): removeAll would allocate a minimum
+        // size that came from the damaged file.
+        for (KBag* bag : { &Keys, &Objects }) {
+            bag->setSize(0);
+            bag->setMinSize(0);
+            bag->setGrowSize(1);
+        }
+        Keys.setIsDirect(KeysDirect);
+        Objects.setIsDirect(false);
+    }
+}
+
+} // namespace
 
 namespace {
 
@@ -153,4 +199,28 @@ int32_t KNamedBag::countName(const KString& Name) const
             ++n;
     }
     return n;
+}
+
+// Section 1: the names bag's block, then the object bag's block.
+void KNamedBag::writeToFile(KFile& F, int32_t)
+{
+    KClassWriter writer;
+    writer.begin(F, KNamedBag::getStaticClass());
+    writer.newSection(1);
+    names.writeToFile(F, 1);
+    objects.writeToFile(F, 1);
+    writer.end();
+}
+
+void KNamedBag::readFromFile(KFile& F)
+{
+    KClassReader reader;
+    int32_t version = 0;
+    int32_t sections = 0;
+    int32_t tag = -1;
+    reader.begin(F, KNamedBag::getStaticClass(), version, sections);
+    reader.nextSection(tag);
+    if (tag == 1)
+        readKeyedBags(F, names, false, objects);
+    reader.end();
 }

@@ -19,6 +19,9 @@ public:
     KNamedBag& operator=(const KNamedBag& Other);
     ~KNamedBag() override;
 
+    void readFromFile(KFile& F) override;
+    void writeToFile(KFile& F, int32_t Ver) override;
+
     void setCaseSensitive(bool B) { caseSensitive = B; }
     bool isCaseSensitive() const { return caseSensitive; }
 

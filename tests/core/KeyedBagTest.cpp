@@ -3,7 +3,9 @@
 #include "core/KNamedBag.h"
 #include "core/KString.h"
 #include "core/KStringBag.h"
+#include "core/KClassReader.h"
 #include "support/ErrorRecorder.h"
+#include "StoredBlockBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -331,6 +333,215 @@ TEST_F(StringBagTest, ADeepCopyIsAPlainBagOfCopies)
     assigned = b;
     EXPECT_FALSE(assigned.isCaseSensitive());
     EXPECT_EQ(&assigned[0], &b[0]) << "assignment shares the strings";
+}
+
+using namespace stored;
+
+const Bytes kForeignBlock = block(0x12345678, 1, { section(1, { 9, 9, 9, 9 }) });
+
+Bytes stringElement(const std::string& text) { return element(kStringID, stringBlock(text)); }
+
+Bytes namedBagBlock(const Bytes& namesBag, const Bytes& objectsBag)
+{
+    return block(kNamedBagID, 1, { section(1, cat({ namesBag, objectsBag })) });
+}
+
+Bytes stringBag(std::initializer_list<std::string> texts)
+{
+    Bytes payload;
+    be32(payload, static_cast<uint32_t>(texts.size()));
+    payload.push_back(0);
+    for (const std::string& t : texts) {
+        const Bytes e = stringElement(t);
+        payload.insert(payload.end(), e.begin(), e.end());
+    }
+    return bagBlock(block(kArrayID, 1, { section(1, payload) }), static_cast<int32_t>(texts.size()));
+}
+
+std::vector<std::string> textsOf(const KBag& bag)
+{
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < bag.getSize(); ++i)
+        out.push_back(bag.hasObjectAt(i) ? textOf(bag[i]) : "<empty>");
+    return out;
+}
+
+class KeyedBagFileTest : public StoredFileTest {
+protected:
+    void SetUp() override
+    {
+        StoredFileTest::SetUp();
+        registerOnce<KThing>("KThing", nullptr);
+        registerOnce<KComparable>("KComparable", KThing::getStaticClass());
+        registerOnce<KString>("KString", KComparable::getStaticClass());
+        registerOnce<KArray>("KArray", KThing::getStaticClass());
+        registerOnce<KBag>("KBag", KArray::getStaticClass());
+        registerOnce<KNamedBag>("KNamedBag", KThing::getStaticClass());
+        registerOnce<KIndexedBag>("KIndexedBag", KThing::getStaticClass());
+        registerOnce<KStringBag>("KStringBag", KBag::getStaticClass());
+        savedMode = KReadTolerance::mode;
+        KReadTolerance::resetCounters();
+        errors.clear();
+    }
+    void TearDown() override
+    {
+        KReadTolerance::mode = savedMode;
+        StoredFileTest::TearDown();
+    }
+
+    ErrorRecorder errors;
+    int32_t savedMode = 1;
+};
+
+TEST_F(KeyedBagFileTest, ANamedBagIsItsNameBagThenItsObjectBag)
+{
+    KNamedBag out;
+    out.putNamedObject(KString("a"), *new KString("x"), false);
+    out.putNamedObject(KString("b"), *new KString("y"), false);
+    const Bytes expected = namedBagBlock(stringBag({ "a", "b" }), stringBag({ "x", "y" }));
+    EXPECT_EQ(written(out), expected);
+
+    KNamedBag in;
+    in.setCaseSensitive(false);
+    in.putNamedObject(KString("old"), *new KString("gone"), false);
+    EXPECT_EQ(readInto(in, expected), 0);
+    EXPECT_EQ(textsOf(in.getNames()), (std::vector<std::string>{ "a", "b" }));
+    EXPECT_EQ(textsOf(in.getObjects()), (std::vector<std::string>{ "x", "y" }));
+    EXPECT_FALSE(in.isCaseSensitive()) << "the case flag is not stored";
+    EXPECT_EQ(textOf(in.getNamedObject(KString("B"))), "y");
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(KeyedBagFileTest, AnEntryWhoseObjectHasAnUnknownClassIsDroppedWhole)
+{
+    const Bytes bytes = namedBagBlock(
+        stringBag({ "a", "b", "c" }),
+        bagBlock(objectArrayBlock({ stringElement("x"), element(0x12345678, kForeignBlock), stringElement("z") }), 3));
+    for (int32_t mode : { 0, 1 }) {
+        KReadTolerance::mode = mode;
+        KNamedBag in;
+        int32_t position = 0;
+        EXPECT_EQ(readInto(in, bytes, &position), 0) << "mode " << mode;
+        EXPECT_EQ(position, static_cast<int32_t>(bytes.size()));
+        EXPECT_EQ(textsOf(in.getNames()), (std::vector<std::string>{ "a", "c" })) << "mode " << mode;
+        EXPECT_EQ(textsOf(in.getObjects()), (std::vector<std::string>{ "x", "z" })) << "mode " << mode;
+        EXPECT_EQ(KReadTolerance::mode, mode) << "the mode comes back";
+    }
+    EXPECT_TRUE(errors.empty());
+
+    KReadTolerance::mode = 2;
+    KNamedBag strict;
+    readInto(strict, bytes);
+    EXPECT_EQ(errors.codes(), (std::vector<int32_t>{ 28 }));
+    errors.clear();
+    EXPECT_EQ(strict.getNames().getSize(), strict.getObjects().getSize());
+}
+
+TEST_F(KeyedBagFileTest, ABlockOfAnotherClassIsPassedOverOrStrictlyRefused)
+{
+    const Bytes indexed = block(kIndexedBagID, 1,
+                                { section(1, cat({ bagBlock(directArrayBlock({ 1 }), 1), stringBag({ "x" }) })) });
+    for (int32_t mode : { 0, 1 }) {
+        KReadTolerance::mode = mode;
+        KReadTolerance::resetCounters();
+        KNamedBag in;
+        in.putNamedObject(KString("kept"), *new KString("k"), false);
+        int32_t position = 0;
+        EXPECT_EQ(readInto(in, indexed, &position), 0) << "mode " << mode;
+        EXPECT_EQ(position, static_cast<int32_t>(indexed.size()));
+        EXPECT_EQ(KReadTolerance::mismatchedBlocks, 1);
+        EXPECT_EQ(textsOf(in.getNames()), (std::vector<std::string>{ "kept" })) << "mode " << mode;
+    }
+    EXPECT_TRUE(errors.empty());
+
+    // Strict reading reports the mismatch and reads on; keys where names
+    // belong make the file unreadable instead of a bag of the wrong kind.
+    KReadTolerance::mode = 2;
+    KNamedBag strict;
+    EXPECT_NE(readInto(strict, indexed), 0);
+    EXPECT_EQ(errors.codes(), (std::vector<int32_t>{ 31 }));
+    errors.clear();
+    EXPECT_EQ(strict.getSize(), 0);
+    EXPECT_FALSE(strict.getNames().getIsDirect());
+}
+
+// Regression: counts and lengths from a damaged file were trusted, and the
+// two bags could come out of step.
+TEST_F(KeyedBagFileTest, DamagedNamedBagsFailCleanlyAndStayInStep)
+{
+    const Bytes good = namedBagBlock(stringBag({ "a", "b" }), stringBag({ "x", "y" }));
+    for (size_t cut = 0; cut < good.size(); ++cut) {
+        KNamedBag in;
+        EXPECT_NE(readInto(in, Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut))), 0)
+            << "cut at " << cut;
+        EXPECT_EQ(in.getNames().getSize(), in.getObjects().getSize()) << "cut at " << cut;
+    }
+
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    Bytes negativeCount = stringBag({ "a" });
+    // The array's slot count: bag header, section header, array header, section header.
+    std::fill(negativeCount.begin() + 48, negativeCount.begin() + 52, 0xFF);
+    Bytes hugeCount = stringBag({ "a" });
+    hugeCount[48] = 0x7F;
+    Bytes itemsPastSlots = stringBag({ "a" });
+    itemsPastSlots[itemsPastSlots.size() - 12 + 3] = 9;
+    const Case cases[] = {
+        { "names and objects out of step", namedBagBlock(stringBag({ "a", "b", "c" }), stringBag({ "x", "y" })) },
+        { "negative slot count", namedBagBlock(negativeCount, stringBag({ "x" })) },
+        { "slot count past the end", namedBagBlock(hugeCount, stringBag({ "x" })) },
+        { "more items than slots", namedBagBlock(itemsPastSlots, stringBag({ "x" })) },
+        { "names stored as plain values", namedBagBlock(bagBlock(directArrayBlock({ 1 }), 1), stringBag({ "x" })) },
+    };
+    for (const Case& c : cases) {
+        KNamedBag in;
+        in.putNamedObject(KString("old"), *new KString("gone"), false);
+        EXPECT_NE(readInto(in, c.bytes), 0) << c.name;
+        EXPECT_EQ(in.getSize(), 0) << c.name;
+        EXPECT_EQ(in.getObjects().getSize(), 0) << c.name;
+        in.putNamedObject(KString("new"), *new KString("works"), false);
+        EXPECT_EQ(textOf(in.getNamedObject(KString("new"))), "works") << c.name << ": usable afterwards";
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(KeyedBagFileTest, AnIndexedBagIsItsKeyValuesThenItsObjectBag)
+{
+    KIndexedBag out;
+    out.putIndexedObject(10, *new KString("x"));
+    out.putIndexedObject(-5, *new KString("y"));
+    const Bytes expected = block(kIndexedBagID, 1,
+                                 { section(1, cat({ bagBlock(directArrayBlock({ 10, -5 }), 2), stringBag({ "x", "y" }) })) });
+    EXPECT_EQ(written(out), expected);
+
+    KIndexedBag in;
+    EXPECT_EQ(readInto(in, expected), 0);
+    ASSERT_EQ(in.getSize(), 2);
+    EXPECT_EQ(textOf(*in.getIndexedObject(-5)), "y");
+    EXPECT_EQ(in.getKeyAt(0), 10);
+
+    // Keys stored as objects cannot be keys.
+    const Bytes objectKeys = block(kIndexedBagID, 1, { section(1, cat({ stringBag({ "k" }), stringBag({ "x" }) })) });
+    EXPECT_NE(readInto(in, objectKeys), 0);
+    EXPECT_EQ(in.getSize(), 0);
+    EXPECT_TRUE(in.getKeys().getIsDirect());
+    in.putIndexedObject(3, *new KString("z"));
+    EXPECT_EQ(in.getKeyAt(0), 3);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(KeyedBagFileTest, AStringBagIsStoredAsAPlainBag)
+{
+    KStringBag out;
+    out.setCaseSensitive(false);
+    out.append("one");
+    EXPECT_EQ(written(out), stringBag({ "one" }));
+    KStringBag in;
+    EXPECT_EQ(readInto(in, stringBag({ "one", "two" })), 0);
+    EXPECT_EQ(textsOf(in), (std::vector<std::string>{ "one", "two" }));
+    EXPECT_TRUE(in.isCaseSensitive());
 }
 
 } // namespace
