@@ -66,7 +66,8 @@ private:
     std::shared_ptr<const Impl> d;
 };
 
-// Every installed font family once, sorted, as cp1252 names.
+// Every installed font family once, sorted, as cp1252 names; the classic
+// faces that metric-compatible installed faces stand in for are listed too.
 std::vector<std::string> fontFamilies();
 
 }

@@ -91,9 +91,11 @@ struct BlendFunction {
 // bitmap, its colours, modes, current position and clip region. Drawing
 // follows the classic device rules: right and bottom edges of rectangles are
 // excluded, a line leaves its last pixel undrawn, a one-pixel pen draws
-// exactly one pixel wide without smoothing, and outlines of inside-frame pens
-// stay within the shape. Everything is in device pixels. Calls on a device
-// without pixels (a display information device) draw nothing and fail.
+// exactly one pixel wide without smoothing, and wide outlines of closed
+// shapes stay within the shape (every wide pen acts as an inside-frame pen
+// there; wide lines get round ends). Everything is in device pixels, one
+// unit a pixel; text is drawn unrotated. Calls on a device without pixels
+// (a display information device) draw nothing and fail.
 class DeviceContext {
 public:
     // A device that measures text against the display and draws nothing.

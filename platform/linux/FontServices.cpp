@@ -203,8 +203,16 @@ std::vector<std::string> fontFamilies()
 {
     ensureQtApplication();
     std::vector<std::string> names;
-    for (const QString& family : QFontDatabase::families())
+    // Documents name the classic faces; their metric-compatible stand-ins
+    // answer to those names, so the names are offered too.
+    static const std::pair<const char*, const char*> standIns[] = {
+        {"Liberation Sans", "Arial"}, {"Liberation Serif", "Times New Roman"}, {"Liberation Mono", "Courier New"}};
+    for (const QString& family : QFontDatabase::families()) {
         names.push_back(utf8ToCp1252(family.toStdString()));
+        for (const auto& [installed, classic] : standIns)
+            if (names.back() == installed)
+                names.push_back(classic);
+    }
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;

@@ -123,6 +123,7 @@ TEST(DeviceText, FontFamiliesAreSortedAndHoldTheInstalledFaces)
     std::vector<std::string> families = fontFamilies();
     EXPECT_TRUE(std::is_sorted(families.begin(), families.end()));
     EXPECT_NE(std::find(families.begin(), families.end(), "Liberation Sans"), families.end());
+    EXPECT_NE(std::find(families.begin(), families.end(), "Arial"), families.end());
     EXPECT_EQ(std::adjacent_find(families.begin(), families.end()), families.end());
 }
 
