@@ -20,6 +20,12 @@ KComparable& placeholderEntry()
     return entry;
 }
 
+KTreeNode& placeholderNode()
+{
+    static KTreeNode node;
+    return node;
+}
+
 KTreeNode* childAt(const KArray& Children, int32_t Pos)
 {
     if (!Children.hasObjectAt(Pos))
@@ -171,6 +177,15 @@ void KTree::clear()
 {
     resetRoot();
     count = 0;
+}
+
+KTreeNode& KTree::getRoot() const
+{
+    if (!hasRoot()) {
+        reportError(18, "KThing& KThingPtr::getObject() const");
+        return placeholderNode();
+    }
+    return root.getObject();
 }
 
 bool KTree::getRoot(KTreeNodePtr& P) const

@@ -78,7 +78,8 @@ public:
     void balance();
     void clear();
 
-    KTreeNode& getRoot() const { return root.getObject(); }
+    // Error 18 for an empty tree; callers test hasRoot first.
+    KTreeNode& getRoot() const;
     bool hasRoot() const { return root.getObjectPointer() != nullptr; }
     bool getRoot(KTreeNodePtr& P) const;
 

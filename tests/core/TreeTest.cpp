@@ -379,12 +379,14 @@ TEST_F(TreeTest, NodeChildrenGrowOnDemandAndResetOnlyWhatExists)
     EXPECT_FALSE(parent->hasData());
 }
 
-TEST_F(TreeTest, AskingANodeWithoutEntryForItReportsError18)
+TEST_F(TreeTest, AskingForAMissingEntryOrRootReportsError18)
 {
     KTreeNode node;
     (void)node.getData();
-    EXPECT_EQ(errors.reports(),
-              (std::vector<ErrorRecorder::Report>{ { 18, "KThing& KThingPtr::getObject() const" } }));
+    KTree empty;
+    (void)empty.getRoot();
+    const ErrorRecorder::Report missing{ 18, "KThing& KThingPtr::getObject() const" };
+    EXPECT_EQ(errors.reports(), (std::vector<ErrorRecorder::Report>{ missing, missing }));
     errors.clear();
 }
 
