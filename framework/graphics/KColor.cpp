@@ -1,5 +1,8 @@
 #include "graphics/KColor.h"
 
+#include "core/KClassReader.h"
+#include "core/KClassWriter.h"
+#include "core/KFile.h"
 #include "platform/SystemColors.h"
 
 K_DEFINE_CLASS(KColor)
@@ -85,4 +88,36 @@ void KColor::invert()
     red = static_cast<uint16_t>(65535 - red);
     green = static_cast<uint16_t>(65535 - green);
     blue = static_cast<uint16_t>(65535 - blue);
+}
+
+void KColor::writeToFile(KFile& F, int32_t)
+{
+    KClassWriter writer;
+    writer.begin(F, KColor::getStaticClass());
+    writer.newSection(1);
+    F.writeShort(static_cast<int16_t>(red));
+    F.writeShort(static_cast<int16_t>(green));
+    F.writeShort(static_cast<int16_t>(blue));
+    F.writeDouble(transparency);
+    writer.end();
+}
+
+void KColor::readFromFile(KFile& F)
+{
+    KClassReader reader;
+    int32_t version = 0, sections = 0, tag = -1;
+    reader.begin(F, KColor::getStaticClass(), version, sections);
+    reader.nextSection(tag);
+    if (tag == 1 && reader.fits(14)) {
+        int16_t r = 0, g = 0, b = 0;
+        F.readShort(r);
+        F.readShort(g);
+        F.readShort(b);
+        F.readDouble(transparency);
+        setRGB(static_cast<uint16_t>(r), static_cast<uint16_t>(g), static_cast<uint16_t>(b));
+    }
+    // Past the rest of the section, also one that is not read or holds
+    // more than these fields, so that what follows is read in step.
+    reader.skipSection();
+    reader.end();
 }

@@ -78,6 +78,12 @@ public:
     }
     bool operator!=(const KColor& other) const { return !(*this == other); }
 
+    // One class block whose section 1 holds the fields; the version
+    // argument is not used. A block of another class, a first section of
+    // another tag or a damaged block leaves the value as it was.
+    void writeToFile(KFile& F, int32_t Ver) override;
+    void readFromFile(KFile& F) override;
+
     // The components only; the transparency is left alone.
     void setRGB(uint16_t R, uint16_t G, uint16_t B)
     {

@@ -1,5 +1,8 @@
 #include "graphics/KFont.h"
 
+#include "core/KClassReader.h"
+#include "core/KClassWriter.h"
+#include "core/KFile.h"
 #include "kernel/KNativeOS.h"
 
 K_DEFINE_CLASS(KFont)
@@ -107,4 +110,47 @@ double KFont::getSize(int32_t Platform) const
     default:
         return size;
     }
+}
+
+void KFont::writeToFile(KFile& F, int32_t)
+{
+    KClassWriter writer;
+    writer.begin(F, KFont::getStaticClass());
+    writer.newSection(1);
+    name.writeToFile(F, 1);
+    F.writeDouble(size);
+    F.writeShort(static_cast<int16_t>(platform));
+    style.writeToFile(F, 1);
+    writer.end();
+}
+
+void KFont::readFromFile(KFile& F)
+{
+    KClassReader reader;
+    int32_t version = 0, sections = 0, tag = -1;
+    reader.begin(F, KFont::getStaticClass(), version, sections);
+    reader.nextSection(tag);
+    if (tag == 1) {
+        // Read aside first, so that a damaged block changes nothing.
+        KString readName;
+        double readSize = 0.0;
+        int16_t readPlatform = 0;
+        KFlagSet readStyle(style);
+        readName.readFromFile(F);
+        if (reader.fits(10)) {
+            F.readDouble(readSize);
+            F.readShort(readPlatform);
+            readStyle.readFromFile(F);
+            if (F.getError() == 0) {
+                name = readName;
+                size = readSize;
+                platform = readPlatform;
+                style = readStyle;
+            }
+        }
+    }
+    // Past the rest of the section, also one that is not read or holds
+    // more than these fields, so that what follows is read in step.
+    reader.skipSection();
+    reader.end();
 }

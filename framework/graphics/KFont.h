@@ -44,6 +44,12 @@ public:
 
     KFont& operator=(const KFont& other);
 
+    // One class block whose section 1 holds the fields; the version
+    // argument is not used. A block of another class, a first section of
+    // another tag or a damaged block leaves the value as it was.
+    void writeToFile(KFile& F, int32_t Ver) override;
+    void readFromFile(KFile& F) override;
+
     void setName(const KString& Name) { name = Name; }
     KString& getName() { return name; }
     const KString& getName() const { return name; }

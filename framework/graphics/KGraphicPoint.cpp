@@ -1,5 +1,8 @@
 #include "graphics/KGraphicPoint.h"
 
+#include "core/KClassReader.h"
+#include "core/KClassWriter.h"
+#include "core/KFile.h"
 #include "core/KWidePoint.h"
 
 K_DEFINE_CLASS(KGraphicPoint)
@@ -38,3 +41,29 @@ KWidePoint::KWidePoint(const KGraphicPoint& other)
 }
 
 void KWidePoint::operator=(const KGraphicPoint& other) { set(other.getX(), other.getY()); }
+
+void KGraphicPoint::writeToFile(KFile& F, int32_t)
+{
+    KClassWriter writer;
+    writer.begin(F, KGraphicPoint::getStaticClass());
+    writer.newSection(1);
+    F.writeShort(x);
+    F.writeShort(y);
+    writer.end();
+}
+
+void KGraphicPoint::readFromFile(KFile& F)
+{
+    KClassReader reader;
+    int32_t version = 0, sections = 0, tag = -1;
+    reader.begin(F, KGraphicPoint::getStaticClass(), version, sections);
+    reader.nextSection(tag);
+    if (tag == 1 && reader.fits(4)) {
+        F.readShort(x);
+        F.readShort(y);
+    }
+    // Past the rest of the section, also one that is not read or holds
+    // more than these fields, so that what follows is read in step.
+    reader.skipSection();
+    reader.end();
+}

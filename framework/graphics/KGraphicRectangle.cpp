@@ -1,5 +1,8 @@
 #include "graphics/KGraphicRectangle.h"
 
+#include "core/KClassReader.h"
+#include "core/KClassWriter.h"
+#include "core/KFile.h"
 #include "core/KWideRectangle.h"
 
 #include <algorithm>
@@ -158,4 +161,37 @@ KWideRectangle::KWideRectangle(const KGraphicRectangle& other)
 void KWideRectangle::operator=(const KGraphicRectangle& other)
 {
     set(other.getX(), other.getY(), other.getWidth(), other.getHeight());
+}
+
+void KGraphicRectangle::writeToFile(KFile& F, int32_t)
+{
+    KClassWriter writer;
+    writer.begin(F, KGraphicRectangle::getStaticClass());
+    writer.newSection(1);
+    origin.writeToFile(F, 1);
+    size.writeToFile(F, 1);
+    writer.end();
+}
+
+void KGraphicRectangle::readFromFile(KFile& F)
+{
+    KClassReader reader;
+    int32_t version = 0, sections = 0, tag = -1;
+    reader.begin(F, KGraphicRectangle::getStaticClass(), version, sections);
+    reader.nextSection(tag);
+    if (tag == 1) {
+        // Read aside first, so that a damaged block changes neither half.
+        KGraphicPoint readOrigin(origin);
+        KGraphicSize readSize(size);
+        readOrigin.readFromFile(F);
+        readSize.readFromFile(F);
+        if (F.getError() == 0) {
+            origin = readOrigin;
+            size = readSize;
+        }
+    }
+    // Past the rest of the section, also one that is not read or holds
+    // more than these fields, so that what follows is read in step.
+    reader.skipSection();
+    reader.end();
 }

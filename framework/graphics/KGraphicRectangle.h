@@ -43,6 +43,12 @@ public:
     }
     bool operator!=(const KGraphicRectangle& other) const { return !(*this == other); }
 
+    // One class block whose section 1 holds the fields; the version
+    // argument is not used. A block of another class, a first section of
+    // another tag or a damaged block leaves the value as it was.
+    void writeToFile(KFile& F, int32_t Ver) override;
+    void readFromFile(KFile& F) override;
+
     void set(int16_t X, int16_t Y, int16_t W, int16_t H)
     {
         origin.set(X, Y);

@@ -1,5 +1,8 @@
 #include "graphics/KGraphicSize.h"
 
+#include "core/KClassReader.h"
+#include "core/KClassWriter.h"
+#include "core/KFile.h"
 #include "core/KWideSize.h"
 
 K_DEFINE_CLASS(KGraphicSize)
@@ -19,3 +22,29 @@ KWideSize::KWideSize(const KGraphicSize& other)
 }
 
 void KWideSize::operator=(const KGraphicSize& other) { set(other.getWidth(), other.getHeight()); }
+
+void KGraphicSize::writeToFile(KFile& F, int32_t)
+{
+    KClassWriter writer;
+    writer.begin(F, KGraphicSize::getStaticClass());
+    writer.newSection(1);
+    F.writeShort(width);
+    F.writeShort(height);
+    writer.end();
+}
+
+void KGraphicSize::readFromFile(KFile& F)
+{
+    KClassReader reader;
+    int32_t version = 0, sections = 0, tag = -1;
+    reader.begin(F, KGraphicSize::getStaticClass(), version, sections);
+    reader.nextSection(tag);
+    if (tag == 1 && reader.fits(4)) {
+        F.readShort(width);
+        F.readShort(height);
+    }
+    // Past the rest of the section, also one that is not read or holds
+    // more than these fields, so that what follows is read in step.
+    reader.skipSection();
+    reader.end();
+}

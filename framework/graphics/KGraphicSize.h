@@ -37,6 +37,12 @@ public:
     // Sizes add but never subtract.
     KGraphicSize& operator+=(const KGraphicSize& other);
 
+    // One class block whose section 1 holds the fields; the version
+    // argument is not used. A block of another class, a first section of
+    // another tag or a damaged block leaves the value as it was.
+    void writeToFile(KFile& F, int32_t Ver) override;
+    void readFromFile(KFile& F) override;
+
     void clear() { set(0, 0); }
     void set(int16_t W, int16_t H)
     {
