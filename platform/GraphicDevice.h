@@ -108,8 +108,9 @@ public:
     // paint) and draws nothing once the window is gone.
     static std::unique_ptr<DeviceContext> createForWindow(WindowHandle window);
     // A device drawing into a surface its maker owns, such as a printer's
-    // page (kind Printer, with the printer's caps). The surface must outlive
-    // the device and cannot be replaced through it.
+    // page (kind Printer, with the printer's caps); it cannot be replaced
+    // through the device, and destroying it first leaves a device that draws
+    // nothing. Null when the bitmap is already in a device.
     static std::unique_ptr<DeviceContext> createForSurface(Bitmap& surface, DeviceKind kind,
                                                            const DeviceCaps* caps = nullptr);
     ~DeviceContext();

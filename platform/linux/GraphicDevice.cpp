@@ -58,7 +58,7 @@ DeviceContext::DeviceContext() : d(std::make_unique<Impl>()) {}
 
 DeviceContext::~DeviceContext()
 {
-    if (d->surface && d->surface != d->ownBitmap.get() && d->kind == DeviceKind::Memory)
+    if (d->surface && d->surface != d->ownBitmap.get() && d->surface->impl().selectedIn == this)
         d->surface->impl().selectedIn = nullptr;
 }
 
@@ -93,9 +93,13 @@ std::unique_ptr<DeviceContext> DeviceContext::createForSurface(Bitmap& surface, 
                                                                const DeviceCaps* caps)
 {
     ensureQtApplication();
+    if (surface.impl().selectedIn)
+        return nullptr;
     std::unique_ptr<DeviceContext> dc(new DeviceContext);
     dc->d->kind = kind == DeviceKind::Printer ? DeviceKind::Printer : DeviceKind::Window;
     dc->d->surface = &surface;
+    // Marked as in use, so that destroying it first leaves a device that draws nothing.
+    surface.impl().selectedIn = dc.get();
     if (caps) {
         dc->d->hasCaps = true;
         dc->d->caps = *caps;
@@ -127,8 +131,7 @@ int32_t DeviceContext::getDeviceCaps(DeviceCap cap) const
     switch (cap) {
     case DeviceCap::HorzRes: return c.horzRes;
     case DeviceCap::VertRes: return c.vertRes;
-    case DeviceCap::BitsPixel:
-        return d->kind == DeviceKind::Memory && d->surface && d->surface->isMonochrome() ? 1 : c.bitsPixel;
+    case DeviceCap::BitsPixel: return c.bitsPixel; // of the device, whatever bitmap it holds
     case DeviceCap::Planes: return 1;
     case DeviceCap::LogPixelsX: return c.logPixelsX;
     case DeviceCap::LogPixelsY: return c.logPixelsY;

@@ -268,6 +268,27 @@ TEST(DeviceDrawing, DestroyingASelectedBitmapLeavesTheDeviceUsable)
     EXPECT_TRUE(dc->setPixel(0, 0, kWhite) != kInvalidColor);
 }
 
+TEST(DeviceDrawing, SurfaceDevicesReportTheirCapsAndOutliveTheirSurface)
+{
+    DeviceCaps caps;
+    caps.horzRes = 4800;
+    caps.vertRes = 6600;
+    caps.logPixelsX = caps.logPixelsY = 600;
+    caps.physicalOffsetX = 120;
+    auto page = Bitmap::createCompatible(48, 66);
+    auto dc = DeviceContext::createForSurface(*page, DeviceKind::Printer, &caps);
+    ASSERT_TRUE(dc);
+    EXPECT_EQ(dc->kind(), DeviceKind::Printer);
+    EXPECT_EQ(dc->getDeviceCaps(DeviceCap::LogPixelsY), 600);
+    EXPECT_EQ(dc->getDeviceCaps(DeviceCap::PhysicalOffsetX), 120);
+    EXPECT_EQ(dc->getDeviceCaps(DeviceCap::HorzRes), 4800);
+    EXPECT_TRUE(dc->fillRect({0, 0, 4, 4}, Brush::solid(kBlack)));
+    EXPECT_EQ(DeviceContext::createForSurface(*page, DeviceKind::Printer), nullptr);
+    page.reset();
+    EXPECT_FALSE(dc->fillRect({0, 0, 4, 4}, Brush::solid(kBlack)));
+    EXPECT_EQ(dc->surface(), nullptr);
+}
+
 TEST(DeviceDrawing, DisplayDeviceMeasuresButDrawsNothing)
 {
     auto dc = DeviceContext::createDisplay();
