@@ -1,3 +1,4 @@
+#include "core/KFile.h"
 #include "graphics/KGraphicRegion.h"
 #include "support/MessageBoxAnswerer.h"
 
@@ -141,9 +142,19 @@ TEST(RegionTest, OperationsNotProvidedShowTheNoticeAndChangeNothing)
     KGraphicRegion r(KGraphicRectangle(0, 0, 10, 10));
     r.inset(2, 2);
     EXPECT_EQ(r.getBoundingRectangle(), KGraphicRectangle(0, 0, 10, 10));
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].caption, "Not Yet Implemented!");
-    EXPECT_EQ(boxes.boxes()[0].text, "KGraphicRegion::inset");
+    // Regions are never stored: the file is not touched.
+    KFile file;
+    r.writeToFile(file, 1);
+    r.readFromFile(file);
+    EXPECT_EQ(r.getBoundingRectangle(), KGraphicRectangle(0, 0, 10, 10));
+    ASSERT_EQ(boxes.boxes().size(), 3u);
+    const char* texts[]
+        = { "KGraphicRegion::inset", "KGraphicRegion::writeToFile", "KGraphicRegion::readFromFile" };
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(boxes.boxes()[i].caption, "Not Yet Implemented!");
+        EXPECT_EQ(boxes.boxes()[i].text, texts[i]);
+    }
+    EXPECT_FALSE(file.isOpen());
 }
 
 }

@@ -219,6 +219,27 @@ KFont styledFont(const char* name, double size, int32_t platform, uint32_t style
     return f;
 }
 
+TEST_F(StoredFormTest, RegisteredClassesMakeDefaultValues)
+{
+    auto make = [](const char* name) {
+        KClass* c = KClass::findClass(name);
+        EXPECT_NE(c, nullptr) << name;
+        EXPECT_EQ(c->getVersion(), 1);
+        return KThingPtr(c->createObject());
+    };
+    KThingPtr colour = make("KColor");
+    EXPECT_EQ(static_cast<KColor&>(*colour), KColor(kColorBlack));
+    KThingPtr rect = make("KGraphicRectangle");
+    EXPECT_EQ(static_cast<KGraphicRectangle&>(*rect), KGraphicRectangle());
+    EXPECT_EQ(static_cast<KGraphicRectangle&>(*rect).getClass(), KGraphicRectangle::getStaticClass());
+    KThingPtr point = make("KGraphicPoint");
+    EXPECT_EQ(static_cast<KGraphicPoint&>(*point), KGraphicPoint());
+    KThingPtr size = make("KGraphicSize");
+    EXPECT_EQ(static_cast<KGraphicSize&>(*size), KGraphicSize());
+    KThingPtr font = make("KFont");
+    EXPECT_EQ(std::string(static_cast<KFont&>(*font).getName().getText()), "Arial");
+}
+
 TEST_F(StoredFormTest, WritersProduceTheLayoutByteForByte)
 {
     struct Case {
