@@ -276,6 +276,12 @@ KThing* KClassReader::readObject(KFile& F, int32_t ClassID)
         skipBlock(F);
         return nullptr;
     }
+    const int32_t errorBefore = F.getError();
     object->readFromFile(F);
+    // Half an object is no object: one whose block failed is not handed on.
+    if (errorBefore == 0 && F.getError() != 0) {
+        delete object;
+        return nullptr;
+    }
     return object;
 }

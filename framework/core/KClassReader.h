@@ -69,7 +69,8 @@ public:
     static bool isClassReadable(int32_t ClassID);
     // The object stored under ClassID, made through its class and read from
     // its own block; nobody holds it yet. For an unreadable class the block
-    // is skipped and the answer is null.
+    // is skipped and the answer is null; so it is when reading the object
+    // made the file unreadable.
     static KThing* readObject(KFile& F, int32_t ClassID);
     // Sets the file's last-error code, moves to the end of the file and
     // stops every reader open on it.
