@@ -326,13 +326,15 @@ struct Tap {
     float weight;
 };
 
-// For each destination index, the source indices (0 .. count - 1) it takes and their weights.
-std::vector<std::vector<Tap>> makeTaps(int32_t sourceCount, int32_t destCount, bool mirror, bool smooth)
+// For destination indices from .. to - 1 of destCount, the source indices
+// (0 .. sourceCount - 1) each takes and their weights.
+std::vector<std::vector<Tap>> makeTaps(int32_t sourceCount, int32_t destCount, bool mirror, bool smooth, int32_t from,
+                                       int32_t to)
 {
-    std::vector<std::vector<Tap>> taps(static_cast<size_t>(destCount));
+    std::vector<std::vector<Tap>> taps(static_cast<size_t>(to - from));
     const double scale = double(sourceCount) / destCount;
-    for (int32_t i = 0; i < destCount; ++i) {
-        auto& t = taps[size_t(i)];
+    for (int32_t i = from; i < to; ++i) {
+        auto& t = taps[size_t(i - from)];
         if (!smooth) {
             int32_t j = std::min(sourceCount - 1, int32_t((i + 0.5) * scale));
             t.push_back({j, 1.0f});
@@ -365,59 +367,85 @@ std::vector<std::vector<Tap>> makeTaps(int32_t sourceCount, int32_t destCount, b
     return taps;
 }
 
+Rect cut(const Rect& a, const QRect& b)
+{
+    Rect r{std::max(a.left, b.left()), std::max(a.top, b.top()), std::min(a.right, b.left() + b.width()),
+           std::min(a.bottom, b.top() + b.height())};
+    return r.isEmpty() ? Rect{} : r;
 }
 
-bool sampleSource(const DeviceContext::Impl&, const Bitmap::Impl& s, int32_t x, int32_t y, int32_t w, int32_t h,
-                  int32_t sx, int32_t sy, int32_t sw, int32_t sh, int stretchMode, SourcePixels& out, Rect& box)
+}
+
+bool sampleSource(const Bitmap::Impl& s, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy,
+                  int32_t sw, int32_t sh, int stretchMode, const QRect& visible, SourcePixels& out, Rect& box)
 {
     const int32_t dl = w > 0 ? x : x + w + 1, dw = std::abs(w);
     const int32_t dt = h > 0 ? y : y + h + 1, dh = std::abs(h);
     const int32_t sl = sw > 0 ? sx : sx + sw + 1, sW = std::abs(sw);
     const int32_t st = sh > 0 ? sy : sy + sh + 1, sH = std::abs(sh);
     const bool mirrorX = (w < 0) != (sw < 0), mirrorY = (h < 0) != (sh < 0);
-    if (dw == 0 || dh == 0 || sW == 0 || sH == 0 || int64_t(dw) * dh > kMaxBitmapPixels)
+    if (dw == 0 || dh == 0 || sW == 0 || sH == 0)
         return false;
     out.keepAlpha = s.section;
     out.mono = s.mono;
     if (dw == sW && dh == sH && !mirrorX && !mirrorY) {
-        const int32_t x0 = std::max(sl, 0), x1 = std::min(sl + sW, s.width);
-        const int32_t y0 = std::max(st, 0), y1 = std::min(st + sH, s.height);
+        int32_t x0 = std::max(sl, 0), x1 = std::min(sl + sW, s.width);
+        int32_t y0 = std::max(st, 0), y1 = std::min(st + sH, s.height);
         if (x0 >= x1 || y0 >= y1)
             return false;
-        box = {dl + (x0 - sl), dt + (y0 - st), dl + (x1 - sl), dt + (y1 - st)};
-        out.width = x1 - x0;
-        out.height = y1 - y0;
+        // Only what the destination can show is taken.
+        box = cut({dl + (x0 - sl), dt + (y0 - st), dl + (x1 - sl), dt + (y1 - st)}, visible);
+        if (box.isEmpty())
+            return false;
+        x0 = box.left - dl + sl;
+        y0 = box.top - dt + st;
+        out.width = box.width();
+        out.height = box.height();
         out.px.resize(size_t(out.width) * size_t(out.height));
-        for (int32_t yy = y0; yy < y1; ++yy)
-            std::memcpy(out.px.data() + size_t(yy - y0) * size_t(out.width), s.row(yy) + x0, size_t(out.width) * 4);
+        for (int32_t j = 0; j < out.height; ++j)
+            std::memcpy(out.px.data() + size_t(j) * size_t(out.width), s.row(y0 + j) + x0, size_t(out.width) * 4);
         return true;
     }
     if (sl >= s.width || st >= s.height || sl + sW <= 0 || st + sH <= 0)
         return false;
-    box = {dl, dt, dl + dw, dt + dh};
-    out.width = dw;
-    out.height = dh;
-    out.px.resize(size_t(dw) * size_t(dh));
+    box = cut({dl, dt, dl + dw, dt + dh}, visible);
+    if (box.isEmpty())
+        return false;
+    const int32_t i0 = box.left - dl, j0 = box.top - dt;
+    const int32_t ow = box.width(), oh = box.height();
+    out.width = ow;
+    out.height = oh;
+    out.px.resize(size_t(ow) * size_t(oh));
     const bool smooth = stretchMode == kHalftone && !s.mono;
-    auto tx = makeTaps(sW, dw, mirrorX, smooth);
-    auto ty = makeTaps(sH, dh, mirrorY, smooth);
+    auto tx = makeTaps(sW, dw, mirrorX, smooth, i0, i0 + ow);
+    auto ty = makeTaps(sH, dh, mirrorY, smooth, j0, j0 + oh);
     auto srcX = [&](int32_t i) { return std::clamp(sl + i, 0, s.width - 1); };
     auto srcY = [&](int32_t j) { return std::clamp(st + j, 0, s.height - 1); };
     if (!smooth) {
-        for (int32_t j = 0; j < dh; ++j) {
+        std::vector<int32_t> columns(static_cast<size_t>(ow));
+        for (int32_t i = 0; i < ow; ++i)
+            columns[size_t(i)] = srcX(tx[size_t(i)][0].index);
+        for (int32_t j = 0; j < oh; ++j) {
             const uint32_t* in = s.row(srcY(ty[size_t(j)][0].index));
-            uint32_t* o = out.px.data() + size_t(j) * size_t(dw);
-            for (int32_t i = 0; i < dw; ++i)
-                o[i] = in[srcX(tx[size_t(i)][0].index)];
+            uint32_t* o = out.px.data() + size_t(j) * size_t(ow);
+            for (int32_t i = 0; i < ow; ++i)
+                o[i] = in[columns[size_t(i)]];
         }
         return true;
     }
-    // Separable filter: rows of the source across, then down.
-    std::vector<float> across(size_t(sH) * size_t(dw) * 4);
-    for (int32_t j = 0; j < sH; ++j) {
-        const uint32_t* in = s.row(srcY(j));
-        float* o = across.data() + size_t(j) * size_t(dw) * 4;
-        for (int32_t i = 0; i < dw; ++i) {
+    // Separable filter: the source rows the visible rows need, across, then down.
+    int32_t r0 = sH, r1 = -1;
+    for (const auto& taps : ty)
+        for (const Tap& t : taps) {
+            r0 = std::min(r0, t.index);
+            r1 = std::max(r1, t.index);
+        }
+    const int32_t rows = r1 - r0 + 1;
+    std::vector<float> across(size_t(rows) * size_t(ow) * 4);
+    for (int32_t j = 0; j < rows; ++j) {
+        const uint32_t* in = s.row(srcY(r0 + j));
+        float* o = across.data() + size_t(j) * size_t(ow) * 4;
+        for (int32_t i = 0; i < ow; ++i) {
             float c[4] = {0, 0, 0, 0};
             for (const Tap& t : tx[size_t(i)]) {
                 uint32_t p = in[srcX(t.index)];
@@ -427,18 +455,18 @@ bool sampleSource(const DeviceContext::Impl&, const Bitmap::Impl& s, int32_t x, 
             std::copy(c, c + 4, o + 4 * i);
         }
     }
-    for (int32_t j = 0; j < dh; ++j) {
-        uint32_t* o = out.px.data() + size_t(j) * size_t(dw);
-        for (int32_t i = 0; i < dw; ++i) {
+    for (int32_t j = 0; j < oh; ++j) {
+        uint32_t* o = out.px.data() + size_t(j) * size_t(ow);
+        for (int32_t i = 0; i < ow; ++i) {
             float c[4] = {0, 0, 0, 0};
             for (const Tap& t : ty[size_t(j)]) {
-                const float* in = across.data() + (size_t(t.index) * size_t(dw) + size_t(i)) * 4;
+                const float* in = across.data() + (size_t(t.index - r0) * size_t(ow) + size_t(i)) * 4;
                 for (int k = 0; k < 4; ++k)
                     c[k] += t.weight * in[k];
             }
             uint32_t p = 0;
             for (int k = 0; k < 4; ++k)
-                p |= uint32_t(std::clamp(int(std::lround(c[k])), 0, 255)) << (8 * k);
+                p |= uint32_t(std::clamp(int(c[k] + 0.5f), 0, 255)) << (8 * k);
             o[i] = p;
         }
     }

@@ -64,11 +64,11 @@ struct SourcePixels {
 };
 
 // Samples the source rectangle for a destination rectangle (either may have
-// negative extents, which mirror). box receives the destination pixels
-// covered. False when no source pixel lies on the source surface.
-bool sampleSource(const DeviceContext::Impl& sourceDevice, const Bitmap::Impl& source, int32_t x, int32_t y,
-                  int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t sw, int32_t sh, int stretchMode,
-                  SourcePixels& out, Rect& box);
+// negative extents, which mirror), taking only the destination pixels inside
+// visible. box receives the destination pixels covered. False when nothing
+// of the source lies on the source surface or nothing is visible.
+bool sampleSource(const Bitmap::Impl& source, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy,
+                  int32_t sw, int32_t sh, int stretchMode, const QRect& visible, SourcePixels& out, Rect& box);
 
 // Start of each character of text relative to the first and the total
 // width, with the device's justification spread over the spaces.
@@ -99,6 +99,8 @@ public:
     void convertForTarget(SourcePixels& pixels, const DeviceContext::Impl& sourceDevice) const;
     void blit(const Rect& box, const SourcePixels* source, uint32_t rop);
     void blend(const Rect& box, const SourcePixels& source, BlendFunction blend);
+    // The bounding box of the pixels this call may change.
+    QRect visible() const { return single_; }
 
 private:
     void segment(Point a, Point b, int& styleStep);

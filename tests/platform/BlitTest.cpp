@@ -286,3 +286,21 @@ TEST(DeviceBlit, BitmapsConvertToAndFromScreenImages)
     EXPECT_EQ(dc->getPixel(3, 2), src.dc->getPixel(3, 2));
     EXPECT_FALSE(bitmapFromImage(QImage()));
 }
+
+TEST(DeviceBlit, StretchOntoAHugeRectangleDrawsItsVisiblePart)
+{
+    // The surface sees the middle of the stretched picture, where its four pixels meet.
+    DrawingSurface src = gradient(2, 2);
+    DrawingSurface nearest(4, 4);
+    nearest.dc->setStretchMode(kColorOnColor);
+    EXPECT_TRUE(nearest.dc->stretchBlt(-20000, -20000, 40000, 40000, *src.dc, 0, 0, 2, 2, kSrcCopy));
+    EXPECT_EQ(nearest.count(src.dc->getPixel(1, 1)), 16);
+
+    DrawingSurface smooth(4, 4);
+    smooth.dc->setStretchMode(kHalftone);
+    EXPECT_TRUE(smooth.dc->stretchBlt(-20000, -20000, 40000, 40000, *src.dc, 0, 0, 2, 2, kSrcCopy));
+    ColorRef c = smooth.dc->getPixel(3, 3);
+    EXPECT_NEAR(redOf(c), 5, 1);
+    EXPECT_NEAR(greenOf(c), 5, 1);
+    EXPECT_EQ(blueOf(c), 7);
+}
