@@ -82,6 +82,13 @@ namespace {
         }
     }
 
+    // The start of a helper file's name beside the file it stands for; kept
+    // short so that a long name still leaves room for the random part.
+    std::string helperPrefix(const std::string& name)
+    {
+        return "." + name.substr(0, 128) + ".";
+    }
+
     mode_t currentUmask()
     {
         // Reading the mask through umask() would change it for other threads.
@@ -151,7 +158,7 @@ namespace {
         std::string folder, name;
         splitPath(to, folder, name);
         for (int attempt = 0; attempt < 100; ++attempt) {
-            std::string temp = withTrailingSlash(folder) + "." + name + "." + randomName(10);
+            std::string temp = withTrailingSlash(folder) + helperPrefix(name) + randomName(10);
             if (::symlink(target.c_str(), temp.c_str()) != 0) {
                 if (errno == EEXIST)
                     continue;
@@ -385,7 +392,7 @@ int copyFile(const std::string& from, const std::string& to, bool overwrite, Lin
     splitPath(to, folder, name);
     std::string temp;
     FileHandle out = kNoFile;
-    int r = createTemporaryFile(folder, "." + name + ".", ".part", temp, out);
+    int r = createTemporaryFile(folder, helperPrefix(name), ".part", temp, out);
     if (r != 0) {
         ::close(in);
         return r;
@@ -455,7 +462,7 @@ int SafeSave::begin(const std::string& target)
         return EISDIR;
     std::string folder, name;
     splitPath(targetPath, folder, name);
-    int r = createTemporaryFile(folder, "." + name + ".", ".part", temporaryPath, file);
+    int r = createTemporaryFile(folder, helperPrefix(name), ".part", temporaryPath, file);
     if (r != 0)
         return r;
     mode_t mode = exists ? (st.st_mode & 0777) : (0666 & ~currentUmask());
@@ -588,6 +595,10 @@ bool getTemporaryFolder(std::string& path)
     static std::mutex lock;
     static std::string folder;
     std::lock_guard<std::mutex> guard(lock);
+    // Cleaners of the temporary area may remove the folder while the
+    // program runs; it is made again then.
+    if (!folder.empty() && !isPrivateFolder(folder))
+        folder.clear();
     if (folder.empty()) {
         const char* tmp = std::getenv("TMPDIR");
         std::string base = (tmp && tmp[0] == '/' && isFolder(tmp)) ? withoutTrailingSlash(tmp) : "/tmp";

@@ -304,7 +304,7 @@ protected:
     void SetUp() override
     {
         DirectoryTest::SetUp();
-        for (const char* v : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS" }) {
+        for (const char* v : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS", "TMPDIR" }) {
             const char* value = std::getenv(v);
             saved.emplace_back(v, value ? std::optional<std::string>(value) : std::nullopt);
         }
@@ -312,6 +312,7 @@ protected:
         ::unsetenv("XDG_CONFIG_HOME");
         ::unsetenv("XDG_DATA_HOME");
         ::setenv("XDG_DATA_DIRS", (dir + "shared").c_str(), 1);
+        ::setenv("TMPDIR", dir.c_str(), 1);
         makeFolder("home");
         char buffer[4096];
         ASSERT_NE(::getcwd(buffer, sizeof(buffer)), nullptr);
@@ -360,6 +361,7 @@ TEST_F(FileSystemServiceTest, FoldersAreLookedUpOnceAndTheProgramFolderBecomesCu
         EXPECT_TRUE(c.folder.doesExist()) << c.expected; // made when missing
     }
     EXPECT_TRUE(fs.getTemporaryDirectory().doesExist());
+    EXPECT_EQ(textOf(fs.getTemporaryDirectory().getPath().getAsNativeString(0)).rfind(dir, 0), 0u);
     EXPECT_EQ(fs.getTemporaryDirectory().getKind(), KPath::KindDirectory);
 
     // The program's folder is current now, and absolute paths start there.

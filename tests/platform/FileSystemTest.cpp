@@ -208,6 +208,16 @@ TEST_F(FileSystemTest, CopyKeepsBytesAndModeAndCopiesLinksAsLinks)
         EXPECT_EQ(e.name.find(".part"), std::string::npos) << e.name;
 }
 
+TEST_F(FileSystemTest, CopyWorksForTheLongestNames)
+{
+    std::string name(255, 'n');
+    writeText(dir + "src", "x");
+    ASSERT_EQ(copyFile(dir + "src", dir + name, false, LinkCopy::FollowLink), 0);
+    EXPECT_EQ(readText(dir + name), "x");
+    SafeSave save;
+    EXPECT_EQ(save.begin(dir + name), 0);
+}
+
 TEST_F(FileSystemTest, MoveNeverReplacesAnExistingName)
 {
     writeText(dir + "a", "A");
@@ -240,6 +250,9 @@ TEST_F(FileSystemTest, TemporaryFilesAreExclusiveAndPrivate)
     EXPECT_EQ(createTemporaryFile(dir, "../x", "", path, f), EINVAL);
     EXPECT_EQ(createTemporaryFile(dir + "missing", "x", "", path, f), ENOENT);
 
+    const char* oldTmp = std::getenv("TMPDIR");
+    std::string savedTmp = oldTmp ? oldTmp : "";
+    ::setenv("TMPDIR", dir.c_str(), 1);
     std::string tmp, again;
     ASSERT_TRUE(getTemporaryFolder(tmp));
     ASSERT_TRUE(getTemporaryFolder(again));
@@ -250,6 +263,24 @@ TEST_F(FileSystemTest, TemporaryFilesAreExclusiveAndPrivate)
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_uid, ::getuid());
     EXPECT_EQ(st.st_mode & 077, 0u);
+
+    // Removed meanwhile: made again.
+    ASSERT_EQ(::rmdir(tmp.c_str()), 0);
+    ASSERT_TRUE(getTemporaryFolder(again));
+    EXPECT_TRUE(isFolder(again));
+
+    // A folder of that name that others may write is not used.
+    ASSERT_EQ(::rmdir(again.c_str()), 0);
+    std::string planted = dir + "kelvaro-" + std::to_string(::getuid());
+    ASSERT_EQ(::mkdir(planted.c_str(), 0777), 0);
+    ::chmod(planted.c_str(), 0777);
+    ASSERT_TRUE(getTemporaryFolder(again));
+    EXPECT_NE(again, planted + "/");
+    EXPECT_EQ(again.rfind(planted + "-", 0), 0u);
+    if (oldTmp)
+        ::setenv("TMPDIR", savedTmp.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
 }
 
 TEST_F(FileSystemTest, SafeSaveReplacesOnlyWhenComplete)
