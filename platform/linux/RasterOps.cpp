@@ -261,11 +261,13 @@ void Raster::textOut(int32_t x, int32_t y, std::string_view text)
 
     // Glyphs are drawn as coverage into a scratch image, then laid onto the
     // surface in the text colour through the clip region.
+    // Only the part of the text's box that the device can show is drawn.
     const int32_t pad = f.pixelSize / 2 + 2;
-    const int32_t sw = width + 2 * pad, sh = f.metrics.height + 2 * pad;
-    if (sw <= 0 || sh <= 0 || int64_t(sw) * sh > kMaxBitmapPixels)
+    const QRect shown = QRect(left - pad, cellTop - pad, width + 2 * pad, f.metrics.height + 2 * pad).intersected(single_);
+    if (shown.isEmpty() || int64_t(shown.width()) * shown.height() > kMaxBitmapPixels)
         return;
-    QImage scratch(sw, sh, QImage::Format_ARGB32_Premultiplied);
+    const int32_t ox = shown.left(), oy = shown.top();
+    QImage scratch(shown.width(), shown.height(), QImage::Format_ARGB32_Premultiplied);
     scratch.fill(Qt::transparent);
     {
         QVector<quint32> glyphs;
@@ -273,10 +275,11 @@ void Raster::textOut(int32_t x, int32_t y, std::string_view text)
         glyphs.reserve(int(text.size()));
         for (size_t i = 0; i < text.size(); ++i) {
             unsigned char c = uint8_t(text[i]);
-            if (c < 0x20)
+            const int32_t gx = left + starts[i];
+            if (c < 0x20 || gx + pad < shown.left() || gx - pad > shown.right())
                 continue;
             glyphs.push_back(f.glyphs[c]);
-            positions.push_back(QPointF(pad + starts[i], pad + f.metrics.ascent));
+            positions.push_back(QPointF(gx - ox, baseline - oy));
         }
         QGlyphRun run;
         run.setRawFont(f.raw);
@@ -289,10 +292,9 @@ void Raster::textOut(int32_t x, int32_t y, std::string_view text)
         painter.setPen(QColor(0, 0, 0));
         painter.drawGlyphRun(QPointF(0, 0), run);
     }
-    const int32_t ox = left - pad, oy = cellTop - pad;
     const uint32_t ink = devicePixel(dc_.textColor);
     const uint32_t fillA = b_->alphaFill;
-    for (const QRect& r : area_.intersected(QRegion(ox, oy, sw, sh))) {
+    for (const QRect& r : area_.intersected(QRegion(shown))) {
         dirty_ |= r;
         for (int yy = r.top(); yy <= r.bottom(); ++yy) {
             const auto* cov = reinterpret_cast<const uint32_t*>(scratch.constScanLine(yy - oy));

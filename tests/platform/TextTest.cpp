@@ -137,3 +137,40 @@ TEST(DeviceText, StockFontsAndSelectionHandBackTheOldFont)
     EXPECT_EQ(dc->selectFont(previous), arial);
     EXPECT_EQ(Font::stockDefaultGui().description().faceName, "Arial");
 }
+
+TEST(DeviceText, TextStartingOffTheSurfaceShowsItsVisiblePart)
+{
+    DrawingSurface whole(200, 30), cut(200, 30);
+    for (DrawingSurface* s : {&whole, &cut}) {
+        s->dc->selectFont(font("Arial", -15));
+        s->dc->setBkMode(BkMode::Transparent);
+    }
+    whole.dc->textOut(40, 5, "Hello World");
+    cut.dc->textOut(-10, 5, "Hello World");
+    // The cut text is the whole one moved 50 pixels to the left.
+    for (int32_t y = 0; y < 30; ++y)
+        for (int32_t x = 0; x < 100; ++x)
+            EXPECT_EQ(cut.dc->getPixel(x, y), whole.dc->getPixel(x + 50, y)) << x << "," << y;
+}
+
+TEST(DeviceText, UnderlineRunsAlongTheText)
+{
+    LogFont d;
+    d.faceName = "Arial";
+    d.height = -20;
+    d.underline = true;
+    DrawingSurface s(120, 40);
+    s.dc->selectFont(Font(d));
+    s.dc->setBkMode(BkMode::Transparent);
+    s.dc->textOut(10, 5, "mmmm");
+    const int32_t width = s.dc->getTextExtent("mmmm").cx;
+    const int32_t baseline = 5 + s.dc->getTextMetrics().ascent;
+    int longest = 0;
+    for (int32_t y = baseline; y < 5 + s.dc->getTextMetrics().height; ++y) {
+        int run = 0;
+        for (int32_t x = 0; x < 120; ++x)
+            run += s.dc->getPixel(x, y) != 0x00FFFFFF;
+        longest = std::max(longest, run);
+    }
+    EXPECT_GE(longest, width - 2);
+}
