@@ -352,6 +352,28 @@ TEST_F(FileTest, LinesEndWithCrLfOrBothInTheReadingModes)
     }
 }
 
+TEST_F(FileTest, CountingLinesKeepsThePositionAndAnEarlierError)
+{
+    writeText("lines.txt", "one\r\ntwo\r\nthree");
+    for (KFileMode mode : { kFileModeDirect, kFileModeReadAll }) {
+        KFile f(pathOf("lines.txt"));
+        f.setMode(mode);
+        f.open();
+        EXPECT_EQ(textOf(f.readLine()), "one");
+        EXPECT_EQ(f.countLines(), 3);
+        EXPECT_EQ(f.getPosition(), 5);
+        EXPECT_EQ(textOf(f.readLine()), "two");
+        EXPECT_EQ(f.getError(), 0);
+        int32_t l;
+        f.setPosition(15);
+        f.readLong(l);
+        EXPECT_EQ(f.getError(), 40);
+        EXPECT_EQ(f.countLines(), 3);
+        EXPECT_EQ(f.getError(), 40);
+        f.close();
+    }
+}
+
 TEST_F(FileTest, LinesEndInTheWritingModesToo)
 {
     ErrorRecorder errors;
@@ -515,6 +537,13 @@ TEST_F(FileReferenceTest, CopyAndCopyUnderANewName)
     src.copyAndRename(out, "../../planted.txt");
     EXPECT_FALSE(KFileReference(pathOf("planted.txt")).doesExist());
     EXPECT_EQ(errors.codes(), std::vector<int32_t> { 50 });
+
+    // Something that is no plain file cannot be copied, and that is said.
+    errors.clear();
+    ASSERT_EQ(::mkfifo((dir + "pipe.wav").c_str(), 0600), 0);
+    KFileReference(pathOf("pipe.wav")).copy(out);
+    EXPECT_EQ(errors.reports(),
+        (std::vector<ErrorRecorder::Report> { { 50, "KFileSystem::copy(const KDirectory& Dest)" } }));
 
     if (::geteuid() != 0) {
         // Access denied is silent.
