@@ -4,6 +4,28 @@
 
 namespace platform {
 
+namespace {
+
+int eventDepth = 0;
+
+// Counts event deliveries, so that widgets of destroyed windows are deleted
+// only when none of their handlers can be running.
+class CountingApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        ++eventDepth;
+        struct Leave {
+            ~Leave() { --eventDepth; }
+        } leave;
+        return QApplication::notify(receiver, event);
+    }
+};
+
+}
+
 QApplication* ensureQtApplication()
 {
     if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -12,8 +34,13 @@ QApplication* ensureQtApplication()
     static int argc = 1;
     static char name[] = "kelvaro";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
+    static QApplication* app = new CountingApplication(argc, argv);
     return app;
+}
+
+int qtEventDepth()
+{
+    return eventDepth;
 }
 
 }

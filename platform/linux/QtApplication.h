@@ -10,4 +10,9 @@ namespace platform {
 // calls this first.
 QApplication* ensureQtApplication();
 
+// How many Qt events are being delivered right now (nested deliveries
+// count each). 0 means no event handler is on the stack, so objects can be
+// deleted safely. Counts only when this file made the application.
+int qtEventDepth();
+
 }

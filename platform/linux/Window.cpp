@@ -119,7 +119,6 @@ void syncGeometry(WindowRecord& record)
 }
 
 namespace {
-int widgetEventDepth = 0;
 std::vector<QPointer<QWidget>>& graveyard()
 {
     static std::vector<QPointer<QWidget>> g;
@@ -137,12 +136,14 @@ void buryWidget(QWidget* widget)
 
 void emptyGraveyard()
 {
-    if (widgetEventDepth > 0)
+    if (qtEventDepth() > 0)
         return;
     auto dead = std::move(graveyard());
     graveyard().clear();
     for (auto& w : dead)
         delete w.data();
+    // Qt's own deferred deletions wait for a loop of Qt's; this is ours.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 NativeWidget::NativeWidget(WindowRecord* record, QWidget* parent, Qt::WindowFlags flags)
@@ -166,10 +167,6 @@ void NativeWidget::paintEvent(QPaintEvent* event)
 
 bool NativeWidget::event(QEvent* event)
 {
-    struct Depth {
-        Depth() { ++widgetEventDepth; }
-        ~Depth() { --widgetEventDepth; }
-    } depth;
     if (!record_ || record_->destroying)
         return QWidget::event(event);
     WindowHandle h = record_->handle();

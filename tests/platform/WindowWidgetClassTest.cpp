@@ -24,8 +24,17 @@ LResult widgetClassProc(WindowHandle w, uint32_t m, WParam wp, LParam lp)
 WindowProc classProc = nullptr;
 bool paintsItself = false;
 
+bool destroyOnRightPress = false;
+
 LResult claimingProc(WindowHandle w, uint32_t m, WParam wp, LParam lp)
 {
+    if (m == WM_RBUTTONDOWN && destroyOnRightPress) {
+        // As a dialog's button does when it ends the dialog, with the loop
+        // kept running meanwhile.
+        destroyWindow(w);
+        pump();
+        return 0;
+    }
     if (m == WM_KEYDOWN && wp == VK_RETURN)
         return 0;
     if (m == WM_LBUTTONDOWN)
@@ -63,6 +72,7 @@ protected:
         ASSERT_NE(control_, nullptr);
         classProc = setWindowProc(control_, claimingProc);
         paintsItself = false;
+        destroyOnRightPress = false;
         pump();
         log().clear();
     }
@@ -137,6 +147,19 @@ TEST_F(WindowWidgetClassTest, PaintingIsTheWidgetsUnlessTheProcedurePaints)
     updateWindow(control_);
     EXPECT_EQ(synthetic::widgetPaintCount(control_), before + 1);
     EXPECT_FALSE(getUpdateRect(control_, update));
+}
+
+}
+
+namespace {
+
+TEST_F(WindowWidgetClassTest, AWindowDestroyedInsideItsOwnInputGoesSafely)
+{
+    destroyOnRightPress = true;
+    s::sendMouse(control_, s::MouseAction::Press, s::MouseButton::Right, 2, 2, MK_RBUTTON);
+    EXPECT_FALSE(isWindow(control_));
+    pump();
+    EXPECT_EQ(windowFromPoint({115, 115}), top_);
 }
 
 }
