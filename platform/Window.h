@@ -202,9 +202,10 @@ struct WindowCreation {
 // window when WS_VISIBLE is given. Null for an unknown class.
 WindowHandle createWindow(const WindowCreation& creation);
 
-// Sends WM_DESTROY to the window and then to its children and owned windows
-// (they go first), releases its capture, timers and focus; the handle is
-// invalid afterwards. False for no window.
+// Sends WM_DESTROY to the window, destroys its children and owned windows
+// (each told in the same way), then sends it WM_NCDESTROY; its capture,
+// timers and focus go with it, and the handle is invalid afterwards. False
+// for no window.
 bool destroyWindow(WindowHandle window);
 bool isWindow(WindowHandle window);
 
