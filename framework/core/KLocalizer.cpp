@@ -1,0 +1,249 @@
+#include "core/KLocalizer.h"
+
+#include "core/KFile.h"
+#include "core/KFileReference.h"
+#include "kernel/KNativeOS.h"
+
+#include <vector>
+
+K_DEFINE_CLASS(KLocalizer)
+
+namespace {
+
+const char* const kEnglish = "English";
+
+// The least a KString class block takes: its header without a section.
+constexpr int64_t kMinimumStringBlock = 16;
+
+KLocalizerString& entryOf(KTreeNode& Node) { return static_cast<KLocalizerString&>(Node.getData()); }
+
+} // namespace
+
+KLocalizer::KLocalizer() : currentLanguage(kEnglish)
+{
+    removeAll();
+}
+
+KLocalizer::~KLocalizer() = default;
+
+template <class Visit>
+void KLocalizer::forEachEntry(Visit visit) const
+{
+    // In order, with a stack of our own: a tree filled in ascending order
+    // and not yet balanced is as deep as its count.
+    std::vector<KTreeNode*> stack;
+    KTreeNode* n = entries.hasRoot() ? &entries.getRoot() : nullptr;
+    while (n || !stack.empty()) {
+        while (n) {
+            stack.push_back(n);
+            n = n->getLeft();
+        }
+        n = stack.back();
+        stack.pop_back();
+        if (n->hasData())
+            visit(entryOf(*n));
+        n = n->getRight();
+    }
+}
+
+int32_t KLocalizer::getLanguageIndex(const KString& Name) const
+{
+    if (Name == kEnglish)
+        return -1;
+    for (int32_t i = 0; i < languages.getSize(); ++i) {
+        if (languages.hasObjectAt(i) && static_cast<const KString&>(languages[i]) == Name)
+            return i;
+    }
+    return -1;
+}
+
+void KLocalizer::setLanguage(const KString& Name)
+{
+    if (Name == kEnglish) {
+        currentLanguage = kEnglish;
+        currentLanguageIndex = -1;
+        return;
+    }
+    const int32_t column = getLanguageIndex(Name);
+    if (column < 0)
+        return;
+    currentLanguage = Name;
+    currentLanguageIndex = column;
+}
+
+void KLocalizer::addLanguage(KString Name)
+{
+    if (Name == kEnglish)
+        return;
+    KStringPtr copy(new KString(Name));
+    languages.append(*copy);
+    const int32_t column = getLanguageIndex(Name);
+    forEachEntry([column](KLocalizerString& entry) { entry.setTranslation(entry, column); });
+}
+
+void KLocalizer::removeLanguage(KString Name)
+{
+    const int32_t column = getLanguageIndex(Name);
+    if (column < 0)
+        return;
+    languages.removeAt(column);
+    // The columns of the later languages follow their names down.
+    forEachEntry([column](KLocalizerString& entry) { entry.removeColumn(column); });
+    if (currentLanguageIndex == column) {
+        currentLanguage = kEnglish;
+        currentLanguageIndex = -1;
+    } else if (currentLanguageIndex > column) {
+        currentLanguageIndex -= 1;
+    }
+}
+
+void KLocalizer::setTranslation(KString English, int32_t Column, KString Text)
+{
+    KLocalizerString key(English);
+    KTreeNodePtr found;
+    if (entries.find(key, found)) {
+        if (Column >= 0)
+            entryOf(found.getObject()).setTranslation(Text, Column);
+        return;
+    }
+    KLocalizerStringPtr entry(new KLocalizerString(English));
+    entry->resetTranslations(languages.getSize());
+    if (Column >= 0)
+        entry->setTranslation(Text, Column);
+    entries.insert(*entry);
+}
+
+KString KLocalizer::getTranslation(const KLocalizerString& Key, int32_t Column)
+{
+    KString result(Key);
+    if (Column < 0 || Column >= languages.getSize())
+        return result;
+    KTreeNodePtr found;
+    if (entries.find(Key, found))
+        return entryOf(found.getObject()).getTranslation(Column);
+    if (collectMissing)
+        setTranslation(Key, Column, Key);
+    return result;
+}
+
+KString KLocalizer::translate(const KString& English)
+{
+    KLocalizerString key(English);
+    return getTranslation(key, currentLanguageIndex);
+}
+
+void KLocalizer::addEntry(KLocalizerString& Entry)
+{
+    entries.insert(Entry);
+}
+
+void KLocalizer::removeAll()
+{
+    entries.clear();
+    languages.removeAll();
+}
+
+bool KLocalizer::writeDataBase(const KFileReference& File)
+{
+    KFile f(File);
+    f.resetError();
+    f.openReplacing();
+    if (!f.isOpen())
+        return false;
+    const int32_t languageCount = languages.getSize();
+    f.writeLong(kDataBaseMagic);
+    f.writeLong(kDataBaseVersion);
+    f.writeLong(languageCount);
+    for (int32_t i = 0; i < languageCount; ++i) {
+        if (languages.hasObjectAt(i))
+            languages[i].writeToFile(f, 1);
+        else
+            KString().writeToFile(f, 1);
+    }
+    f.writeLong(entries.getCount());
+    forEachEntry([&f, languageCount](KLocalizerString& entry) {
+        static_cast<KString&>(entry).writeToFile(f, 1);
+        for (int32_t column = 0; column < languageCount; ++column) {
+            KString text(entry.getTranslation(column));
+            text.writeToFile(f, 1);
+        }
+    });
+    f.close();
+    return f.getError() == 0;
+}
+
+bool KLocalizer::readDataBase(const KFileReference& File)
+{
+    KFile f(File);
+    removeAll();
+    f.resetError();
+    f.open();
+    if (!f.isOpen())
+        return false;
+    int32_t magic = 0;
+    f.readLong(magic);
+    bool read = f.getError() == 0 && magic == kDataBaseMagic && readEntries(f);
+    f.close();
+    if (read && f.getError() != 0)
+        read = false;
+    if (!read) {
+        // Nothing half read stays behind.
+        removeAll();
+        return false;
+    }
+    entries.balance();
+    return true;
+}
+
+// Everything after the magic. Each count is checked against the bytes that
+// are left before anything is made for it.
+bool KLocalizer::readEntries(KFile& F)
+{
+    int32_t version = 0;
+    int32_t languageCount = 0;
+    F.readLong(version);
+    F.readLong(languageCount);
+    if (F.getError() != 0 || languageCount < 0 || languageCount * kMinimumStringBlock > F.getRemaining())
+        return false;
+    for (int32_t i = 0; i < languageCount; ++i) {
+        KStringPtr name(new KString());
+        name->readFromFile(F);
+        if (F.getError() != 0)
+            return false;
+        languages.append(*name);
+    }
+    int32_t entryCount = 0;
+    F.readLong(entryCount);
+    const int64_t perEntry = (static_cast<int64_t>(languageCount) + 1) * kMinimumStringBlock;
+    if (F.getError() != 0 || entryCount < 0 || entryCount * perEntry > F.getRemaining())
+        return false;
+    for (int32_t i = 0; i < entryCount; ++i) {
+        KLocalizerStringPtr entry(new KLocalizerString());
+        entry->readFromFile(F);
+        entry->resetTranslations(languageCount);
+        for (int32_t column = 0; column < languageCount; ++column) {
+            KString text;
+            text.readFromFile(F);
+            entry->setTranslation(text, column);
+        }
+        if (F.getError() != 0)
+            return false;
+        entries.insert(*entry);
+    }
+    return true;
+}
+
+void KLocalizer::readDataBaseFromResource(int16_t)
+{
+    knsNotYetImplemented("void KLocalizer::readDataBaseFromResource(short ResourceID)");
+}
+
+void KLocalizer::readDataBaseFromResource(KFileReference&, int16_t)
+{
+    knsNotYetImplemented("void KLocalizer::readDataBaseFromResource(KFileReference&, short ResourceID)");
+}
+
+void KLocalizer::writeDataBaseToResource(KFileReference&, int16_t)
+{
+    knsNotYetImplemented("void KLocalizer::writeDataBaseToResource(KFileReference&, short ResourceID)");
+}
