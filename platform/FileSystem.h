@@ -18,9 +18,9 @@ namespace platform {
 struct FolderEntry {
     std::string name;
     bool isFolder = false; // a real folder; a link to a folder is not one
-    bool isLink = false;   // a symbolic link, which nothing here follows
+    bool isLink = false; // a symbolic link, which nothing here follows
     uint64_t size = 0;
-    LocalTime created;     // the modification time where the system keeps no creation time
+    LocalTime created; // the modification time where the system keeps no creation time
     LocalTime modified;
 };
 
@@ -48,7 +48,7 @@ int removeFolder(const std::string& path);
 int movePath(const std::string& from, const std::string& to);
 // How copyFile treats a source that is a symbolic link.
 enum class LinkCopy {
-    AsLink,     // the link itself (its target text) is copied; for copies of whole folders
+    AsLink, // the link itself (its target text) is copied; for copies of whole folders
     FollowLink, // the bytes of the file it names are copied
 };
 

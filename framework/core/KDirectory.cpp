@@ -24,10 +24,7 @@ KClass* KDirectory::getStaticClass()
     return classRecord;
 }
 
-KThing* KDirectory::createInstance()
-{
-    return new KDirectory();
-}
+KThing* KDirectory::createInstance() { return new KDirectory(); }
 
 KClass* KDirectory::getClass() const
 {
@@ -36,10 +33,7 @@ KClass* KDirectory::getClass() const
     return classRecord;
 }
 
-bool KDirectory::isOwnClassRegistered() const
-{
-    return classRecord != nullptr;
-}
+bool KDirectory::isOwnClassRegistered() const { return classRecord != nullptr; }
 
 namespace {
 
@@ -72,10 +66,7 @@ KPath withLastDirectory(const KPath& P, const KString& Name)
 
 }
 
-KDirectory::KDirectory()
-{
-    setKind(KPath::KindDirectory);
-}
+KDirectory::KDirectory() { setKind(KPath::KindDirectory); }
 
 KDirectory::KDirectory(const KDirectory& Other)
     : KDiskObjectReference(Other)
@@ -117,10 +108,7 @@ void KDirectory::setPath(const KPath& Path)
     KDiskObjectReference::setPath(folder);
 }
 
-bool KDirectory::doesExist() const
-{
-    return KDiskObjectReference::doesExist();
-}
+bool KDirectory::doesExist() const { return KDiskObjectReference::doesExist(); }
 
 KBag KDirectory::getFiles(ContentType C) const
 {
@@ -203,7 +191,9 @@ void KDirectory::rename(const KString& S)
         return;
     KPath renamed = withLastDirectory(getPath(), S);
     KDirectory target(renamed);
-    if (platform::movePath(withoutTrailingSlash(getNativeText()), withoutTrailingSlash(target.getNativeText())) == 0)
+    if (platform::movePath(
+            withoutTrailingSlash(getNativeText()), withoutTrailingSlash(target.getNativeText()))
+        == 0)
         KDiskObjectReference::setPath(renamed);
 }
 
@@ -211,7 +201,8 @@ void KDirectory::copy(const KDirectory& Dest)
 {
     // Copying into itself or below itself would never end.
     std::string from, to;
-    if (platform::resolvePath(getNativeText(), from) == 0 && platform::resolvePath(Dest.getNativeText(), to) == 0) {
+    if (platform::resolvePath(getNativeText(), from) == 0
+        && platform::resolvePath(Dest.getNativeText(), to) == 0) {
         if (to == from || to.rfind(from == "/" ? from : from + "/", 0) == 0)
             return;
     }

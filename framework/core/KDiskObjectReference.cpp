@@ -26,10 +26,7 @@ KDiskObjectReference::KDiskObjectReference(const KPath& Path)
     KDiskObjectReference::setPath(Path);
 }
 
-KDiskObjectReference::~KDiskObjectReference()
-{
-    freeNativeObject();
-}
+KDiskObjectReference::~KDiskObjectReference() { freeNativeObject(); }
 
 KDiskObjectReference& KDiskObjectReference::operator=(const KDiskObjectReference& Other)
 {
@@ -73,8 +70,8 @@ void KDiskObjectReference::setPath(const KPath& Path)
 std::string KDiskObjectReference::getNativeText() const
 {
     KString text = path.getAsNativeString(0);
-    return platform::cp1252ToUtf8(std::string_view(text.getText() ? text.getText() : "",
-        static_cast<size_t>(text.getLength())));
+    return platform::cp1252ToUtf8(
+        std::string_view(text.getText() ? text.getText() : "", static_cast<size_t>(text.getLength())));
 }
 
 bool KDiskObjectReference::doesExist() const
@@ -89,10 +86,7 @@ bool KDiskObjectReference::doesExist() const
     return platform::pathExists(text);
 }
 
-void KDiskObjectReference::remove()
-{
-    knsNotYetImplemented("void KDiskObjectReference::remove()");
-}
+void KDiskObjectReference::remove() { knsNotYetImplemented("void KDiskObjectReference::remove()"); }
 
 void KDiskObjectReference::rename(const KString&)
 {
@@ -106,10 +100,12 @@ void KDiskObjectReference::copy(const KDirectory&)
 
 void KDiskObjectReference::copyAndRename(const KPath&)
 {
-    knsNotYetImplemented("void KDiskObjectReference::copyAndRename(const KDirectory& D, const KString& NewName)");
+    knsNotYetImplemented(
+        "void KDiskObjectReference::copyAndRename(const KDirectory& D, const KString& NewName)");
 }
 
 void KDiskObjectReference::copyAndRename(const KDirectory&, const KString&)
 {
-    knsNotYetImplemented("void KDiskObjectReference::copyAndRename(const KDirectory& D, const KString& NewName)");
+    knsNotYetImplemented(
+        "void KDiskObjectReference::copyAndRename(const KDirectory& D, const KString& NewName)");
 }

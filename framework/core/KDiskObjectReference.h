@@ -25,6 +25,7 @@ class KDiskObjectReference : public KThing {
     K_DECLARE_CLASS(KDiskObjectReference)
     void readFromFile(KFile& F) override;
     void writeToFile(KFile& F, int32_t Ver) override;
+
 public:
     KDiskObjectReference();
     KDiskObjectReference(const KDiskObjectReference& Other);

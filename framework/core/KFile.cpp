@@ -25,10 +25,7 @@ KClass* KFile::getStaticClass()
     return classRecord;
 }
 
-KThing* KFile::createInstance()
-{
-    return new KFile();
-}
+KThing* KFile::createInstance() { return new KFile(); }
 
 KClass* KFile::getClass() const
 {
@@ -37,10 +34,7 @@ KClass* KFile::getClass() const
     return classRecord;
 }
 
-bool KFile::isOwnClassRegistered() const
-{
-    return classRecord != nullptr;
-}
+bool KFile::isOwnClassRegistered() const { return classRecord != nullptr; }
 
 namespace {
 
@@ -72,10 +66,7 @@ int32_t clampToInt32(int64_t value)
 
 }
 
-KFile::KFile()
-{
-    setKind(KPath::KindFile);
-}
+KFile::KFile() { setKind(KPath::KindFile); }
 
 KFile::KFile(const KFileReference& Reference)
     : KFileReference(Reference)
@@ -136,10 +127,7 @@ void KFile::setMode(KFileMode M)
     mode = M;
 }
 
-bool KFile::hasHandle() const
-{
-    return handle != platform::kNoFile;
-}
+bool KFile::hasHandle() const { return handle != platform::kNoFile; }
 
 void KFile::setNativeError(int err, bool writing)
 {
@@ -518,10 +506,7 @@ int32_t KFile::read(void* Buff, int32_t Size)
     }
 }
 
-int32_t KFile::writeChar(char C)
-{
-    return write(&C, 1);
-}
+int32_t KFile::writeChar(char C) { return write(&C, 1); }
 
 int32_t KFile::writeBool(bool B)
 {
@@ -627,15 +612,9 @@ void KFile::writeLine(const KString& Text)
     writeNewLine();
 }
 
-void KFile::writeNewLine()
-{
-    write("\r\n", 2);
-}
+void KFile::writeNewLine() { write("\r\n", 2); }
 
-void KFile::writeTab()
-{
-    writeChar('\t');
-}
+void KFile::writeTab() { writeChar('\t'); }
 
 void KFile::writeSpaces(int32_t Count)
 {

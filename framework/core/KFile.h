@@ -11,8 +11,8 @@ class SafeSave;
 
 // The buffering mode of a KFile, chosen while it is closed.
 using KFileMode = int32_t;
-constexpr KFileMode kFileModeDirect = 0;        // every transfer goes to the disk
-constexpr KFileMode kFileModeReadAll = 1;       // the whole file is read into memory at open
+constexpr KFileMode kFileModeDirect = 0; // every transfer goes to the disk
+constexpr KFileMode kFileModeReadAll = 1; // the whole file is read into memory at open
 constexpr KFileMode kFileModeBufferedWrite = 2; // writes are collected in blocks of 512 KiB
 constexpr KFileMode kFileModeWriteToMemory = 3; // writes go to memory and reach the disk at close
 

@@ -15,17 +15,11 @@ namespace {
 
 const char* const kCopySignature = "KFileSystem::copy(const KDirectory& Dest)";
 
-KFileTypeID registeredType(const KPath& P)
-{
-    return KFileTypeHandler::getFileTypeID(P.getExtension());
-}
+KFileTypeID registeredType(const KPath& P) { return KFileTypeHandler::getFileTypeID(P.getExtension()); }
 
 }
 
-KFileReference::KFileReference()
-{
-    setKind(KPath::KindFile);
-}
+KFileReference::KFileReference() { setKind(KPath::KindFile); }
 
 KFileReference::KFileReference(const KDiskObjectReference& Other)
     : KDiskObjectReference(Other)
@@ -64,10 +58,7 @@ void KFileReference::pathChanged()
         fileTypeID = T;
 }
 
-void KFileReference::refresh()
-{
-    pathChanged();
-}
+void KFileReference::refresh() { pathChanged(); }
 
 bool KFileReference::doesExist() const
 {
@@ -142,10 +133,10 @@ void KFileReference::copyInto(const KDirectory& Dest, const KPath& Destination, 
     std::string to = Dest.getNativeText();
     if (to.empty() || to.back() != '/')
         to += '/';
-    to += platform::cp1252ToUtf8(std::string_view(name.getText() ? name.getText() : "",
-        static_cast<size_t>(name.getLength())));
-    int r = platform::copyFile(getNativeText(), to, true,
-        keepLinks ? platform::LinkCopy::AsLink : platform::LinkCopy::FollowLink);
+    to += platform::cp1252ToUtf8(
+        std::string_view(name.getText() ? name.getText() : "", static_cast<size_t>(name.getLength())));
+    int r = platform::copyFile(
+        getNativeText(), to, true, keepLinks ? platform::LinkCopy::AsLink : platform::LinkCopy::FollowLink);
     // Access denied is silent.
     if (r != 0 && r != EACCES && r != EPERM)
         reportError(50, kCopySignature);
@@ -159,15 +150,9 @@ KPath KFileReference::pathIn(const KDirectory& Dest) const
     return destination;
 }
 
-void KFileReference::copy(const KDirectory& Dest)
-{
-    copyInto(Dest, pathIn(Dest), false);
-}
+void KFileReference::copy(const KDirectory& Dest) { copyInto(Dest, pathIn(Dest), false); }
 
-void KFileReference::copyEntry(const KDirectory& Dest)
-{
-    copyInto(Dest, pathIn(Dest), true);
-}
+void KFileReference::copyEntry(const KDirectory& Dest) { copyInto(Dest, pathIn(Dest), true); }
 
 void KFileReference::copyAndRename(const KDirectory& Dest, const KString& N)
 {

@@ -11,6 +11,7 @@ class KFileReference : public KDiskObjectReference {
     K_DECLARE_CLASS(KFileReference)
     void readFromFile(KFile& F) override;
     void writeToFile(KFile& F, int32_t Ver) override;
+
 public:
     KFileReference();
     KFileReference(const KDiskObjectReference& Other);

@@ -97,15 +97,9 @@ void KFileSystem::destroyFileSystem()
     KPath::setApplicationDirectorySource(nullptr);
 }
 
-KFileSystem& KFileSystem::getFileSystem()
-{
-    return theFileSystem.getObject();
-}
+KFileSystem& KFileSystem::getFileSystem() { return theFileSystem.getObject(); }
 
-bool KFileSystem::hasFileSystem()
-{
-    return theFileSystem.hasObject();
-}
+bool KFileSystem::hasFileSystem() { return theFileSystem.hasObject(); }
 
 KDirectory& KFileSystem::getCurrentDirectory()
 {

@@ -60,15 +60,9 @@ KBag& KFileTypeHandler::table()
     return rows;
 }
 
-int32_t KFileTypeHandler::getCount()
-{
-    return table().getSize();
-}
+int32_t KFileTypeHandler::getCount() { return table().getSize(); }
 
-void KFileTypeHandler::removeAll()
-{
-    table().removeAll();
-}
+void KFileTypeHandler::removeAll() { table().removeAll(); }
 
 KFileType& KFileTypeHandler::noRow()
 {
@@ -131,20 +125,14 @@ KFileTypeID KFileTypeHandler::makeAssociation(
     return row->getFileTypeID();
 }
 
-bool KFileTypeHandler::hasAssociation(KFileTypeID T)
-{
-    return findByID(T) != nullptr;
-}
+bool KFileTypeHandler::hasAssociation(KFileTypeID T) { return findByID(T) != nullptr; }
 
 bool KFileTypeHandler::hasAssociation(const KString& Extension)
 {
     return findByExtension(Extension) != nullptr;
 }
 
-bool KFileTypeHandler::hasAssociation(const KFileType& Row)
-{
-    return table().has(Row);
-}
+bool KFileTypeHandler::hasAssociation(const KFileType& Row) { return table().has(Row); }
 
 bool KFileTypeHandler::hasAssociationFromMacType(const KString& MacType)
 {
@@ -211,12 +199,6 @@ KString KFileTypeHandler::getMacType(KFileTypeID T)
     return row ? row->getMacType() : KString("????");
 }
 
-uint32_t KFileTypeHandler::getMacCreatorCode(KFileTypeID T)
-{
-    return packCode(getMacCreator(T));
-}
+uint32_t KFileTypeHandler::getMacCreatorCode(KFileTypeID T) { return packCode(getMacCreator(T)); }
 
-uint32_t KFileTypeHandler::getMacTypeCode(KFileTypeID T)
-{
-    return packCode(getMacType(T));
-}
+uint32_t KFileTypeHandler::getMacTypeCode(KFileTypeID T) { return packCode(getMacType(T)); }

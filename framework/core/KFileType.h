@@ -19,6 +19,7 @@ class KFileType : public KThing {
     K_DECLARE_CLASS(KFileType)
     void readFromFile(KFile& F) override;
     void writeToFile(KFile& F, int32_t Ver) override;
+
 public:
     KFileType();
     KFileType(const KFileType& Other);
@@ -58,8 +59,8 @@ public:
 
     // The new row's identifier; an extension already present (in any case)
     // is error 63 and gives 0.
-    static KFileTypeID makeAssociation(
-        const KString& Extension, const KString& MacCreator, const KString& MacType, const KString& Description);
+    static KFileTypeID makeAssociation(const KString& Extension, const KString& MacCreator,
+        const KString& MacType, const KString& Description);
 
     static bool hasAssociation(KFileTypeID T);
     static bool hasAssociation(const KString& Extension);

@@ -4,10 +4,7 @@
 
 K_DEFINE_CLASS(KVolume)
 
-KVolume::KVolume()
-{
-    setKind(KPath::KindVolume);
-}
+KVolume::KVolume() { setKind(KPath::KindVolume); }
 
 KVolume::KVolume(const KVolume& Other)
     : KDiskObjectReference(Other)
@@ -44,15 +41,9 @@ bool KVolume::doesExist() const
     return KDiskObjectReference::doesExist();
 }
 
-void KVolume::rename(const KString&)
-{
-    knsNotYetImplemented("void KVolume::rename(const KString& S)");
-}
+void KVolume::rename(const KString&) { knsNotYetImplemented("void KVolume::rename(const KString& S)"); }
 
-void KVolume::copy(const KDirectory&)
-{
-    knsNotYetImplemented("void KVolume::copy(const KDirectory& D)");
-}
+void KVolume::copy(const KDirectory&) { knsNotYetImplemented("void KVolume::copy(const KDirectory& D)"); }
 
 KBag KVolume::getContents(ContentType)
 {

@@ -84,10 +84,7 @@ namespace {
 
     // The start of a helper file's name beside the file it stands for; kept
     // short so that a long name still leaves room for the random part.
-    std::string helperPrefix(const std::string& name)
-    {
-        return "." + name.substr(0, 128) + ".";
-    }
+    std::string helperPrefix(const std::string& name) { return "." + name.substr(0, 128) + "."; }
 
     mode_t currentUmask()
     {
@@ -164,7 +161,8 @@ namespace {
                     continue;
                 return errno;
             }
-            int r = overwrite ? (::rename(temp.c_str(), to.c_str()) == 0 ? 0 : errno) : renameNoReplace(temp, to);
+            int r = overwrite ? (::rename(temp.c_str(), to.c_str()) == 0 ? 0 : errno)
+                              : renameNoReplace(temp, to);
             if (r != 0)
                 ::unlink(temp.c_str());
             return r;
@@ -206,7 +204,8 @@ namespace {
             size_t i = line.find_first_not_of(" \t");
             if (i == std::string::npos || line[i] == '#')
                 continue;
-            if (line.compare(i, key.size(), key) != 0 || line.size() <= i + key.size() || line[i + key.size()] != '=')
+            if (line.compare(i, key.size(), key) != 0 || line.size() <= i + key.size()
+                || line[i + key.size()] != '=')
                 continue;
             std::string value = line.substr(i + key.size() + 1);
             if (value.size() < 2 || value.front() != '"')
@@ -438,10 +437,7 @@ int createTemporaryFile(const std::string& folder, const std::string& prefix, co
     return 0;
 }
 
-SafeSave::~SafeSave()
-{
-    abandon();
-}
+SafeSave::~SafeSave() { abandon(); }
 
 int SafeSave::begin(const std::string& target)
 {
@@ -523,10 +519,7 @@ bool isSafeLeafName(std::string_view name)
     return !onlyDots;
 }
 
-std::vector<std::string> logicalVolumes()
-{
-    return { "/" };
-}
+std::vector<std::string> logicalVolumes() { return { "/" }; }
 
 bool getSpecialFolder(SpecialFolder folder, bool create, std::string& path)
 {

@@ -22,10 +22,7 @@
 
 namespace {
 
-int removeEntry(const char* path, const struct stat*, int, struct FTW*)
-{
-    return ::remove(path);
-}
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
 
 std::string textOf(const KString& s)
 {
@@ -397,6 +394,5 @@ TEST_F(FileSystemServiceTest, TemporaryNamesAndVolumes)
     EXPECT_EQ(boxes.boxes()[0].caption, "Not Yet Implemented!");
     EXPECT_EQ(boxes.boxes()[0].text, "KBag KFileSystem::getVolumes()");
 }
-
 
 }

@@ -21,10 +21,7 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-int removeEntry(const char* path, const struct stat*, int, struct FTW*)
-{
-    return ::remove(path);
-}
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
 
 std::string textOf(const KString& s)
 {
@@ -76,14 +73,14 @@ protected:
 
 // The typed values as the stored formats lay them out.
 const Bytes kTypedBytes = {
-    0x00, 0x00, 0x00, 0x01,                         // long 1
-    0xFF, 0xFE,                                     // short -2
-    0x3F, 0x80, 0x00, 0x00,                         // float 1.0
+    0x00, 0x00, 0x00, 0x01, // long 1
+    0xFF, 0xFE, // short -2
+    0x3F, 0x80, 0x00, 0x00, // float 1.0
     0x3F, 0xF0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // double 1.0
-    0x01,                                           // true
-    0x00,                                           // false
-    'x',                                            // char
-    0x80, 0x00, 0x00, 0x00,                         // long minimum
+    0x01, // true
+    0x00, // false
+    'x', // char
+    0x80, 0x00, 0x00, 0x00, // long minimum
     0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // double -2.0
 };
 
@@ -331,7 +328,8 @@ TEST_F(FileTest, LinesEndWithCrLfOrBothInTheReadingModes)
             KFile f(pathOf("lines.txt"));
             f.setMode(mode);
             f.open();
-            EXPECT_EQ(f.countLines(), static_cast<int32_t>(c.lines.size())) << "mode " << mode << ": " << c.bytes;
+            EXPECT_EQ(f.countLines(), static_cast<int32_t>(c.lines.size()))
+                << "mode " << mode << ": " << c.bytes;
             EXPECT_EQ(f.getPosition(), 0);
             EXPECT_EQ(f.getError(), 0);
             std::vector<std::string> got;

@@ -35,7 +35,7 @@ TEST(FileTypeID, PackedFromTheExtension)
         { "gz", 0x0000475A },
         { "", 0 },
         { "htmlx", 0x544D4C58 }, // the last four characters
-        { "\xE9", 0xFFFFFFE9 },  // above 127 counts negative; not upper-cased
+        { "\xE9", 0xFFFFFFE9 }, // above 127 counts negative; not upper-cased
         { "a1", 0x00004131 },
     };
     for (const Case& c : cases)

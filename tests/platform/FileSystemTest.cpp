@@ -1,5 +1,5 @@
-#include "platform/File.h"
 #include "platform/FileSystem.h"
+#include "platform/File.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +17,7 @@ using namespace platform;
 
 namespace {
 
-int removeEntry(const char* path, const struct stat*, int, struct FTW*)
-{
-    return ::remove(path);
-}
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
 
 // Each test gets a folder of its own, removed afterwards without following
 // links.
@@ -107,8 +104,14 @@ TEST_F(FileSystemTest, OpenFailuresGiveTheirCodes)
         int32_t code;
     };
     const Case cases[] = {
-        { 0, false, 0 }, { ENOENT, false, 2 }, { ENOTDIR, false, 3 }, { EACCES, false, 5 },
-        { EIO, true, 29 }, { EIO, false, 30 }, { ENOSPC, true, 112 }, { EDQUOT, true, 112 },
+        { 0, false, 0 },
+        { ENOENT, false, 2 },
+        { ENOTDIR, false, 3 },
+        { EACCES, false, 5 },
+        { EIO, true, 29 },
+        { EIO, false, 30 },
+        { ENOSPC, true, 112 },
+        { EDQUOT, true, 112 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(systemErrorCode(c.err, c.writing), c.code) << c.err;
@@ -393,8 +396,10 @@ TEST_F(SpecialFolderTest, UserFoldersFromTheListOrTheirDefaults)
     writeText(home + "/.config/user-dirs.dirs",
         "# written by the desktop\n"
         "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
-        "XDG_MUSIC_DIR=\"" + dir + "elsewhere/Music\"\n"
-        "XDG_PICTURES_DIR=\"$HOME/My\\\"Pics\"\n");
+        "XDG_MUSIC_DIR=\""
+            + dir
+            + "elsewhere/Music\"\n"
+              "XDG_PICTURES_DIR=\"$HOME/My\\\"Pics\"\n");
     struct Case {
         SpecialFolder folder;
         std::string expected;
@@ -448,7 +453,8 @@ TEST_F(FileSystemTest, OpenDocumentPassesThePathAsOneArgument)
 {
     // A stand-in opener on PATH records the arguments it was given.
     std::string opener = dir + "xdg-open";
-    writeText(opener, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args\"\n");
+    writeText(
+        opener, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args\"\n");
     ::chmod(opener.c_str(), 0700);
     const char* oldPath = std::getenv("PATH");
     std::string saved = oldPath ? oldPath : "";
