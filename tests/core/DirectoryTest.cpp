@@ -259,6 +259,17 @@ TEST_F(DirectoryTest, CopyCopiesContentsAndLinksAsLinks)
     EXPECT_FALSE(exists("src/sub/top.txt"));
 }
 
+TEST(DirectoryDeathTest, AListingOfAnOverlongPathStops)
+{
+    KPath deep;
+    deep.setFromNativeString("/");
+    for (int i = 0; i < 100; ++i)
+        deep.appendDirectory(KString(std::string(50, 'd').c_str()));
+    KDirectory folder(deep);
+    EXPECT_EXIT(
+        folder.getFiles(kContentBoth), ::testing::ExitedWithCode(1), "Directory Path exceeds MAX_PATH");
+}
+
 TEST_F(DirectoryTest, VolumesKeepOnlyTheirVolume)
 {
     MessageBoxAnswerer boxes;
