@@ -1,0 +1,520 @@
+#include "platform/Registry.h"
+
+#include "platform/File.h"
+#include "platform/FileSystem.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+namespace platform {
+
+namespace {
+
+    // Store file: the magic, a count of records, the records, and a CRC-32 of
+    // everything before it. All numbers are 32-bit little-endian. A record is a
+    // kind byte (1 key, 2 value), the key path, and for a value its name, type
+    // and data; texts and data are a length followed by the bytes.
+    constexpr char kMagic[8] = { 'K', 'R', 'E', 'G', 'S', 'T', 'O', '1' };
+    constexpr uint8_t kKeyRecord = 1;
+    constexpr uint8_t kValueRecord = 2;
+    // Far above anything the programs keep; a larger file is not a store.
+    constexpr int64_t kMaxStoreSize = 64 * 1024 * 1024;
+
+    struct Value {
+        std::string name;
+        uint32_t type = REG_NONE;
+        std::vector<uint8_t> data;
+    };
+
+    struct Key {
+        std::string path; // components joined by "\", as first made
+        std::vector<Value> values;
+    };
+
+    struct Store {
+        std::vector<Key> keys;
+    };
+
+    enum Root : int {
+        kUserRoot = 1,
+        kMachineRoot = 2,
+    };
+
+    struct OpenKey {
+        int root = kUserRoot;
+        std::string path;
+    };
+
+    std::map<uintptr_t, OpenKey> openKeys;
+    uintptr_t nextKeyID = 16;
+    std::string userFolderOverride;
+    std::string machineFolderOverride;
+
+    std::string lowerAscii(const std::string& text)
+    {
+        std::string result = text;
+        for (char& c : result)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return result;
+    }
+
+    bool sameName(const std::string& a, const std::string& b) { return lowerAscii(a) == lowerAscii(b); }
+
+    std::vector<std::string> splitPath(const std::string& path)
+    {
+        std::vector<std::string> parts;
+        std::string part;
+        for (char c : path) {
+            if (c == '\\') {
+                if (!part.empty())
+                    parts.push_back(part);
+                part.clear();
+            } else {
+                part += c;
+            }
+        }
+        if (!part.empty())
+            parts.push_back(part);
+        return parts;
+    }
+
+    std::string joinPath(const std::string& parent, const std::string& subKey)
+    {
+        std::string result;
+        for (const std::string& part : splitPath(parent + "\\" + subKey)) {
+            if (!result.empty())
+                result += '\\';
+            result += part;
+        }
+        return result;
+    }
+
+    uint32_t crc32(const uint8_t* bytes, std::size_t count)
+    {
+        uint32_t crc = 0xFFFFFFFFu;
+        for (std::size_t i = 0; i < count; ++i) {
+            crc ^= bytes[i];
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    }
+
+    std::string homeFolder()
+    {
+        const char* home = std::getenv("HOME");
+        if (home && home[0] == '/')
+            return home;
+        if (const passwd* entry = ::getpwuid(::getuid()))
+            if (entry->pw_dir && entry->pw_dir[0] == '/')
+                return entry->pw_dir;
+        return "";
+    }
+
+    std::string withSlash(const std::string& folder)
+    {
+        if (folder.empty() || folder.back() == '/')
+            return folder;
+        return folder + "/";
+    }
+
+    std::string userFolder()
+    {
+        if (!userFolderOverride.empty())
+            return withSlash(userFolderOverride);
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        // The XDG rules ignore a relative setting.
+        if (config && config[0] == '/')
+            return withSlash(config) + "kelvaro/";
+        const std::string home = homeFolder();
+        if (home.empty())
+            return "";
+        return withSlash(home) + ".config/kelvaro/";
+    }
+
+    std::string machineFolder()
+    {
+        if (!machineFolderOverride.empty())
+            return withSlash(machineFolderOverride);
+        const char* dirs = std::getenv("XDG_CONFIG_DIRS");
+        std::string list = (dirs && dirs[0]) ? dirs : "/etc/xdg";
+        std::size_t start = 0;
+        while (start <= list.size()) {
+            std::size_t end = list.find(':', start);
+            if (end == std::string::npos)
+                end = list.size();
+            const std::string folder = list.substr(start, end - start);
+            if (!folder.empty() && folder[0] == '/') {
+                const std::string candidate = withSlash(folder) + "kelvaro/";
+                if (pathExists(candidate + "registry"))
+                    return candidate;
+            }
+            start = end + 1;
+        }
+        return "/etc/xdg/kelvaro/";
+    }
+
+    std::string storePath(int root)
+    {
+        const std::string folder = root == kMachineRoot ? machineFolder() : userFolder();
+        return folder.empty() ? std::string() : folder + "registry";
+    }
+
+    // Reading: every length is checked against what is left, so a cut or
+    // altered file ends the parse instead of running past the bytes.
+    class Reader {
+    public:
+        Reader(const std::vector<uint8_t>& bytes, std::size_t end)
+            : data(bytes)
+            , limit(end)
+        {
+        }
+        bool u8(uint8_t& v)
+        {
+            if (limit - position < 1)
+                return false;
+            v = data[position++];
+            return true;
+        }
+        bool u32(uint32_t& v)
+        {
+            if (limit - position < 4)
+                return false;
+            v = static_cast<uint32_t>(data[position]) | (static_cast<uint32_t>(data[position + 1]) << 8)
+                | (static_cast<uint32_t>(data[position + 2]) << 16)
+                | (static_cast<uint32_t>(data[position + 3]) << 24);
+            position += 4;
+            return true;
+        }
+        bool bytes(std::vector<uint8_t>& v)
+        {
+            uint32_t n = 0;
+            if (!u32(n) || limit - position < n)
+                return false;
+            v.assign(data.begin() + static_cast<std::ptrdiff_t>(position),
+                data.begin() + static_cast<std::ptrdiff_t>(position + n));
+            position += n;
+            return true;
+        }
+        bool text(std::string& v)
+        {
+            std::vector<uint8_t> raw;
+            if (!bytes(raw))
+                return false;
+            v.assign(raw.begin(), raw.end());
+            return true;
+        }
+        bool atEnd() const { return position == limit; }
+
+    private:
+        const std::vector<uint8_t>& data;
+        std::size_t limit;
+        std::size_t position = sizeof(kMagic);
+    };
+
+    Key* findKey(Store& store, const std::string& path)
+    {
+        for (Key& key : store.keys)
+            if (sameName(key.path, path))
+                return &key;
+        return nullptr;
+    }
+
+    Key& makeKey(Store& store, const std::string& path)
+    {
+        if (Key* key = findKey(store, path))
+            return *key;
+        store.keys.push_back(Key { path, {} });
+        return store.keys.back();
+    }
+
+    bool parseStore(const std::vector<uint8_t>& bytes, Store& store)
+    {
+        if (bytes.size() < sizeof(kMagic) + 8 || std::memcmp(bytes.data(), kMagic, sizeof(kMagic)) != 0)
+            return false;
+        const std::size_t end = bytes.size() - 4;
+        const uint32_t stored = static_cast<uint32_t>(bytes[end])
+            | (static_cast<uint32_t>(bytes[end + 1]) << 8) | (static_cast<uint32_t>(bytes[end + 2]) << 16)
+            | (static_cast<uint32_t>(bytes[end + 3]) << 24);
+        if (crc32(bytes.data(), end) != stored)
+            return false;
+        Reader in(bytes, end);
+        uint32_t count = 0;
+        if (!in.u32(count))
+            return false;
+        for (uint32_t i = 0; i < count; ++i) {
+            uint8_t kind = 0;
+            std::string path;
+            if (!in.u8(kind) || !in.text(path))
+                return false;
+            path = joinPath("", path);
+            if (kind == kKeyRecord) {
+                makeKey(store, path);
+            } else if (kind == kValueRecord) {
+                Value value;
+                if (!in.text(value.name) || !in.u32(value.type) || !in.bytes(value.data))
+                    return false;
+                Key& key = makeKey(store, path);
+                bool replaced = false;
+                for (Value& v : key.values)
+                    if (sameName(v.name, value.name)) {
+                        v = value;
+                        replaced = true;
+                    }
+                if (!replaced)
+                    key.values.push_back(std::move(value));
+            } else {
+                return false;
+            }
+        }
+        return in.atEnd();
+    }
+
+    // A missing, unreadable or damaged file is an empty store.
+    Store loadStore(int root)
+    {
+        Store store;
+        const std::string path = storePath(root);
+        FileHandle file = kNoFile;
+        if (path.empty() || openFile(path, FileAccess::Read, file) != 0)
+            return store;
+        int64_t size = 0;
+        std::vector<uint8_t> bytes;
+        if (getFileSize(file, size) == 0 && size > 0 && size <= kMaxStoreSize) {
+            bytes.resize(static_cast<std::size_t>(size));
+            std::size_t done = 0;
+            if (readFile(file, bytes.data(), bytes.size(), done) != 0 || done != bytes.size())
+                bytes.clear();
+        }
+        closeFile(file);
+        if (!parseStore(bytes, store))
+            store.keys.clear();
+        return store;
+    }
+
+    void putU32(std::vector<uint8_t>& out, uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    }
+
+    void putBytes(std::vector<uint8_t>& out, const void* data, std::size_t size)
+    {
+        putU32(out, static_cast<uint32_t>(size));
+        const uint8_t* p = static_cast<const uint8_t*>(data);
+        out.insert(out.end(), p, p + size);
+    }
+
+    std::vector<uint8_t> serializeStore(const Store& store)
+    {
+        std::vector<uint8_t> out(kMagic, kMagic + sizeof(kMagic));
+        uint32_t count = 0;
+        for (const Key& key : store.keys)
+            count += 1 + static_cast<uint32_t>(key.values.size());
+        putU32(out, count);
+        for (const Key& key : store.keys) {
+            out.push_back(kKeyRecord);
+            putBytes(out, key.path.data(), key.path.size());
+            for (const Value& value : key.values) {
+                out.push_back(kValueRecord);
+                putBytes(out, key.path.data(), key.path.size());
+                putBytes(out, value.name.data(), value.name.size());
+                putU32(out, value.type);
+                putBytes(out, value.data.data(), value.data.size());
+            }
+        }
+        putU32(out, crc32(out.data(), out.size()));
+        return out;
+    }
+
+    // Makes the folder and the missing folders above it, for this user alone.
+    bool makeFolders(const std::string& folder)
+    {
+        std::string path;
+        std::size_t start = 0;
+        while (start < folder.size()) {
+            std::size_t end = folder.find('/', start);
+            if (end == std::string::npos)
+                end = folder.size();
+            path += folder.substr(start, end - start) + "/";
+            if (path != "/" && !isFolder(path)) {
+                if (::mkdir(path.c_str(), 0700) != 0 && !isFolder(path))
+                    return false;
+            }
+            start = end + 1;
+        }
+        return true;
+    }
+
+    int32_t saveStore(int root, const Store& store)
+    {
+        if (root != kUserRoot)
+            return ERROR_ACCESS_DENIED;
+        const std::string path = storePath(root);
+        if (path.empty() || !makeFolders(path.substr(0, path.rfind('/') + 1)))
+            return ERROR_WRITE_FAULT;
+        const std::vector<uint8_t> bytes = serializeStore(store);
+        SafeSave save;
+        if (save.begin(path) != 0)
+            return ERROR_WRITE_FAULT;
+        std::size_t done = 0;
+        if (writeFile(save.handle(), bytes.data(), bytes.size(), done) != 0 || done != bytes.size())
+            return ERROR_WRITE_FAULT;
+        return save.commit() == 0 ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+    }
+
+    bool keyExists(Store& store, const std::string& path)
+    {
+        if (path.empty() || sameName(path, "SOFTWARE") || findKey(store, path))
+            return true;
+        const std::string prefix = lowerAscii(path) + "\\";
+        for (const Key& key : store.keys)
+            if (lowerAscii(key.path).compare(0, prefix.size(), prefix) == 0)
+                return true;
+        return false;
+    }
+
+    bool resolve(RegistryKey key, OpenKey& open)
+    {
+        if (key == HKEY_CURRENT_USER) {
+            open = OpenKey { kUserRoot, "" };
+            return true;
+        }
+        if (key == HKEY_LOCAL_MACHINE) {
+            open = OpenKey { kMachineRoot, "" };
+            return true;
+        }
+        auto it = openKeys.find(reinterpret_cast<uintptr_t>(key));
+        if (it == openKeys.end())
+            return false;
+        open = it->second;
+        return true;
+    }
+
+    RegistryKey newHandle(int root, const std::string& path)
+    {
+        const uintptr_t id = nextKeyID++;
+        openKeys[id] = OpenKey { root, path };
+        return reinterpret_cast<RegistryKey>(id);
+    }
+
+}
+
+int32_t openRegistryKey(RegistryKey parent, const std::string& subKey, RegistryKey& result)
+{
+    result = nullptr;
+    OpenKey base;
+    if (!resolve(parent, base))
+        return ERROR_INVALID_HANDLE;
+    const std::string path = joinPath(base.path, subKey);
+    Store store = loadStore(base.root);
+    if (!keyExists(store, path))
+        return ERROR_FILE_NOT_FOUND;
+    result = newHandle(base.root, path);
+    return ERROR_SUCCESS;
+}
+
+int32_t createRegistryKey(RegistryKey parent, const std::string& subKey, RegistryKey& result)
+{
+    result = nullptr;
+    OpenKey base;
+    if (!resolve(parent, base))
+        return ERROR_INVALID_HANDLE;
+    const std::string path = joinPath(base.path, subKey);
+    Store store = loadStore(base.root);
+    if (!keyExists(store, path)) {
+        if (base.root != kUserRoot)
+            return ERROR_ACCESS_DENIED;
+        makeKey(store, path);
+        if (const int32_t r = saveStore(base.root, store); r != ERROR_SUCCESS)
+            return r;
+    }
+    result = newHandle(base.root, path);
+    return ERROR_SUCCESS;
+}
+
+int32_t closeRegistryKey(RegistryKey key)
+{
+    if (key == HKEY_CURRENT_USER || key == HKEY_LOCAL_MACHINE)
+        return ERROR_SUCCESS;
+    return openKeys.erase(reinterpret_cast<uintptr_t>(key)) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
+
+int32_t setRegistryValue(
+    RegistryKey key, const std::string& name, uint32_t type, const void* data, std::size_t size)
+{
+    OpenKey open;
+    if (!resolve(key, open))
+        return ERROR_INVALID_HANDLE;
+    if (open.root != kUserRoot)
+        return ERROR_ACCESS_DENIED;
+    if ((size > 0 && !data) || size > UINT32_MAX)
+        return ERROR_INVALID_PARAMETER;
+    Store store = loadStore(open.root);
+    Key& target = makeKey(store, open.path);
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    Value value { name, type, std::vector<uint8_t>(bytes, bytes + size) };
+    bool replaced = false;
+    for (Value& v : target.values)
+        if (sameName(v.name, name)) {
+            value.name = v.name;
+            v = std::move(value);
+            replaced = true;
+            break;
+        }
+    if (!replaced)
+        target.values.push_back(std::move(value));
+    return saveStore(open.root, store);
+}
+
+int32_t queryRegistryValue(
+    RegistryKey key, const std::string& name, uint32_t& type, std::vector<uint8_t>& data)
+{
+    OpenKey open;
+    if (!resolve(key, open))
+        return ERROR_INVALID_HANDLE;
+    Store store = loadStore(open.root);
+    if (Key* k = findKey(store, open.path))
+        for (const Value& v : k->values)
+            if (sameName(v.name, name)) {
+                type = v.type;
+                data = v.data;
+                return ERROR_SUCCESS;
+            }
+    return ERROR_FILE_NOT_FOUND;
+}
+
+int32_t enumRegistryValue(
+    RegistryKey key, uint32_t index, std::string& name, uint32_t& type, std::vector<uint8_t>& data)
+{
+    OpenKey open;
+    if (!resolve(key, open))
+        return ERROR_INVALID_HANDLE;
+    Store store = loadStore(open.root);
+    Key* k = findKey(store, open.path);
+    if (!k || index >= k->values.size())
+        return ERROR_NO_MORE_ITEMS;
+    const Value& v = k->values[index];
+    name = v.name;
+    type = v.type;
+    data = v.data;
+    return ERROR_SUCCESS;
+}
+
+void setRegistryFolders(const std::string& userFolder, const std::string& machineFolder)
+{
+    userFolderOverride = userFolder;
+    machineFolderOverride = machineFolder;
+}
+
+std::string getUserRegistryPath() { return storePath(kUserRoot); }
+
+std::string getMachineRegistryPath() { return storePath(kMachineRoot); }
+
+}

@@ -1,0 +1,290 @@
+#include "platform/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+namespace {
+
+std::vector<uint8_t> fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+class RegistryTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/registry-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        user = root + "/user";
+        machine = root + "/machine";
+        setRegistryFolders(user, machine);
+    }
+    void TearDown() override
+    {
+        setRegistryFolders("", "");
+        fs::remove_all(root);
+    }
+
+    // Writes one value into a key of the current user's store.
+    void put(
+        const std::string& path, const std::string& name, uint32_t type, const std::vector<uint8_t>& data)
+    {
+        RegistryKey key = nullptr;
+        ASSERT_EQ(createRegistryKey(HKEY_CURRENT_USER, path, key), ERROR_SUCCESS);
+        ASSERT_EQ(setRegistryValue(key, name, type, data.data(), data.size()), ERROR_SUCCESS);
+        closeRegistryKey(key);
+    }
+
+    std::string root, user, machine;
+};
+
+TEST_F(RegistryTest, KeysExistOnceMadeAndAboveWhatWasMade)
+{
+    RegistryKey key = nullptr;
+    EXPECT_EQ(openRegistryKey(HKEY_CURRENT_USER, "SOFTWARE", key), ERROR_SUCCESS);
+    closeRegistryKey(key);
+    EXPECT_EQ(openRegistryKey(HKEY_CURRENT_USER, "SOFTWARE\\Story", key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(key, nullptr);
+    EXPECT_FALSE(fs::exists(getUserRegistryPath()));
+
+    ASSERT_EQ(createRegistryKey(HKEY_CURRENT_USER, "SOFTWARE\\Story\\MainPreferences", key), ERROR_SUCCESS);
+    closeRegistryKey(key);
+    EXPECT_EQ(getUserRegistryPath(), user + "/registry");
+    for (const char* path :
+        { "SOFTWARE\\Story", "software\\STORY\\mainpreferences", "\\SOFTWARE\\\\Story\\" }) {
+        EXPECT_EQ(openRegistryKey(HKEY_CURRENT_USER, path, key), ERROR_SUCCESS) << path;
+        closeRegistryKey(key);
+    }
+    // Opening below an open key.
+    RegistryKey app = nullptr;
+    ASSERT_EQ(openRegistryKey(HKEY_CURRENT_USER, "SOFTWARE\\Story", app), ERROR_SUCCESS);
+    EXPECT_EQ(openRegistryKey(app, "MainPreferences", key), ERROR_SUCCESS);
+    closeRegistryKey(key);
+    EXPECT_EQ(openRegistryKey(app, "PrinterMargins", key), ERROR_FILE_NOT_FOUND);
+    closeRegistryKey(app);
+}
+
+TEST_F(RegistryTest, ValuesComeBackByteForByte)
+{
+    struct Case {
+        std::string name;
+        uint32_t type;
+        std::vector<uint8_t> data;
+    };
+    std::vector<uint8_t> longText(4000, 'x');
+    longText.push_back(0);
+    const std::vector<Case> cases = {
+        { "Language", REG_SZ, { 'E', 'n', 'g', 'l', 'i', 's', 'h', 0 } },
+        { "Speed", REG_DWORD, { 0xFE, 0xFF, 0xFF, 0xFF } },
+        { "Zero", REG_BINARY, { 3, 0, 0, 0, 0 } },
+        { "Empty", REG_BINARY, {} },
+        { "Long", REG_SZ, longText },
+        { std::string(300, 'N'), REG_SZ, { 0 } },
+        { "Caf\xE9", REG_MULTI_SZ, { 'a', 0, 0 } },
+    };
+    for (const Case& c : cases)
+        put("SOFTWARE\\Story\\Group", c.name, c.type, c.data);
+
+    RegistryKey key = nullptr;
+    ASSERT_EQ(openRegistryKey(HKEY_CURRENT_USER, "SOFTWARE\\Story\\Group", key), ERROR_SUCCESS);
+    for (uint32_t i = 0; i < cases.size(); ++i) {
+        std::string name;
+        uint32_t type = 0;
+        std::vector<uint8_t> data;
+        ASSERT_EQ(enumRegistryValue(key, i, name, type, data), ERROR_SUCCESS) << i;
+        EXPECT_EQ(name, cases[i].name);
+        EXPECT_EQ(type, cases[i].type);
+        EXPECT_EQ(data, cases[i].data) << cases[i].name;
+    }
+    std::string name;
+    uint32_t type = 0;
+    std::vector<uint8_t> data;
+    EXPECT_EQ(
+        enumRegistryValue(key, static_cast<uint32_t>(cases.size()), name, type, data), ERROR_NO_MORE_ITEMS);
+    ASSERT_EQ(queryRegistryValue(key, "speed", type, data), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_DWORD);
+    EXPECT_EQ(queryRegistryValue(key, "Missing", type, data), ERROR_FILE_NOT_FOUND);
+    closeRegistryKey(key);
+}
+
+TEST_F(RegistryTest, SettingAgainReplacesInPlaceAndKeepsTheFirstSpelling)
+{
+    put("SOFTWARE\\A\\G", "First", REG_SZ, { 'a', 0 });
+    put("SOFTWARE\\A\\G", "Second", REG_SZ, { 'b', 0 });
+    put("SOFTWARE\\A\\G", "FIRST", REG_DWORD, { 1, 0, 0, 0 });
+    RegistryKey key = nullptr;
+    ASSERT_EQ(openRegistryKey(HKEY_CURRENT_USER, "SOFTWARE\\A\\G", key), ERROR_SUCCESS);
+    std::string name;
+    uint32_t type = 0;
+    std::vector<uint8_t> data;
+    ASSERT_EQ(enumRegistryValue(key, 0, name, type, data), ERROR_SUCCESS);
+    EXPECT_EQ(name, "First");
+    EXPECT_EQ(type, REG_DWORD);
+    ASSERT_EQ(enumRegistryValue(key, 1, name, type, data), ERROR_SUCCESS);
+    EXPECT_EQ(name, "Second");
+    EXPECT_EQ(enumRegistryValue(key, 2, name, type, data), ERROR_NO_MORE_ITEMS);
+    closeRegistryKey(key);
+}
+
+uint32_t referenceCrc(const std::vector<uint8_t>& bytes)
+{
+    uint32_t crc = 0xFFFFFFFF;
+    for (uint8_t b : bytes) {
+        crc ^= b;
+        for (int i = 0; i < 8; ++i)
+            crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320 : crc >> 1;
+    }
+    return ~crc;
+}
+
+void appendU32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+void appendText(std::vector<uint8_t>& out, const std::string& text)
+{
+    appendU32(out, static_cast<uint32_t>(text.size()));
+    out.insert(out.end(), text.begin(), text.end());
+}
+
+TEST_F(RegistryTest, StoreFileLayout)
+{
+    put("SOFTWARE\\A", "V", REG_BINARY, { 1, 1 });
+    std::vector<uint8_t> expected = { 'K', 'R', 'E', 'G', 'S', 'T', 'O', '1' };
+    appendU32(expected, 2);
+    expected.push_back(1);
+    appendText(expected, "SOFTWARE\\A");
+    expected.push_back(2);
+    appendText(expected, "SOFTWARE\\A");
+    appendText(expected, "V");
+    appendU32(expected, REG_BINARY);
+    appendText(expected, std::string("\x01\x01", 2));
+    appendU32(expected, referenceCrc(expected));
+    EXPECT_EQ(fileBytes(getUserRegistryPath()), expected);
+}
+
+TEST_F(RegistryTest, DamagedStoreReadsAsEmptyAndCanBeWrittenAgain)
+{
+    put("SOFTWARE\\A\\G", "Name", REG_SZ, { 'x', 0 });
+    const std::string path = getUserRegistryPath();
+    const std::vector<uint8_t> good = fileBytes(path);
+    ASSERT_GT(good.size(), 20u);
+
+    std::vector<std::vector<uint8_t>> damaged;
+    damaged.push_back({});
+    damaged.push_back(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2)));
+    damaged.push_back(std::vector<uint8_t>(good.begin(), good.end() - 1));
+    std::vector<uint8_t> flipped = good;
+    flipped[20] ^= 0x40;
+    damaged.push_back(flipped);
+    // Sound checksums over contents that lie: a length past the end, more
+    // records than there are, an unknown record kind.
+    auto resealed = [](std::vector<uint8_t> bytes) {
+        bytes.resize(bytes.size() - 4);
+        appendU32(bytes, referenceCrc(bytes));
+        return bytes;
+    };
+    std::vector<uint8_t> bigLength = good;
+    bigLength[13] = bigLength[14] = bigLength[15] = bigLength[16] = 0xFF; // first path length
+    damaged.push_back(bigLength);
+    damaged.push_back(resealed(bigLength));
+    std::vector<uint8_t> moreRecords = good;
+    moreRecords[8] = 9;
+    damaged.push_back(resealed(moreRecords));
+    std::vector<uint8_t> badKind = good;
+    badKind[12] = 7;
+    damaged.push_back(resealed(badKind));
+    damaged.push_back(std::vector<uint8_t>(5000, 0xAB));
+
+    for (size_t i = 0; i < damaged.size(); ++i) {
+        writeBytes(path, damaged[i]);
+        RegistryKey key = nullptr;
+        EXPECT_EQ(openRegistryKey(HKEY_CURRENT_USER, "SOFTWARE\\A", key), ERROR_FILE_NOT_FOUND) << i;
+        closeRegistryKey(key);
+    }
+    put("SOFTWARE\\B", "New", REG_SZ, { 'y', 0 });
+    RegistryKey key = nullptr;
+    EXPECT_EQ(openRegistryKey(HKEY_CURRENT_USER, "SOFTWARE\\B", key), ERROR_SUCCESS);
+    closeRegistryKey(key);
+    // Written whole, with no helper file left beside it.
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(user))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(RegistryTest, MachineStoreIsReadOnly)
+{
+    setRegistryFolders(machine, root + "/unused");
+    put("SOFTWARE\\A\\G", "Shared", REG_SZ, { 's', 0 });
+    setRegistryFolders(user, machine);
+
+    RegistryKey key = nullptr;
+    ASSERT_EQ(openRegistryKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\A\\G", key), ERROR_SUCCESS);
+    uint32_t type = 0;
+    std::vector<uint8_t> data;
+    EXPECT_EQ(queryRegistryValue(key, "Shared", type, data), ERROR_SUCCESS);
+    EXPECT_EQ(setRegistryValue(key, "Shared", REG_SZ, "t", 2), ERROR_ACCESS_DENIED);
+    closeRegistryKey(key);
+    EXPECT_EQ(createRegistryKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\A\\Other", key), ERROR_ACCESS_DENIED);
+    // An existing machine key opens through create as well.
+    EXPECT_EQ(createRegistryKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\A", key), ERROR_SUCCESS);
+    closeRegistryKey(key);
+    EXPECT_EQ(openRegistryKey(HKEY_CURRENT_USER, "SOFTWARE\\A", key), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(RegistryTest, UnknownAndClosedHandlesAreRefused)
+{
+    RegistryKey key = nullptr;
+    ASSERT_EQ(createRegistryKey(HKEY_CURRENT_USER, "SOFTWARE\\A", key), ERROR_SUCCESS);
+    EXPECT_EQ(closeRegistryKey(key), ERROR_SUCCESS);
+    std::string name;
+    uint32_t type = 0;
+    std::vector<uint8_t> data;
+    for (RegistryKey bad :
+        { key, static_cast<RegistryKey>(nullptr), reinterpret_cast<RegistryKey>(intptr_t(12345)) }) {
+        RegistryKey sub = nullptr;
+        EXPECT_EQ(openRegistryKey(bad, "X", sub), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(setRegistryValue(bad, "X", REG_SZ, "", 1), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(enumRegistryValue(bad, 0, name, type, data), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(closeRegistryKey(bad), ERROR_INVALID_HANDLE);
+    }
+}
+
+TEST(RegistryPlacesTest, UserStoreFollowsTheConfigurationFolder)
+{
+    setRegistryFolders("", "");
+    const char* saved = std::getenv("XDG_CONFIG_HOME");
+    const std::string keep = saved ? saved : "";
+    setenv("XDG_CONFIG_HOME", "/tmp/some-config", 1);
+    EXPECT_EQ(getUserRegistryPath(), "/tmp/some-config/kelvaro/registry");
+    // A relative setting is ignored, as the folder rules say.
+    setenv("XDG_CONFIG_HOME", "relative", 1);
+    EXPECT_EQ(getUserRegistryPath(), std::string(std::getenv("HOME")) + "/.config/kelvaro/registry");
+    if (saved)
+        setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+}
+
+}
