@@ -54,16 +54,18 @@ void readKeyedBags(KFile& F, KBag& Keys, bool KeysDirect, KBag& Objects)
 
 namespace {
 
-void* keyValue(int32_t Key)
-{
-    return reinterpret_cast<void*>(static_cast<intptr_t>(Key));
-}
+void* keyValue(int32_t Key) { return reinterpret_cast<void*>(static_cast<intptr_t>(Key)); }
 
 } // namespace
 
 KIndexedBag::KIndexedBag() { keys.setIsDirect(true); }
 
-KIndexedBag::KIndexedBag(const KIndexedBag& Other) : KThing(Other), keys(Other.keys), objects(Other.objects) { }
+KIndexedBag::KIndexedBag(const KIndexedBag& Other)
+    : KThing(Other)
+    , keys(Other.keys)
+    , objects(Other.objects)
+{
+}
 
 KIndexedBag& KIndexedBag::operator=(const KIndexedBag& Other)
 {

@@ -65,7 +65,10 @@ KThing& placeholderObject()
 KNamedBag::KNamedBag() = default;
 
 KNamedBag::KNamedBag(const KNamedBag& Other)
-    : KThing(Other), names(Other.names), objects(Other.objects), caseSensitive(Other.caseSensitive)
+    : KThing(Other)
+    , names(Other.names)
+    , objects(Other.objects)
+    , caseSensitive(Other.caseSensitive)
 {
 }
 

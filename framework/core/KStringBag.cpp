@@ -4,7 +4,11 @@ K_DEFINE_CLASS(KStringBag)
 
 KStringBag::KStringBag() = default;
 
-KStringBag::KStringBag(const KStringBag& Other) : KBag(Other), caseSensitive(Other.caseSensitive) { }
+KStringBag::KStringBag(const KStringBag& Other)
+    : KBag(Other)
+    , caseSensitive(Other.caseSensitive)
+{
+}
 
 KStringBag& KStringBag::operator=(const KStringBag& Other)
 {

@@ -72,7 +72,10 @@ void compress(KTreeNode* Scanner, int32_t R)
 
 KTreeNode::KTreeNode() = default;
 
-KTreeNode::KTreeNode(const KTreeNode& Other) : KThing(Other) { }
+KTreeNode::KTreeNode(const KTreeNode& Other)
+    : KThing(Other)
+{
+}
 
 KTreeNode::~KTreeNode()
 {
@@ -165,7 +168,10 @@ void KTreeNode::setChild(KTreeNode& Node, int32_t Pos)
 
 KTree::KTree() = default;
 
-KTree::KTree(const KTree& Other) : KThing(Other) { }
+KTree::KTree(const KTree& Other)
+    : KThing(Other)
+{
+}
 
 KTree::~KTree() { clear(); }
 

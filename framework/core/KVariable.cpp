@@ -21,16 +21,14 @@ KThing& placeholderObject()
 
 } // namespace
 
-template <class T>
-void KVariable::store(const T& V, int32_t T_)
+template <class T> void KVariable::store(const T& V, int32_t T_)
 {
     static_assert(sizeof(T) <= sizeof(value));
     std::memcpy(value, &V, sizeof(T));
     setType(T_);
 }
 
-template <class T>
-T KVariable::load() const
+template <class T> T KVariable::load() const
 {
     static_assert(sizeof(T) <= sizeof(value));
     T v;
@@ -50,7 +48,9 @@ KVariable::KVariable(uint16_t V) { setUShort(V); }
 KVariable::KVariable(uint32_t V) { setULong(V); }
 KVariable::KVariable(const KString& S) { setString(S); }
 
-KVariable::KVariable(const KVariable& Other) : KThing(Other), type(Other.type)
+KVariable::KVariable(const KVariable& Other)
+    : KThing(Other)
+    , type(Other.type)
 {
     std::memcpy(value, Other.value, sizeof(value));
     if (Other.hasAttachedObject())
@@ -124,10 +124,7 @@ void KVariable::setObject(KThing& Obj)
     setType(Object);
 }
 
-KThing* KVariable::getObject() const
-{
-    return type == Object ? attached.getObjectPointer() : nullptr;
-}
+KThing* KVariable::getObject() const { return type == Object ? attached.getObjectPointer() : nullptr; }
 
 bool KVariable::getObject(KThingPtr& P) const
 {

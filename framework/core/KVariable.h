@@ -90,10 +90,8 @@ public:
     bool hasAttachedObject() const { return attached.getObjectPointer() != nullptr; }
 
 private:
-    template <class T>
-    void store(const T& V, int32_t T_);
-    template <class T>
-    T load() const;
+    template <class T> void store(const T& V, int32_t T_);
+    template <class T> T load() const;
 
     KThingPtr attached;
     int32_t type = Long;

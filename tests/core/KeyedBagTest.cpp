@@ -1,11 +1,11 @@
+#include "StoredBlockBytes.h"
+#include "core/KClassReader.h"
 #include "core/KError.h"
 #include "core/KIndexedBag.h"
 #include "core/KNamedBag.h"
 #include "core/KString.h"
 #include "core/KStringBag.h"
-#include "core/KClassReader.h"
 #include "support/ErrorRecorder.h"
-#include "StoredBlockBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,11 @@
 class KeyedBagTestItem : public KThing {
     K_DECLARE_CLASS(KeyedBagTestItem)
 public:
-    explicit KeyedBagTestItem(int32_t v = 0) : value(v) { ++alive; }
+    explicit KeyedBagTestItem(int32_t v = 0)
+        : value(v)
+    {
+        ++alive;
+    }
     ~KeyedBagTestItem() override { --alive; }
     int32_t value;
     static int alive;
@@ -36,8 +40,7 @@ K_DEFINE_CLASS(KeyedBagTestText)
 
 namespace {
 
-template <class T>
-void registerOnce(const char* name, KClass* parent)
+template <class T> void registerOnce(const char* name, KClass* parent)
 {
     if (!KClass::isRegistered(name))
         T::registerClass(name, parent, 1);
@@ -84,7 +87,10 @@ protected:
         errors.clear();
         aliveBefore = KeyedBagTestItem::alive;
     }
-    void TearDown() override { EXPECT_EQ(KeyedBagTestItem::alive, aliveBefore) << "leaked or released twice"; }
+    void TearDown() override
+    {
+        EXPECT_EQ(KeyedBagTestItem::alive, aliveBefore) << "leaked or released twice";
+    }
 
     ErrorRecorder errors;
     int aliveBefore = 0;
@@ -107,8 +113,8 @@ TEST_F(NamedBagTest, AnExistingNameKeepsItsEntryUnlessReplacedWhichMovesItToTheE
     EXPECT_EQ(valueOf(b.getNamedObject(KString("a"))), 1);
 
     b.putNamedObject(KString("a"), *new KeyedBagTestItem(4), true);
-    EXPECT_EQ(namesOf(b), (std::vector<std::string>{ "b", "a" }));
-    EXPECT_EQ(valuesOf(b.getObjects()), (std::vector<int32_t>{ 2, 4 }));
+    EXPECT_EQ(namesOf(b), (std::vector<std::string> { "b", "a" }));
+    EXPECT_EQ(valuesOf(b.getObjects()), (std::vector<int32_t> { 2, 4 }));
     EXPECT_EQ(KeyedBagTestItem::alive, aliveBefore + 2) << "the replaced object is released";
     EXPECT_TRUE(errors.empty());
 }
@@ -119,7 +125,7 @@ TEST_F(NamedBagTest, ReplacingAnEntryByItsOwnNameKeepsTheName)
     b.putNamedObject(*new KString("self"), *new KeyedBagTestItem(1), false);
     KString& ownName = static_cast<KString&>(b.getNames()[0]);
     b.putNamedObject(ownName, *new KeyedBagTestItem(2), true);
-    EXPECT_EQ(namesOf(b), (std::vector<std::string>{ "self" }));
+    EXPECT_EQ(namesOf(b), (std::vector<std::string> { "self" }));
     EXPECT_EQ(valueOf(b.getNamedObject(KString("self"))), 2);
     EXPECT_TRUE(errors.empty());
 }
@@ -133,7 +139,7 @@ TEST_F(NamedBagTest, AHeapNameIsSharedAndAnyOtherIsCopied)
     b.putNamedObject(local, *new KeyedBagTestItem(2), false);
     *heap = "renamed";
     local = "changed";
-    EXPECT_EQ(namesOf(b), (std::vector<std::string>{ "renamed", "local" }));
+    EXPECT_EQ(namesOf(b), (std::vector<std::string> { "renamed", "local" }));
 }
 
 TEST_F(NamedBagTest, CaseSensitivityDecidesWhetherNamesDifferingInCaseAreOneEntry)
@@ -145,8 +151,11 @@ TEST_F(NamedBagTest, CaseSensitivityDecidesWhetherNamesDifferingInCaseAreOneEntr
         bool found;
     };
     const Case cases[] = {
-        { "Name", "NAME", false, true },  { "Name", "NAME", true, false },  { "Name", "Name", true, true },
-        { "\xE9t\xE9", "\xC9T\xC9", false, true }, { "\xE9t\xE9", "\xC9T\xC9", true, false },
+        { "Name", "NAME", false, true },
+        { "Name", "NAME", true, false },
+        { "Name", "Name", true, true },
+        { "\xE9t\xE9", "\xC9T\xC9", false, true },
+        { "\xE9t\xE9", "\xC9T\xC9", true, false },
         { "Name", "Names", false, false },
     };
     for (const Case& c : cases) {
@@ -173,8 +182,8 @@ TEST_F(NamedBagTest, AnAbsentNameReportsOnlyWhenItsObjectIsAskedFor)
     EXPECT_TRUE(errors.empty());
     (void)b.getNamedObject(KString("none"));
     EXPECT_EQ(errors.reports(),
-              (std::vector<ErrorRecorder::Report>{
-                  { 18, "const KThing& KNamedBag::getNamedObject(const KString& S) const" } }));
+        (std::vector<ErrorRecorder::Report> {
+            { 18, "const KThing& KNamedBag::getNamedObject(const KString& S) const" } }));
 }
 
 TEST_F(NamedBagTest, RemovalsSearchesAndSwapKeepNamesAndObjectsInStep)
@@ -194,19 +203,19 @@ TEST_F(NamedBagTest, RemovalsSearchesAndSwapKeepNamesAndObjectsInStep)
     EXPECT_EQ(pos, 1);
 
     b.swap(0, 2);
-    EXPECT_EQ(namesOf(b), (std::vector<std::string>{ "z", "y", "x" }));
-    EXPECT_EQ(valuesOf(b.getObjects()), (std::vector<int32_t>{ 3, 2, 1 }));
+    EXPECT_EQ(namesOf(b), (std::vector<std::string> { "z", "y", "x" }));
+    EXPECT_EQ(valuesOf(b.getObjects()), (std::vector<int32_t> { 3, 2, 1 }));
 
     b.removeObject(*two);
-    EXPECT_EQ(namesOf(b), (std::vector<std::string>{ "z", "x" }));
+    EXPECT_EQ(namesOf(b), (std::vector<std::string> { "z", "x" }));
     b.removeAt(0);
-    EXPECT_EQ(namesOf(b), (std::vector<std::string>{ "x" }));
-    EXPECT_EQ(valuesOf(b.getObjects()), (std::vector<int32_t>{ 1 }));
+    EXPECT_EQ(namesOf(b), (std::vector<std::string> { "x" }));
+    EXPECT_EQ(valuesOf(b.getObjects()), (std::vector<int32_t> { 1 }));
     EXPECT_TRUE(errors.empty());
 
     // The spare capacity behind the entries is not a position.
     b.swap(0, 1);
-    EXPECT_EQ(errors.codes(), (std::vector<int32_t>{ 7 }));
+    EXPECT_EQ(errors.codes(), (std::vector<int32_t> { 7 }));
     errors.clear();
     b.removeAll();
     EXPECT_EQ(b.getSize(), 0);
@@ -218,7 +227,7 @@ TEST_F(NamedBagTest, AnObjectNotOnTheHeapAddsNoNameEither)
     KNamedBag b;
     KeyedBagTestItem member(1);
     b.putNamedObject(KString("m"), member, false);
-    EXPECT_EQ(errors.codes(), (std::vector<int32_t>{ 3 }));
+    EXPECT_EQ(errors.codes(), (std::vector<int32_t> { 3 }));
     errors.clear();
     EXPECT_EQ(b.getSize(), 0);
     EXPECT_EQ(b.getObjects().getSize(), 0);
@@ -238,7 +247,7 @@ TEST_F(NamedBagTest, CopiesShareNamesAndObjectsAndTheCaseFlag)
     EXPECT_EQ(&copy.getNamedObject(KString("K")), item);
     EXPECT_EQ(item->getReferenceCount(), 4);
     EXPECT_EQ(b.deepCopy(), nullptr);
-    EXPECT_EQ(errors.codes(), (std::vector<int32_t>{ 11 }));
+    EXPECT_EQ(errors.codes(), (std::vector<int32_t> { 11 }));
     errors.clear();
 }
 
@@ -261,11 +270,11 @@ TEST_F(IndexedBagTest, KeysAreUniqueAndAbsentKeysGiveNull)
     b.removeIndexedObject(99);
     EXPECT_EQ(b.getSize(), 1);
     EXPECT_EQ(b.getKeyAt(0), -5);
-    EXPECT_EQ(valuesOf(b.getObjects()), (std::vector<int32_t>{ 2 }));
+    EXPECT_EQ(valuesOf(b.getObjects()), (std::vector<int32_t> { 2 }));
 
     KeyedBagTestItem member(9);
     b.putIndexedObject(7, member);
-    EXPECT_EQ(errors.codes(), (std::vector<int32_t>{ 3 }));
+    EXPECT_EQ(errors.codes(), (std::vector<int32_t> { 3 }));
     errors.clear();
     EXPECT_FALSE(b.hasIndex(7)) << "a refused object leaves no key behind";
 
@@ -313,7 +322,7 @@ TEST_F(StringBagTest, StringsAreCopiedAndOnlyPlainStringsAreFound)
     EXPECT_TRUE(b.has("first"));
 
     b.insertAt("late", 9);
-    EXPECT_EQ(errors.codes(), (std::vector<int32_t>{ 7 }));
+    EXPECT_EQ(errors.codes(), (std::vector<int32_t> { 7 }));
     errors.clear();
     EXPECT_EQ(b.getSize(), 3);
 }
@@ -405,8 +414,8 @@ TEST_F(KeyedBagFileTest, ANamedBagIsItsNameBagThenItsObjectBag)
     in.setCaseSensitive(false);
     in.putNamedObject(KString("old"), *new KString("gone"), false);
     EXPECT_EQ(readInto(in, expected), 0);
-    EXPECT_EQ(textsOf(in.getNames()), (std::vector<std::string>{ "a", "b" }));
-    EXPECT_EQ(textsOf(in.getObjects()), (std::vector<std::string>{ "x", "y" }));
+    EXPECT_EQ(textsOf(in.getNames()), (std::vector<std::string> { "a", "b" }));
+    EXPECT_EQ(textsOf(in.getObjects()), (std::vector<std::string> { "x", "y" }));
     EXPECT_FALSE(in.isCaseSensitive()) << "the case flag is not stored";
     EXPECT_EQ(textOf(in.getNamedObject(KString("B"))), "y");
     EXPECT_TRUE(errors.empty());
@@ -414,17 +423,18 @@ TEST_F(KeyedBagFileTest, ANamedBagIsItsNameBagThenItsObjectBag)
 
 TEST_F(KeyedBagFileTest, AnEntryWhoseObjectHasAnUnknownClassIsDroppedWhole)
 {
-    const Bytes bytes = namedBagBlock(
-        stringBag({ "a", "b", "c" }),
-        bagBlock(objectArrayBlock({ stringElement("x"), element(0x12345678, kForeignBlock), stringElement("z") }), 3));
+    const Bytes bytes = namedBagBlock(stringBag({ "a", "b", "c" }),
+        bagBlock(
+            objectArrayBlock({ stringElement("x"), element(0x12345678, kForeignBlock), stringElement("z") }),
+            3));
     for (int32_t mode : { 0, 1 }) {
         KReadTolerance::mode = mode;
         KNamedBag in;
         int32_t position = 0;
         EXPECT_EQ(readInto(in, bytes, &position), 0) << "mode " << mode;
         EXPECT_EQ(position, static_cast<int32_t>(bytes.size()));
-        EXPECT_EQ(textsOf(in.getNames()), (std::vector<std::string>{ "a", "c" })) << "mode " << mode;
-        EXPECT_EQ(textsOf(in.getObjects()), (std::vector<std::string>{ "x", "z" })) << "mode " << mode;
+        EXPECT_EQ(textsOf(in.getNames()), (std::vector<std::string> { "a", "c" })) << "mode " << mode;
+        EXPECT_EQ(textsOf(in.getObjects()), (std::vector<std::string> { "x", "z" })) << "mode " << mode;
         EXPECT_EQ(KReadTolerance::mode, mode) << "the mode comes back";
     }
     EXPECT_TRUE(errors.empty());
@@ -432,15 +442,15 @@ TEST_F(KeyedBagFileTest, AnEntryWhoseObjectHasAnUnknownClassIsDroppedWhole)
     KReadTolerance::mode = 2;
     KNamedBag strict;
     readInto(strict, bytes);
-    EXPECT_EQ(errors.codes(), (std::vector<int32_t>{ 28 }));
+    EXPECT_EQ(errors.codes(), (std::vector<int32_t> { 28 }));
     errors.clear();
     EXPECT_EQ(strict.getNames().getSize(), strict.getObjects().getSize());
 }
 
 TEST_F(KeyedBagFileTest, ABlockOfAnotherClassIsPassedOverOrStrictlyRefused)
 {
-    const Bytes indexed = block(kIndexedBagID, 1,
-                                { section(1, cat({ bagBlock(directArrayBlock({ 1 }), 1), stringBag({ "x" }) })) });
+    const Bytes indexed = block(
+        kIndexedBagID, 1, { section(1, cat({ bagBlock(directArrayBlock({ 1 }), 1), stringBag({ "x" }) })) });
     for (int32_t mode : { 0, 1 }) {
         KReadTolerance::mode = mode;
         KReadTolerance::resetCounters();
@@ -450,7 +460,7 @@ TEST_F(KeyedBagFileTest, ABlockOfAnotherClassIsPassedOverOrStrictlyRefused)
         EXPECT_EQ(readInto(in, indexed, &position), 0) << "mode " << mode;
         EXPECT_EQ(position, static_cast<int32_t>(indexed.size()));
         EXPECT_EQ(KReadTolerance::mismatchedBlocks, 1);
-        EXPECT_EQ(textsOf(in.getNames()), (std::vector<std::string>{ "kept" })) << "mode " << mode;
+        EXPECT_EQ(textsOf(in.getNames()), (std::vector<std::string> { "kept" })) << "mode " << mode;
     }
     EXPECT_TRUE(errors.empty());
 
@@ -459,7 +469,7 @@ TEST_F(KeyedBagFileTest, ABlockOfAnotherClassIsPassedOverOrStrictlyRefused)
     KReadTolerance::mode = 2;
     KNamedBag strict;
     EXPECT_NE(readInto(strict, indexed), 0);
-    EXPECT_EQ(errors.codes(), (std::vector<int32_t>{ 31 }));
+    EXPECT_EQ(errors.codes(), (std::vector<int32_t> { 31 }));
     errors.clear();
     EXPECT_EQ(strict.getSize(), 0);
     EXPECT_FALSE(strict.getNames().getIsDirect());
@@ -489,11 +499,13 @@ TEST_F(KeyedBagFileTest, DamagedNamedBagsFailCleanlyAndStayInStep)
     Bytes itemsPastSlots = stringBag({ "a" });
     itemsPastSlots[itemsPastSlots.size() - 12 + 3] = 9;
     const Case cases[] = {
-        { "names and objects out of step", namedBagBlock(stringBag({ "a", "b", "c" }), stringBag({ "x", "y" })) },
+        { "names and objects out of step",
+            namedBagBlock(stringBag({ "a", "b", "c" }), stringBag({ "x", "y" })) },
         { "negative slot count", namedBagBlock(negativeCount, stringBag({ "x" })) },
         { "slot count past the end", namedBagBlock(hugeCount, stringBag({ "x" })) },
         { "more items than slots", namedBagBlock(itemsPastSlots, stringBag({ "x" })) },
-        { "names stored as plain values", namedBagBlock(bagBlock(directArrayBlock({ 1 }), 1), stringBag({ "x" })) },
+        { "names stored as plain values",
+            namedBagBlock(bagBlock(directArrayBlock({ 1 }), 1), stringBag({ "x" })) },
     };
     for (const Case& c : cases) {
         KNamedBag in;
@@ -513,7 +525,7 @@ TEST_F(KeyedBagFileTest, AnIndexedBagIsItsKeyValuesThenItsObjectBag)
     out.putIndexedObject(10, *new KString("x"));
     out.putIndexedObject(-5, *new KString("y"));
     const Bytes expected = block(kIndexedBagID, 1,
-                                 { section(1, cat({ bagBlock(directArrayBlock({ 10, -5 }), 2), stringBag({ "x", "y" }) })) });
+        { section(1, cat({ bagBlock(directArrayBlock({ 10, -5 }), 2), stringBag({ "x", "y" }) })) });
     EXPECT_EQ(written(out), expected);
 
     KIndexedBag in;
@@ -523,7 +535,8 @@ TEST_F(KeyedBagFileTest, AnIndexedBagIsItsKeyValuesThenItsObjectBag)
     EXPECT_EQ(in.getKeyAt(0), 10);
 
     // Keys stored as objects cannot be keys.
-    const Bytes objectKeys = block(kIndexedBagID, 1, { section(1, cat({ stringBag({ "k" }), stringBag({ "x" }) })) });
+    const Bytes objectKeys
+        = block(kIndexedBagID, 1, { section(1, cat({ stringBag({ "k" }), stringBag({ "x" }) })) });
     EXPECT_NE(readInto(in, objectKeys), 0);
     EXPECT_EQ(in.getSize(), 0);
     EXPECT_TRUE(in.getKeys().getIsDirect());
@@ -540,7 +553,7 @@ TEST_F(KeyedBagFileTest, AStringBagIsStoredAsAPlainBag)
     EXPECT_EQ(written(out), stringBag({ "one" }));
     KStringBag in;
     EXPECT_EQ(readInto(in, stringBag({ "one", "two" })), 0);
-    EXPECT_EQ(textsOf(in), (std::vector<std::string>{ "one", "two" }));
+    EXPECT_EQ(textsOf(in), (std::vector<std::string> { "one", "two" }));
     EXPECT_TRUE(in.isCaseSensitive());
 }
 

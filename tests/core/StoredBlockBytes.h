@@ -156,8 +156,7 @@ protected:
     }
 
     // What Object writes as its block, from the file on disk.
-    template <class T>
-    Bytes written(T& Object)
+    template <class T> Bytes written(T& Object)
     {
         KFile f(pathOf("out.bin"));
         f.create();
@@ -169,8 +168,7 @@ protected:
 
     // Reads Object from Bytes; the file's last-error code afterwards, and
     // where reading stopped.
-    template <class T>
-    int32_t readInto(T& Object, const Bytes& bytes, int32_t* position = nullptr)
+    template <class T> int32_t readInto(T& Object, const Bytes& bytes, int32_t* position = nullptr)
     {
         writeBytes("in.bin", bytes);
         KFile f(pathOf("in.bin"));

@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <cstdint>
 #include <map>
 #include <numeric>
 #include <random>
@@ -23,7 +23,12 @@
 class TreeTestValue : public KComparable {
     K_DECLARE_CLASS(TreeTestValue)
 public:
-    explicit TreeTestValue(int32_t v = 0, int32_t t = 0) : value(v), tag(t) { ++alive; }
+    explicit TreeTestValue(int32_t v = 0, int32_t t = 0)
+        : value(v)
+        , tag(t)
+    {
+        ++alive;
+    }
     ~TreeTestValue() override { --alive; }
 
     bool operator==(const KComparable& o) const override { return value == as(o); }
@@ -46,17 +51,13 @@ K_DEFINE_CLASS(TreeTestValue)
 
 namespace {
 
-template <class T>
-void registerOnce(const char* name, KClass* parent)
+template <class T> void registerOnce(const char* name, KClass* parent)
 {
     if (!KClass::isRegistered(name))
         T::registerClass(name, parent, 1);
 }
 
-int32_t valueOf(const KTreeNode* n)
-{
-    return static_cast<const TreeTestValue&>(n->getData()).value;
-}
+int32_t valueOf(const KTreeNode* n) { return static_cast<const TreeTestValue&>(n->getData()).value; }
 
 // Iterative, so that the chains below do not need the stack.
 int32_t heightOf(KTreeNode* top)
@@ -320,7 +321,7 @@ TEST_F(TreeTest, ANodeHeldOutsideKeepsItsSubtreeWhenTheTreeGoes)
         TreeTestValue key(20);
         ASSERT_TRUE(t.find(key, held));
     }
-    EXPECT_EQ(inOrder(held.getObjectPointer()), (std::vector<int32_t>{ 10, 20, 25, 30 }));
+    EXPECT_EQ(inOrder(held.getObjectPointer()), (std::vector<int32_t> { 10, 20, 25, 30 }));
     EXPECT_EQ(TreeTestValue::alive, aliveBefore + 4);
     held.releaseObject();
 }
@@ -385,8 +386,8 @@ TEST_F(TreeTest, AskingForAMissingEntryOrRootReportsError18)
     (void)node.getData();
     KTree empty;
     (void)empty.getRoot();
-    const ErrorRecorder::Report missing{ 18, "KThing& KThingPtr::getObject() const" };
-    EXPECT_EQ(errors.reports(), (std::vector<ErrorRecorder::Report>{ missing, missing }));
+    const ErrorRecorder::Report missing { 18, "KThing& KThingPtr::getObject() const" };
+    EXPECT_EQ(errors.reports(), (std::vector<ErrorRecorder::Report> { missing, missing }));
     errors.clear();
 }
 
@@ -417,9 +418,9 @@ TEST_F(TreeTest, DumpWritesTheShapeIntoATextFileAndNothingForAnEmptyTree)
     three.insert(*new KString("z"));
     three.dump(KString((dir + "/three").c_str()));
     EXPECT_EQ(readWhole(dir + "/three.TXT"),
-              "ROOT\r\n m\r\n"
-              "  a\r\n  No Left\r\n  No Right\r\n"
-              "  z\r\n  No Left\r\n  No Right\r\n");
+        "ROOT\r\n m\r\n"
+        "  a\r\n  No Left\r\n  No Right\r\n"
+        "  z\r\n  No Left\r\n  No Right\r\n");
     std::filesystem::remove_all(dir);
 }
 

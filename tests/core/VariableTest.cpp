@@ -1,9 +1,9 @@
+#include "StoredBlockBytes.h"
+#include "core/KClassReader.h"
 #include "core/KError.h"
 #include "core/KString.h"
 #include "core/KVariable.h"
-#include "core/KClassReader.h"
 #include "support/ErrorRecorder.h"
-#include "StoredBlockBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,7 @@
 
 namespace {
 
-template <class T>
-void registerOnce(const char* name, KClass* parent)
+template <class T> void registerOnce(const char* name, KClass* parent)
 {
     if (!KClass::isRegistered(name))
         T::registerClass(name, parent, 1);
@@ -66,21 +65,23 @@ TEST_F(VariableTest, EachSetterStoresItsKindAndItsTypeCode)
         std::function<bool(const KVariable&)> check;
     };
     const Case cases[] = {
-        { "char", [](KVariable& v) { v.setChar('x'); }, 0, [](const KVariable& v) { return v.getChar() == 'x'; } },
+        { "char", [](KVariable& v) { v.setChar('x'); }, 0,
+            [](const KVariable& v) { return v.getChar() == 'x'; } },
         { "bool", [](KVariable& v) { v.setBool(true); }, 1, [](const KVariable& v) { return v.getBool(); } },
         { "short", [](KVariable& v) { v.setShort(-1234); }, 2,
-          [](const KVariable& v) { return v.getShort() == -1234; } },
+            [](const KVariable& v) { return v.getShort() == -1234; } },
         { "long", [](KVariable& v) { v.setLong(-70000); }, 3,
-          [](const KVariable& v) { return v.getLong() == -70000; } },
-        { "float", [](KVariable& v) { v.setFloat(1.5f); }, 4, [](const KVariable& v) { return v.getFloat() == 1.5f; } },
+            [](const KVariable& v) { return v.getLong() == -70000; } },
+        { "float", [](KVariable& v) { v.setFloat(1.5f); }, 4,
+            [](const KVariable& v) { return v.getFloat() == 1.5f; } },
         { "double", [](KVariable& v) { v.setDouble(-2.25); }, 5,
-          [](const KVariable& v) { return v.getDouble() == -2.25; } },
+            [](const KVariable& v) { return v.getDouble() == -2.25; } },
         { "unsigned char", [](KVariable& v) { v.setUChar(200); }, 8,
-          [](const KVariable& v) { return v.getUChar() == 200; } },
+            [](const KVariable& v) { return v.getUChar() == 200; } },
         { "unsigned short", [](KVariable& v) { v.setUShort(65000); }, 9,
-          [](const KVariable& v) { return v.getUShort() == 65000; } },
+            [](const KVariable& v) { return v.getUShort() == 65000; } },
         { "unsigned long", [](KVariable& v) { v.setULong(4000000000u); }, 10,
-          [](const KVariable& v) { return v.getULong() == 4000000000u; } },
+            [](const KVariable& v) { return v.getULong() == 4000000000u; } },
     };
     for (const Case& c : cases) {
         KVariable v;
@@ -155,7 +156,7 @@ TEST_F(VariableTest, ObjectsMustBeOnTheHeap)
     v.setShort(9);
     KString member("not on the heap");
     v.setObject(member);
-    EXPECT_EQ(errors.reports(), (std::vector<ErrorRecorder::Report>{ { 3, "Object not on heap!" } }));
+    EXPECT_EQ(errors.reports(), (std::vector<ErrorRecorder::Report> { { 3, "Object not on heap!" } }));
     EXPECT_EQ(v.getType(), KVariable::Short);
     EXPECT_FALSE(v.hasAttachedObject());
     errors.clear();
@@ -198,15 +199,12 @@ TEST_F(VariableTest, AskingForAMissingAttachedObjectReportsError18)
     KVariable v;
     (void)v.getAttachedObject();
     EXPECT_EQ(errors.reports(),
-              (std::vector<ErrorRecorder::Report>{ { 18, "KThing& KThingPtr::getObject() const" } }));
+        (std::vector<ErrorRecorder::Report> { { 18, "KThing& KThingPtr::getObject() const" } }));
 }
 
 using namespace stored;
 
-Bytes variableBlock(const Bytes& payload)
-{
-    return block(kVariableID, 1, { section(1, payload) });
-}
+Bytes variableBlock(const Bytes& payload) { return block(kVariableID, 1, { section(1, payload) }); }
 
 class VariableFileTest : public StoredFileTest {
 protected:
@@ -238,28 +236,29 @@ TEST_F(VariableFileTest, EachKindIsStoredAsItsTypeAndItsBigEndianValue)
     };
     const Case cases[] = {
         { "char", [](KVariable& v) { v.setChar('x'); }, { 0x00, 0x00, 'x' },
-          [](const KVariable& v) { return v.getChar() == 'x'; } },
+            [](const KVariable& v) { return v.getChar() == 'x'; } },
         { "bool", [](KVariable& v) { v.setBool(true); }, { 0x00, 0x01, 0x01 },
-          [](const KVariable& v) { return v.getBool(); } },
+            [](const KVariable& v) { return v.getBool(); } },
         { "short", [](KVariable& v) { v.setShort(-2); }, { 0x00, 0x02, 0xFF, 0xFE },
-          [](const KVariable& v) { return v.getShort() == -2; } },
+            [](const KVariable& v) { return v.getShort() == -2; } },
         { "long", [](KVariable& v) { v.setLong(300); }, { 0x00, 0x03, 0x00, 0x00, 0x01, 0x2C },
-          [](const KVariable& v) { return v.getLong() == 300; } },
+            [](const KVariable& v) { return v.getLong() == 300; } },
         { "float", [](KVariable& v) { v.setFloat(1.0f); }, { 0x00, 0x04, 0x3F, 0x80, 0x00, 0x00 },
-          [](const KVariable& v) { return v.getFloat() == 1.0f; } },
+            [](const KVariable& v) { return v.getFloat() == 1.0f; } },
         { "double", [](KVariable& v) { v.setDouble(-2.0); },
-          { 0x00, 0x05, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00 },
-          [](const KVariable& v) { return v.getDouble() == -2.0; } },
+            { 0x00, 0x05, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00 },
+            [](const KVariable& v) { return v.getDouble() == -2.0; } },
         { "unsigned char", [](KVariable& v) { v.setUChar(0xC8); }, { 0x00, 0x08, 0xC8 },
-          [](const KVariable& v) { return v.getUChar() == 0xC8; } },
+            [](const KVariable& v) { return v.getUChar() == 0xC8; } },
         { "unsigned short", [](KVariable& v) { v.setUShort(0xFDE8); }, { 0x00, 0x09, 0xFD, 0xE8 },
-          [](const KVariable& v) { return v.getUShort() == 0xFDE8; } },
-        { "unsigned long", [](KVariable& v) { v.setULong(0x80000001u); }, { 0x00, 0x0A, 0x80, 0x00, 0x00, 0x01 },
-          [](const KVariable& v) { return v.getULong() == 0x80000001u; } },
+            [](const KVariable& v) { return v.getUShort() == 0xFDE8; } },
+        { "unsigned long", [](KVariable& v) { v.setULong(0x80000001u); },
+            { 0x00, 0x0A, 0x80, 0x00, 0x00, 0x01 },
+            [](const KVariable& v) { return v.getULong() == 0x80000001u; } },
         { "unknown type", [](KVariable& v) { v.setType(11); }, { 0x00, 0x0B },
-          [](const KVariable& v) { return v.getLong() == 1234; } },
+            [](const KVariable& v) { return v.getLong() == 1234; } },
         { "negative type", [](KVariable& v) { v.setType(-3); }, { 0xFF, 0xFD },
-          [](const KVariable& v) { return v.getLong() == 1234; } },
+            [](const KVariable& v) { return v.getLong() == 1234; } },
     };
     for (const Case& c : cases) {
         KVariable out;
@@ -292,7 +291,7 @@ TEST_F(VariableFileTest, AStringIsStoredAsItsOwnBlockAndReadIntoACopy)
 {
     KVariable out;
     out.setString(KString("abc"));
-    const Bytes expected = variableBlock(cat({ Bytes{ 0x00, 0x06 }, stringBlock("abc") }));
+    const Bytes expected = variableBlock(cat({ Bytes { 0x00, 0x06 }, stringBlock("abc") }));
     EXPECT_EQ(written(out), expected);
 
     KVariable in;
@@ -317,7 +316,8 @@ TEST_F(VariableFileTest, AnObjectIsStoredAsItsClassIDAndItsBlock)
 {
     KVariable out;
     out.setObject(*new KString("obj"));
-    const Bytes expected = variableBlock(cat({ Bytes{ 0x00, 0x07 }, element(kStringID, stringBlock("obj")) }));
+    const Bytes expected
+        = variableBlock(cat({ Bytes { 0x00, 0x07 }, element(kStringID, stringBlock("obj")) }));
     EXPECT_EQ(written(out), expected);
 
     KVariable in;
@@ -334,8 +334,8 @@ TEST_F(VariableFileTest, AnObjectIsStoredAsItsClassIDAndItsBlock)
 TEST_F(VariableFileTest, AnObjectOfAnUnknownClassIsPassedOverInEveryMode)
 {
     const Bytes foreign = block(0x12345678, 1, { section(1, { 1, 2, 3, 4 }) });
-    const Bytes bytes = cat({ variableBlock(cat({ Bytes{ 0x00, 0x07 }, element(0x12345678, foreign) })),
-                              variableBlock({ 0x00, 0x03, 0x00, 0x00, 0x00, 0x2A }) });
+    const Bytes bytes = cat({ variableBlock(cat({ Bytes { 0x00, 0x07 }, element(0x12345678, foreign) })),
+        variableBlock({ 0x00, 0x03, 0x00, 0x00, 0x00, 0x2A }) });
     for (int32_t mode : { 0, 1, 2 }) {
         KReadTolerance::mode = mode;
         KReadTolerance::resetCounters();
@@ -370,7 +370,7 @@ TEST_F(VariableFileTest, ASectionOtherThanOneLeavesTheVariableAsItWas)
 // Regression: lengths taken from a damaged file were trusted.
 TEST_F(VariableFileTest, DamagedBlocksFailAsUnreadableFiles)
 {
-    const Bytes good = variableBlock(cat({ Bytes{ 0x00, 0x07 }, element(kStringID, stringBlock("abc")) }));
+    const Bytes good = variableBlock(cat({ Bytes { 0x00, 0x07 }, element(kStringID, stringBlock("abc")) }));
     for (size_t cut = 0; cut < good.size(); ++cut) {
         KVariable v;
         EXPECT_NE(readInto(v, Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut))), 0)
@@ -388,12 +388,12 @@ TEST_F(VariableFileTest, DamagedBlocksFailAsUnreadableFiles)
     Bytes negativeSection = variableBlock({ 0x00, 0x03, 0, 0, 0, 1 });
     negativeSection[20] = 0xFF;
     const Case cases[] = {
-        { "string length past the end", variableBlock(cat({ Bytes{ 0x00, 0x06 }, hugeString })) },
+        { "string length past the end", variableBlock(cat({ Bytes { 0x00, 0x06 }, hugeString })) },
         { "block length past the end", blockTooLong },
         { "negative section length", negativeSection },
         { "long cut inside its section", variableBlock({ 0x00, 0x03, 0x00, 0x00 }) },
         { "object block past its section",
-          cat({ block(kVariableID, 1, { section(1, cat({ Bytes{ 0x00, 0x07 }, long32(kStringID) })) }),
+            cat({ block(kVariableID, 1, { section(1, cat({ Bytes { 0x00, 0x07 }, long32(kStringID) })) }),
                 stringBlock("outside") }) },
     };
     for (const Case& c : cases) {
