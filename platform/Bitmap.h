@@ -77,12 +77,11 @@ private:
 // in info's image size. With bits null only the header is completed (bit count
 // 0 asks for the bitmap's own format). Returns the number of lines copied, or
 // 0 for a format it does not write.
-int getDIBits(const Bitmap& bitmap, int32_t startScan, int32_t scanCount, void* bits,
-              BitmapInfoHeader* info);
+int getDIBits(const Bitmap& bitmap, int32_t startScan, int32_t scanCount, void* bits, BitmapInfoHeader* info);
 
 // Writes device-independent pixels (1, 4, 8, 16, 24 or 32 bits, uncompressed,
 // the colour table following the header) into the bitmap. Returns the lines set.
-int setDIBits(Bitmap& bitmap, int32_t startScan, int32_t scanCount, const void* bits,
-              const BitmapInfoHeader* info);
+int setDIBits(
+    Bitmap& bitmap, int32_t startScan, int32_t scanCount, const void* bits, const BitmapInfoHeader* info);
 
 }

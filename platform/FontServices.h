@@ -50,7 +50,7 @@ public:
     Font(const Font&);
     Font& operator=(const Font&);
 
-    static Font stockSystem();     // bold "Arial", height 16
+    static Font stockSystem(); // bold "Arial", height 16
     static Font stockDefaultGui(); // "Arial", height -11
 
     const LogFont& description() const;

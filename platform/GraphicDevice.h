@@ -27,25 +27,48 @@ enum class BrushStyle { Solid = 0, Hollow = 1 };
 struct Brush {
     BrushStyle style = BrushStyle::Solid;
     ColorRef color = 0x00FFFFFF;
-    static Brush solid(ColorRef c) { return {BrushStyle::Solid, c}; }
-    static Brush hollow() { return {BrushStyle::Hollow, 0}; }
+    static Brush solid(ColorRef c) { return { BrushStyle::Solid, c }; }
+    static Brush hollow() { return { BrushStyle::Hollow, 0 }; }
     friend bool operator==(const Brush&, const Brush&) = default;
 };
 
 // Binary raster operations of pens and brushes (destination op pen).
 enum Rop2 : int {
-    kR2Black = 1, kR2NotMergePen = 2, kR2MaskNotPen = 3, kR2NotCopyPen = 4, kR2MaskPenNot = 5,
-    kR2Not = 6, kR2XorPen = 7, kR2NotMaskPen = 8, kR2MaskPen = 9, kR2NotXorPen = 10, kR2Nop = 11,
-    kR2MergeNotPen = 12, kR2CopyPen = 13, kR2MergePenNot = 14, kR2MergePen = 15, kR2White = 16
+    kR2Black = 1,
+    kR2NotMergePen = 2,
+    kR2MaskNotPen = 3,
+    kR2NotCopyPen = 4,
+    kR2MaskPenNot = 5,
+    kR2Not = 6,
+    kR2XorPen = 7,
+    kR2NotMaskPen = 8,
+    kR2MaskPen = 9,
+    kR2NotXorPen = 10,
+    kR2Nop = 11,
+    kR2MergeNotPen = 12,
+    kR2CopyPen = 13,
+    kR2MergePenNot = 14,
+    kR2MergePen = 15,
+    kR2White = 16
 };
 
 // Ternary raster operations of blits (pattern = the selected brush, source, destination).
 enum Rop3 : uint32_t {
-    kSrcCopy = 0x00CC0020, kSrcPaint = 0x00EE0086, kSrcAnd = 0x008800C6, kSrcInvert = 0x00660046,
-    kSrcErase = 0x00440328, kNotSrcCopy = 0x00330008, kNotSrcErase = 0x001100A6,
-    kMergeCopy = 0x00C000CA, kMergePaint = 0x00BB0226, kPatCopy = 0x00F00021,
-    kPatPaint = 0x00FB0A09, kPatInvert = 0x005A0049, kDstInvert = 0x00550009,
-    kBlackness = 0x00000042, kWhiteness = 0x00FF0062
+    kSrcCopy = 0x00CC0020,
+    kSrcPaint = 0x00EE0086,
+    kSrcAnd = 0x008800C6,
+    kSrcInvert = 0x00660046,
+    kSrcErase = 0x00440328,
+    kNotSrcCopy = 0x00330008,
+    kNotSrcErase = 0x001100A6,
+    kMergeCopy = 0x00C000CA,
+    kMergePaint = 0x00BB0226,
+    kPatCopy = 0x00F00021,
+    kPatPaint = 0x00FB0A09,
+    kPatInvert = 0x005A0049,
+    kDstInvert = 0x00550009,
+    kBlackness = 0x00000042,
+    kWhiteness = 0x00FF0062
 };
 
 enum class BkMode { Transparent = 1, Opaque = 2 };
@@ -53,13 +76,19 @@ enum class BkMode { Transparent = 1, Opaque = 2 };
 enum StretchMode : int { kBlackOnWhite = 1, kWhiteOnBlack = 2, kColorOnColor = 3, kHalftone = 4 };
 
 // Text alignment flags: the default (0) puts the top left of the text at the point.
-enum TextAlign : uint32_t {
-    kTaUpdateCp = 1, kTaRight = 2, kTaCenter = 6, kTaBottom = 8, kTaBaseline = 24
-};
+enum TextAlign : uint32_t { kTaUpdateCp = 1, kTaRight = 2, kTaCenter = 6, kTaBottom = 8, kTaBaseline = 24 };
 
 enum class DeviceCap {
-    HorzRes, VertRes, BitsPixel, Planes, LogPixelsX, LogPixelsY,
-    PhysicalOffsetX, PhysicalOffsetY, PhysicalWidth, PhysicalHeight
+    HorzRes,
+    VertRes,
+    BitsPixel,
+    Planes,
+    LogPixelsX,
+    LogPixelsY,
+    PhysicalOffsetX,
+    PhysicalOffsetY,
+    PhysicalWidth,
+    PhysicalHeight
 };
 
 // What a device reports of itself. Display devices report the screen.
@@ -111,8 +140,8 @@ public:
     // page (kind Printer, with the printer's caps); it cannot be replaced
     // through the device, and destroying it first leaves a device that draws
     // nothing. Null when the bitmap is already in a device.
-    static std::unique_ptr<DeviceContext> createForSurface(Bitmap& surface, DeviceKind kind,
-                                                           const DeviceCaps* caps = nullptr);
+    static std::unique_ptr<DeviceContext> createForSurface(
+        Bitmap& surface, DeviceKind kind, const DeviceCaps* caps = nullptr);
     ~DeviceContext();
     DeviceContext(const DeviceContext&) = delete;
     DeviceContext& operator=(const DeviceContext&) = delete;
@@ -170,8 +199,8 @@ public:
 
     // Shapes: outline with the pen, interior with the brush.
     bool rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom);
-    bool roundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t cornerWidth,
-                   int32_t cornerHeight);
+    bool roundRect(
+        int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t cornerWidth, int32_t cornerHeight);
     bool ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom);
     bool polygon(const Point* points, int count);
     bool fillRect(const Rect& r, const Brush& brush);
@@ -200,22 +229,20 @@ public:
     // Blits. Negative destination (and, for stretchBlt, source) extents mirror:
     // a run starts at its origin pixel and goes the other way.
     bool patBlt(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rop);
-    bool bitBlt(int32_t x, int32_t y, int32_t width, int32_t height, const DeviceContext& source,
-                int32_t sx, int32_t sy, uint32_t rop);
+    bool bitBlt(int32_t x, int32_t y, int32_t width, int32_t height, const DeviceContext& source, int32_t sx,
+        int32_t sy, uint32_t rop);
     bool stretchBlt(int32_t x, int32_t y, int32_t width, int32_t height, const DeviceContext& source,
-                    int32_t sx, int32_t sy, int32_t sw, int32_t sh, uint32_t rop);
+        int32_t sx, int32_t sy, int32_t sw, int32_t sh, uint32_t rop);
     bool alphaBlend(int32_t x, int32_t y, int32_t width, int32_t height, const DeviceContext& source,
-                    int32_t sx, int32_t sy, int32_t sw, int32_t sh, BlendFunction blend);
+        int32_t sx, int32_t sy, int32_t sw, int32_t sh, BlendFunction blend);
     // Device-independent pixels straight onto the device; for bottom-up
     // pictures sy counts from the bottom row. Return the scan lines drawn.
-    int stretchDIBits(int32_t x, int32_t y, int32_t width, int32_t height, int32_t sx, int32_t sy,
-                      int32_t sw, int32_t sh, const void* bits, const BitmapInfoHeader* info,
-                      uint32_t rop);
+    int stretchDIBits(int32_t x, int32_t y, int32_t width, int32_t height, int32_t sx, int32_t sy, int32_t sw,
+        int32_t sh, const void* bits, const BitmapInfoHeader* info, uint32_t rop);
     // Unstretched; bits hold scanCount rows from startScan (counted from the
     // bottom for bottom-up pictures), sy as for stretchDIBits.
     int setDIBitsToDevice(int32_t x, int32_t y, int32_t width, int32_t height, int32_t sx, int32_t sy,
-                          int32_t startScan, int32_t scanCount, const void* bits,
-                          const BitmapInfoHeader* info);
+        int32_t startScan, int32_t scanCount, const void* bits, const BitmapInfoHeader* info);
 
     struct Impl;
     Impl& impl() { return *d; }

@@ -29,8 +29,8 @@ public:
     // when the sizes differ (smoothly when smooth), within clip when given;
     // transparent parts let the device's pixels show. False when there is
     // nothing to draw.
-    bool draw(DeviceContext& dc, int32_t x, int32_t y, int32_t width, int32_t height, const Rect* clip = nullptr,
-              bool smooth = false) const;
+    bool draw(DeviceContext& dc, int32_t x, int32_t y, int32_t width, int32_t height,
+        const Rect* clip = nullptr, bool smooth = false) const;
 
 private:
     struct Impl;

@@ -17,7 +17,7 @@ enum class RegionOp { And = 1, Or = 2, Xor = 3, Diff = 4, Copy = 5 };
 // selects one as its clip region keeps its own copy.
 class Region {
 public:
-    Region();                       // empty
+    Region(); // empty
     explicit Region(const Rect& r); // the pixels of r (right and bottom excluded)
     Region(const Region& other);
     Region& operator=(const Region& other);
@@ -26,8 +26,8 @@ public:
     ~Region();
 
     // A polygon's area; null with fewer than two points, which cannot make one.
-    static std::unique_ptr<Region> createPolygon(const Point* points, int count,
-                                                 PolyFillMode mode = PolyFillMode::Alternate);
+    static std::unique_ptr<Region> createPolygon(
+        const Point* points, int count, PolyFillMode mode = PolyFillMode::Alternate);
     // The ellipse inscribed in r.
     static Region ellipse(const Rect& r);
     // A rectangle with elliptic corners of cornerWidth by cornerHeight.

@@ -25,7 +25,10 @@ bool Bitmap::Impl::allocate(int32_t w, int32_t h, bool bottomUp)
     return true;
 }
 
-Bitmap::Bitmap() : d(std::make_unique<Impl>()) {}
+Bitmap::Bitmap()
+    : d(std::make_unique<Impl>())
+{
+}
 
 Bitmap::~Bitmap()
 {
@@ -56,8 +59,8 @@ std::unique_ptr<Bitmap> Bitmap::createDIBSection(const BitmapInfoHeader& header,
 {
     if (bits)
         *bits = nullptr;
-    if (header.size < 40 || header.bitCount != 32 || header.compression != kCompressionNone ||
-        header.width <= 0 || header.height == 0 || header.height == INT32_MIN)
+    if (header.size < 40 || header.bitCount != 32 || header.compression != kCompressionNone
+        || header.width <= 0 || header.height == 0 || header.height == INT32_MIN)
         return nullptr;
     std::unique_ptr<Bitmap> b(new Bitmap);
     int32_t h = header.height < 0 ? -header.height : header.height;
@@ -107,8 +110,8 @@ QImage imageOfBitmap(const Bitmap& bitmap)
     if (!b.top)
         return QImage();
     if (b.pitch > 0 && b.alphaFill == 0xFF000000u)
-        return QImage(reinterpret_cast<const uchar*>(b.top), b.width, b.height, b.pitch * 4,
-                      QImage::Format_RGB32);
+        return QImage(
+            reinterpret_cast<const uchar*>(b.top), b.width, b.height, b.pitch * 4, QImage::Format_RGB32);
     QImage copy(b.width, b.height, QImage::Format_RGB32);
     for (int32_t y = 0; y < b.height; ++y) {
         auto* out = reinterpret_cast<uint32_t*>(copy.scanLine(y));
@@ -135,21 +138,21 @@ std::unique_ptr<Bitmap> bitmapFromImage(const QImage& image)
 
 namespace {
 
-uint32_t tableColor(const uint8_t* table, uint32_t entries, uint32_t index)
-{
-    if (index >= entries)
-        return 0xFF000000u;
-    const uint8_t* e = table + index * 4;
-    return 0xFF000000u | (uint32_t(e[2]) << 16) | (uint32_t(e[1]) << 8) | e[0];
-}
+    uint32_t tableColor(const uint8_t* table, uint32_t entries, uint32_t index)
+    {
+        if (index >= entries)
+            return 0xFF000000u;
+        const uint8_t* e = table + index * 4;
+        return 0xFF000000u | (uint32_t(e[2]) << 16) | (uint32_t(e[1]) << 8) | e[0];
+    }
 
 }
 
-bool decodeDib(const BitmapInfoHeader* info, const void* bits, int32_t startScan, int32_t scanCount,
-               DecodedDib& out)
+bool decodeDib(
+    const BitmapInfoHeader* info, const void* bits, int32_t startScan, int32_t scanCount, DecodedDib& out)
 {
-    if (!info || !bits || info->size < 40 || info->compression != kCompressionNone || info->width <= 0 ||
-        info->height == 0 || info->height == INT32_MIN)
+    if (!info || !bits || info->size < 40 || info->compression != kCompressionNone || info->width <= 0
+        || info->height == 0 || info->height == INT32_MIN)
         return false;
     const uint32_t bc = info->bitCount;
     if (bc != 1 && bc != 4 && bc != 8 && bc != 16 && bc != 24 && bc != 32)
@@ -196,19 +199,19 @@ bool decodeDib(const BitmapInfoHeader* info, const void* bits, int32_t startScan
             for (int32_t x = 0; x < w; ++x) {
                 uint32_t v = in[2 * x] | (uint32_t(in[2 * x + 1]) << 8);
                 uint32_t r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
-                o[x] = 0xFF000000u | (((r << 3) | (r >> 2)) << 16) | (((g << 3) | (g >> 2)) << 8) |
-                       ((b << 3) | (b >> 2));
+                o[x] = 0xFF000000u | (((r << 3) | (r >> 2)) << 16) | (((g << 3) | (g >> 2)) << 8)
+                    | ((b << 3) | (b >> 2));
             }
             break;
         case 24:
             for (int32_t x = 0; x < w; ++x)
-                o[x] = 0xFF000000u | (uint32_t(in[3 * x + 2]) << 16) | (uint32_t(in[3 * x + 1]) << 8) |
-                       in[3 * x];
+                o[x] = 0xFF000000u | (uint32_t(in[3 * x + 2]) << 16) | (uint32_t(in[3 * x + 1]) << 8)
+                    | in[3 * x];
             break;
         case 32:
             for (int32_t x = 0; x < w; ++x)
-                o[x] = 0xFF000000u | (uint32_t(in[4 * x + 2]) << 16) | (uint32_t(in[4 * x + 1]) << 8) |
-                       in[4 * x];
+                o[x] = 0xFF000000u | (uint32_t(in[4 * x + 2]) << 16) | (uint32_t(in[4 * x + 1]) << 8)
+                    | in[4 * x];
             break;
         }
     }
@@ -232,8 +235,8 @@ int getDIBits(const Bitmap& bitmap, int32_t startScan, int32_t scanCount, void* 
         info->imageSize = dibRowBytes(info->bitCount, info->width) * uint32_t(h);
         return b.height;
     }
-    if ((info->bitCount != 24 && info->bitCount != 32) || info->compression != kCompressionNone ||
-        info->width <= 0 || info->height == 0 || info->height == INT32_MIN)
+    if ((info->bitCount != 24 && info->bitCount != 32) || info->compression != kCompressionNone
+        || info->width <= 0 || info->height == 0 || info->height == INT32_MIN)
         return 0;
     // The caller's header sizes its buffer; the bitmap's pixels are cut or padded to it.
     const bool bottomUp = info->height > 0;
@@ -265,7 +268,8 @@ int getDIBits(const Bitmap& bitmap, int32_t startScan, int32_t scanCount, void* 
     return scanCount;
 }
 
-int setDIBits(Bitmap& bitmap, int32_t startScan, int32_t scanCount, const void* bits, const BitmapInfoHeader* info)
+int setDIBits(
+    Bitmap& bitmap, int32_t startScan, int32_t scanCount, const void* bits, const BitmapInfoHeader* info)
 {
     DecodedDib dib;
     if (!decodeDib(info, bits, startScan, scanCount, dib))

@@ -47,8 +47,8 @@ struct DecodedDib {
     int32_t firstRow = 0; // top-down index of the first filled row
     int32_t rowCount = 0;
 };
-bool decodeDib(const BitmapInfoHeader* info, const void* bits, int32_t startScan, int32_t scanCount,
-               DecodedDib& out);
+bool decodeDib(
+    const BitmapInfoHeader* info, const void* bits, int32_t startScan, int32_t scanCount, DecodedDib& out);
 
 // Largest side and pixel count accepted for any bitmap, so that damaged
 // sizes fail instead of exhausting memory.

@@ -1,11 +1,10 @@
+#include "platform/Screen.h"
 #include "platform/linux/DeviceContextImpl.h"
 #include "platform/linux/FontImpl.h"
 #include "platform/linux/QtApplication.h"
 #include "platform/linux/RasterOps.h"
 #include "platform/linux/RegionImpl.h"
 #include "platform/linux/WindowSurface.h"
-#include "platform/Screen.h"
-
 
 #include <algorithm>
 #include <cmath>
@@ -54,7 +53,10 @@ void DeviceContext::Impl::bitmapGone(Bitmap* bitmap)
         surface->impl().selectedIn = nullptr; // the own bitmap is never marked
 }
 
-DeviceContext::DeviceContext() : d(std::make_unique<Impl>()) {}
+DeviceContext::DeviceContext()
+    : d(std::make_unique<Impl>())
+{
+}
 
 DeviceContext::~DeviceContext()
 {
@@ -89,8 +91,8 @@ std::unique_ptr<DeviceContext> DeviceContext::createForWindow(WindowHandle windo
     return dc;
 }
 
-std::unique_ptr<DeviceContext> DeviceContext::createForSurface(Bitmap& surface, DeviceKind kind,
-                                                               const DeviceCaps* caps)
+std::unique_ptr<DeviceContext> DeviceContext::createForSurface(
+    Bitmap& surface, DeviceKind kind, const DeviceCaps* caps)
 {
     ensureQtApplication();
     if (surface.impl().selectedIn)
@@ -129,16 +131,26 @@ int32_t DeviceContext::getDeviceCaps(DeviceCap cap) const
         c.physicalHeight = c.vertRes;
     }
     switch (cap) {
-    case DeviceCap::HorzRes: return c.horzRes;
-    case DeviceCap::VertRes: return c.vertRes;
-    case DeviceCap::BitsPixel: return c.bitsPixel; // of the device, whatever bitmap it holds
-    case DeviceCap::Planes: return 1;
-    case DeviceCap::LogPixelsX: return c.logPixelsX;
-    case DeviceCap::LogPixelsY: return c.logPixelsY;
-    case DeviceCap::PhysicalOffsetX: return c.physicalOffsetX;
-    case DeviceCap::PhysicalOffsetY: return c.physicalOffsetY;
-    case DeviceCap::PhysicalWidth: return c.physicalWidth;
-    case DeviceCap::PhysicalHeight: return c.physicalHeight;
+    case DeviceCap::HorzRes:
+        return c.horzRes;
+    case DeviceCap::VertRes:
+        return c.vertRes;
+    case DeviceCap::BitsPixel:
+        return c.bitsPixel; // of the device, whatever bitmap it holds
+    case DeviceCap::Planes:
+        return 1;
+    case DeviceCap::LogPixelsX:
+        return c.logPixelsX;
+    case DeviceCap::LogPixelsY:
+        return c.logPixelsY;
+    case DeviceCap::PhysicalOffsetX:
+        return c.physicalOffsetX;
+    case DeviceCap::PhysicalOffsetY:
+        return c.physicalOffsetY;
+    case DeviceCap::PhysicalWidth:
+        return c.physicalWidth;
+    case DeviceCap::PhysicalHeight:
+        return c.physicalHeight;
     }
     return 0;
 }
@@ -191,7 +203,10 @@ int DeviceContext::setStretchMode(int mode)
     return std::exchange(d->stretchMode, mode);
 }
 int DeviceContext::stretchMode() const { return d->stretchMode; }
-PolyFillMode DeviceContext::setPolyFillMode(PolyFillMode mode) { return std::exchange(d->polyFillMode, mode); }
+PolyFillMode DeviceContext::setPolyFillMode(PolyFillMode mode)
+{
+    return std::exchange(d->polyFillMode, mode);
+}
 uint32_t DeviceContext::setTextAlign(uint32_t align) { return std::exchange(d->textAlign, align); }
 uint32_t DeviceContext::textAlign() const { return d->textAlign; }
 int DeviceContext::setMapMode(int mode) { return mode == 1 ? 1 : 0; }
@@ -206,9 +221,9 @@ bool DeviceContext::setTextJustification(int32_t extra, int32_t breakCount)
 Point DeviceContext::moveTo(int32_t x, int32_t y)
 {
     Point old = d->position;
-    d->position = {x, y};
+    d->position = { x, y };
     if (d->pathOpen)
-        d->path.push_back({{{x, y}}, false});
+        d->path.push_back({ { { x, y } }, false });
     return old;
 }
 
@@ -232,7 +247,7 @@ Region DeviceContext::clipRegion() const
 Rect DeviceContext::clipBox() const
 {
     QRect b = d->drawable().boundingRect();
-    return {b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
+    return { b.left(), b.top(), b.left() + b.width(), b.top() + b.height() };
 }
 
 // ---- pixels and lines --------------------------------------------------------
@@ -259,17 +274,17 @@ bool DeviceContext::lineTo(int32_t x, int32_t y)
 {
     if (d->pathOpen) {
         if (d->path.empty())
-            d->path.push_back({{d->position}, false});
-        d->path.back().points.push_back({x, y});
-        d->position = {x, y};
+            d->path.push_back({ { d->position }, false });
+        d->path.back().points.push_back({ x, y });
+        d->position = { x, y };
         return true;
     }
     Raster r(*d);
     Point from = d->position;
-    d->position = {x, y};
+    d->position = { x, y };
     if (!r.ok())
         return false;
-    Point pts[2] = {from, {x, y}};
+    Point pts[2] = { from, { x, y } };
     r.strokePolyline(pts, 2, false);
     return true;
 }
@@ -289,28 +304,24 @@ bool DeviceContext::polyline(const Point* points, int count)
 
 namespace {
 
-Rect normalized(int32_t l, int32_t t, int32_t r, int32_t b)
-{
-    return {std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
-}
+    Rect normalized(int32_t l, int32_t t, int32_t r, int32_t b)
+    {
+        return { std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b) };
+    }
 
-Rect deflated(const Rect& r, int32_t by)
-{
-    Rect o{r.left + by, r.top + by, r.right - by, r.bottom - by};
-    if (o.isEmpty())
-        return {};
-    return o;
-}
+    Rect deflated(const Rect& r, int32_t by)
+    {
+        Rect o { r.left + by, r.top + by, r.right - by, r.bottom - by };
+        if (o.isEmpty())
+            return {};
+        return o;
+    }
 
-int32_t penWidth(const Pen& p)
-{
-    return p.style == PenStyle::Null ? 0 : std::max(1, p.width);
-}
+    int32_t penWidth(const Pen& p) { return p.style == PenStyle::Null ? 0 : std::max(1, p.width); }
 
 }
 
-template <typename MakeShape>
-static bool drawClosedShape(DeviceContext::Impl& dc, Rect box, MakeShape make)
+template <typename MakeShape> static bool drawClosedShape(DeviceContext::Impl& dc, Rect box, MakeShape make)
 {
     Raster r(dc);
     if (!r.ok())
@@ -318,7 +329,7 @@ static bool drawClosedShape(DeviceContext::Impl& dc, Rect box, MakeShape make)
     int32_t w = penWidth(dc.pen);
     if (w == 0) {
         // Without a pen the interior alone is one pixel smaller.
-        r.fillWithBrush(make(Rect{box.left, box.top, box.right - 1, box.bottom - 1}, 0));
+        r.fillWithBrush(make(Rect { box.left, box.top, box.right - 1, box.bottom - 1 }, 0));
         return true;
     }
     QRegion outer = make(box, 0);
@@ -330,13 +341,12 @@ static bool drawClosedShape(DeviceContext::Impl& dc, Rect box, MakeShape make)
 
 bool DeviceContext::rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
-    return drawClosedShape(*d, normalized(left, top, right, bottom), [](const Rect& r, int32_t) {
-        return r.isEmpty() ? QRegion() : QRegion(toQRect(r));
-    });
+    return drawClosedShape(*d, normalized(left, top, right, bottom),
+        [](const Rect& r, int32_t) { return r.isEmpty() ? QRegion() : QRegion(toQRect(r)); });
 }
 
-bool DeviceContext::roundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t cornerWidth,
-                              int32_t cornerHeight)
+bool DeviceContext::roundRect(
+    int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t cornerWidth, int32_t cornerHeight)
 {
     return drawClosedShape(*d, normalized(left, top, right, bottom), [&](const Rect& r, int32_t inset) {
         return Region::roundRect(r, cornerWidth - 2 * inset, cornerHeight - 2 * inset).impl().area;
@@ -346,7 +356,7 @@ bool DeviceContext::roundRect(int32_t left, int32_t top, int32_t right, int32_t 
 bool DeviceContext::ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
     return drawClosedShape(*d, normalized(left, top, right, bottom),
-                           [](const Rect& r, int32_t) { return Region::ellipse(r).impl().area; });
+        [](const Rect& r, int32_t) { return Region::ellipse(r).impl().area; });
 }
 
 bool DeviceContext::polygon(const Point* points, int count)
@@ -380,7 +390,8 @@ bool DeviceContext::frameRect(const Rect& rect, const Brush& brush)
     if (!r.ok())
         return false;
     if (!rect.isEmpty())
-        r.fillWithBrush(QRegion(toQRect(rect)).subtracted(QRegion(toQRect(deflated(rect, 1)))), brush, kR2CopyPen);
+        r.fillWithBrush(
+            QRegion(toQRect(rect)).subtracted(QRegion(toQRect(deflated(rect, 1)))), brush, kR2CopyPen);
     return true;
 }
 
@@ -438,11 +449,11 @@ bool DeviceContext::frameRegion(const Region& region, const Brush& brush, int32_
 
 namespace {
 
-// The system's 3-D colours.
-constexpr ColorRef kHighlight = 0x00FFFFFF;
-constexpr ColorRef kLight = 0x00E3E3E3;
-constexpr ColorRef kShadow = 0x00A0A0A0;
-constexpr ColorRef kDarkShadow = 0x00696969;
+    // The system's 3-D colours.
+    constexpr ColorRef kHighlight = 0x00FFFFFF;
+    constexpr ColorRef kLight = 0x00E3E3E3;
+    constexpr ColorRef kShadow = 0x00A0A0A0;
+    constexpr ColorRef kDarkShadow = 0x00696969;
 
 }
 
@@ -546,13 +557,10 @@ Size DeviceContext::getTextExtent(std::string_view text) const
 {
     std::vector<int32_t> xs;
     int32_t width = layoutText(*d, text, xs);
-    return {width, d->font.impl().metrics.height};
+    return { width, d->font.impl().metrics.height };
 }
 
-TextMetrics DeviceContext::getTextMetrics() const
-{
-    return d->font.metrics();
-}
+TextMetrics DeviceContext::getTextMetrics() const { return d->font.metrics(); }
 
 bool DeviceContext::textOut(int32_t x, int32_t y, std::string_view text)
 {
@@ -577,13 +585,13 @@ bool DeviceContext::patBlt(int32_t x, int32_t y, int32_t width, int32_t height, 
 }
 
 bool DeviceContext::bitBlt(int32_t x, int32_t y, int32_t width, int32_t height, const DeviceContext& source,
-                           int32_t sx, int32_t sy, uint32_t rop)
+    int32_t sx, int32_t sy, uint32_t rop)
 {
     return stretchBlt(x, y, width, height, source, sx, sy, width, height, rop);
 }
 
-bool DeviceContext::stretchBlt(int32_t x, int32_t y, int32_t width, int32_t height, const DeviceContext& source,
-                               int32_t sx, int32_t sy, int32_t sw, int32_t sh, uint32_t rop)
+bool DeviceContext::stretchBlt(int32_t x, int32_t y, int32_t width, int32_t height,
+    const DeviceContext& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh, uint32_t rop)
 {
     Raster r(*d);
     if (!r.ok())
@@ -602,8 +610,8 @@ bool DeviceContext::stretchBlt(int32_t x, int32_t y, int32_t width, int32_t heig
     return true;
 }
 
-bool DeviceContext::alphaBlend(int32_t x, int32_t y, int32_t width, int32_t height, const DeviceContext& source,
-                               int32_t sx, int32_t sy, int32_t sw, int32_t sh, BlendFunction blend)
+bool DeviceContext::alphaBlend(int32_t x, int32_t y, int32_t width, int32_t height,
+    const DeviceContext& source, int32_t sx, int32_t sy, int32_t sw, int32_t sh, BlendFunction blend)
 {
     Raster r(*d);
     if (!r.ok())
@@ -622,12 +630,12 @@ bool DeviceContext::alphaBlend(int32_t x, int32_t y, int32_t width, int32_t heig
 }
 
 int DeviceContext::stretchDIBits(int32_t x, int32_t y, int32_t width, int32_t height, int32_t sx, int32_t sy,
-                                 int32_t sw, int32_t sh, const void* bits, const BitmapInfoHeader* info,
-                                 uint32_t rop)
+    int32_t sw, int32_t sh, const void* bits, const BitmapInfoHeader* info, uint32_t rop)
 {
     Raster r(*d);
     DecodedDib dib;
-    if (!r.ok() || !decodeDib(info, bits, 0, info ? (info->height < 0 ? -info->height : info->height) : 0, dib))
+    if (!r.ok()
+        || !decodeDib(info, bits, 0, info ? (info->height < 0 ? -info->height : info->height) : 0, dib))
         return 0;
     if (width == 0 || height == 0 || sw == 0 || sh == 0)
         return 0;
@@ -650,9 +658,8 @@ int DeviceContext::stretchDIBits(int32_t x, int32_t y, int32_t width, int32_t he
     return dib.height;
 }
 
-int DeviceContext::setDIBitsToDevice(int32_t x, int32_t y, int32_t width, int32_t height, int32_t sx, int32_t sy,
-                                     int32_t startScan, int32_t scanCount, const void* bits,
-                                     const BitmapInfoHeader* info)
+int DeviceContext::setDIBitsToDevice(int32_t x, int32_t y, int32_t width, int32_t height, int32_t sx,
+    int32_t sy, int32_t startScan, int32_t scanCount, const void* bits, const BitmapInfoHeader* info)
 {
     Raster r(*d);
     DecodedDib dib;
@@ -673,7 +680,7 @@ int DeviceContext::setDIBitsToDevice(int32_t x, int32_t y, int32_t width, int32_
     Rect box;
     DeviceContext::Impl noDevice;
     if (sampleSource(view, x, y + (first - top), width, last - first, sx, first, width, last - first,
-                     kColorOnColor, r.visible(), pixels, box)) {
+            kColorOnColor, r.visible(), pixels, box)) {
         r.convertForTarget(pixels, noDevice);
         r.blit(box, &pixels, kSrcCopy);
     }

@@ -18,250 +18,247 @@ namespace platform {
 
 namespace {
 
-// Decoded pixels, top row first: premultiplied 0xAARRGGBB.
-struct Picture {
-    int32_t width = 0;
-    int32_t height = 0;
-    std::vector<uint32_t> px;
-    bool hasAlpha = false;
-};
+    // Decoded pixels, top row first: premultiplied 0xAARRGGBB.
+    struct Picture {
+        int32_t width = 0;
+        int32_t height = 0;
+        std::vector<uint32_t> px;
+        bool hasAlpha = false;
+    };
 
-bool acceptableSize(uint64_t w, uint64_t h)
-{
-    return w > 0 && h > 0 && w <= uint64_t(kMaxBitmapSide) && h <= uint64_t(kMaxBitmapSide) &&
-           w * h <= uint64_t(kMaxBitmapPixels);
-}
-
-uint32_t premultiplied(uint32_t r, uint32_t g, uint32_t b, uint32_t a)
-{
-    if (a != 255) {
-        r = (r * a + 127) / 255;
-        g = (g * a + 127) / 255;
-        b = (b * a + 127) / 255;
+    bool acceptableSize(uint64_t w, uint64_t h)
+    {
+        return w > 0 && h > 0 && w <= uint64_t(kMaxBitmapSide) && h <= uint64_t(kMaxBitmapSide)
+            && w * h <= uint64_t(kMaxBitmapPixels);
     }
-    return (a << 24) | (r << 16) | (g << 8) | b;
-}
 
-bool readPng(const char* path, Picture& out)
-{
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path))
-        return false;
-    if (!acceptableSize(image.width, image.height)) {
-        png_image_free(&image);
-        return false;
-    }
-    image.format = PNG_FORMAT_BGRA;
-    std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return false;
-    }
-    out.width = int32_t(image.width);
-    out.height = int32_t(image.height);
-    out.px.resize(size_t(out.width) * size_t(out.height));
-    for (size_t i = 0; i < out.px.size(); ++i) {
-        const uint8_t* p = bytes.data() + 4 * i;
-        out.px[i] = premultiplied(p[2], p[1], p[0], p[3]);
-        out.hasAlpha |= p[3] != 255;
-    }
-    return true;
-}
-
-struct JpegError {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-};
-
-void jpegFail(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
-}
-
-void jpegQuiet(j_common_ptr) {}
-
-bool readJpeg(const char* path, Picture& out)
-{
-    FILE* file = std::fopen(path, "rb");
-    if (!file)
-        return false;
-    jpeg_decompress_struct info;
-    JpegError error;
-    std::vector<uint8_t> row;
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = jpegFail;
-    error.manager.output_message = jpegQuiet;
-    if (setjmp(error.jump)) {
-        jpeg_destroy_decompress(&info);
-        std::fclose(file);
-        return false;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_stdio_src(&info, file);
-    jpeg_read_header(&info, TRUE);
-    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
-    info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
-    jpeg_start_decompress(&info);
-    if (!acceptableSize(info.output_width, info.output_height) ||
-        info.output_components != (cmyk ? 4 : 3)) {
-        jpeg_destroy_decompress(&info);
-        std::fclose(file);
-        return false;
-    }
-    out.width = int32_t(info.output_width);
-    out.height = int32_t(info.output_height);
-    out.px.resize(size_t(out.width) * size_t(out.height));
-    row.resize(size_t(out.width) * size_t(info.output_components));
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW rows[1] = {row.data()};
-        const int32_t y = int32_t(info.output_scanline);
-        if (jpeg_read_scanlines(&info, rows, 1) != 1)
-            break;
-        uint32_t* o = out.px.data() + size_t(y) * size_t(out.width);
-        for (int32_t x = 0; x < out.width; ++x) {
-            if (cmyk) {
-                // Stored inverted, as the usual writers leave it.
-                const uint8_t* p = row.data() + 4 * x;
-                uint32_t k = p[3];
-                o[x] = premultiplied(p[0] * k / 255, p[1] * k / 255, p[2] * k / 255, 255);
-            } else {
-                const uint8_t* p = row.data() + 3 * x;
-                o[x] = premultiplied(p[0], p[1], p[2], 255);
-            }
+    uint32_t premultiplied(uint32_t r, uint32_t g, uint32_t b, uint32_t a)
+    {
+        if (a != 255) {
+            r = (r * a + 127) / 255;
+            g = (g * a + 127) / 255;
+            b = (b * a + 127) / 255;
         }
+        return (a << 24) | (r << 16) | (g << 8) | b;
     }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    std::fclose(file);
-    return true;
-}
 
-bool readGifImage(GifFileType* gif, int transparent, Picture& out)
-{
-    if (DGifGetImageDesc(gif) == GIF_ERROR)
-        return false;
-    const GifImageDesc& desc = gif->Image;
-    const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-    if (!map || desc.Width <= 0 || desc.Height <= 0 || !acceptableSize(desc.Width, desc.Height))
-        return false;
-    if (out.width <= 0 || out.height <= 0) {
-        out.width = desc.Width;
-        out.height = desc.Height;
-    }
-    out.px.assign(size_t(out.width) * size_t(out.height), 0);
-    std::vector<GifPixelType> line(size_t(desc.Width));
-    std::vector<int> order;
-    if (desc.Interlace) {
-        static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
-        for (int pass = 0; pass < 4; ++pass)
-            for (int y = start[pass]; y < desc.Height; y += step[pass])
-                order.push_back(y);
-    } else {
-        for (int y = 0; y < desc.Height; ++y)
-            order.push_back(y);
-    }
-    size_t covered = 0;
-    for (int y : order) {
-        if (DGifGetLine(gif, line.data(), desc.Width) == GIF_ERROR)
+    bool readPng(const char* path, Picture& out)
+    {
+        png_image image;
+        std::memset(&image, 0, sizeof image);
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&image, path))
             return false;
-        const int32_t cy = desc.Top + y;
-        if (cy < 0 || cy >= out.height)
-            continue;
-        uint32_t* o = out.px.data() + size_t(cy) * size_t(out.width);
-        for (int x = 0; x < desc.Width; ++x) {
-            const int32_t cx = desc.Left + x;
-            const int index = line[size_t(x)];
-            if (cx < 0 || cx >= out.width || index == transparent || index >= map->ColorCount)
-                continue;
-            const GifColorType& c = map->Colors[index];
-            o[cx] = premultiplied(c.Red, c.Green, c.Blue, 255);
-            ++covered;
+        if (!acceptableSize(image.width, image.height)) {
+            png_image_free(&image);
+            return false;
         }
+        image.format = PNG_FORMAT_BGRA;
+        std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(image));
+        if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) {
+            png_image_free(&image);
+            return false;
+        }
+        out.width = int32_t(image.width);
+        out.height = int32_t(image.height);
+        out.px.resize(size_t(out.width) * size_t(out.height));
+        for (size_t i = 0; i < out.px.size(); ++i) {
+            const uint8_t* p = bytes.data() + 4 * i;
+            out.px[i] = premultiplied(p[2], p[1], p[0], p[3]);
+            out.hasAlpha |= p[3] != 255;
+        }
+        return true;
     }
-    out.hasAlpha = covered < out.px.size();
-    return true;
-}
 
-bool readGif(const char* path, Picture& out)
-{
-    int error = 0;
-    GifFileType* gif = DGifOpenFileName(path, &error);
-    if (!gif)
-        return false;
-    bool ok = false;
-    int transparent = -1;
-    if (acceptableSize(uint32_t(std::max(gif->SWidth, 1)), uint32_t(std::max(gif->SHeight, 1)))) {
-        out.width = gif->SWidth;
-        out.height = gif->SHeight;
-        // The first picture of the file, with its graphic control's transparency.
-        for (bool done = false; !done;) {
-            GifRecordType type;
-            if (DGifGetRecordType(gif, &type) == GIF_ERROR)
+    struct JpegError {
+        jpeg_error_mgr manager;
+        std::jmp_buf jump;
+    };
+
+    void jpegFail(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+
+    void jpegQuiet(j_common_ptr) { }
+
+    bool readJpeg(const char* path, Picture& out)
+    {
+        FILE* file = std::fopen(path, "rb");
+        if (!file)
+            return false;
+        jpeg_decompress_struct info;
+        JpegError error;
+        std::vector<uint8_t> row;
+        info.err = jpeg_std_error(&error.manager);
+        error.manager.error_exit = jpegFail;
+        error.manager.output_message = jpegQuiet;
+        if (setjmp(error.jump)) {
+            jpeg_destroy_decompress(&info);
+            std::fclose(file);
+            return false;
+        }
+        jpeg_create_decompress(&info);
+        jpeg_stdio_src(&info, file);
+        jpeg_read_header(&info, TRUE);
+        const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+        info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+        jpeg_start_decompress(&info);
+        if (!acceptableSize(info.output_width, info.output_height)
+            || info.output_components != (cmyk ? 4 : 3)) {
+            jpeg_destroy_decompress(&info);
+            std::fclose(file);
+            return false;
+        }
+        out.width = int32_t(info.output_width);
+        out.height = int32_t(info.output_height);
+        out.px.resize(size_t(out.width) * size_t(out.height));
+        row.resize(size_t(out.width) * size_t(info.output_components));
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW rows[1] = { row.data() };
+            const int32_t y = int32_t(info.output_scanline);
+            if (jpeg_read_scanlines(&info, rows, 1) != 1)
                 break;
-            if (type == EXTENSION_RECORD_TYPE) {
-                int code = 0;
-                GifByteType* ext = nullptr;
-                if (DGifGetExtension(gif, &code, &ext) == GIF_ERROR)
-                    break;
-                if (code == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4)
-                    transparent = (ext[1] & 1) ? ext[4] : -1;
-                bool broken = false;
-                while (ext) {
-                    if (DGifGetExtensionNext(gif, &ext) == GIF_ERROR) {
-                        broken = true;
-                        break;
-                    }
+            uint32_t* o = out.px.data() + size_t(y) * size_t(out.width);
+            for (int32_t x = 0; x < out.width; ++x) {
+                if (cmyk) {
+                    // Stored inverted, as the usual writers leave it.
+                    const uint8_t* p = row.data() + 4 * x;
+                    uint32_t k = p[3];
+                    o[x] = premultiplied(p[0] * k / 255, p[1] * k / 255, p[2] * k / 255, 255);
+                } else {
+                    const uint8_t* p = row.data() + 3 * x;
+                    o[x] = premultiplied(p[0], p[1], p[2], 255);
                 }
-                if (broken)
-                    break;
-            } else if (type == IMAGE_DESC_RECORD_TYPE) {
-                ok = readGifImage(gif, transparent, out);
-                done = true;
-            } else if (type == TERMINATE_RECORD_TYPE) {
-                done = true;
             }
         }
-    }
-    DGifCloseFile(gif, &error);
-    return ok;
-}
-
-bool readTiff(const char* path, Picture& out)
-{
-    static const bool quiet = [] {
-        TIFFSetErrorHandler(nullptr);
-        TIFFSetWarningHandler(nullptr);
+        jpeg_finish_decompress(&info);
+        jpeg_destroy_decompress(&info);
+        std::fclose(file);
         return true;
-    }();
-    (void)quiet;
-    TIFF* tiff = TIFFOpen(path, "r");
-    if (!tiff)
-        return false;
-    uint32_t w = 0, h = 0;
-    bool ok = TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &w) && TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &h) &&
-              acceptableSize(w, h);
-    std::vector<uint32_t> raster;
-    if (ok) {
-        raster.resize(size_t(w) * size_t(h));
-        // Asked for top row first; the colours come premultiplied.
-        ok = TIFFReadRGBAImageOriented(tiff, w, h, raster.data(), ORIENTATION_TOPLEFT, 0) != 0;
     }
-    TIFFClose(tiff);
-    if (!ok)
-        return false;
-    out.width = int32_t(w);
-    out.height = int32_t(h);
-    out.px.resize(raster.size());
-    for (size_t i = 0; i < raster.size(); ++i) {
-        uint32_t p = raster[i];
-        uint32_t a = TIFFGetA(p);
-        out.px[i] = (a << 24) | (TIFFGetR(p) << 16) | (TIFFGetG(p) << 8) | TIFFGetB(p);
-        out.hasAlpha |= a != 255;
+
+    bool readGifImage(GifFileType* gif, int transparent, Picture& out)
+    {
+        if (DGifGetImageDesc(gif) == GIF_ERROR)
+            return false;
+        const GifImageDesc& desc = gif->Image;
+        const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+        if (!map || desc.Width <= 0 || desc.Height <= 0 || !acceptableSize(desc.Width, desc.Height))
+            return false;
+        if (out.width <= 0 || out.height <= 0) {
+            out.width = desc.Width;
+            out.height = desc.Height;
+        }
+        out.px.assign(size_t(out.width) * size_t(out.height), 0);
+        std::vector<GifPixelType> line(size_t(desc.Width));
+        std::vector<int> order;
+        if (desc.Interlace) {
+            static const int start[4] = { 0, 4, 2, 1 }, step[4] = { 8, 8, 4, 2 };
+            for (int pass = 0; pass < 4; ++pass)
+                for (int y = start[pass]; y < desc.Height; y += step[pass])
+                    order.push_back(y);
+        } else {
+            for (int y = 0; y < desc.Height; ++y)
+                order.push_back(y);
+        }
+        size_t covered = 0;
+        for (int y : order) {
+            if (DGifGetLine(gif, line.data(), desc.Width) == GIF_ERROR)
+                return false;
+            const int32_t cy = desc.Top + y;
+            if (cy < 0 || cy >= out.height)
+                continue;
+            uint32_t* o = out.px.data() + size_t(cy) * size_t(out.width);
+            for (int x = 0; x < desc.Width; ++x) {
+                const int32_t cx = desc.Left + x;
+                const int index = line[size_t(x)];
+                if (cx < 0 || cx >= out.width || index == transparent || index >= map->ColorCount)
+                    continue;
+                const GifColorType& c = map->Colors[index];
+                o[cx] = premultiplied(c.Red, c.Green, c.Blue, 255);
+                ++covered;
+            }
+        }
+        out.hasAlpha = covered < out.px.size();
+        return true;
     }
-    return true;
-}
+
+    bool readGif(const char* path, Picture& out)
+    {
+        int error = 0;
+        GifFileType* gif = DGifOpenFileName(path, &error);
+        if (!gif)
+            return false;
+        bool ok = false;
+        int transparent = -1;
+        if (acceptableSize(uint32_t(std::max(gif->SWidth, 1)), uint32_t(std::max(gif->SHeight, 1)))) {
+            out.width = gif->SWidth;
+            out.height = gif->SHeight;
+            // The first picture of the file, with its graphic control's transparency.
+            for (bool done = false; !done;) {
+                GifRecordType type;
+                if (DGifGetRecordType(gif, &type) == GIF_ERROR)
+                    break;
+                if (type == EXTENSION_RECORD_TYPE) {
+                    int code = 0;
+                    GifByteType* ext = nullptr;
+                    if (DGifGetExtension(gif, &code, &ext) == GIF_ERROR)
+                        break;
+                    if (code == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4)
+                        transparent = (ext[1] & 1) ? ext[4] : -1;
+                    bool broken = false;
+                    while (ext) {
+                        if (DGifGetExtensionNext(gif, &ext) == GIF_ERROR) {
+                            broken = true;
+                            break;
+                        }
+                    }
+                    if (broken)
+                        break;
+                } else if (type == IMAGE_DESC_RECORD_TYPE) {
+                    ok = readGifImage(gif, transparent, out);
+                    done = true;
+                } else if (type == TERMINATE_RECORD_TYPE) {
+                    done = true;
+                }
+            }
+        }
+        DGifCloseFile(gif, &error);
+        return ok;
+    }
+
+    bool readTiff(const char* path, Picture& out)
+    {
+        static const bool quiet = [] {
+            TIFFSetErrorHandler(nullptr);
+            TIFFSetWarningHandler(nullptr);
+            return true;
+        }();
+        (void)quiet;
+        TIFF* tiff = TIFFOpen(path, "r");
+        if (!tiff)
+            return false;
+        uint32_t w = 0, h = 0;
+        bool ok = TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &w) && TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &h)
+            && acceptableSize(w, h);
+        std::vector<uint32_t> raster;
+        if (ok) {
+            raster.resize(size_t(w) * size_t(h));
+            // Asked for top row first; the colours come premultiplied.
+            ok = TIFFReadRGBAImageOriented(tiff, w, h, raster.data(), ORIENTATION_TOPLEFT, 0) != 0;
+        }
+        TIFFClose(tiff);
+        if (!ok)
+            return false;
+        out.width = int32_t(w);
+        out.height = int32_t(h);
+        out.px.resize(raster.size());
+        for (size_t i = 0; i < raster.size(); ++i) {
+            uint32_t p = raster[i];
+            uint32_t a = TIFFGetA(p);
+            out.px[i] = (a << 24) | (TIFFGetR(p) << 16) | (TIFFGetG(p) << 8) | TIFFGetB(p);
+            out.hasAlpha |= a != 255;
+        }
+        return true;
+    }
 
 }
 
@@ -270,17 +267,27 @@ struct ImageKitImage::Impl {
     bool hasAlpha = false;
 };
 
-ImageKitImage::ImageKitImage(std::string_view path, int32_t format) : d(std::make_unique<Impl>())
+ImageKitImage::ImageKitImage(std::string_view path, int32_t format)
+    : d(std::make_unique<Impl>())
 {
     const std::string file = cp1252ToUtf8(path);
     Picture picture;
     bool ok = false;
     switch (format) {
-    case kKitPng: ok = readPng(file.c_str(), picture); break;
-    case kKitJpeg: ok = readJpeg(file.c_str(), picture); break;
-    case kKitGif: ok = readGif(file.c_str(), picture); break;
-    case kKitTiff: ok = readTiff(file.c_str(), picture); break;
-    default: break;
+    case kKitPng:
+        ok = readPng(file.c_str(), picture);
+        break;
+    case kKitJpeg:
+        ok = readJpeg(file.c_str(), picture);
+        break;
+    case kKitGif:
+        ok = readGif(file.c_str(), picture);
+        break;
+    case kKitTiff:
+        ok = readTiff(file.c_str(), picture);
+        break;
+    default:
+        break;
     }
     if (!ok || !acceptableSize(uint32_t(std::max(picture.width, 0)), uint32_t(std::max(picture.height, 0))))
         return;
@@ -301,8 +308,8 @@ ImageKitImage::~ImageKitImage() = default;
 int32_t ImageKitImage::width() const { return d->bitmap ? d->bitmap->width() : 0; }
 int32_t ImageKitImage::height() const { return d->bitmap ? d->bitmap->height() : 0; }
 
-bool ImageKitImage::draw(DeviceContext& dc, int32_t x, int32_t y, int32_t width, int32_t height, const Rect* clip,
-                         bool smooth) const
+bool ImageKitImage::draw(DeviceContext& dc, int32_t x, int32_t y, int32_t width, int32_t height,
+    const Rect* clip, bool smooth) const
 {
     if (!d->bitmap || width <= 0 || height <= 0)
         return false;
@@ -318,7 +325,7 @@ bool ImageKitImage::draw(DeviceContext& dc, int32_t x, int32_t y, int32_t width,
     const int oldMode = dc.setStretchMode(smooth ? kHalftone : kColorOnColor);
     bool ok;
     if (d->hasAlpha)
-        ok = dc.alphaBlend(x, y, width, height, *source, 0, 0, this->width(), this->height(), {255, true});
+        ok = dc.alphaBlend(x, y, width, height, *source, 0, 0, this->width(), this->height(), { 255, true });
     else
         ok = dc.stretchBlt(x, y, width, height, *source, 0, 0, this->width(), this->height(), kSrcCopy);
     dc.setStretchMode(oldMode);

@@ -15,7 +15,8 @@
 
 namespace platform {
 
-Raster::Raster(DeviceContext::Impl& dc) : dc_(dc)
+Raster::Raster(DeviceContext::Impl& dc)
+    : dc_(dc)
 {
     if (dc.kind == DeviceKind::Display)
         return;
@@ -31,7 +32,8 @@ Raster::Raster(DeviceContext::Impl& dc) : dc_(dc)
 
 Raster::~Raster()
 {
-    if (dc_.kind == DeviceKind::Window && dc_.window && !dirty_.isEmpty() && !qt::windowPaintRegion(dc_.window))
+    if (dc_.kind == DeviceKind::Window && dc_.window && !dirty_.isEmpty()
+        && !qt::windowPaintRegion(dc_.window))
         qt::windowImageChanged(dc_.window, dirty_);
 }
 
@@ -68,10 +70,7 @@ void Raster::fill(const QRegion& shape, uint32_t pixel, int rop2)
     }
 }
 
-void Raster::fillWithBrush(const QRegion& shape)
-{
-    fillWithBrush(shape, dc_.brush, dc_.rop2);
-}
+void Raster::fillWithBrush(const QRegion& shape) { fillWithBrush(shape, dc_.brush, dc_.rop2); }
 
 void Raster::fillWithBrush(const QRegion& shape, const Brush& brush, int rop2)
 {
@@ -89,32 +88,36 @@ void Raster::fillWithPen(const QRegion& shape)
 
 namespace {
 
-// On and off runs of the styled one-pixel pens.
-const std::vector<int>& stylePattern(PenStyle style)
-{
-    static const std::vector<int> dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6};
-    static const std::vector<int> none;
-    switch (style) {
-    case PenStyle::Dash: return dash;
-    case PenStyle::Dot: return dot;
-    case PenStyle::DashDot: return dashDot;
-    default: return none;
+    // On and off runs of the styled one-pixel pens.
+    const std::vector<int>& stylePattern(PenStyle style)
+    {
+        static const std::vector<int> dash { 18, 6 }, dot { 3, 3 }, dashDot { 9, 6, 3, 6 };
+        static const std::vector<int> none;
+        switch (style) {
+        case PenStyle::Dash:
+            return dash;
+        case PenStyle::Dot:
+            return dot;
+        case PenStyle::DashDot:
+            return dashDot;
+        default:
+            return none;
+        }
     }
-}
 
-bool styleOn(const std::vector<int>& pattern, int step)
-{
-    int total = 0;
-    for (int run : pattern)
-        total += run;
-    int at = step % total;
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        if (at < pattern[i])
-            return i % 2 == 0;
-        at -= pattern[i];
+    bool styleOn(const std::vector<int>& pattern, int step)
+    {
+        int total = 0;
+        for (int run : pattern)
+            total += run;
+        int at = step % total;
+        for (size_t i = 0; i < pattern.size(); ++i) {
+            if (at < pattern[i])
+                return i % 2 == 0;
+            at -= pattern[i];
+        }
+        return true;
     }
-    return true;
-}
 
 }
 
@@ -151,7 +154,7 @@ void Raster::wideSegments(const std::vector<Point>& points, bool closed, QRegion
     const double half = dc_.pen.width / 2.0;
     auto dotAt = [&](Point p) {
         int32_t w = dc_.pen.width;
-        into += Region::ellipse({p.x - w / 2, p.y - w / 2, p.x - w / 2 + w, p.y - w / 2 + w}).impl().area;
+        into += Region::ellipse({ p.x - w / 2, p.y - w / 2, p.x - w / 2 + w, p.y - w / 2 + w }).impl().area;
     };
     size_t n = points.size();
     size_t count = closed ? n : n - 1;
@@ -263,7 +266,8 @@ void Raster::textOut(int32_t x, int32_t y, std::string_view text)
     // surface in the text colour through the clip region.
     // Only the part of the text's box that the device can show is drawn.
     const int32_t pad = f.pixelSize / 2 + 2;
-    const QRect shown = QRect(left - pad, cellTop - pad, width + 2 * pad, f.metrics.height + 2 * pad).intersected(single_);
+    const QRect shown
+        = QRect(left - pad, cellTop - pad, width + 2 * pad, f.metrics.height + 2 * pad).intersected(single_);
     if (shown.isEmpty() || int64_t(shown.width()) * shown.height() > kMaxBitmapPixels)
         return;
     const int32_t ox = shown.left(), oy = shown.top();
@@ -323,63 +327,63 @@ void Raster::textOut(int32_t x, int32_t y, std::string_view text)
 
 namespace {
 
-struct Tap {
-    int32_t index;
-    float weight;
-};
+    struct Tap {
+        int32_t index;
+        float weight;
+    };
 
-// For destination indices from .. to - 1 of destCount, the source indices
-// (0 .. sourceCount - 1) each takes and their weights.
-std::vector<std::vector<Tap>> makeTaps(int32_t sourceCount, int32_t destCount, bool mirror, bool smooth, int32_t from,
-                                       int32_t to)
-{
-    std::vector<std::vector<Tap>> taps(static_cast<size_t>(to - from));
-    const double scale = double(sourceCount) / destCount;
-    for (int32_t i = from; i < to; ++i) {
-        auto& t = taps[size_t(i - from)];
-        if (!smooth) {
-            int32_t j = std::min(sourceCount - 1, int32_t((i + 0.5) * scale));
-            t.push_back({j, 1.0f});
-        } else if (scale > 1.0) {
-            double a = i * scale, b = (i + 1) * scale, sum = 0;
-            for (int32_t j = int32_t(std::floor(a)); j < int32_t(std::ceil(b)) && j < sourceCount; ++j) {
-                double w = std::min(b, double(j + 1)) - std::max(a, double(j));
-                if (w > 1e-9) {
-                    t.push_back({j, float(w)});
-                    sum += w;
+    // For destination indices from .. to - 1 of destCount, the source indices
+    // (0 .. sourceCount - 1) each takes and their weights.
+    std::vector<std::vector<Tap>> makeTaps(
+        int32_t sourceCount, int32_t destCount, bool mirror, bool smooth, int32_t from, int32_t to)
+    {
+        std::vector<std::vector<Tap>> taps(static_cast<size_t>(to - from));
+        const double scale = double(sourceCount) / destCount;
+        for (int32_t i = from; i < to; ++i) {
+            auto& t = taps[size_t(i - from)];
+            if (!smooth) {
+                int32_t j = std::min(sourceCount - 1, int32_t((i + 0.5) * scale));
+                t.push_back({ j, 1.0f });
+            } else if (scale > 1.0) {
+                double a = i * scale, b = (i + 1) * scale, sum = 0;
+                for (int32_t j = int32_t(std::floor(a)); j < int32_t(std::ceil(b)) && j < sourceCount; ++j) {
+                    double w = std::min(b, double(j + 1)) - std::max(a, double(j));
+                    if (w > 1e-9) {
+                        t.push_back({ j, float(w) });
+                        sum += w;
+                    }
                 }
+                for (Tap& tap : t)
+                    tap.weight = float(tap.weight / sum);
+            } else {
+                double c = (i + 0.5) * scale - 0.5;
+                int32_t j0 = int32_t(std::floor(c));
+                float frac = float(c - j0);
+                int32_t lo = std::clamp(j0, 0, sourceCount - 1), hi = std::clamp(j0 + 1, 0, sourceCount - 1);
+                t.push_back({ lo, 1.0f - frac });
+                if (frac > 0 && hi != lo)
+                    t.push_back({ hi, frac });
+                else
+                    t.front().weight = 1.0f;
             }
-            for (Tap& tap : t)
-                tap.weight = float(tap.weight / sum);
-        } else {
-            double c = (i + 0.5) * scale - 0.5;
-            int32_t j0 = int32_t(std::floor(c));
-            float frac = float(c - j0);
-            int32_t lo = std::clamp(j0, 0, sourceCount - 1), hi = std::clamp(j0 + 1, 0, sourceCount - 1);
-            t.push_back({lo, 1.0f - frac});
-            if (frac > 0 && hi != lo)
-                t.push_back({hi, frac});
-            else
-                t.front().weight = 1.0f;
+            if (mirror)
+                for (Tap& tap : t)
+                    tap.index = sourceCount - 1 - tap.index;
         }
-        if (mirror)
-            for (Tap& tap : t)
-                tap.index = sourceCount - 1 - tap.index;
+        return taps;
     }
-    return taps;
-}
 
-Rect cut(const Rect& a, const QRect& b)
-{
-    Rect r{std::max(a.left, b.left()), std::max(a.top, b.top()), std::min(a.right, b.left() + b.width()),
-           std::min(a.bottom, b.top() + b.height())};
-    return r.isEmpty() ? Rect{} : r;
-}
+    Rect cut(const Rect& a, const QRect& b)
+    {
+        Rect r { std::max(a.left, b.left()), std::max(a.top, b.top()),
+            std::min(a.right, b.left() + b.width()), std::min(a.bottom, b.top() + b.height()) };
+        return r.isEmpty() ? Rect {} : r;
+    }
 
 }
 
 bool sampleSource(const Bitmap::Impl& s, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy,
-                  int32_t sw, int32_t sh, int stretchMode, const QRect& visible, SourcePixels& out, Rect& box)
+    int32_t sw, int32_t sh, int stretchMode, const QRect& visible, SourcePixels& out, Rect& box)
 {
     const int32_t dl = w > 0 ? x : x + w + 1, dw = std::abs(w);
     const int32_t dt = h > 0 ? y : y + h + 1, dh = std::abs(h);
@@ -396,7 +400,7 @@ bool sampleSource(const Bitmap::Impl& s, int32_t x, int32_t y, int32_t w, int32_
         if (x0 >= x1 || y0 >= y1)
             return false;
         // Only what the destination can show is taken.
-        box = cut({dl + (x0 - sl), dt + (y0 - st), dl + (x1 - sl), dt + (y1 - st)}, visible);
+        box = cut({ dl + (x0 - sl), dt + (y0 - st), dl + (x1 - sl), dt + (y1 - st) }, visible);
         if (box.isEmpty())
             return false;
         x0 = box.left - dl + sl;
@@ -405,12 +409,13 @@ bool sampleSource(const Bitmap::Impl& s, int32_t x, int32_t y, int32_t w, int32_
         out.height = box.height();
         out.px.resize(size_t(out.width) * size_t(out.height));
         for (int32_t j = 0; j < out.height; ++j)
-            std::memcpy(out.px.data() + size_t(j) * size_t(out.width), s.row(y0 + j) + x0, size_t(out.width) * 4);
+            std::memcpy(
+                out.px.data() + size_t(j) * size_t(out.width), s.row(y0 + j) + x0, size_t(out.width) * 4);
         return true;
     }
     if (sl >= s.width || st >= s.height || sl + sW <= 0 || st + sH <= 0)
         return false;
-    box = cut({dl, dt, dl + dw, dt + dh}, visible);
+    box = cut({ dl, dt, dl + dw, dt + dh }, visible);
     if (box.isEmpty())
         return false;
     const int32_t i0 = box.left - dl, j0 = box.top - dt;
@@ -448,7 +453,7 @@ bool sampleSource(const Bitmap::Impl& s, int32_t x, int32_t y, int32_t w, int32_
         const uint32_t* in = s.row(srcY(r0 + j));
         float* o = across.data() + size_t(j) * size_t(ow) * 4;
         for (int32_t i = 0; i < ow; ++i) {
-            float c[4] = {0, 0, 0, 0};
+            float c[4] = { 0, 0, 0, 0 };
             for (const Tap& t : tx[size_t(i)]) {
                 uint32_t p = in[srcX(t.index)];
                 for (int k = 0; k < 4; ++k)
@@ -460,7 +465,7 @@ bool sampleSource(const Bitmap::Impl& s, int32_t x, int32_t y, int32_t w, int32_
     for (int32_t j = 0; j < oh; ++j) {
         uint32_t* o = out.px.data() + size_t(j) * size_t(ow);
         for (int32_t i = 0; i < ow; ++i) {
-            float c[4] = {0, 0, 0, 0};
+            float c[4] = { 0, 0, 0, 0 };
             for (const Tap& t : ty[size_t(j)]) {
                 const float* in = across.data() + (size_t(t.index - r0) * size_t(ow) + size_t(i)) * 4;
                 for (int k = 0; k < 4; ++k)
@@ -502,8 +507,8 @@ void Raster::blit(const Rect& box, const SourcePixels* source, uint32_t rop)
         dirty_ |= r;
         for (int y = r.top(); y <= r.bottom(); ++y) {
             uint32_t* d = b_->row(y) + r.left();
-            const uint32_t* s = source ? source->px.data() + size_t(y - box.top) * size_t(source->width) +
-                                             size_t(r.left() - box.left)
+            const uint32_t* s = source ? source->px.data() + size_t(y - box.top) * size_t(source->width)
+                    + size_t(r.left() - box.left)
                                        : nullptr;
             const int n = r.width();
             if (code == 0xCC && keepAlpha) {
@@ -527,8 +532,8 @@ void Raster::blend(const Rect& box, const SourcePixels& source, BlendFunction bf
         dirty_ |= r;
         for (int y = r.top(); y <= r.bottom(); ++y) {
             uint32_t* d = b_->row(y) + r.left();
-            const uint32_t* s = source.px.data() + size_t(y - box.top) * size_t(source.width) +
-                                size_t(r.left() - box.left);
+            const uint32_t* s
+                = source.px.data() + size_t(y - box.top) * size_t(source.width) + size_t(r.left() - box.left);
             for (int i = 0; i < r.width(); ++i) {
                 uint32_t sp = s[i], dp = d[i], out = 0;
                 if (bf.perPixelAlpha) {
@@ -540,7 +545,8 @@ void Raster::blend(const Rect& box, const SourcePixels& source, BlendFunction bf
                         out |= std::min<uint32_t>(255, sc + (dc * (255 - sa) + 127) / 255) << shift;
                     }
                     uint32_t da = dp >> 24;
-                    out |= ownAlpha ? std::min<uint32_t>(255, sa + (da * (255 - sa) + 127) / 255) << 24 : b_->alphaFill;
+                    out |= ownAlpha ? std::min<uint32_t>(255, sa + (da * (255 - sa) + 127) / 255) << 24
+                                    : b_->alphaFill;
                 } else {
                     for (int shift = 0; shift < 24; shift += 8) {
                         uint32_t sc = (sp >> shift) & 0xFF, dc = (dp >> shift) & 0xFF;

@@ -11,25 +11,23 @@
 // surface directly so that every pixel follows the classic device rules.
 namespace platform {
 
-inline uint32_t colorToPixel(ColorRef c)
-{
-    return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-}
+inline uint32_t colorToPixel(ColorRef c) { return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); }
 
-inline ColorRef pixelToColor(uint32_t p)
-{
-    return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
-}
+inline ColorRef pixelToColor(uint32_t p) { return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu); }
 
 inline uint32_t rop2Apply(int rop, uint32_t p, uint32_t d)
 {
     // The code less one is the truth table over (pen, destination).
     unsigned t = unsigned(rop - 1);
     uint32_t r = 0;
-    if (t & 1) r |= ~p & ~d;
-    if (t & 2) r |= ~p & d;
-    if (t & 4) r |= p & ~d;
-    if (t & 8) r |= p & d;
+    if (t & 1)
+        r |= ~p & ~d;
+    if (t & 2)
+        r |= ~p & d;
+    if (t & 4)
+        r |= p & ~d;
+    if (t & 8)
+        r |= p & d;
     return r;
 }
 
@@ -37,14 +35,22 @@ inline uint32_t rop3Apply(unsigned code, uint32_t p, uint32_t s, uint32_t d)
 {
     // Bit (4 * pattern + 2 * source + destination) of the code is the result.
     uint32_t r = 0;
-    if (code & 0x01) r |= ~p & ~s & ~d;
-    if (code & 0x02) r |= ~p & ~s & d;
-    if (code & 0x04) r |= ~p & s & ~d;
-    if (code & 0x08) r |= ~p & s & d;
-    if (code & 0x10) r |= p & ~s & ~d;
-    if (code & 0x20) r |= p & ~s & d;
-    if (code & 0x40) r |= p & s & ~d;
-    if (code & 0x80) r |= p & s & d;
+    if (code & 0x01)
+        r |= ~p & ~s & ~d;
+    if (code & 0x02)
+        r |= ~p & ~s & d;
+    if (code & 0x04)
+        r |= ~p & s & ~d;
+    if (code & 0x08)
+        r |= ~p & s & d;
+    if (code & 0x10)
+        r |= p & ~s & ~d;
+    if (code & 0x20)
+        r |= p & ~s & d;
+    if (code & 0x40)
+        r |= p & s & ~d;
+    if (code & 0x80)
+        r |= p & s & d;
     return r;
 }
 
@@ -67,8 +73,8 @@ struct SourcePixels {
 // negative extents, which mirror), taking only the destination pixels inside
 // visible. box receives the destination pixels covered. False when nothing
 // of the source lies on the source surface or nothing is visible.
-bool sampleSource(const Bitmap::Impl& source, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy,
-                  int32_t sw, int32_t sh, int stretchMode, const QRect& visible, SourcePixels& out, Rect& box);
+bool sampleSource(const Bitmap::Impl& source, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx,
+    int32_t sy, int32_t sw, int32_t sh, int stretchMode, const QRect& visible, SourcePixels& out, Rect& box);
 
 // Start of each character of text relative to the first and the total
 // width, with the device's justification spread over the spaces.

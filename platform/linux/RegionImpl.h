@@ -10,9 +10,6 @@ struct Region::Impl {
     QRegion area;
 };
 
-inline QRect toQRect(const Rect& r)
-{
-    return QRect(r.left, r.top, r.width(), r.height());
-}
+inline QRect toQRect(const Rect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
 
 }

@@ -40,19 +40,20 @@ TEST(DeviceBlit, TernaryRopsCombineSourceAndDestination)
         ColorRef src, dst, expected;
     };
     const Case cases[] = {
-        {kSrcAnd, rgb(0xF0, 0x0F, 0xFF), rgb(0x3C, 0x3C, 0x3C), rgb(0x30, 0x0C, 0x3C)},
-        {kSrcPaint, rgb(0xF0, 0x0F, 0x00), rgb(0x0C, 0x30, 0x00), rgb(0xFC, 0x3F, 0x00)},
-        {kSrcInvert, rgb(0xFF, 0x00, 0x0F), rgb(0x0F, 0x0F, 0x0F), rgb(0xF0, 0x0F, 0x00)},
-        {kMergePaint, rgb(0xFF, 0x00, 0xF0), rgb(0x00, 0x0F, 0x0F), rgb(0x00, 0xFF, 0x0F)}, // NOT src OR dst
-        {kNotSrcCopy, rgb(0xFF, 0x00, 0x0F), rgb(1, 1, 1), rgb(0x00, 0xFF, 0xF0)},
-        {kDstInvert, rgb(1, 2, 3), rgb(0x0F, 0xF0, 0x00), rgb(0xF0, 0x0F, 0xFF)},
-        {kBlackness, rgb(1, 2, 3), rgb(9, 9, 9), 0},
-        {kWhiteness, rgb(1, 2, 3), rgb(9, 9, 9), 0x00FFFFFF},
+        { kSrcAnd, rgb(0xF0, 0x0F, 0xFF), rgb(0x3C, 0x3C, 0x3C), rgb(0x30, 0x0C, 0x3C) },
+        { kSrcPaint, rgb(0xF0, 0x0F, 0x00), rgb(0x0C, 0x30, 0x00), rgb(0xFC, 0x3F, 0x00) },
+        { kSrcInvert, rgb(0xFF, 0x00, 0x0F), rgb(0x0F, 0x0F, 0x0F), rgb(0xF0, 0x0F, 0x00) },
+        { kMergePaint, rgb(0xFF, 0x00, 0xF0), rgb(0x00, 0x0F, 0x0F),
+            rgb(0x00, 0xFF, 0x0F) }, // NOT src OR dst
+        { kNotSrcCopy, rgb(0xFF, 0x00, 0x0F), rgb(1, 1, 1), rgb(0x00, 0xFF, 0xF0) },
+        { kDstInvert, rgb(1, 2, 3), rgb(0x0F, 0xF0, 0x00), rgb(0xF0, 0x0F, 0xFF) },
+        { kBlackness, rgb(1, 2, 3), rgb(9, 9, 9), 0 },
+        { kWhiteness, rgb(1, 2, 3), rgb(9, 9, 9), 0x00FFFFFF },
     };
     for (const Case& c : cases) {
         DrawingSurface src(2, 2), dst(2, 2);
-        src.dc->fillRect({0, 0, 2, 2}, Brush::solid(c.src));
-        dst.dc->fillRect({0, 0, 2, 2}, Brush::solid(c.dst));
+        src.dc->fillRect({ 0, 0, 2, 2 }, Brush::solid(c.src));
+        dst.dc->fillRect({ 0, 0, 2, 2 }, Brush::solid(c.dst));
         dst.dc->bitBlt(0, 0, 2, 2, *src.dc, 0, 0, c.rop);
         EXPECT_EQ(dst.dc->getPixel(1, 1), c.expected) << std::hex << c.rop;
     }
@@ -62,9 +63,9 @@ TEST(DeviceBlit, MaskPairShowsPictureWhereTheMaskIsBlack)
 {
     // The two passes of masked drawing: NOT mask OR dest, then picture AND dest.
     DrawingSurface picture(2, 1), mask(2, 1), dst(2, 1);
-    picture.dc->fillRect({0, 0, 2, 1}, Brush::solid(rgb(200, 0, 0)));
+    picture.dc->fillRect({ 0, 0, 2, 1 }, Brush::solid(rgb(200, 0, 0)));
     mask.dc->setPixel(0, 0, 0); // opaque
-    dst.dc->fillRect({0, 0, 2, 1}, Brush::solid(rgb(0, 0, 200)));
+    dst.dc->fillRect({ 0, 0, 2, 1 }, Brush::solid(rgb(0, 0, 200)));
     // A masked picture is white where transparent, so AND keeps the destination there.
     picture.dc->setPixel(1, 0, 0x00FFFFFF);
     dst.dc->bitBlt(0, 0, 2, 1, *mask.dc, 0, 0, kMergePaint);
@@ -124,11 +125,11 @@ TEST(DeviceBlit, ConstantAlphaBlendsOverTheDestination)
         uint8_t alpha;
         ColorRef expected;
     };
-    const Case cases[] = {{0, rgb(0, 0, 0)}, {255, rgb(255, 255, 255)}, {128, rgb(128, 128, 128)}};
+    const Case cases[] = { { 0, rgb(0, 0, 0) }, { 255, rgb(255, 255, 255) }, { 128, rgb(128, 128, 128) } };
     for (const Case& c : cases) {
         DrawingSurface src(3, 3), dst(3, 3);
-        dst.dc->fillRect({0, 0, 3, 3}, Brush::solid(0));
-        EXPECT_TRUE(dst.dc->alphaBlend(0, 0, 3, 3, *src.dc, 0, 0, 3, 3, {c.alpha, false}));
+        dst.dc->fillRect({ 0, 0, 3, 3 }, Brush::solid(0));
+        EXPECT_TRUE(dst.dc->alphaBlend(0, 0, 3, 3, *src.dc, 0, 0, 3, 3, { c.alpha, false }));
         EXPECT_EQ(dst.dc->getPixel(1, 1), c.expected) << int(c.alpha);
     }
 }
@@ -149,14 +150,14 @@ TEST(DeviceBlit, PerPixelPremultipliedAlphaBlend)
     auto sdc = DeviceContext::createMemory();
     sdc->selectBitmap(section.get());
     DrawingSurface dst(3, 1);
-    dst.dc->fillRect({0, 0, 3, 1}, Brush::solid(rgb(0, 0, 255)));
-    EXPECT_TRUE(dst.dc->alphaBlend(0, 0, 3, 1, *sdc, 0, 0, 3, 1, {255, true}));
+    dst.dc->fillRect({ 0, 0, 3, 1 }, Brush::solid(rgb(0, 0, 255)));
+    EXPECT_TRUE(dst.dc->alphaBlend(0, 0, 3, 1, *sdc, 0, 0, 3, 1, { 255, true }));
     EXPECT_EQ(dst.dc->getPixel(0, 0), rgb(255, 0, 0));
     EXPECT_EQ(dst.dc->getPixel(1, 0), rgb(0, 0, 255));
     EXPECT_EQ(dst.dc->getPixel(2, 0), rgb(128, 0, 127));
     // Mirrored or out-of-source blends are refused.
-    EXPECT_FALSE(dst.dc->alphaBlend(2, 0, -3, 1, *sdc, 0, 0, 3, 1, {255, true}));
-    EXPECT_FALSE(dst.dc->alphaBlend(0, 0, 3, 1, *sdc, 1, 0, 3, 1, {255, true}));
+    EXPECT_FALSE(dst.dc->alphaBlend(2, 0, -3, 1, *sdc, 0, 0, 3, 1, { 255, true }));
+    EXPECT_FALSE(dst.dc->alphaBlend(0, 0, 3, 1, *sdc, 1, 0, 3, 1, { 255, true }));
 }
 
 TEST(DeviceBlit, SectionMemoryIsBottomUpForPositiveHeights)
@@ -184,7 +185,7 @@ TEST(DeviceBlit, SectionMemoryIsBottomUpForPositiveHeights)
 TEST(DeviceBlit, DeviceIndependentRowsRoundTrip)
 {
     DrawingSurface src = gradient(3, 2);
-    for (uint16_t bitCount : {uint16_t(24), uint16_t(32)}) {
+    for (uint16_t bitCount : { uint16_t(24), uint16_t(32) }) {
         BitmapInfoHeader info;
         info.width = 3;
         info.height = 2;
@@ -210,14 +211,14 @@ TEST(DeviceBlit, StretchDIBitsDrawsPalettedAndTopDownPictures)
     struct {
         BitmapInfoHeader header;
         uint8_t table[8];
-    } info{};
+    } info {};
     info.header.width = 2;
     info.header.height = -2;
     info.header.bitCount = 8;
     info.header.colorsUsed = 2;
-    const uint8_t table[8] = {0, 0, 255, 0, 0, 255, 0, 0}; // red, green
+    const uint8_t table[8] = { 0, 0, 255, 0, 0, 255, 0, 0 }; // red, green
     std::memcpy(info.table, table, 8);
-    const uint8_t rows[8] = {0, 1, 0, 0, 1, 1, 0, 0};
+    const uint8_t rows[8] = { 0, 1, 0, 0, 1, 1, 0, 0 };
     DrawingSurface dst(4, 4);
     EXPECT_EQ(dst.dc->stretchDIBits(0, 0, 4, 4, 0, 0, 2, 2, rows, &info.header, kSrcCopy), 2);
     EXPECT_EQ(dst.dc->getPixel(0, 0), rgb(255, 0, 0));

@@ -11,10 +11,11 @@ struct DrawingSurface {
     std::unique_ptr<platform::DeviceContext> dc;
 
     DrawingSurface(int32_t w, int32_t h)
-        : bitmap(platform::Bitmap::createCompatible(w, h)), dc(platform::DeviceContext::createMemory())
+        : bitmap(platform::Bitmap::createCompatible(w, h))
+        , dc(platform::DeviceContext::createMemory())
     {
         dc->selectBitmap(bitmap.get());
-        dc->fillRect({0, 0, w, h}, platform::Brush::solid(platform::rgb(255, 255, 255)));
+        dc->fillRect({ 0, 0, w, h }, platform::Brush::solid(platform::rgb(255, 255, 255)));
     }
 
     std::string picture() const

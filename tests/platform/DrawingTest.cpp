@@ -9,10 +9,7 @@ namespace {
 constexpr ColorRef kBlack = 0;
 constexpr ColorRef kWhite = 0x00FFFFFF;
 
-Pen blackPen(int32_t width = 1, PenStyle style = PenStyle::InsideFrame)
-{
-    return {style, width, kBlack};
-}
+Pen blackPen(int32_t width = 1, PenStyle style = PenStyle::InsideFrame) { return { style, width, kBlack }; }
 
 }
 
@@ -22,10 +19,11 @@ TEST(DeviceDrawing, LineLeavesItsEndPixelUndrawn)
     s.dc->selectPen(blackPen());
     s.dc->moveTo(1, 1);
     EXPECT_TRUE(s.dc->lineTo(4, 1));
-    EXPECT_EQ(s.picture(), "......\n"
-                           ".###..\n"
-                           "......\n");
-    EXPECT_EQ(s.dc->currentPosition(), (Point{4, 1}));
+    EXPECT_EQ(s.picture(),
+        "......\n"
+        ".###..\n"
+        "......\n");
+    EXPECT_EQ(s.dc->currentPosition(), (Point { 4, 1 }));
 }
 
 TEST(DeviceDrawing, LinesInEveryDirectionAreOnePixelWide)
@@ -35,10 +33,10 @@ TEST(DeviceDrawing, LinesInEveryDirectionAreOnePixelWide)
         const char* picture;
     };
     const Case cases[] = {
-        {{3, 0}, {3, 4}, "...#.\n...#.\n...#.\n...#.\n.....\n"},
-        {{0, 0}, {4, 4}, "#....\n.#...\n..#..\n...#.\n.....\n"},
-        {{4, 4}, {0, 0}, ".....\n.#...\n..#..\n...#.\n....#\n"},
-        {{4, 1}, {0, 1}, ".....\n.####\n.....\n.....\n.....\n"},
+        { { 3, 0 }, { 3, 4 }, "...#.\n...#.\n...#.\n...#.\n.....\n" },
+        { { 0, 0 }, { 4, 4 }, "#....\n.#...\n..#..\n...#.\n.....\n" },
+        { { 4, 4 }, { 0, 0 }, ".....\n.#...\n..#..\n...#.\n....#\n" },
+        { { 4, 1 }, { 0, 1 }, ".....\n.####\n.....\n.....\n.....\n" },
     };
     for (const Case& c : cases) {
         DrawingSurface s(5, 5);
@@ -55,12 +53,13 @@ TEST(DeviceDrawing, RectangleExcludesRightAndBottomEdges)
     s.dc->selectPen(blackPen());
     s.dc->selectBrush(Brush::solid(rgb(255, 0, 0)));
     EXPECT_TRUE(s.dc->rectangle(1, 1, 6, 5));
-    EXPECT_EQ(s.picture(), ".......\n"
-                           ".#####.\n"
-                           ".#???#.\n"
-                           ".#???#.\n"
-                           ".#####.\n"
-                           ".......\n");
+    EXPECT_EQ(s.picture(),
+        ".......\n"
+        ".#####.\n"
+        ".#???#.\n"
+        ".#???#.\n"
+        ".#####.\n"
+        ".......\n");
     EXPECT_EQ(s.dc->getPixel(2, 2), rgb(255, 0, 0));
 }
 
@@ -70,14 +69,15 @@ TEST(DeviceDrawing, WideInsideFramePenKeepsOutlineInsideTheRectangle)
     s.dc->selectPen(blackPen(3));
     s.dc->selectBrush(Brush::hollow());
     s.dc->rectangle(0, 0, 8, 8);
-    EXPECT_EQ(s.picture(), "########\n"
-                           "########\n"
-                           "########\n"
-                           "###..###\n"
-                           "###..###\n"
-                           "########\n"
-                           "########\n"
-                           "########\n");
+    EXPECT_EQ(s.picture(),
+        "########\n"
+        "########\n"
+        "########\n"
+        "###..###\n"
+        "###..###\n"
+        "########\n"
+        "########\n"
+        "########\n");
 }
 
 TEST(DeviceDrawing, FilledRectangleOfFivePixelsTouchesTenToFourteen)
@@ -133,16 +133,16 @@ TEST(DeviceDrawing, HollowEllipseOutlineIsClosedAndOneBandWide)
 TEST(DeviceDrawing, PolygonFillsEvenOddAndOutlinesEveryEdge)
 {
     // A pentagram: its centre is crossed twice, so even-odd leaves it unfilled.
-    const Point star[] = {{10, 0}, {16, 19}, {0, 7}, {20, 7}, {4, 19}};
+    const Point star[] = { { 10, 0 }, { 16, 19 }, { 0, 7 }, { 20, 7 }, { 4, 19 } };
     DrawingSurface s(21, 21);
-    s.dc->selectPen({PenStyle::Null, 0, 0});
+    s.dc->selectPen({ PenStyle::Null, 0, 0 });
     s.dc->selectBrush(Brush::solid(kBlack));
     EXPECT_TRUE(s.dc->polygon(star, 5));
     EXPECT_EQ(s.dc->getPixel(10, 11), kWhite);
     EXPECT_EQ(s.dc->getPixel(10, 3), kBlack);
 
     DrawingSurface t(10, 6);
-    const Point tri[] = {{0, 0}, {8, 0}, {4, 4}};
+    const Point tri[] = { { 0, 0 }, { 8, 0 }, { 4, 4 } };
     t.dc->selectPen(blackPen());
     t.dc->selectBrush(Brush::hollow());
     t.dc->polygon(tri, 3);
@@ -168,17 +168,17 @@ TEST(DeviceDrawing, RoundRectangleCutsItsCorners)
 TEST(DeviceDrawing, NotRopDrawnTwiceRestoresThePixels)
 {
     DrawingSurface s(16, 16);
-    s.dc->fillRect({2, 2, 9, 9}, Brush::solid(rgb(10, 200, 30)));
+    s.dc->fillRect({ 2, 2, 9, 9 }, Brush::solid(rgb(10, 200, 30)));
     const std::string before = s.picture();
     const ColorRef inside = s.dc->getPixel(4, 4);
     s.dc->selectPen(blackPen());
     s.dc->selectBrush(Brush::hollow());
     EXPECT_EQ(s.dc->setRop2(kR2Not), kR2CopyPen);
     s.dc->rectangle(1, 1, 12, 12);
-    EXPECT_EQ(s.dc->getPixel(1, 1), kBlack);                // white inverted
+    EXPECT_EQ(s.dc->getPixel(1, 1), kBlack); // white inverted
     EXPECT_EQ(s.dc->getPixel(2, 1), kBlack);
     s.dc->rectangle(4, 4, 6, 6);
-    EXPECT_EQ(s.dc->getPixel(4, 4), rgb(245, 55, 225));      // green inverted
+    EXPECT_EQ(s.dc->getPixel(4, 4), rgb(245, 55, 225)); // green inverted
     s.dc->rectangle(4, 4, 6, 6);
     s.dc->rectangle(1, 1, 12, 12);
     EXPECT_EQ(s.picture(), before);
@@ -192,19 +192,19 @@ TEST(DeviceDrawing, BinaryRopsCombinePenAndDestination)
         ColorRef pen, dest, expected;
     };
     const Case cases[] = {
-        {kR2CopyPen, rgb(1, 2, 3), rgb(200, 200, 200), rgb(1, 2, 3)},
-        {kR2XorPen, rgb(0xF0, 0x0F, 0xFF), rgb(0xFF, 0xFF, 0x0F), rgb(0x0F, 0xF0, 0xF0)},
-        {kR2MaskPen, rgb(0xF0, 0x0F, 0xFF), rgb(0x3C, 0x3C, 0x3C), rgb(0x30, 0x0C, 0x3C)},
-        {kR2MergePen, rgb(0xF0, 0x0F, 0x00), rgb(0x0C, 0x30, 0x00), rgb(0xFC, 0x3F, 0x00)},
-        {kR2NotCopyPen, rgb(0, 0xFF, 0x10), rgb(5, 5, 5), rgb(0xFF, 0, 0xEF)},
-        {kR2Black, rgb(9, 9, 9), rgb(5, 5, 5), 0},
-        {kR2White, rgb(9, 9, 9), rgb(5, 5, 5), kWhite},
-        {kR2Nop, rgb(9, 9, 9), rgb(5, 6, 7), rgb(5, 6, 7)},
+        { kR2CopyPen, rgb(1, 2, 3), rgb(200, 200, 200), rgb(1, 2, 3) },
+        { kR2XorPen, rgb(0xF0, 0x0F, 0xFF), rgb(0xFF, 0xFF, 0x0F), rgb(0x0F, 0xF0, 0xF0) },
+        { kR2MaskPen, rgb(0xF0, 0x0F, 0xFF), rgb(0x3C, 0x3C, 0x3C), rgb(0x30, 0x0C, 0x3C) },
+        { kR2MergePen, rgb(0xF0, 0x0F, 0x00), rgb(0x0C, 0x30, 0x00), rgb(0xFC, 0x3F, 0x00) },
+        { kR2NotCopyPen, rgb(0, 0xFF, 0x10), rgb(5, 5, 5), rgb(0xFF, 0, 0xEF) },
+        { kR2Black, rgb(9, 9, 9), rgb(5, 5, 5), 0 },
+        { kR2White, rgb(9, 9, 9), rgb(5, 5, 5), kWhite },
+        { kR2Nop, rgb(9, 9, 9), rgb(5, 6, 7), rgb(5, 6, 7) },
     };
     for (const Case& c : cases) {
         DrawingSurface s(4, 4);
-        s.dc->fillRect({0, 0, 4, 4}, Brush::solid(c.dest));
-        s.dc->selectPen({PenStyle::Solid, 1, c.pen});
+        s.dc->fillRect({ 0, 0, 4, 4 }, Brush::solid(c.dest));
+        s.dc->selectPen({ PenStyle::Solid, 1, c.pen });
         s.dc->setRop2(c.rop);
         s.dc->moveTo(0, 1);
         s.dc->lineTo(3, 1);
@@ -216,11 +216,11 @@ TEST(DeviceDrawing, BinaryRopsCombinePenAndDestination)
 TEST(DeviceDrawing, ClipRegionLimitsEveryOperation)
 {
     DrawingSurface s(10, 10);
-    Region clip(Rect{2, 2, 5, 5});
-    clip.unite(Region(Rect{7, 7, 9, 9}));
+    Region clip(Rect { 2, 2, 5, 5 });
+    clip.unite(Region(Rect { 7, 7, 9, 9 }));
     s.dc->selectClipRegion(&clip);
-    EXPECT_EQ(s.dc->clipBox(), (Rect{2, 2, 9, 9}));
-    s.dc->fillRect({0, 0, 10, 10}, Brush::solid(kBlack));
+    EXPECT_EQ(s.dc->clipBox(), (Rect { 2, 2, 9, 9 }));
+    s.dc->fillRect({ 0, 0, 10, 10 }, Brush::solid(kBlack));
     EXPECT_EQ(s.count(kBlack), 9 + 4);
     // Outside the clip a pixel cannot be read or set.
     EXPECT_EQ(s.dc->getPixel(0, 0), kInvalidColor);
@@ -235,9 +235,9 @@ TEST(DeviceDrawing, ClipRegionLimitsEveryOperation)
 TEST(DeviceDrawing, SelectingGivesBackWhatWasSelected)
 {
     auto dc = DeviceContext::createMemory();
-    Pen first{PenStyle::InsideFrame, 3, rgb(1, 2, 3)};
+    Pen first { PenStyle::InsideFrame, 3, rgb(1, 2, 3) };
     Pen initial = dc->selectPen(first);
-    EXPECT_EQ(initial, (Pen{PenStyle::Solid, 1, kBlack}));
+    EXPECT_EQ(initial, (Pen { PenStyle::Solid, 1, kBlack }));
     EXPECT_EQ(dc->selectPen(initial), first);
     Brush initialBrush = dc->selectBrush(Brush::hollow());
     EXPECT_EQ(initialBrush, Brush::solid(kWhite));
@@ -282,10 +282,10 @@ TEST(DeviceDrawing, SurfaceDevicesReportTheirCapsAndOutliveTheirSurface)
     EXPECT_EQ(dc->getDeviceCaps(DeviceCap::LogPixelsY), 600);
     EXPECT_EQ(dc->getDeviceCaps(DeviceCap::PhysicalOffsetX), 120);
     EXPECT_EQ(dc->getDeviceCaps(DeviceCap::HorzRes), 4800);
-    EXPECT_TRUE(dc->fillRect({0, 0, 4, 4}, Brush::solid(kBlack)));
+    EXPECT_TRUE(dc->fillRect({ 0, 0, 4, 4 }, Brush::solid(kBlack)));
     EXPECT_EQ(DeviceContext::createForSurface(*page, DeviceKind::Printer), nullptr);
     page.reset();
-    EXPECT_FALSE(dc->fillRect({0, 0, 4, 4}, Brush::solid(kBlack)));
+    EXPECT_FALSE(dc->fillRect({ 0, 0, 4, 4 }, Brush::solid(kBlack)));
     EXPECT_EQ(dc->surface(), nullptr);
 }
 
@@ -302,35 +302,35 @@ TEST(DeviceDrawing, DisplayDeviceMeasuresButDrawsNothing)
 TEST(DeviceDrawing, FocusRectangleDrawnTwiceDisappears)
 {
     DrawingSurface s(10, 8);
-    s.dc->fillRect({3, 3, 6, 6}, Brush::solid(rgb(40, 80, 120)));
+    s.dc->fillRect({ 3, 3, 6, 6 }, Brush::solid(rgb(40, 80, 120)));
     const std::string before = s.picture();
-    s.dc->drawFocusRect({1, 1, 9, 7});
+    s.dc->drawFocusRect({ 1, 1, 9, 7 });
     EXPECT_NE(s.picture(), before);
     EXPECT_EQ(s.dc->getPixel(1, 1), kBlack);
     EXPECT_EQ(s.dc->getPixel(2, 1), kWhite); // dotted
-    s.dc->drawFocusRect({1, 1, 9, 7});
+    s.dc->drawFocusRect({ 1, 1, 9, 7 });
     EXPECT_EQ(s.picture(), before);
 }
 
 TEST(DeviceDrawing, EdgesDrawTwoLinesInsideTheRectangle)
 {
     DrawingSurface s(8, 8);
-    s.dc->drawEdge({1, 1, 7, 7}, EdgeKind::Sunken);
+    s.dc->drawEdge({ 1, 1, 7, 7 }, EdgeKind::Sunken);
     EXPECT_EQ(s.dc->getPixel(0, 0), kWhite);
-    EXPECT_NE(s.dc->getPixel(1, 1), kWhite);          // outer top-left: shadow
-    EXPECT_EQ(s.dc->getPixel(6, 6), kWhite);          // outer bottom-right: highlight
+    EXPECT_NE(s.dc->getPixel(1, 1), kWhite); // outer top-left: shadow
+    EXPECT_EQ(s.dc->getPixel(6, 6), kWhite); // outer bottom-right: highlight
     EXPECT_NE(s.dc->getPixel(2, 2), s.dc->getPixel(1, 1));
-    EXPECT_EQ(s.dc->getPixel(3, 3), kWhite);          // the inside is untouched
+    EXPECT_EQ(s.dc->getPixel(3, 3), kWhite); // the inside is untouched
     DrawingSurface r(8, 8);
-    r.dc->drawEdge({1, 1, 7, 7}, EdgeKind::Raised);
+    r.dc->drawEdge({ 1, 1, 7, 7 }, EdgeKind::Raised);
     EXPECT_NE(r.dc->getPixel(6, 6), kWhite);
-    EXPECT_EQ(r.dc->getPixel(2, 2), kWhite);          // inner top-left: highlight
+    EXPECT_EQ(r.dc->getPixel(2, 2), kWhite); // inner top-left: highlight
 }
 
 TEST(DeviceDrawing, FrameRegionDrawsABandInsideTheRegion)
 {
     DrawingSurface s(10, 10);
-    Region area(Rect{1, 1, 9, 9});
+    Region area(Rect { 1, 1, 9, 9 });
     s.dc->frameRegion(area, Brush::solid(kBlack), 2, 1);
     EXPECT_EQ(s.dc->getPixel(1, 4), kBlack);
     EXPECT_EQ(s.dc->getPixel(2, 4), kBlack);
@@ -344,7 +344,7 @@ TEST(DeviceDrawing, DashDotPathLeavesGapsInTransparentMode)
 {
     DrawingSurface s(40, 3);
     s.dc->setBkMode(BkMode::Transparent);
-    Pen old = s.dc->selectPen({PenStyle::DashDot, 1, kBlack});
+    Pen old = s.dc->selectPen({ PenStyle::DashDot, 1, kBlack });
     s.dc->beginPath();
     s.dc->moveTo(0, 1);
     s.dc->lineTo(39, 1);

@@ -1,5 +1,5 @@
-#include "DrawingSurface.h"
 #include "platform/ImageKit.h"
+#include "DrawingSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +23,8 @@ class ImageKit : public testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::path(testing::TempDir()) /
-              ("imagekit-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = fs::path(testing::TempDir())
+            / ("imagekit-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -44,7 +44,7 @@ uint32_t sample(int x, int y)
 
 void writePng(const std::string& path, bool transparentCorner)
 {
-    png_image image{};
+    png_image image {};
     image.version = PNG_IMAGE_VERSION;
     image.width = 4;
     image.height = 3;
@@ -103,11 +103,11 @@ void writeGif(const std::string& path, bool interlaced)
     int error = 0;
     GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
     ASSERT_TRUE(gif);
-    GifColorType colours[4] = {{255, 0, 0}, {0, 0, 255}, {0, 255, 0}, {0, 0, 0}};
+    GifColorType colours[4] = { { 255, 0, 0 }, { 0, 0, 255 }, { 0, 255, 0 }, { 0, 0, 0 } };
     ColorMapObject* map = GifMakeMapObject(4, colours);
     EGifPutScreenDesc(gif, 4, 3, 2, 0, map);
     // Index 3 is transparent.
-    GraphicsControlBlock gcb{};
+    GraphicsControlBlock gcb {};
     gcb.TransparentColor = 3;
     GifByteType ext[4];
     EGifGCBToExtension(&gcb, ext);
@@ -119,7 +119,7 @@ void writeGif(const std::string& path, bool interlaced)
         uint32_t c = sample(x, y);
         return c == 0xFF0000 ? 0 : c == 0x0000FF ? 1 : 2;
     };
-    const int order[3] = {0, 2, 1}; // rows 0, then 2 (pass 3 of 3 rows), then 1
+    const int order[3] = { 0, 2, 1 }; // rows 0, then 2 (pass 3 of 3 rows), then 1
     for (int i = 0; i < 3; ++i) {
         int y = interlaced ? order[i] : i;
         GifPixelType line[4];
@@ -161,12 +161,13 @@ void expectSample(const ImageKitImage& image, bool cornerTransparent)
     ASSERT_EQ(image.width(), 4);
     ASSERT_EQ(image.height(), 3);
     DrawingSurface s(4, 3);
-    s.dc->fillRect({0, 0, 4, 3}, Brush::solid(0));
+    s.dc->fillRect({ 0, 0, 4, 3 }, Brush::solid(0));
     EXPECT_TRUE(image.draw(*s.dc, 0, 0, 4, 3));
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x) {
             uint32_t c = cornerTransparent && x == 0 && y == 0 ? 0 : sample(x, y);
-            EXPECT_EQ(s.dc->getPixel(x, y), rgb(uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c))) << x << "," << y;
+            EXPECT_EQ(s.dc->getPixel(x, y), rgb(uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)))
+                << x << "," << y;
         }
 }
 
@@ -220,12 +221,12 @@ TEST_F(ImageKit, DrawStretchesAndClips)
     writeTiff(file("a.tif"));
     ImageKitImage image(file("a.tif"), kKitTiff);
     DrawingSurface s(8, 6);
-    Rect clip{0, 0, 4, 6};
+    Rect clip { 0, 0, 4, 6 };
     EXPECT_TRUE(image.draw(*s.dc, 0, 0, 8, 6, &clip));
     EXPECT_EQ(s.dc->getPixel(1, 1), rgb(255, 0, 0));
     EXPECT_EQ(s.dc->getPixel(3, 1), rgb(255, 0, 0));
     EXPECT_EQ(s.dc->getPixel(5, 1), 0x00FFFFFFu); // clipped away
-    EXPECT_FALSE(s.dc->hasClipRegion());         // the device's own clip is back
+    EXPECT_FALSE(s.dc->hasClipRegion()); // the device's own clip is back
 }
 
 TEST_F(ImageKit, DamagedMissingOrMislabelledFilesGiveZeroByZero)
@@ -242,9 +243,8 @@ TEST_F(ImageKit, DamagedMissingOrMislabelledFilesGiveZeroByZero)
         const char* name;
         int32_t format;
     };
-    const Case cases[] = {{"short.png", kKitPng}, {"noise.gif", kKitGif},   {"noise.jpg", kKitJpeg},
-                          {"noise.tif", kKitTiff}, {"missing.png", kKitPng}, {"good.png", kKitJpeg},
-                          {"good.png", 99}};
+    const Case cases[] = { { "short.png", kKitPng }, { "noise.gif", kKitGif }, { "noise.jpg", kKitJpeg },
+        { "noise.tif", kKitTiff }, { "missing.png", kKitPng }, { "good.png", kKitJpeg }, { "good.png", 99 } };
     for (const Case& c : cases) {
         ImageKitImage image(file(c.name), c.format);
         EXPECT_EQ(image.width(), 0) << c.name;

@@ -28,9 +28,10 @@ TEST(DeviceText, MetricsFollowTheMetricCompatibleFonts)
         const char* face;
         double ascent, descent;
     };
-    const Case cases[] = {{"Arial", 1854.0 / 2048, 434.0 / 2048}, {"Times New Roman", 1825.0 / 2048, 443.0 / 2048}};
+    const Case cases[]
+        = { { "Arial", 1854.0 / 2048, 434.0 / 2048 }, { "Times New Roman", 1825.0 / 2048, 443.0 / 2048 } };
     for (const Case& c : cases) {
-        for (int32_t em : {11, 15, 32}) {
+        for (int32_t em : { 11, 15, 32 }) {
             TextMetrics m = font(c.face, -em).metrics();
             EXPECT_NEAR(m.ascent, c.ascent * em, 0.51) << c.face << " " << em;
             EXPECT_NEAR(m.descent, c.descent * em, 0.51) << c.face << " " << em;
@@ -111,7 +112,7 @@ TEST(DeviceText, OpaqueModeFillsTheCellAndUpdateCpMovesThePosition)
     s.dc->moveTo(5, 3);
     s.dc->textOut(0, 0, "ab");
     const Size e = s.dc->getTextExtent("ab");
-    EXPECT_EQ(s.dc->currentPosition(), (Point{5 + e.cx, 3}));
+    EXPECT_EQ(s.dc->currentPosition(), (Point { 5 + e.cx, 3 }));
     EXPECT_EQ(s.dc->getPixel(5, 3), rgb(0, 0, 255));
     EXPECT_EQ(s.dc->getPixel(5 + e.cx - 1, 3 + e.cy - 1), rgb(0, 0, 255));
     EXPECT_EQ(s.dc->getPixel(5 + e.cx, 3), 0x00FFFFFFu);
@@ -141,7 +142,7 @@ TEST(DeviceText, StockFontsAndSelectionHandBackTheOldFont)
 TEST(DeviceText, TextStartingOffTheSurfaceShowsItsVisiblePart)
 {
     DrawingSurface whole(200, 30), cut(200, 30);
-    for (DrawingSurface* s : {&whole, &cut}) {
+    for (DrawingSurface* s : { &whole, &cut }) {
         s->dc->selectFont(font("Arial", -15));
         s->dc->setBkMode(BkMode::Transparent);
     }
