@@ -59,12 +59,17 @@ private:
 };
 
 // The registration machinery of a registered class X: put K_DECLARE_CLASS(X)
-// in the class body and K_DEFINE_CLASS(X) in its source file.
-#define K_DECLARE_CLASS(X)                                                                                   \
+// in the class body and K_DEFINE_CLASS(X) in its source file. A class that
+// has an operation named create of its own names its create procedure with
+// the _CREATE forms.
+#define K_DECLARE_CLASS(X) K_DECLARE_CLASS_CREATE(X, create)
+#define K_DEFINE_CLASS(X) K_DEFINE_CLASS_CREATE(X, create)
+
+#define K_DECLARE_CLASS_CREATE(X, CreateProc)                                                                \
 public:                                                                                                      \
-    static KClass* registerClass(const char* Name, KClass* SuperClass, int32_t Version);                       \
+    static KClass* registerClass(const char* Name, KClass* SuperClass, int32_t Version);                     \
     static KClass* getStaticClass();                                                                         \
-    static KThing* create();                                                                                 \
+    static KThing* CreateProc();                                                                             \
     KClass* getClass() const override;                                                                       \
     bool isOwnClassRegistered() const override;                                                              \
                                                                                                              \
@@ -73,11 +78,11 @@ private:                                                                        
                                                                                                              \
 public:
 
-#define K_DEFINE_CLASS(X)                                                                                    \
+#define K_DEFINE_CLASS_CREATE(X, CreateProc)                                                                 \
     KClass* X::classRecord = nullptr;                                                                        \
-    KClass* X::registerClass(const char* Name, KClass* SuperClass, int32_t Version)                            \
+    KClass* X::registerClass(const char* Name, KClass* SuperClass, int32_t Version)                          \
     {                                                                                                        \
-        classRecord = KClass::registerClass(Name, SuperClass, &X::create, Version);                         \
+        classRecord = KClass::registerClass(Name, SuperClass, &X::CreateProc, Version);                     \
         return classRecord;                                                                                  \
     }                                                                                                        \
     KClass* X::getStaticClass()                                                                              \
@@ -86,7 +91,7 @@ public:
             reportError(18, "Unregistered Class");                                                           \
         return classRecord;                                                                                  \
     }                                                                                                        \
-    KThing* X::create() { return new X(); }                                                                  \
+    KThing* X::CreateProc() { return new X(); }                                                              \
     KClass* X::getClass() const                                                                              \
     {                                                                                                        \
         if (!classRecord)                                                                                    \

@@ -9,31 +9,7 @@
 
 #include <vector>
 
-KClass* KDirectory::classRecord = nullptr;
-
-KClass* KDirectory::registerClass(const char* Name, KClass* SuperClass, int32_t Version)
-{
-    classRecord = KClass::registerClass(Name, SuperClass, &KDirectory::createInstance, Version);
-    return classRecord;
-}
-
-KClass* KDirectory::getStaticClass()
-{
-    if (!classRecord)
-        reportError(18, "Unregistered Class");
-    return classRecord;
-}
-
-KThing* KDirectory::createInstance() { return new KDirectory(); }
-
-KClass* KDirectory::getClass() const
-{
-    if (!classRecord)
-        reportError(18, "getClass()");
-    return classRecord;
-}
-
-bool KDirectory::isOwnClassRegistered() const { return classRecord != nullptr; }
+K_DEFINE_CLASS_CREATE(KDirectory, createInstance)
 
 namespace {
 

@@ -9,19 +9,8 @@
 // tested with doesExist. Symbolic links are never followed by the
 // recursive operations: a link is removed or copied as itself.
 class KDirectory : public KDiskObjectReference {
-    // The registration machinery spelled out: this class has an operation
-    // named create of its own, so its create procedure is createInstance.
-public:
-    static KClass* registerClass(const char* Name, KClass* SuperClass, int32_t Version);
-    static KClass* getStaticClass();
-    static KThing* createInstance();
-    KClass* getClass() const override;
-    bool isOwnClassRegistered() const override;
-
-private:
-    static KClass* classRecord;
-
-public:
+    // This class has an operation named create of its own.
+    K_DECLARE_CLASS_CREATE(KDirectory, createInstance)
     KDirectory();
     KDirectory(const KDirectory& Other);
     KDirectory(const KDiskObjectReference& Other);

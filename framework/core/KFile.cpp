@@ -10,31 +10,7 @@
 #include <limits>
 #include <string>
 
-KClass* KFile::classRecord = nullptr;
-
-KClass* KFile::registerClass(const char* Name, KClass* SuperClass, int32_t Version)
-{
-    classRecord = KClass::registerClass(Name, SuperClass, &KFile::createInstance, Version);
-    return classRecord;
-}
-
-KClass* KFile::getStaticClass()
-{
-    if (!classRecord)
-        reportError(18, "Unregistered Class");
-    return classRecord;
-}
-
-KThing* KFile::createInstance() { return new KFile(); }
-
-KClass* KFile::getClass() const
-{
-    if (!classRecord)
-        reportError(18, "getClass()");
-    return classRecord;
-}
-
-bool KFile::isOwnClassRegistered() const { return classRecord != nullptr; }
+K_DEFINE_CLASS_CREATE(KFile, createInstance)
 
 namespace {
 

@@ -22,19 +22,8 @@ constexpr KFileMode kFileModeWriteToMemory = 3; // writes go to memory and reach
 // table, in the last-error code (40 at the end of the file); misuse is
 // reported.
 class KFile : public KFileReference {
-    // The registration machinery spelled out: this class has an operation
-    // named create of its own, so its create procedure is createInstance.
-public:
-    static KClass* registerClass(const char* Name, KClass* SuperClass, int32_t Version);
-    static KClass* getStaticClass();
-    static KThing* createInstance();
-    KClass* getClass() const override;
-    bool isOwnClassRegistered() const override;
-
-private:
-    static KClass* classRecord;
-
-public:
+    // This class has an operation named create of its own.
+    K_DECLARE_CLASS_CREATE(KFile, createInstance)
     static constexpr uint32_t kOpenFlag = 1;
     static constexpr int32_t kBufferStep = 0x80000;
 
