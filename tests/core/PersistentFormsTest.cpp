@@ -1,5 +1,6 @@
 #include "ClassBlockBytes.h"
 
+#include "core/KMemory.h"
 #include "support/ErrorRecorder.h"
 
 #include <gtest/gtest.h>
@@ -554,6 +555,32 @@ TEST_F(PersistentForms, MemoryBlockAsTheWholeFile)
     missing.setFileName(KString("absent"));
     EXPECT_FALSE(loaded.loadFromFile(KFileReference(missing)));
     EXPECT_TRUE(KMemoryBlock().saveToResource(ref, 5));
+}
+
+// Every byte of a nested structure overwritten in turn: each read ends,
+// and whatever it built holds only what the checks let through.
+TEST_F(PersistentForms, OverwrittenBytesNeverReadOutOfBounds)
+{
+    const Bytes whole = bagBlock(arrayBlock(4, false,
+                                     { element("KPath", pathBlock("C", { "one" }, "f", "x", "srv")), element("KNumber", numberBlock(1.5)),
+                                         longBE(0), element("KMemoryBlock", block("KMemoryBlock", { section(1, cat({ longBE(2), text("ab") })) })) }),
+        3, 1, 0);
+    for (size_t i = 0; i < whole.size(); ++i) {
+        for (uint8_t value : { uint8_t(0x00), uint8_t(0x7F), uint8_t(0x80), uint8_t(0xFF) }) {
+            // Served from memory: thousands of reads need no disk.
+            auto* damaged = static_cast<uint8_t*>(KMemory::allocate(static_cast<uint32_t>(whole.size()), false));
+            ASSERT_NE(damaged, nullptr);
+            std::memcpy(damaged, whole.data(), whole.size());
+            damaged[i] = value;
+            KFile f;
+            f.setMode(kFileModeReadAll);
+            f.openFromRAM(damaged, static_cast<int32_t>(whole.size()));
+            KBag bag;
+            bag.readFromFile(f);
+            f.close();
+            ASSERT_LE(bag.getSize(), 4) << "byte " << i;
+        }
+    }
 }
 
 }
