@@ -203,6 +203,8 @@ public:
         int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t cornerWidth, int32_t cornerHeight);
     bool ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom);
     bool polygon(const Point* points, int count);
+    // Rectangles are filled and framed by plain copy; regions follow the
+    // device's binary raster operation, as the selected brush does.
     bool fillRect(const Rect& r, const Brush& brush);
     bool frameRect(const Rect& r, const Brush& brush);
     bool invertRect(const Rect& r);

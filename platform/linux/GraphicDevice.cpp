@@ -410,7 +410,7 @@ bool DeviceContext::fillRegion(const Region& region, const Brush& brush)
     Raster r(*d);
     if (!r.ok())
         return false;
-    r.fillWithBrush(region.impl().area, brush, kR2CopyPen);
+    r.fillWithBrush(region.impl().area, brush, d->rop2);
     return true;
 }
 
@@ -443,7 +443,7 @@ bool DeviceContext::frameRegion(const Region& region, const Brush& brush, int32_
     // What stays when the area is shrunk by width and height is the inside of the frame.
     QRegion core = a.intersected(a.translated(width, 0)).intersected(a.translated(-width, 0));
     core = core.intersected(a.translated(0, height)).intersected(a.translated(0, -height));
-    r.fillWithBrush(a.subtracted(core), brush, kR2CopyPen);
+    r.fillWithBrush(a.subtracted(core), brush, d->rop2);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+// Needs <cstdio> before it.
 #include <jpeglib.h>
 
 namespace platform {

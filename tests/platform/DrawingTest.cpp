@@ -340,6 +340,19 @@ TEST(DeviceDrawing, FrameRegionDrawsABandInsideTheRegion)
     EXPECT_EQ(s.dc->getPixel(0, 4), kWhite);
 }
 
+TEST(DeviceDrawing, RegionsFollowTheRopButRectanglesCopy)
+{
+    DrawingSurface s(6, 2);
+    s.dc->setRop2(kR2Not);
+    Region area(Rect{0, 0, 3, 2});
+    s.dc->fillRegion(area, Brush::solid(rgb(9, 9, 9)));
+    s.dc->fillRect({3, 0, 6, 2}, Brush::solid(rgb(9, 9, 9)));
+    EXPECT_EQ(s.dc->getPixel(1, 1), kBlack); // white inverted
+    EXPECT_EQ(s.dc->getPixel(4, 1), rgb(9, 9, 9));
+    s.dc->frameRegion(area, Brush::solid(0), 1, 1);
+    EXPECT_EQ(s.dc->getPixel(0, 0), kWhite);
+}
+
 TEST(DeviceDrawing, DashDotPathLeavesGapsInTransparentMode)
 {
     DrawingSurface s(40, 3);
