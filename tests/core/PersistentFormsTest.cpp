@@ -281,21 +281,37 @@ TEST_F(PersistentForms, BagBytesAndToleranceOfItsItems)
                                       { element("KString", stringBlock("a")), element("Unheard", block("Unheard", {})),
                                           element("KString", stringBlock("c")), longBE(0) }),
         3, 0, 2);
-    {
-        ToleranceScope scope(KReadTolerance::LeaveOut);
+    struct Case {
+        int32_t mode;
+        std::vector<std::string> names;
+        int32_t dropped;
+        std::vector<int32_t> errors;
+    };
+    const Case cases[] = {
+        { KReadTolerance::KeepEmpty, { "a", "<empty>", "c" }, 0, {} },
+        { KReadTolerance::LeaveOut, { "a", "c" }, 1, {} },
+        { KReadTolerance::Strict, { "a", "<empty>", "c" }, 0, { 28 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ToleranceScope scope(c.mode);
         KBag read;
-        readInto(read, stored, [](KFile& f) { EXPECT_EQ(f.getError(), 0); });
-        EXPECT_EQ(read.getSize(), 2);
-        EXPECT_EQ(namesIn(read), (std::vector<std::string> { "a", "c" }));
-        EXPECT_EQ(read.getDroppedCount(), 1);
-        EXPECT_EQ(read.getGrowSize(), 1);
+        ErrorRecorder errors;
+        readInto(read, stored, [](KFile& f) {
+            EXPECT_EQ(f.getError(), 0);
+            EXPECT_EQ(f.getRemaining(), 0);
+        });
+        EXPECT_EQ(errors.codes(), c.errors);
+        EXPECT_EQ(namesIn(read), c.names);
+        EXPECT_EQ(read.getDroppedCount(), c.dropped);
+        EXPECT_EQ(read.getGrowSize(), 1) << "a stored grow size of 0 reads as 1";
         EXPECT_EQ(read.getMinSize(), 2);
     }
     {
+        // Empty slots among the used elements answer as empty.
         ToleranceScope scope(KReadTolerance::KeepEmpty);
         KBag read;
         readInto(read, stored, [](KFile&) {});
-        EXPECT_EQ(namesIn(read), (std::vector<std::string> { "a", "<empty>", "c" }));
         ErrorRecorder errors;
         (void)read[1];
         EXPECT_EQ(errors.codes(), (std::vector<int32_t> { 2 }));
