@@ -1,4 +1,25 @@
+#include "graphics/KGraphicsClassBinding.h"
+#include "kernel/KApplication.h"
 #include "kernel/KKernel.h"
+#include "kernel/KQuitHook.h"
 
-// The player's application object arrives with the application shell.
-void applicationMain() { }
+namespace {
+
+// Stands in for the player's own application class until the shell has it.
+class PlayerApplication : public KApplication {
+public:
+    PlayerApplication() { setName("Kelvaro 3"); }
+    void startUp() override { startQuitHookFromEnvironment(); }
+};
+
+}
+
+void applicationMain()
+{
+    bindGraphicsClasses();
+    switchCharacter = '/';
+    KApplicationPtr application(new PlayerApplication());
+    application->run("KWindow");
+    application.releaseObject();
+    KApplication::releaseApplication();
+}

@@ -1,4 +1,25 @@
+#include "graphics/KGraphicsClassBinding.h"
+#include "kernel/KApplication.h"
 #include "kernel/KKernel.h"
+#include "kernel/KQuitHook.h"
 
-// The editor's application object arrives with the application shell.
-void applicationMain() { }
+namespace {
+
+// Stands in for the editor's own application class until the shell has it.
+class EditorApplication : public KApplication {
+public:
+    EditorApplication() { setName("Kelvaro 3"); }
+    void startUp() override { startQuitHookFromEnvironment(); }
+};
+
+}
+
+void applicationMain()
+{
+    bindGraphicsClasses();
+    switchCharacter = '/';
+    KApplicationPtr application(new EditorApplication());
+    application->run("KWindow");
+    application.releaseObject();
+    KApplication::releaseApplication();
+}

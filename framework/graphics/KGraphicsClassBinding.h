@@ -1,0 +1,5 @@
+#pragma once
+
+// Binds the drawing layer's classes to their rows of the framework's class
+// registration; the programs call it before they make the application.
+void bindGraphicsClasses();

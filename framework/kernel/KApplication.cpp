@@ -1,0 +1,601 @@
+#include "kernel/KApplication.h"
+
+#include "core/KFileSystem.h"
+#include "kernel/KActionEvent.h"
+#include "kernel/KApplicationEvent.h"
+#include "kernel/KApplicationManagers.h"
+#include "kernel/KEventQueue.h"
+#include "kernel/KFrameworkRegistration.h"
+#include "kernel/KKernel.h"
+#include "kernel/KNativeOS.h"
+#include "kernel/KTimerManager.h"
+#include "kernel/win32/KMessageTranslationWin32.h"
+#include "kernel/win32/KNativeMessagePumpWin32.h"
+#include "platform/EventLoop.h"
+#include "platform/FileSystem.h"
+#include "platform/Messages.h"
+#include "platform/Text.h"
+#include "platform/Window.h"
+
+#include <cctype>
+#include <string>
+
+K_DEFINE_CLASS(KApplication)
+
+char switchCharacter = '/';
+char quoteCharacter = '"';
+bool showSplashAtStart = false;
+
+KApplication* KApplication::theApplication = nullptr;
+
+namespace {
+
+// The stand-in for the main window until the framework's windows exist.
+constexpr const char* kMainWindowClass = "KHiddenMainWindowClass";
+
+platform::WindowHandle toHandle(uintptr_t window) { return reinterpret_cast<platform::WindowHandle>(window); }
+
+platform::LResult mainWindowProc(platform::WindowHandle window, uint32_t message, platform::WParam wParam,
+    platform::LParam lParam)
+{
+    KApplication* application = KApplication::getApplication();
+    if (application && message == platform::WM_CLOSE) {
+        // The main window's close request is the program's quit request.
+        KApplicationPtr hold(*application);
+        KApplicationEventPtr request(new KApplicationEvent(KApplicationEvent::QuitRequested));
+        if (application->doQuitRequest(*request) == 2) {
+            platform::showWindow(window, platform::SW_HIDE);
+            application->postQuitMessage();
+        }
+        return 0;
+    }
+    if (application && message != platform::WM_APP) {
+        KNativeMessageRecord record;
+        record.window = reinterpret_cast<uintptr_t>(window);
+        record.message = message;
+        record.wParam = wParam;
+        record.lParam = lParam;
+        record.time = platform::getMessageTime();
+        const platform::NativePoint where = platform::getMessagePos();
+        record.x = where.x;
+        record.y = where.y;
+        if (KEvent* event = kksTranslateMessage(record))
+            sendEvent(*event);
+    }
+    return platform::defaultWindowProc(window, message, wParam, lParam);
+}
+
+void registerMainWindowClass()
+{
+    if (platform::isWindowClassRegistered(kMainWindowClass))
+        return;
+    platform::WindowClassInfo info;
+    info.name = kMainWindowClass;
+    info.proc = &mainWindowProc;
+    platform::registerWindowClass(info);
+}
+
+bool fatalErrorHook(const char* caption, const char* text)
+{
+    KApplication* application = KApplication::getApplication();
+    return application && application->handleFatalError(caption, text);
+}
+
+void pollEventsHook()
+{
+    if (KApplication* application = KApplication::getApplication())
+        application->pollEvents();
+}
+
+void removeIdleTaskHook(KThing& task)
+{
+    if (KApplication* application = KApplication::getApplication())
+        application->removeIdleTask(task);
+}
+
+// A foreign Qt loop (a modal dialog, a pop-up menu) is about to block: run
+// passes of our own loop while messages are waiting, then bound its wait by
+// the next timer.
+void nestedLoopPass()
+{
+    KApplication* application = KApplication::getApplication();
+    if (!application || application->getState() != KApplication::Running)
+        return;
+    KApplicationPtr hold(*application);
+    application->pollEvents();
+    for (int32_t i = 0; i < 256; ++i) {
+        platform::NativeMessage waiting;
+        const bool message = platform::peekMessage(waiting, nullptr, false);
+        if (!message && (!hasPendingEvents() || isNativeDialogOpen()))
+            break;
+        application->pollEvents();
+    }
+    int32_t limit = 0;
+    if (application->getWaitTime(limit) && limit > 0)
+        platform::scheduleWakeUp(static_cast<uint32_t>(limit));
+}
+
+// A word is a switch when it is the switch character (or "-") and exactly
+// one letter.
+bool isSwitchWord(const std::string& word)
+{
+    return word.size() == 2 && (word[0] == switchCharacter || word[0] == '-')
+        && std::isalpha(static_cast<unsigned char>(word[1]));
+}
+
+// Relative file arguments are taken from the folder the program was started
+// in, before the program's own folder becomes the current one.
+KString resolvedFileArgument(const std::string& word)
+{
+    if (word.empty() || word[0] == '/')
+        return KString(word.c_str());
+    std::string folder;
+    if (!platform::getCurrentFolder(folder))
+        return KString(word.c_str());
+    std::string text = platform::utf8ToCp1252(folder);
+    if (text.empty() || text.back() != '/')
+        text += '/';
+    text += word;
+    return KString(text.c_str());
+}
+
+}
+
+KApplication::KApplication()
+{
+    if (theApplication) {
+        KApplication* previous = theApplication;
+        theApplication = nullptr;
+        if (previous->holdsItself) {
+            previous->holdsItself = false;
+            previous->decReferenceCount();
+        }
+    }
+    theApplication = this;
+    if (isOnHeap()) {
+        incReferenceCount();
+        holdsItself = true;
+    }
+    flags.resetAll();
+    mainWindow = 0;
+    name = "KApplication";
+    buildDate = "May 21 2012";
+    registerClasses();
+    registerFileTypes();
+    createEventQueue();
+    commandLine = knsGetCommandLine();
+    setVersion(1, 0, 0);
+
+    KApplicationHooks hooks;
+    hooks.handleFatalError = &fatalErrorHook;
+    hooks.pollEvents = &pollEventsHook;
+    knsSetApplicationHooks(&hooks);
+    KTimerManager::setIdleTaskRemover(&removeIdleTaskHook);
+    platform::setNestedLoopHook(&nestedLoopPass);
+}
+
+KApplication::~KApplication()
+{
+    state = BeingDestroyed;
+    if (theApplication == this) {
+        platform::setNestedLoopHook(nullptr);
+        KTimerManager::setIdleTaskRemover(nullptr);
+        knsSetApplicationHooks(nullptr);
+    }
+    destroyEventQueue();
+    clearFileTypes();
+    flags.resetAll();
+    closeMainWindow();
+    name.makeEmpty();
+    if (theApplication == this)
+        theApplication = nullptr;
+    // Unregistered last: the members' classes are still asked for above.
+    unregisterClasses();
+}
+
+void KApplication::releaseApplication()
+{
+    KApplication* application = theApplication;
+    if (!application)
+        return;
+    if (!application->holdsItself) {
+        theApplication = nullptr;
+        return;
+    }
+    application->holdsItself = false;
+    application->decReferenceCount();
+}
+
+bool KApplication::handleEvent(KEvent& event)
+{
+    (void)event;
+    return false;
+}
+
+void KApplication::idle() { }
+
+void KApplication::setLocalizer(KLocalizer& L) { localizer.setObject(L); }
+
+void KApplication::resetLocalizer() { localizer.releaseObject(); }
+
+bool KApplication::getLocalizer(KLocalizerPtr& P) const
+{
+    P.releaseObject();
+    if (!localizer.hasObject())
+        return false;
+    P.setObject(localizer);
+    return true;
+}
+
+void KApplication::clearLocalizer()
+{
+    if (localizer.hasObject())
+        localizer->removeAll();
+}
+
+void KApplication::setName(const KString& N) { name = N; }
+
+bool KApplication::hasSwitch(char letter) const
+{
+    for (int32_t i = 0; i < switchArguments.getSize(); ++i) {
+        const KString& s = static_cast<const KString&>(switchArguments[i]);
+        if (s.getLength() == 1 && std::toupper(static_cast<unsigned char>(s.getCharAt(0))) == std::toupper(static_cast<unsigned char>(letter)))
+            return true;
+    }
+    return false;
+}
+
+void KApplication::setActive(bool active)
+{
+    if (active)
+        flags.set(ActiveFlag);
+    else
+        flags.reset(ActiveFlag);
+}
+
+// --- running ---------------------------------------------------------
+
+void KApplication::run(const KString& mainWindowClassName)
+{
+    KApplicationPtr hold;
+    if (isOnHeap())
+        hold.setObject(*this);
+    init(mainWindowClassName);
+    state = Starting;
+    startUp();
+    closeSplash();
+    applicationSetArrowCursor();
+    flags.set(RunningFlag);
+    state = Running;
+    while (flags.isSet(RunningFlag))
+        runOnce();
+    shutdown();
+}
+
+void KApplication::init(const KString& mainWindowClassName)
+{
+    parseCommandLine();
+    setupLocalizer();
+    // The window manager arrives with the framework's windows.
+    createMainWindow(mainWindowClassName);
+    if (showSplashAtStart)
+        openSplash();
+    createManagers();
+    if (applicationImportClipboard())
+        postEvent(*new KApplicationEvent(KApplicationEvent::ClipboardChanged));
+    flags.set(ActiveFlag);
+}
+
+void KApplication::shutdown()
+{
+    state = Quitting;
+    quit();
+    state = Ended;
+    applicationExportClipboard();
+    applicationClearKeyboardFocus();
+    applicationCloseOtherWindows();
+    knsCallScreenRestorer();
+    idleTasks.removeAll();
+    destroyManagers();
+    closeMainWindow();
+    clearLocalizer();
+}
+
+void KApplication::parseCommandLine()
+{
+    fileArguments.removeAll();
+    switchArguments.removeAll();
+    const std::string line(commandLine.getText(), static_cast<size_t>(commandLine.getLength()));
+    size_t i = 0;
+    auto skipSpaces = [&] {
+        while (i < line.size() && line[i] == ' ')
+            ++i;
+    };
+    skipSpaces();
+    while (i < line.size()) {
+        if (line[i] == quoteCharacter) {
+            const size_t close = line.find(quoteCharacter, i + 1);
+            const size_t end = close == std::string::npos ? line.size() : close;
+            const std::string word = line.substr(i + 1, end - i - 1);
+            if (!word.empty())
+                fileArguments.append(*new KString(resolvedFileArgument(word)));
+            i = close == std::string::npos ? line.size() : close + 1;
+        } else {
+            size_t end = line.find(' ', i);
+            if (end == std::string::npos)
+                end = line.size();
+            const std::string word = line.substr(i, end - i);
+            if (isSwitchWord(word))
+                switchArguments.append(*new KString(word.substr(1).c_str()));
+            else
+                fileArguments.append(*new KString(resolvedFileArgument(word)));
+            i = end;
+        }
+        skipSpaces();
+    }
+}
+
+void KApplication::setupLocalizer()
+{
+    KLocalizerPtr L(new KLocalizer());
+    setLocalizer(*L);
+    setUpFrameworkLocalizer(*L);
+}
+
+void KApplication::createManagers()
+{
+    if (!KTimerManager::hasTimerManager())
+        KTimerManager::createTimerManager();
+    if (!KFileSystem::hasFileSystem())
+        KFileSystem::createFileSystem();
+    applicationCreateMenuManager();
+    applicationCreatePrintingManager();
+    applicationCreateClipboardManager();
+    applicationCreateCursorManager();
+    applicationCreateKeyboardManager();
+    applicationCreateDialogHandler();
+}
+
+void KApplication::destroyManagers()
+{
+    applicationDestroyDialogHandler();
+    applicationDestroyCursorManager();
+    applicationReleaseKeyboardManager();
+    applicationDestroyClipboardManager();
+    applicationDestroyPrintingManager();
+    applicationDestroyMenuManager();
+    KFileSystem::destroyFileSystem();
+    KTimerManager::destroyTimerManager();
+}
+
+void KApplication::runOnce()
+{
+    pumpEvents();
+    if (KTimerManager::hasTimerManager()) {
+        KTimerManagerPtr manager(KTimerManager::getTimerManager());
+        if (!manager->isFlagSet(KThing::Busy)) {
+            manager->setFlags(KThing::Busy);
+            manager->idle();
+            manager->resetFlags(KThing::Busy);
+        }
+    }
+    // Counted afresh at each step: a task may add or remove tasks.
+    for (int16_t i = 0; i < idleTasks.getSize(); ++i) {
+        if (!idleTasks.hasObjectAt(i))
+            continue;
+        KThing& task = idleTasks[i];
+        if (task.isFlagSet(KThing::Busy))
+            continue;
+        KThingPtr hold(task);
+        task.setFlags(KThing::Busy);
+        task.idle();
+        task.resetFlags(KThing::Busy);
+    }
+}
+
+void KApplication::pumpEvents()
+{
+    int32_t limit = 0;
+    const bool mayWait = getWaitTime(limit);
+    bool running = true;
+    kksProcessNextMessage(mayWait, &running, limit);
+    if (!running)
+        flags.reset(RunningFlag);
+    processEvents();
+}
+
+bool KApplication::getWaitTime(int32_t& limit) const
+{
+    limit = 0;
+    if (!idleTasks.isEmpty())
+        return false;
+    if (flags.isSet(PollingFlag))
+        return false;
+    if (hasPendingEvents())
+        return false;
+    if (!KTimerManager::hasTimerManager() || KTimerManager::getTimerManager().getTimerCount() == 0)
+        return true;
+    // A timer is due once more than its period has passed: one tick after
+    // its next due time. Until then the wait is bounded, never spun.
+    const int32_t d = static_cast<int32_t>(KTimerManager::getTimerManager().getNextDueTime() - knsGetTicks());
+    if (d < 0)
+        return false;
+    limit = d + 1;
+    return true;
+}
+
+void KApplication::pollEvents()
+{
+    const bool nested = flags.isSet(PollingFlag);
+    flags.set(PollingFlag);
+    runOnce();
+    if (!nested)
+        flags.reset(PollingFlag);
+}
+
+int32_t KApplication::addIdleTask(KThing& task)
+{
+    int32_t position = 0;
+    if (idleTasks.has(task, &position))
+        return position;
+    idleTasks.append(task);
+    return idleTasks.getSize() - 1;
+}
+
+int32_t KApplication::removeIdleTask(KThing& task)
+{
+    int32_t position = 0;
+    if (!idleTasks.has(task, &position))
+        return -1;
+    idleTasks.removeAt(position);
+    return position;
+}
+
+void KApplication::requestQuit() { postEvent(*new KApplicationEvent(KApplicationEvent::QuitRequested)); }
+
+void KApplication::postQuitMessage(int32_t exitCode) { platform::postQuitMessage(exitCode); }
+
+// --- main window -----------------------------------------------------
+
+uintptr_t KApplication::getMainNativeWindow() const
+{
+    if (!mainWindow)
+        reportError(18, "KThing& KThingPtr::getObject() const");
+    return mainWindow;
+}
+
+void KApplication::createMainWindow(const KString& className)
+{
+    if (mainWindow) {
+        reportError(92, "void KApplication::createMainWindow(KClass& MainWindowClass)");
+        closeMainWindow();
+    }
+    registerMainWindowClass();
+    platform::WindowCreation creation;
+    creation.className = kMainWindowClass;
+    creation.title = std::string(name.getText(), static_cast<size_t>(name.getLength()));
+    creation.style = platform::WS_OVERLAPPED | platform::WS_CAPTION | platform::WS_SYSMENU;
+    creation.width = 400;
+    creation.height = 300;
+    mainWindow = reinterpret_cast<uintptr_t>(platform::createWindow(creation));
+    mainWindowClassName = className;
+}
+
+void KApplication::closeMainWindow()
+{
+    if (!mainWindow)
+        return;
+    platform::destroyWindow(toHandle(mainWindow));
+    mainWindow = 0;
+}
+
+void KApplication::activateMainWindow()
+{
+    if (mainWindow)
+        platform::setActiveWindow(toHandle(mainWindow));
+}
+
+// --- splash ----------------------------------------------------------
+
+void KApplication::openSplash()
+{
+    if (!flags.isSet(SplashFlag) && kksOpenSplash())
+        flags.set(SplashFlag);
+}
+
+void KApplication::closeSplash()
+{
+    if (!flags.isSet(SplashFlag))
+        return;
+    kksCloseSplash();
+    flags.reset(SplashFlag);
+}
+
+void KApplication::setSplashText(const KString& text)
+{
+    if (flags.isSet(SplashFlag))
+        kksSetSplashText(text);
+}
+
+void KApplication::setSplashPosition(int16_t x, int16_t y)
+{
+    (void)x;
+    (void)y;
+}
+
+// --- version and the desktop -----------------------------------------
+
+void KApplication::setVersion(int16_t major, int16_t minor, int16_t build)
+{
+    majorVersion = major;
+    minorVersion = minor;
+    buildVersion = build;
+}
+
+KString KApplication::getVersionString() const
+{
+    const std::string text = std::to_string(majorVersion) + "." + std::to_string(minorVersion) + "."
+        + std::to_string(buildVersion);
+    return KString(text.c_str());
+}
+
+void KApplication::activateDesktop() { platform::setForegroundWindow(nullptr); }
+
+void KApplication::bringToFront()
+{
+    if (!mainWindow)
+        return;
+    platform::showWindow(toHandle(mainWindow), platform::SW_RESTORE);
+    platform::setForegroundWindow(toHandle(mainWindow));
+}
+
+// --- registration ----------------------------------------------------
+
+void KApplication::registerClasses() { registerFrameworkClasses(); }
+
+void KApplication::registerFileTypes() { registerFrameworkFileTypes(); }
+
+void KApplication::clearFileTypes() { clearFrameworkFileTypes(); }
+
+void KApplication::unregisterClasses() { KClass::unregisterAll(); }
+
+// --- hooks -----------------------------------------------------------
+
+KEventReturn KApplication::doAbout(KMenuEvent&)
+{
+    knsAlert(name, buildDate);
+    return 0;
+}
+KEventReturn KApplication::doMenuCommand(KMenuEvent&) { return 0; }
+KEventReturn KApplication::doMenuEvent5(KMenuEvent&) { return 0; }
+KEventReturn KApplication::doMenuItem(KMenuEvent&) { return 0; }
+KEventReturn KApplication::doMenuInit(KMenuEvent&) { return 0; }
+KEventReturn KApplication::doMenuEvent2(KMenuEvent&) { return 0; }
+KEventReturn KApplication::doMouseEnter(KMouseEvent&) { return 0; }
+KEventReturn KApplication::doMouseLeave(KMouseEvent&) { return 0; }
+KEventReturn KApplication::doMouseDown(KMouseEvent&) { return 0; }
+KEventReturn KApplication::doMouseMove(KMouseEvent&) { return 0; }
+KEventReturn KApplication::doMouseStillDown(KMouseEvent&) { return 0; }
+KEventReturn KApplication::doMouseUp(KMouseEvent&) { return 0; }
+KEventReturn KApplication::doKey(KKeyEvent&) { return 0; }
+KEventReturn KApplication::doFocusIn(KKeyEvent&) { return 0; }
+KEventReturn KApplication::doFocusOut(KKeyEvent&) { return 0; }
+KEventReturn KApplication::doWindowUpdate(KWindowEvent&) { return 0; }
+KEventReturn KApplication::doCloseRequest(KWindowEvent&) { return 2; }
+KEventReturn KApplication::doWindowMoved(KWindowEvent&) { return 0; }
+KEventReturn KApplication::doWindowResized(KWindowEvent&) { return 0; }
+KEventReturn KApplication::doWindowActivated(KWindowEvent&) { return 0; }
+KEventReturn KApplication::doWindowDeactivated(KWindowEvent&) { return 0; }
+KEventReturn KApplication::doAction(KActionEvent&) { return 0; }
+KEventReturn KApplication::doControlAction(KControlActionEvent&) { return 0; }
+KEventReturn KApplication::doDeactivate(KApplicationEvent&) { return 0; }
+KEventReturn KApplication::doActivate(KApplicationEvent&) { return 0; }
+KEventReturn KApplication::doOpenDocuments(KApplicationEvent&) { return 0; }
+KEventReturn KApplication::doPrintDocuments(KApplicationEvent&) { return 0; }
+KEventReturn KApplication::doQuitRequest(KApplicationEvent&) { return 2; }
+KEventReturn KApplication::doClipboardChanged(KApplicationEvent&) { return 0; }
+KEventReturn KApplication::doDataReceived(KApplicationEvent&) { return 0; }
+void KApplication::startUp() { }
+void KApplication::quit() { }
+bool KApplication::handleFatalError(const char*, const char*) { return false; }
+void KApplication::printPage(int32_t, int32_t, int32_t) { }

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+// Where the application reaches the managers that other parts of the
+// framework own. Each function is the one place its manager's owner fills
+// in; until then it does nothing (and the queries answer as for a manager
+// that does not exist).
+
+// Clipboard manager.
+void applicationCreateClipboardManager();
+void applicationDestroyClipboardManager();
+// Imports the system clipboard; true when the content changed. False when
+// there is no manager.
+bool applicationImportClipboard();
+// Puts the held object on the system clipboard when the manager exists.
+void applicationExportClipboard();
+
+// Cursor manager.
+void applicationCreateCursorManager();
+void applicationDestroyCursorManager();
+void applicationSetArrowCursor();
+// The pointer's screen position, on every pass of the native step.
+void applicationTrackMouse(int16_t x, int16_t y);
+
+// Keyboard manager.
+void applicationCreateKeyboardManager();
+void applicationReleaseKeyboardManager();
+// The focus element's window gives up the focus, then the manager clears it.
+void applicationClearKeyboardFocus();
+
+// Window layer: menu manager, printing manager, dialog handler, the other
+// windows and the activation of the main window.
+void applicationCreateMenuManager();
+void applicationDestroyMenuManager();
+void applicationCreatePrintingManager();
+void applicationDestroyPrintingManager();
+void applicationCreateDialogHandler();
+void applicationDestroyDialogHandler();
+void applicationCloseOtherWindows();
