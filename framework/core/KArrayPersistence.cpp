@@ -137,6 +137,7 @@ void KArray::readFromFile(KFile& F)
             }
         }
     }
+    reader.skipSection();
     reader.end();
 }
 
@@ -186,5 +187,6 @@ void KBag::readFromFile(KFile& F)
             setSize(0);
         }
     }
+    reader.skipSection();
     reader.end();
 }

@@ -29,6 +29,7 @@ void readFields(KFile& F, KClass* Class, int16_t& a, int16_t& b, int16_t& c)
         F.readShort(b);
         F.readShort(c);
     }
+    reader.skipSection();
     reader.end();
 }
 

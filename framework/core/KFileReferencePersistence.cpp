@@ -44,6 +44,7 @@ void KDiskObjectReference::readFromFile(KFile& F)
         if (tag == 2)
             reader.skipSection();
     }
+    reader.skipSection();
     reader.end();
 }
 
@@ -71,5 +72,6 @@ void KFileReference::readFromFile(KFile& F)
         fileTypeID = stored;
         KDiskObjectReference::readFromFile(F);
     }
+    reader.skipSection();
     reader.end();
 }

@@ -35,5 +35,6 @@ void KFileType::readFromFile(KFile& F)
             fileTypeID = stored;
         }
     }
+    reader.skipSection();
     reader.end();
 }

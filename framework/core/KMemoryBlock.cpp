@@ -106,6 +106,7 @@ void KMemoryBlock::readFromFile(KFile& F)
         if (stored != 0 && reader.fits(stored) && allocateBytes(stored))
             F.read(data, size);
     }
+    reader.skipSection();
     reader.end();
 }
 

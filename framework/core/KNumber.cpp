@@ -135,5 +135,6 @@ void KNumber::readFromFile(KFile& F)
     reader.nextSection(tag);
     if (tag == 1 && reader.fits(8))
         F.readDouble(value);
+    reader.skipSection();
     reader.end();
 }

@@ -40,5 +40,6 @@ void KPath::readFromFile(KFile& F)
         if (tag == 2)
             server.readFromFile(F);
     }
+    reader.skipSection();
     reader.end();
 }

@@ -27,6 +27,7 @@ void KSet::readFromFile(KFile& F)
         F.readLong(stored);
         size = static_cast<uint32_t>(stored);
     }
+    reader.skipSection();
     reader.end();
 }
 
@@ -51,5 +52,6 @@ void KFlagSet::readFromFile(KFile& F)
         F.readLong(stored);
         flags = static_cast<uint32_t>(stored);
     }
+    reader.skipSection();
     reader.end();
 }

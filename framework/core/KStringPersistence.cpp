@@ -48,5 +48,6 @@ void KString::readFromFile(KFile& F)
             knsConvertText(text, length, storedSet, running);
         characterSet = running;
     }
+    reader.skipSection();
     reader.end();
 }

@@ -29,6 +29,7 @@ inline void readPair(KFile& F, KClass* Class, int32_t& a, int32_t& b)
         F.readLong(a);
         F.readLong(b);
     }
+    reader.skipSection();
     reader.end();
 }
 

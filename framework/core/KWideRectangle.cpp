@@ -163,5 +163,6 @@ void KWideRectangle::readFromFile(KFile& F)
         origin.readFromFile(F);
         size.readFromFile(F);
     }
+    reader.skipSection();
     reader.end();
 }

@@ -163,6 +163,27 @@ TEST_F(PersistentForms, StringWithoutItsSectionIsEmpty)
     EXPECT_TRUE(s.isEmpty());
 }
 
+// A newer form may hold more in a section than this reader takes: the rest is
+// passed over and what follows is read in step.
+TEST_F(PersistentForms, LongerSectionsOfNewerFormsArePassedOver)
+{
+    const Bytes bytes = cat({ block("KString", { section(1, cat({ shortBE(1), longBE(2), text("ab"), Bytes { 0 }, longBE(77) })) }),
+        block("KWidePoint", { section(1, cat({ longBE(3), longBE(4), longBE(5) })) }), numberBlock(0.5) });
+    KString s;
+    KWidePoint p;
+    KNumber n;
+    scratch.read(bytes, [&](KFile& f) {
+        s.readFromFile(f);
+        p.readFromFile(f);
+        n.readFromFile(f);
+        EXPECT_EQ(f.getError(), 0);
+    });
+    EXPECT_EQ(textOf(s), "ab");
+    EXPECT_TRUE(p == KWidePoint(3, 4));
+    EXPECT_EQ(n.getValue(), 0.5);
+    EXPECT_EQ(KReadTolerance::unfinishedBlocks, 0);
+}
+
 TEST_F(PersistentForms, DamagedStringLengthsFailCleanly)
 {
     struct Case {
