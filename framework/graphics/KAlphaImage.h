@@ -90,11 +90,6 @@ public:
     NativeAlphaWin32* getNativeAlpha() const { return nativeAlpha; }
 
 private:
-    void freeAlphaBitmap();
-    bool makeAlphaSection();
-    void mergeMaskIntoAlpha(const platform::Rect& Area);
-    void makePremultipliedAlpha();
-
     KImagePtr maskImage;
     NativeAlphaWin32* nativeAlpha = nullptr;
     KGraphicPoint position;

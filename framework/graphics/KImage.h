@@ -108,7 +108,7 @@ public:
     void setNativeImage(NativeImageWin32* Image);
 
     KGraphicDevice& getGraphicDevice();
-    bool hasGraphicDevice() const { return graphicDevice != nullptr; }
+    bool hasGraphicDevice() const { return graphicDevice.hasObject(); }
     bool getGraphicDevice(KGraphicDevicePtr& Device) const;
     void setGraphicDevice(KGraphicDevice& Device);
     void releaseGraphicDevice();
@@ -131,7 +131,7 @@ private:
     int32_t writeBMP(KFile& F);
 
     NativeImageWin32* nativeImage = nullptr;
-    KGraphicDevice* graphicDevice = nullptr; // counted: held by this image
+    KGraphicDevicePtr graphicDevice;
 };
 
 K_DECLARE_PTR(KImage, KGraphicObjectPtr);
