@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/KBag.h"
+
 #include <cstdint>
+
+class KGraphicSize;
 
 // The kernel's display services over the native display modes.
 
@@ -19,3 +23,12 @@ void knsSetDisplayChangePermission(KDisplayChangePermission permission);
 // fatal stop and the kernel exit restore the mode afterwards.
 bool knsChangeScreenSettings(int32_t width, int32_t height, int32_t depth);
 void knsRestoreScreenSettings();
+
+// Sizes of the listed display modes; both are defined by the graphics
+// layer, which owns the size type.
+// Every distinct width and height among the modes that reach the minimums,
+// in the order the modes are listed: a bag of KGraphicSize.
+KBag knsGetScreenSizes(int32_t minWidth, int32_t minHeight, int32_t minDepth);
+// The size of the first listed mode at least that large at that depth
+// (depth 0: any depth); 0 by 0 when there is none.
+KGraphicSize knsFindDisplayMode(int32_t width, int32_t height, int32_t depth);
