@@ -280,7 +280,11 @@ TEST(RegistryPlacesTest, UserStoreFollowsTheConfigurationFolder)
     EXPECT_EQ(getUserRegistryPath(), "/tmp/some-config/kelvaro/registry");
     // A relative setting is ignored, as the folder rules say.
     setenv("XDG_CONFIG_HOME", "relative", 1);
-    EXPECT_EQ(getUserRegistryPath(), std::string(std::getenv("HOME")) + "/.config/kelvaro/registry");
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/')
+        EXPECT_EQ(getUserRegistryPath(), std::string(home) + "/.config/kelvaro/registry");
+    else
+        EXPECT_EQ(getUserRegistryPath().find("relative"), std::string::npos);
     if (saved)
         setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
     else
