@@ -35,8 +35,8 @@ constexpr const char* kMainWindowClass = "KHiddenMainWindowClass";
 
 platform::WindowHandle toHandle(uintptr_t window) { return reinterpret_cast<platform::WindowHandle>(window); }
 
-platform::LResult mainWindowProc(platform::WindowHandle window, uint32_t message, platform::WParam wParam,
-    platform::LParam lParam)
+platform::LResult mainWindowProc(
+    platform::WindowHandle window, uint32_t message, platform::WParam wParam, platform::LParam lParam)
 {
     KApplication* application = KApplication::getApplication();
     if (application && message == platform::WM_CLOSE) {
@@ -239,7 +239,9 @@ bool KApplication::hasSwitch(char letter) const
 {
     for (int32_t i = 0; i < switchArguments.getSize(); ++i) {
         const KString& s = static_cast<const KString&>(switchArguments[i]);
-        if (s.getLength() == 1 && std::toupper(static_cast<unsigned char>(s.getCharAt(0))) == std::toupper(static_cast<unsigned char>(letter)))
+        if (s.getLength() == 1
+            && std::toupper(static_cast<unsigned char>(s.getCharAt(0)))
+                == std::toupper(static_cast<unsigned char>(letter)))
             return true;
     }
     return false;

@@ -71,7 +71,10 @@ void KEvent::setNativeEvent(const KNativeMessageRecord* record)
     nativeEvent = copy;
 }
 
-void KEvent::addParameter(const KString& name, KVariable& value) { parameters.putNamedObject(name, value, true); }
+void KEvent::addParameter(const KString& name, KVariable& value)
+{
+    parameters.putNamedObject(name, value, true);
+}
 
 void KEvent::setParameter(const KString& name, KVariable& value)
 {

@@ -53,7 +53,8 @@ bool translateAccelerator(const platform::NativeMessage& m)
 {
     if (!acceleratorTranslator)
         return false;
-    return acceleratorTranslator(KAcceleratorMessage{reinterpret_cast<uintptr_t>(m.window), m.message, m.wParam, m.lParam});
+    return acceleratorTranslator(
+        KAcceleratorMessage { reinterpret_cast<uintptr_t>(m.window), m.message, m.wParam, m.lParam });
 }
 
 }

@@ -1,0 +1,183 @@
+#include "TestApplication.h"
+
+#include "kernel/KTimer.h"
+#include "kernel/KTimerManager.h"
+#include "kernel/win32/KNativeStartupWin32.h"
+#include "platform/Clock.h"
+#include "platform/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include <time.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double cpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+class TimerAction : public KThing {
+public:
+    void handleTimer(KTimer& timer) override
+    {
+        if (action)
+            action(timer);
+    }
+    std::function<void(KTimer&)> action;
+};
+
+// Ends a run that would otherwise never end, with an exit code the test
+// does not expect; quit() stops it once the run is over.
+class Watchdog {
+public:
+    explicit Watchdog(int milliseconds)
+        : thread([this, milliseconds] {
+            const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+            while (!stopped && Clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!stopped)
+                platform::postThreadMessage(platform::WM_QUIT, 99, 0);
+        })
+    {
+    }
+    ~Watchdog()
+    {
+        stopped = true;
+        thread.join();
+    }
+
+private:
+    std::atomic<bool> stopped { false };
+    std::thread thread;
+};
+
+class RunLoopTest : public testing::Test, public ApplicationFixture {
+protected:
+    // Starts a timer from the start-up hook; the test keeps the objects.
+    void startTimer(int32_t period, int32_t repeat, std::function<void(KTimer&)> action)
+    {
+        target = new TimerAction();
+        static_cast<TimerAction&>(*target).action = std::move(action);
+        timer = new KTimer();
+        timer->setTarget(*target);
+        timer->setPeriod(period);
+        timer->setRepeat(repeat);
+        timer->start();
+    }
+    KTimerPtr timer;
+    KThingPtr target;
+};
+
+TEST_F(RunLoopTest, IdleLoopSleepsUntilTheNextTimer)
+{
+    Watchdog watchdog(20000);
+    Clock::time_point fired;
+    double cpuAtStart = 0;
+    Clock::time_point start;
+    app().onStartUp = [&] {
+        startTimer(400, 0, [&](KTimer&) {
+            fired = Clock::now();
+            app().postQuitMessage(5);
+        });
+        start = Clock::now();
+        cpuAtStart = cpuSeconds();
+    };
+    app().run("KWindow");
+    const double cpu = cpuSeconds() - cpuAtStart;
+    EXPECT_EQ(getExitCodeWin32(), 5);
+    EXPECT_GE(fired - start, std::chrono::milliseconds(400));
+    // A loop that spun while waiting would have burnt the whole 400 ms.
+    EXPECT_LT(cpu, 0.15);
+}
+
+TEST_F(RunLoopTest, RepeatingTimerFiresFromTheLoopNeverEarly)
+{
+    Watchdog watchdog(20000);
+    std::vector<Clock::time_point> firings;
+    app().onStartUp = [&] {
+        firings.push_back(Clock::now());
+        startTimer(20, 1, [&](KTimer& t) {
+            firings.push_back(Clock::now());
+            if (firings.size() == 6) {
+                t.stop();
+                app().requestQuit();
+            }
+        });
+    };
+    app().run("KWindow");
+    EXPECT_EQ(getExitCodeWin32(), 0);
+    ASSERT_EQ(firings.size(), 6u);
+    for (size_t i = 1; i < firings.size(); ++i)
+        EXPECT_GE(firings[i] - firings[i - 1], std::chrono::microseconds(19500)) << i;
+    EXPECT_LT(firings.back() - firings.front(), std::chrono::seconds(5));
+}
+
+TEST_F(RunLoopTest, TextPostedByAnotherThreadWakesTheLoopAndArrivesOnce)
+{
+    Watchdog watchdog(20000);
+    std::thread sender;
+    double cpuAtStart = 0;
+    Clock::time_point posted;
+    Clock::time_point delivered;
+    app().onStartUp = [&] {
+        const auto window = reinterpret_cast<platform::WindowHandle>(app().getMainNativeWindow());
+        cpuAtStart = cpuSeconds();
+        sender = std::thread([&, window] {
+            // Long enough for the loop to be blocked without a limit.
+            platform::sleepMilliseconds(300);
+            posted = Clock::now();
+            // To the window and to the thread: both are translated once.
+            platform::postMessage(window, platform::WM_APP, 'h', 0);
+            platform::postThreadMessage(platform::WM_APP, 'i', 0);
+            platform::postMessage(window, platform::WM_APP, 0, 0);
+        });
+    };
+    app().onDataReceived = [&] {
+        delivered = Clock::now();
+        app().requestQuit();
+    };
+    app().run("KWindow");
+    sender.join();
+    EXPECT_EQ(getExitCodeWin32(), 0);
+    EXPECT_EQ(app().received, std::vector<std::string> { "hi" });
+    EXPECT_LT(delivered - posted, std::chrono::seconds(2));
+    EXPECT_LT(cpuSeconds() - cpuAtStart, 0.15);
+}
+
+TEST_F(RunLoopTest, EventsQueuedBeforeTheQuitMessageAreDeliveredInThatPass)
+{
+    Watchdog watchdog(20000);
+    app().onStartUp = [&] {
+        postEvent(*new KApplicationEvent(KApplicationEvent::OpenDocuments));
+        app().postQuitMessage(3);
+    };
+    app().run("KWindow");
+    EXPECT_EQ(getExitCodeWin32(), 3);
+    EXPECT_EQ(app().calls, std::vector<std::string> { "doOpenDocuments" });
+}
+
+TEST_F(RunLoopTest, ActivationMessagesGiveOneEventPerChange)
+{
+    Watchdog watchdog(20000);
+    app().onStartUp = [&] {
+        const auto window = reinterpret_cast<platform::WindowHandle>(app().getMainNativeWindow());
+        for (platform::WParam active : { 0, 0, 1, 1 })
+            platform::sendMessage(window, platform::WM_ACTIVATEAPP, active, 0);
+        app().postQuitMessage(0);
+    };
+    app().run("KWindow");
+    EXPECT_EQ(app().calls, (std::vector<std::string> { "doDeactivate", "doActivate" }));
+}
+
+}
