@@ -1,11 +1,22 @@
 #include "DeviceSurface.h"
 
 #include "core/KComparable.h"
+#include "core/KFile.h"
+#include "core/KPath.h"
 #include "core/KStringBag.h"
+#include "graphics/KGraphicObject.h"
 #include "graphics/NativeDeviceWin32.h"
 #include "support/ErrorRecorder.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -272,6 +283,118 @@ TEST(GraphicDeviceTest, FontFamilyNamesAreCollectedOnce)
     ASSERT_EQ(names.getSize(), 2);
     EXPECT_TRUE(names.has("DejaVu Sans"));
     EXPECT_TRUE(names.has("Liberation Serif"));
+}
+
+}
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes longBE(int32_t v)
+{
+    const uint32_t u = static_cast<uint32_t>(v);
+    return { uint8_t(u >> 24), uint8_t(u >> 16), uint8_t(u >> 8), uint8_t(u) };
+}
+
+Bytes cat(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+int32_t idOf(const char* name)
+{
+    uint32_t product = 1;
+    for (const char* p = name; *p; ++p)
+        product *= static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
+    return static_cast<int32_t>(product);
+}
+
+// One block of one section: class ID, version, length after the count, the
+// count, then the section's tag, its length from the tag on, its payload.
+Bytes block(const char* className, int32_t tag, const Bytes& payload)
+{
+    const Bytes section = cat({ longBE(tag), longBE(int32_t(payload.size()) + 8), payload });
+    return cat({ longBE(idOf(className)), longBE(1), longBE(int32_t(section.size())), longBE(1), section });
+}
+
+Bytes sizeBlock(int16_t w, int16_t h)
+{
+    return block(
+        "KGraphicSize", 1, { uint8_t(uint16_t(w) >> 8), uint8_t(w), uint8_t(uint16_t(h) >> 8), uint8_t(h) });
+}
+
+class GraphicObjectStoreTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto reg = [](const char* name, auto registerProc, const char* parent) {
+            if (!KClass::isRegistered(name))
+                registerProc(name, parent ? KClass::findClass(parent) : nullptr, 1);
+        };
+        reg("KThing", &KThing::registerClass, nullptr);
+        reg("KGraphicSize", &KGraphicSize::registerClass, "KThing");
+        reg("KGraphicObject", &KGraphicObject::registerClass, "KThing");
+        file = std::filesystem::temp_directory_path()
+            / ("kelvaro-graphic-object-" + std::to_string(::getpid()) + ".bin");
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+    }
+    KPath path() const
+    {
+        KPath p;
+        p.setFromNativeString(KString(file.string().c_str()));
+        return p;
+    }
+    Bytes written(KGraphicObject& object) const
+    {
+        KFile f(path());
+        f.create();
+        f.open();
+        object.writeToFile(f, 1);
+        f.close();
+        std::ifstream in(file, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    void read(const Bytes& bytes, KGraphicObject& object) const
+    {
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        }
+        KFile f(path());
+        f.open();
+        object.readFromFile(f);
+        f.close();
+    }
+    std::filesystem::path file;
+};
+
+TEST_F(GraphicObjectStoreTest, SizeIsStoredInItsOwnBlock)
+{
+    KGraphicObject object;
+    EXPECT_EQ(object.getSize(), KGraphicSize(0, 0));
+    object.setSize(KGraphicSize(320, -2));
+    const Bytes expected = block("KGraphicObject", 1, sizeBlock(320, -2));
+    EXPECT_EQ(written(object), expected);
+
+    KGraphicObject back;
+    read(expected, back);
+    EXPECT_EQ(back.getSize(), KGraphicSize(320, -2));
+}
+
+TEST_F(GraphicObjectStoreTest, OtherFirstTagLeavesTheSize)
+{
+    KGraphicObject object;
+    object.setSize(KGraphicSize(7, 8));
+    read(block("KGraphicObject", 2, sizeBlock(1, 1)), object);
+    EXPECT_EQ(object.getSize(), KGraphicSize(7, 8));
 }
 
 }
