@@ -28,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 
 double cpuSeconds()
 {
-    timespec t{};
+    timespec t {};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
@@ -49,8 +49,8 @@ public:
         onData();
         return 1;
     }
-    std::function<void()> onStartUp = [] { };
-    std::function<void()> onData = [] { };
+    std::function<void()> onStartUp = [] {};
+    std::function<void()> onData = [] {};
 };
 
 // Runs one application from start-up to quit.
@@ -67,7 +67,8 @@ struct Timing {
     KThingPtr target;
 };
 
-KTimer& startTimer(Timing& t, int32_t period, int32_t repeat, int32_t mode, std::function<void(KTimer&)> action)
+KTimer& startTimer(
+    Timing& t, int32_t period, int32_t repeat, int32_t mode, std::function<void(KTimer&)> action)
 {
     auto* target = new Target();
     target->action = std::move(action);
@@ -136,18 +137,26 @@ void repeatingTimer()
             });
         };
     });
-    std::printf("20 ms timer over %zu firings (%.0f ms): median period %.3f ms, lateness median %.3f ms, worst %.3f "
-                "ms (target median under 1 ms)\n",
-        lateness.size(), ms(last - origin), median(periods), median(lateness),
+    std::vector<double> periodLateness;
+    for (double p : periods)
+        periodLateness.push_back(p - 20.0);
+    std::printf("20 ms timer over %zu firings (%.0f ms): period median %.3f ms, worst %.3f ms; period "
+                "lateness median "
+                "%.3f ms (target under 1 ms), worst %.3f ms; lateness against the schedule median %.3f ms, "
+                "worst %.3f "
+                "ms\n",
+        lateness.size(), ms(last - origin), median(periods),
+        *std::max_element(periods.begin(), periods.end()), median(periodLateness),
+        *std::max_element(periodLateness.begin(), periodLateness.end()), median(lateness),
         *std::max_element(lateness.begin(), lateness.end()));
 }
 
 void postLatency()
 {
     std::vector<double> latencies;
-    std::atomic<int64_t> postedAt{0};
+    std::atomic<int64_t> postedAt { 0 };
     std::thread sender;
-    std::atomic<bool> deliveredFlag{false};
+    std::atomic<bool> deliveredFlag { false };
     runApplication([&](BenchApplication& a) {
         a.onStartUp = [&] {
             sender = std::thread([&] {
@@ -165,7 +174,7 @@ void postLatency()
             });
         };
         a.onData = [&] {
-            const Clock::time_point posted{Clock::duration(postedAt.load())};
+            const Clock::time_point posted { Clock::duration(postedAt.load()) };
             latencies.push_back(ms(Clock::now() - posted) * 1000);
             deliveredFlag = true;
         };
