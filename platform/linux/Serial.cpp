@@ -78,6 +78,25 @@ namespace {
         ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &line);
     }
 
+    // Standard rates keep their own codes, so that every reader of the
+    // settings understands them; any other rate is given as a number.
+    uint32_t speedCode(uint32_t rate)
+    {
+        static const struct {
+            uint32_t rate;
+            uint32_t code;
+        } codes[] = { { 50, B50 }, { 75, B75 }, { 110, B110 }, { 134, B134 }, { 150, B150 }, { 200, B200 },
+            { 300, B300 }, { 600, B600 }, { 1200, B1200 }, { 1800, B1800 }, { 2400, B2400 }, { 4800, B4800 },
+            { 9600, B9600 }, { 19200, B19200 }, { 38400, B38400 }, { 57600, B57600 }, { 115200, B115200 },
+            { 230400, B230400 }, { 460800, B460800 }, { 500000, B500000 }, { 576000, B576000 },
+            { 921600, B921600 }, { 1000000, B1000000 } };
+        for (const auto& c : codes) {
+            if (c.rate == rate)
+                return c.code;
+        }
+        return BOTHER;
+    }
+
     uint32_t dataBitsFlag(int32_t bits)
     {
         switch (bits) {
@@ -180,7 +199,7 @@ bool configureSerialPort(SerialPortHandle port, const SerialSettings& settings)
     const SerialLineModes modes = getSerialLineModes(settings);
     t.c_iflag = modes.input;
     t.c_oflag = modes.output;
-    t.c_cflag = modes.control | BOTHER;
+    t.c_cflag = modes.control | speedCode(settings.baudRate);
     t.c_lflag = modes.local;
     t.c_ispeed = settings.baudRate;
     t.c_ospeed = settings.baudRate;
