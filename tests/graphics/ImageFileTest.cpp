@@ -1,0 +1,309 @@
+#include "ImageTestSupport.h"
+
+#include "core/KFileReference.h"
+#include "support/ErrorRecorder.h"
+
+#include <gif_lib.h>
+#include <png.h>
+#include <tiffio.h>
+
+#include <cstdio>
+
+#include <jpeglib.h>
+
+using namespace imagetest;
+
+namespace {
+
+class ImageFileTest : public ImageTestBase {
+protected:
+    KFileReference ref(const std::string& name) const { return KFileReference(path(name)); }
+};
+
+// The picture the format writers below store: 4 x 3 pixels.
+uint32_t sample(int x, int y)
+{
+    static const uint32_t colours[3][4] = { { 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF },
+        { 0x000000, 0xFFFF00, 0x00FFFF, 0xFF00FF }, { 0x804020, 0x0A141E, 0xC86432, 0x5AB42D } };
+    return colours[y][x];
+}
+
+// The libraries' own writers, for test pictures only.
+void writePng(const std::string& file)
+{
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 4;
+    image.height = 3;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> px;
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            for (int shift : { 16, 8, 0 })
+                px.push_back(uint8_t(sample(x, y) >> shift));
+    ASSERT_TRUE(png_image_write_to_file(&image, file.c_str(), 0, px.data(), 0, nullptr));
+}
+
+void writeTiff(const std::string& file)
+{
+    TIFF* t = TIFFOpen(file.c_str(), "w");
+    ASSERT_TRUE(t);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 4);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, 3);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    for (int y = 0; y < 3; ++y) {
+        uint8_t row[12];
+        for (int x = 0; x < 4; ++x)
+            for (int i = 0; i < 3; ++i)
+                row[3 * x + i] = uint8_t(sample(x, y) >> (16 - 8 * i));
+        TIFFWriteScanline(t, row, uint32_t(y), 0);
+    }
+    TIFFClose(t);
+}
+
+void writeGif(const std::string& file)
+{
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(file.c_str(), false, &error);
+    ASSERT_TRUE(gif);
+    GifColorType colours[16] = {};
+    for (int i = 0; i < 12; ++i) {
+        const uint32_t c = sample(i % 4, i / 4);
+        colours[i] = { uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c) };
+    }
+    ColorMapObject* map = GifMakeMapObject(16, colours);
+    EGifPutScreenDesc(gif, 4, 3, 4, 0, map);
+    EGifPutImageDesc(gif, 0, 0, 4, 3, false, nullptr);
+    for (int y = 0; y < 3; ++y) {
+        GifPixelType line[4] = { GifPixelType(4 * y), GifPixelType(4 * y + 1), GifPixelType(4 * y + 2),
+            GifPixelType(4 * y + 3) };
+        EGifPutLine(gif, line, 4);
+    }
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+}
+
+// 16 x 8: the left half one colour, the right half another, so that
+// compression keeps them close.
+constexpr uint32_t kJpegLeft = 0xC86432;
+constexpr uint32_t kJpegRight = 0x3264C8;
+
+void writeJpeg(const std::string& file)
+{
+    FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_TRUE(f);
+    jpeg_compress_struct info;
+    jpeg_error_mgr err;
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, f);
+    info.image_width = 16;
+    info.image_height = 8;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 100, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row;
+    for (int x = 0; x < 16; ++x)
+        for (int shift : { 16, 8, 0 })
+            row.push_back(uint8_t((x < 8 ? kJpegLeft : kJpegRight) >> shift));
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&info, &r, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::fclose(f);
+}
+
+void expectNear(uint32_t got, uint32_t want)
+{
+    for (int shift : { 0, 8, 16 })
+        EXPECT_NEAR(int((got >> shift) & 0xFF), int((want >> shift) & 0xFF), 12) << std::hex << got << " " << want;
+}
+
+TEST_F(ImageFileTest, ReadsBMPFilesBottomUpAndTopDown)
+{
+    for (bool topDown : { false, true }) {
+        SCOPED_TRACE(topDown ? "top-down" : "bottom-up");
+        save("picture.bmp", bmp24(5, 3, gradient, topDown));
+        KImage image;
+        image.createFromFile(ref("picture.bmp"));
+        expectPixels(image, 5, 3, gradient);
+    }
+}
+
+TEST_F(ImageFileTest, ReadsBMPFilesWithColourTablesAndCoreHeaders)
+{
+    // 8 bits, two colours used; 2 x 2, rows of 4 bytes, bottom first.
+    const Bytes table = cat({ le32(0x00112233), le32(0x00AABBCC) });
+    const Bytes rows = { 0, 1, 0, 0, 1, 0, 0, 0 };
+    save("eight.bmp", cat({ le16(0x4D42), le32(14 + 40 + 8 + 8), le32(0), le32(62), le32(40), le32(2), le32(2),
+                          le16(1), le16(8), le32(0), le32(0), le32(0), le32(0), le32(2), le32(0), table, rows }));
+    const Pattern eight = [](int x, int y) { return (x + y) % 2 ? 0x112233u : 0xAABBCCu; };
+    KImage image;
+    image.createFromFile(ref("eight.bmp"));
+    expectPixels(image, 2, 2, eight);
+
+    // A 12-byte header: 3-byte colour entries, 1 bit a pixel.
+    const Bytes core = cat({ le32(12), le16(2), le16(2), le16(1), le16(1), Bytes { 0, 0, 0, 0xFF, 0xFF, 0xFF } });
+    const Bytes bits = { 0x40, 0, 0, 0, 0x80, 0, 0, 0 };
+    save("core.bmp", cat({ le16(0x4D42), le32(14 + 18 + 8), le32(0), le32(32), core, bits }));
+    KImage coreImage;
+    coreImage.createFromFile(ref("core.bmp"));
+    expectPixels(coreImage, 2, 2, [](int x, int y) { return (y == 0 && x == 0) || (y == 1 && x == 1) ? 0xFFFFFFu : 0u; });
+}
+
+TEST_F(ImageFileTest, DamagedBMPFilesReportAndLeaveNoPicture)
+{
+    const Bytes good = bmp24(3, 2, gradient);
+    Bytes shortRows(good.begin(), good.end() - 1);
+    Bytes notBM = good;
+    notBM[0] = 'P';
+    Bytes planes = good;
+    planes[26] = 3;
+    Bytes hugeHeight = good;
+    hugeHeight[22 + 3] = 0x40;
+    Bytes runLength = good;
+    runLength[30] = 1;
+    for (const Bytes& bad : { shortRows, notBM, planes, hugeHeight, runLength, Bytes(good.begin(), good.begin() + 16),
+             Bytes {} }) {
+        save("bad.bmp", bad);
+        KImage image;
+        paint(image, 2, 2, gradient);
+        ErrorRecorder errors;
+        image.createFromFile(ref("bad.bmp"));
+        EXPECT_FALSE(image.hasBitmap());
+        ASSERT_EQ(errors.codes(), std::vector<int32_t> { 57 });
+        EXPECT_EQ(errors.reports()[0].signature, "KImage::createFromFile(const KFileReference& Ref) - bad.bmp");
+    }
+}
+
+TEST_F(ImageFileTest, ReadsPicturesOfTheImageKit)
+{
+    writePng(file("picture.png"));
+    writeTiff(file("picture.tif"));
+    writeGif(file("picture.gif"));
+    for (const char* name : { "picture.png", "picture.tif", "picture.gif" }) {
+        SCOPED_TRACE(name);
+        KImage image;
+        image.createFromFile(ref(name));
+        expectPixels(image, 4, 3, sample);
+    }
+
+    writeJpeg(file("picture.jpg"));
+    KImage jpeg;
+    jpeg.createFromFile(ref("picture.jpg"));
+    ASSERT_EQ(jpeg.getSize(), KGraphicSize(16, 8));
+    expectNear(pixelOf(jpeg, 2, 4), kJpegLeft);
+    expectNear(pixelOf(jpeg, 13, 4), kJpegRight);
+}
+
+TEST_F(ImageFileTest, TypesFollowTheExtensionInAnyCase)
+{
+    writeJpeg(file("photo.JPeG"));
+    KImage image;
+    image.createFromFile(ref("photo.JPeG"));
+    EXPECT_EQ(image.getSize(), KGraphicSize(16, 8));
+
+    // A JPEG under a BMP name is not a BMP file.
+    writeJpeg(file("photo.bmp"));
+    ErrorRecorder errors;
+    KImage mislabelled;
+    mislabelled.createFromFile(ref("photo.bmp"));
+    EXPECT_FALSE(mislabelled.hasBitmap());
+    EXPECT_EQ(errors.codes(), std::vector<int32_t> { 57 });
+
+    // A reference's own type wins over its extension.
+    KFileReference typed = ref("photo.bmp");
+    typed.setFileTypeID(KFileTypeHandler::getFileTypeID(KString("JPG")));
+    KImage viaType;
+    viaType.createFromFile(typed);
+    EXPECT_EQ(viaType.getSize(), KGraphicSize(16, 8));
+}
+
+TEST_F(ImageFileTest, LoadsThatReachNoReaderLeaveThePicture)
+{
+    save("picture.xpm", Bytes { '/', '*', ' ', 'X', 'P', 'M' });
+    save("picture.pct", Bytes(600, 0));
+    save("picture.zzz", bmp24(1, 1, gradient));
+    for (const char* name : { "missing.bmp", "picture.xpm", "picture.pct", "picture.zzz" }) {
+        SCOPED_TRACE(name);
+        KImage image;
+        paint(image, 3, 2, gradient);
+        ErrorRecorder errors;
+        image.createFromFile(ref(name));
+        expectPixels(image, 3, 2, gradient);
+        EXPECT_TRUE(errors.empty());
+    }
+
+    // A damaged kit picture gives an empty picture.
+    save("broken.png", Bytes { 0x89, 'P', 'N', 'G', 1, 2, 3 });
+    KImage broken;
+    paint(broken, 3, 2, gradient);
+    broken.createFromFile(ref("broken.png"));
+    EXPECT_EQ(broken.getSize(), KGraphicSize(0, 0));
+}
+
+TEST_F(ImageFileTest, LoadsAtARequestedSize)
+{
+    save("picture.bmp", bmp24(2, 2, [](int x, int) { return x ? 0xFFFFFFu : 0x204080u; }));
+    KImage image;
+    image.createFromFile(path("picture.bmp"), KGraphicSize(8, 4));
+    ASSERT_EQ(image.getSize(), KGraphicSize(8, 4));
+    EXPECT_EQ(pixelOf(image, 0, 0), 0x204080u);
+    EXPECT_EQ(pixelOf(image, 7, 3), 0xFFFFFFu);
+}
+
+TEST_F(ImageFileTest, WritesBMPFilesOnly)
+{
+    KImage image;
+    paint(image, 100, 50, gradient);
+    image.writeToImageFile(path("out.bmp"), KFileTypeHandler::getAssociation(KString("BMP")));
+    EXPECT_EQ(load("out.bmp"), bmp24(100, 50, gradient));
+
+    ErrorRecorder errors;
+    image.writeToImageFile(path("out.png"), KFileTypeHandler::getAssociation(KString("PNG")));
+    EXPECT_EQ(errors.codes(), std::vector<int32_t> { 57 });
+    EXPECT_FALSE(std::filesystem::exists(file("out.png")));
+
+    // Nothing to write: no file.
+    KImage empty;
+    empty.writeToImageFile(path("empty.bmp"), KFileTypeHandler::getAssociation(KString("BMP")));
+    EXPECT_FALSE(std::filesystem::exists(file("empty.bmp")));
+
+    // What was written reads back.
+    KImage back;
+    back.createFromFile(path("out.bmp"));
+    expectPixels(back, 100, 50, gradient);
+}
+
+void readPicture(KImage&, const KFileReference&) { }
+
+TEST_F(ImageFileTest, OffersOnlyTypesItCanRead)
+{
+    auto extensions = [](const KBag& bag) {
+        std::vector<std::string> out;
+        for (int32_t i = 0; i < bag.getSize(); ++i) {
+            std::string e = static_cast<KFileType&>(bag[i]).getExtension().getText();
+            for (char& c : e)
+                c = char(std::toupper(static_cast<unsigned char>(c)));
+            out.push_back(e);
+        }
+        return out;
+    };
+    using List = std::vector<std::string>;
+    EXPECT_EQ(extensions(KImage::getReadableFileTypes()), (List { "BMP", "JPG", "JPEG", "PNG", "GIF", "TIF", "TIFF" }));
+    pictReaderHook = &readPicture;
+    EXPECT_EQ(extensions(KImage::getReadableFileTypes()),
+        (List { "BMP", "JPG", "JPEG", "PNG", "GIF", "TIF", "TIFF", "PIC", "PICT", "PCT" }));
+    pictReaderHook = nullptr;
+    EXPECT_EQ(extensions(KImage::getWritableFileTypes()), (List { "BMP" }));
+}
+
+}
