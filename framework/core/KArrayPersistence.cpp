@@ -5,9 +5,12 @@
 #include "core/KFile.h"
 #include "core/KMemory.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
+
+constexpr int32_t kMaxStoredGrowSize = 65536;
 
 int32_t directValue(void* slot) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(slot)); }
 void* directSlot(int32_t value) { return reinterpret_cast<void*>(static_cast<intptr_t>(value)); }
@@ -173,8 +176,11 @@ void KBag::readFromFile(KFile& F)
             const int32_t used = storedItems - droppedCount;
             if (used >= 0 && used <= getSlotCount()) {
                 items = used;
-                growSize = storedGrow < 1 ? 1 : storedGrow;
-                minSize = storedMin;
+                // Sizes from the file are kept only within what the stored
+                // bag itself shows, so a later growth or shrink cannot be
+                // made to allocate without bound.
+                growSize = std::clamp(storedGrow, 1, kMaxStoredGrowSize);
+                minSize = std::clamp(storedMin, 0, getSlotCount());
                 // The spare capacity holds nothing, whatever the file said.
                 for (int32_t i = items; i < getSlotCount(); ++i)
                     KArray::resetAt(i);

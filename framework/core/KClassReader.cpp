@@ -22,6 +22,9 @@ namespace {
 
 constexpr int64_t kBlockHeaderSize = 16;
 constexpr int64_t kSectionHeaderSize = 8;
+// Deeper nesting than any stored object needs is taken as a hostile file,
+// before the readers' recursion could exhaust the stack.
+constexpr int kMaxNesting = 200;
 
 // Readers open now, innermost first (GUI thread only).
 KClassReader* innermostReader = nullptr;
@@ -135,7 +138,15 @@ void KClassReader::begin(KFile& F, KClass* Class, int32_t& Version, int32_t& Sec
     stopped = false;
     link();
 
+    int depth = 0;
+    for (KClassReader* r = innermostReader; r; r = r->outer)
+        depth += r->file == &F ? 1 : 0;
     const int64_t headerStart = F.getPosition();
+    if (depth > kMaxNesting) {
+        blockStart = static_cast<int32_t>(headerStart);
+        markUnreadable(F);
+        return;
+    }
     if (headerStart + kBlockHeaderSize > limit) {
         blockStart = static_cast<int32_t>(headerStart);
         markUnreadable(F);
@@ -229,6 +240,10 @@ void KClassReader::end()
         file->setPosition(blockStart + blockLength);
         sectionsLeft = 0;
         KReadTolerance::unfinishedBlocks += 1;
+    } else if (!stopped && file->getPosition() != blockStart + blockLength) {
+        // A reader that left the end of its last section unread: what
+        // follows the block is still read from the right place.
+        file->setPosition(blockStart + blockLength);
     }
     file = nullptr;
     unlink();

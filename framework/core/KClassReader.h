@@ -43,6 +43,7 @@ public:
     KClassReader() = default;
     ~KClassReader() override;
 
+    // Blocks nested more than 200 deep make the file unreadable.
     // A block of another class than Class: in modes 0 and 1 it counts as
     // mismatched, gives no sections and is passed over whole; in mode 2 it
     // is error 31 and read as if it matched.
@@ -53,7 +54,7 @@ public:
     int32_t getSectionDataSize() const { return sectionLength - 8; }
     void skipSection();
     // Skips the sections not entered and counts the block as unfinished;
-    // when all were entered, the position stays where reading stopped.
+    // in every case reading goes on after the block.
     void end();
     bool isOpen() const { return file != nullptr; }
 

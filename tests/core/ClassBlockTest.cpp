@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -167,9 +170,10 @@ TEST_F(ClassBlock, EndSkipsUnreadSectionsAndCountsTheBlock)
     EXPECT_EQ(KReadTolerance::unfinishedBlocks, 1);
 }
 
-TEST_F(ClassBlock, ReaderStoppingInsideTheLastSectionStaysThere)
+TEST_F(ClassBlock, ReaderStoppingInsideTheLastSectionGoesOnAfterTheBlock)
 {
-    scratch.read(block(alphaID(), 3, { section(1, cat({ longBE(1), longBE(2) })) }), [&](KFile& f) {
+    const Bytes bytes = cat({ block(alphaID(), 3, { section(1, cat({ longBE(1), longBE(2) })) }), longBE(0x99) });
+    scratch.read(bytes, [&](KFile& f) {
         KClassReader r;
         int32_t version = 0, count = 0, tag = 0;
         r.begin(f, alpha, version, count);
@@ -177,9 +181,35 @@ TEST_F(ClassBlock, ReaderStoppingInsideTheLastSectionStaysThere)
         int32_t v = 0;
         f.readLong(v);
         r.end();
-        EXPECT_EQ(f.getPosition(), 28);
+        EXPECT_EQ(f.getPosition(), 32);
+        f.readLong(v);
+        EXPECT_EQ(v, 0x99);
     });
     EXPECT_EQ(KReadTolerance::unfinishedBlocks, 0);
+}
+
+TEST_F(ClassBlock, NestingBeyondTheLimitMakesTheFileUnreadable)
+{
+    Bytes nested = block(alphaID(), 3, {});
+    for (int i = 0; i < 250; ++i)
+        nested = block(alphaID(), 3, { section(1, nested) });
+    scratch.read(nested, [&](KFile& f) {
+        std::vector<std::unique_ptr<KClassReader>> readers;
+        int32_t tag = 0;
+        for (int depth = 0; depth < 250; ++depth) {
+            readers.push_back(std::make_unique<KClassReader>());
+            int32_t version = 0, count = 0;
+            readers.back()->begin(f, alpha, version, count);
+            readers.back()->nextSection(tag);
+            if (tag != 1)
+                break;
+        }
+        EXPECT_LT(readers.size(), 250u);
+        EXPECT_GT(readers.size(), 100u) << "ordinary nesting still reads";
+        EXPECT_EQ(f.getRemaining(), 0);
+        for (auto it = readers.rbegin(); it != readers.rend(); ++it)
+            (*it)->end();
+    });
 }
 
 TEST_F(ClassBlock, MismatchInLenientModesPassesOverTheWholeBlock)

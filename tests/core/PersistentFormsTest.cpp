@@ -339,6 +339,18 @@ TEST_F(PersistentForms, BagBytesAndToleranceOfItsItems)
     }
 }
 
+TEST_F(PersistentForms, StoredBagSizesCannotForceHugeAllocations)
+{
+    const Bytes stored = bagBlock(arrayBlock(1, false, { element("KString", stringBlock("a")) }), 1, 0x7FFFFFFF, 0x7FFFFFFF);
+    KBag read;
+    readInto(read, stored, [](KFile& f) { EXPECT_EQ(f.getError(), 0); });
+    EXPECT_LE(read.getGrowSize(), 65536);
+    EXPECT_LE(read.getMinSize(), 1);
+    read.append(*new KString("b"));
+    read.removeAll();
+    EXPECT_EQ(read.getSize(), 0);
+}
+
 TEST_F(PersistentForms, DamagedArrayAndBagCountsFailCleanly)
 {
     struct Case {
