@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -343,6 +344,30 @@ TEST_F(ApplicationTest, QuitRequestAndMainWindowCloseEndTheRunOnlyOnAnswerTwo)
         EXPECT_EQ(quits, 2u);
         EXPECT_EQ(getExitCodeWin32(), 0);
     }
+}
+
+}
+
+namespace {
+
+class FatalHookApplication : public KApplication {
+public:
+    bool handleFatalError(const char* caption, const char* text) override
+    {
+        std::fprintf(stderr, "hook saw %s: %s\n", caption, text);
+        return true;
+    }
+};
+
+TEST(ApplicationFatalTest, FatalStopOffersTheApplicationItsHookFirst)
+{
+    EXPECT_EXIT(
+        {
+            KClass::unregisterAll();
+            new FatalHookApplication();
+            knsFatalError("Caption", "Text");
+        },
+        testing::ExitedWithCode(1), "hook saw Caption: Text");
 }
 
 }
