@@ -76,6 +76,8 @@ public:
     // Sets the file's last-error code, moves to the end of the file and
     // stops every reader open on it.
     static void markUnreadable(KFile& F);
+    // True while a class block of F is being read.
+    static bool isReadingFrom(const KFile& F) { return innermostOn(F) != nullptr; }
 
 private:
     // The end that a block or value starting now may not pass: the file's

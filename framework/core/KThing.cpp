@@ -1,6 +1,7 @@
 #include "core/KThing.h"
 
 #include "core/KClass.h"
+#include "core/KClassReader.h"
 #include "core/KError.h"
 #include "core/KMemory.h"
 #include "core/KThingPtr.h"
@@ -120,7 +121,16 @@ bool KThing::isOwnClassRegistered() const { return thingClassRecord != nullptr; 
 
 KClass* KThing::getClass() const { return thingClassRecord; }
 
-void KThing::readFromFile(KFile&) { reportError(14, "void KThing::readFromFile(KFile& F)"); }
+void KThing::readFromFile(KFile& F)
+{
+    // A stored file that names a class without a stored form is damaged,
+    // not a mistake of the program.
+    if (KClassReader::isReadingFrom(F)) {
+        KClassReader::markUnreadable(F);
+        return;
+    }
+    reportError(14, "void KThing::readFromFile(KFile& F)");
+}
 
 void KThing::writeToFile(KFile&, int32_t) { reportError(15, "void KThing::writeToFile(KFile& F,long Ver)"); }
 

@@ -351,6 +351,15 @@ TEST_F(PersistentForms, StoredBagSizesCannotForceHugeAllocations)
     EXPECT_EQ(read.getSize(), 0);
 }
 
+TEST_F(PersistentForms, ElementOfAClassWithoutStoredFormMakesTheFileUnreadable)
+{
+    const Bytes stored = arrayBlock(1, false, { element("KThing", block("KThing", {})) });
+    KArray read;
+    ErrorRecorder errors;
+    readInto(read, stored, [](KFile& f) { EXPECT_NE(f.getError(), 0); });
+    EXPECT_FALSE(errors.hasCode(14));
+}
+
 TEST_F(PersistentForms, DamagedArrayAndBagCountsFailCleanly)
 {
     struct Case {
