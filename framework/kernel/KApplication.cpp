@@ -99,7 +99,7 @@ void removeIdleTaskHook(KThing& task)
 void nestedLoopPass()
 {
     KApplication* application = KApplication::getApplication();
-    if (!application || application->getState() != KApplication::Running)
+    if (!application || application->getState() >= KApplication::BeingDestroyed)
         return;
     KApplicationPtr hold(*application);
     application->pollEvents();
@@ -267,7 +267,10 @@ void KApplication::run(const KString& mainWindowClassName)
     startUp();
     closeSplash();
     applicationSetArrowCursor();
-    flags.set(RunningFlag);
+    // A quit message taken by a pass of the start-up (a dialog keeping the
+    // program responsive) must still end the run.
+    if (!quitReceived)
+        flags.set(RunningFlag);
     state = Running;
     while (flags.isSet(RunningFlag))
         runOnce();
@@ -401,8 +404,10 @@ void KApplication::pumpEvents()
     const bool mayWait = getWaitTime(limit);
     bool running = true;
     kksProcessNextMessage(mayWait, &running, limit);
-    if (!running)
+    if (!running) {
         flags.reset(RunningFlag);
+        quitReceived = true;
+    }
     processEvents();
 }
 

@@ -198,6 +198,7 @@ private:
     int16_t minorVersion = 0;
     int16_t buildVersion = 0;
     bool holdsItself = false;
+    bool quitReceived = false;
 };
 
 K_DECLARE_PTR(KApplication, KThingPtr);

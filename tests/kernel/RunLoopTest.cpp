@@ -167,6 +167,18 @@ TEST_F(RunLoopTest, EventsQueuedBeforeTheQuitMessageAreDeliveredInThatPass)
     EXPECT_EQ(app().calls, std::vector<std::string> { "doOpenDocuments" });
 }
 
+TEST_F(RunLoopTest, QuitTakenDuringStartUpStillEndsTheRun)
+{
+    Watchdog watchdog(10000);
+    app().onStartUp = [&] {
+        // As a start-up dialog does to stay responsive.
+        app().postQuitMessage(4);
+        app().pollEvents();
+    };
+    app().run("KWindow");
+    EXPECT_EQ(getExitCodeWin32(), 4);
+}
+
 TEST_F(RunLoopTest, ActivationMessagesGiveOneEventPerChange)
 {
     Watchdog watchdog(20000);
