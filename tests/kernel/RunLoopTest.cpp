@@ -5,6 +5,7 @@
 #include "kernel/win32/KNativeStartupWin32.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
+#include "platform/WindowTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,40 @@ TEST_F(RunLoopTest, QuitTakenDuringStartUpStillEndsTheRun)
     };
     app().run("KWindow");
     EXPECT_EQ(getExitCodeWin32(), 4);
+}
+
+TEST_F(RunLoopTest, ForeignQtLoopKeepsTimersAndEventsGoing)
+{
+    Watchdog watchdog(20000);
+    int fired = 0;
+    size_t deliveredDuringLoop = 0;
+    app().onStartUp = [&] {
+        startTimer(20, 1, [&](KTimer&) { ++fired; });
+        postEvent(*new KApplicationEvent(KApplicationEvent::OpenDocuments));
+        // As a modal dialog or a pop-up menu would run it.
+        platform::synthetic::runForeignLoop(300);
+        deliveredDuringLoop = app().calls.size();
+        timer->stop();
+        app().postQuitMessage(0);
+    };
+    app().run("KWindow");
+    EXPECT_EQ(deliveredDuringLoop, 1u);
+    EXPECT_GE(fired, 2);
+}
+
+TEST_F(RunLoopTest, DesktopActivationAndTheCloseBoxReachTheHooks)
+{
+    Watchdog watchdog(20000);
+    app().onStartUp = [&] {
+        const auto window = reinterpret_cast<platform::WindowHandle>(app().getMainNativeWindow());
+        platform::synthetic::sendApplicationActive(false);
+        platform::synthetic::sendApplicationActive(true);
+        platform::synthetic::sendClose(window);
+    };
+    setExitCodeWin32(-1);
+    app().run("KWindow");
+    EXPECT_EQ(getExitCodeWin32(), 0);
+    EXPECT_EQ(app().calls, (std::vector<std::string> { "doDeactivate", "doActivate", "doQuitRequest" }));
 }
 
 TEST_F(RunLoopTest, ActivationMessagesGiveOneEventPerChange)
