@@ -198,9 +198,15 @@ void KSerialPort::writeBytes(const KString& text, bool writeFirst)
     }
 }
 
-void KSerialPort::waitForInput(int32_t milliseconds)
+void KSerialPort::waitUnlessRead(bool hasByte, bool gotByte, int32_t milliseconds)
 {
-    if (milliseconds > 0)
+    // Instead of asking the port again at once, sleep until a byte comes;
+    // a device that announces bytes it cannot give is asked again later.
+    if (gotByte || milliseconds <= 0)
+        return;
+    if (hasByte)
+        knsDelay(1, false);
+    else
         platform::waitSerialReadable(handle, static_cast<uint32_t>(milliseconds));
 }
 
@@ -215,7 +221,8 @@ KString KSerialPort::readLine(bool& complete)
         uint32_t waiting = 0;
         const bool hasByte = getBytesWaiting(waiting);
         char c = 0;
-        if (hasByte && read(&c, 1) == 1) {
+        const bool gotByte = hasByte && read(&c, 1) == 1;
+        if (gotByte) {
             if (c == terminator) {
                 complete = true;
                 break;
@@ -225,9 +232,7 @@ KString KSerialPort::readLine(bool& complete)
         const int32_t elapsed = msSince(start);
         if (elapsed > timeout)
             break;
-        // Instead of polling the port again at once, sleep until a byte comes.
-        if (!hasByte)
-            waitForInput(timeout - elapsed + 1);
+        waitUnlessRead(hasByte, gotByte, timeout - elapsed + 1);
     }
     return result;
 }
@@ -242,7 +247,8 @@ KString KSerialPort::readCount(int32_t count)
         uint32_t waiting = 0;
         const bool hasByte = getBytesWaiting(waiting);
         char c = 0;
-        if (hasByte && read(&c, 1) == 1) {
+        const bool gotByte = hasByte && read(&c, 1) == 1;
+        if (gotByte) {
             result.appendChar(c);
             if (result.getLength() >= count)
                 break;
@@ -251,8 +257,7 @@ KString KSerialPort::readCount(int32_t count)
         const int32_t elapsed = msSince(start);
         if (elapsed > timeout)
             break;
-        if (!hasByte)
-            waitForInput(timeout - elapsed + 1);
+        waitUnlessRead(hasByte, gotByte, timeout - elapsed + 1);
     }
     return result;
 }

@@ -76,8 +76,9 @@ public:
 
 private:
     void writeBytes(const KString& text, bool writeFirst);
-    // Sleeps until a byte arrives or the milliseconds pass.
-    void waitForInput(int32_t milliseconds);
+    // After a pass of the readers that took no byte: sleeps until one
+    // arrives or the milliseconds pass.
+    void waitUnlessRead(bool hasByte, bool gotByte, int32_t milliseconds);
 
     platform::SerialPortHandle handle = nullptr;
     KString portName;

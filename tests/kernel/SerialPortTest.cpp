@@ -8,6 +8,7 @@
 
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
@@ -46,7 +47,8 @@ protected:
     {
         platform::setSerialPortDevice(1, "");
         ::close(observer);
-        ::close(device);
+        if (device >= 0)
+            ::close(device);
     }
     void deviceSends(const std::string& bytes)
     {
@@ -263,6 +265,27 @@ TEST_F(SerialPortTest, UserPreferenceMapsAPortToADevice)
     platform::setRegistryFolders("", "");
     platform::setSerialPortDevice(3, "");
     std::filesystem::remove_all(root);
+}
+
+TEST_F(SerialPortTest, WaitingForInputUsesNoProcessorTime)
+{
+    KSerialPort port;
+    port.setTimeout(300);
+    port.open(KString("COM1:"));
+    ASSERT_TRUE(port.isOpen());
+    for (bool hungUp : { false, true }) {
+        if (hungUp) {
+            ::close(device);
+            device = -1;
+        }
+        const std::clock_t before = std::clock();
+        const int64_t started = nowMs();
+        bool complete = true;
+        port.readLine(complete);
+        port.readCount(4);
+        EXPECT_GE(nowMs() - started, 590) << hungUp;
+        EXPECT_LT(static_cast<double>(std::clock() - before) / CLOCKS_PER_SEC, 0.1) << hungUp;
+    }
 }
 
 }
