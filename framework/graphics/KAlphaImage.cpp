@@ -197,7 +197,8 @@ void KAlphaImage::draw(KGraphicDevice& Device, const KGraphicRectangle& Dst)
 
 void KAlphaImage::draw(KGraphicDevice& Device, const KGraphicPoint& P)
 {
-    KAlphaImage::draw(Device, KGraphicRectangle(P.getX(), P.getY(), getSize().getWidth(), getSize().getHeight()));
+    KAlphaImage::draw(
+        Device, KGraphicRectangle(P.getX(), P.getY(), getSize().getWidth(), getSize().getHeight()));
 }
 
 void KAlphaImage::createFromFile(const KFileReference& Ref, const KGraphicSize& Size)
@@ -288,7 +289,10 @@ void KAlphaImage::rotateCounterClockwise()
     updateAlpha();
 }
 
-void KAlphaImage::writeToImageFile(const KPath& Path, const KFileType& Type) { KImage::writeToImageFile(Path, Type); }
+void KAlphaImage::writeToImageFile(const KPath& Path, const KFileType& Type)
+{
+    KImage::writeToImageFile(Path, Type);
+}
 
 void KAlphaImage::writeToImageFile(const KFileReference& Ref) { KImage::writeToImageFile(Ref); }
 

@@ -25,7 +25,10 @@ KPictReaderHook pictReaderHook = nullptr;
 
 namespace {
 
-KFileTypeID registeredID(const char* extension) { return KFileTypeHandler::getFileTypeID(KString(extension)); }
+KFileTypeID registeredID(const char* extension)
+{
+    return KFileTypeHandler::getFileTypeID(KString(extension));
+}
 
 // Registered IDs only: an unregistered extension matches no type.
 bool isType(KFileTypeID type, const char* extension)
@@ -163,8 +166,8 @@ void KImage::createFromPackedDIB(const uint8_t* Data, uint32_t Length, const KGr
     if (!dc)
         return;
     dc->setStretchMode(platform::kHalftone);
-    dc->stretchDIBits(0, 0, getSize().getWidth(), getSize().getHeight(), 0, 0, dib.width, dib.height, dib.bits,
-        dib.header(), platform::kSrcCopy);
+    dc->stretchDIBits(0, 0, getSize().getWidth(), getSize().getHeight(), 0, 0, dib.width, dib.height,
+        dib.bits, dib.header(), platform::kSrcCopy);
 }
 
 void KImage::draw(KGraphicDevice& Device, const KGraphicRectangle& Src, const KGraphicRectangle& Dst)
@@ -274,7 +277,8 @@ void KImage::createFromFile(const KFileReference& Ref)
 void KImage::loadFromKit(const KFileReference& Ref, int32_t Format)
 {
     const KString path = Ref.getPath().getAsNativeString(1);
-    platform::ImageKitImage kit(std::string_view(path.getText() ? path.getText() : "", size_t(path.getLength())), Format);
+    platform::ImageKitImage kit(
+        std::string_view(path.getText() ? path.getText() : "", size_t(path.getLength())), Format);
     const int16_t w = int16_t(std::clamp<int32_t>(kit.width(), 0, 32767));
     const int16_t h = int16_t(std::clamp<int32_t>(kit.height(), 0, 32767));
     create(KGraphicSize(w, h));
@@ -298,7 +302,8 @@ void KImage::loadBMPFile(const KFileReference& Ref)
             if (buffer.data && file.read(buffer.data, rest) == rest) {
                 CheckedDIBWin32 dib;
                 if (checkPackedDIB(buffer.data, uint32_t(rest), dib)) {
-                    createFromPackedDIB(buffer.data, uint32_t(rest), KGraphicSize(int16_t(dib.width), int16_t(dib.height)));
+                    createFromPackedDIB(
+                        buffer.data, uint32_t(rest), KGraphicSize(int16_t(dib.width), int16_t(dib.height)));
                     loaded = hasBitmap();
                 }
             }
@@ -380,8 +385,8 @@ void KImage::readBitmapData(KFile& F)
         return;
     uint8_t fileHeader[kBMPFileHeaderSize] = {};
     const int32_t got = F.read(fileHeader, int32_t(kBMPFileHeaderSize));
-    const uint32_t total = uint32_t(fileHeader[2]) | (uint32_t(fileHeader[3]) << 8) | (uint32_t(fileHeader[4]) << 16)
-        | (uint32_t(fileHeader[5]) << 24);
+    const uint32_t total = uint32_t(fileHeader[2]) | (uint32_t(fileHeader[3]) << 8)
+        | (uint32_t(fileHeader[4]) << 16) | (uint32_t(fileHeader[5]) << 24);
     const bool isBMP = got == int32_t(kBMPFileHeaderSize) && fileHeader[0] == 'B' && fileHeader[1] == 'M';
     // A record written without a picture: what follows belongs to the next one.
     if (!isBMP || total < kBMPFileHeaderSize || total - kBMPFileHeaderSize > uint32_t(F.getRemaining())) {
@@ -436,8 +441,8 @@ void KImage::readFromFile(KFile& F)
             if (buffer.data && F.read(buffer.data, rawSize) == rawSize) {
                 CheckedDIBWin32 dib;
                 if (checkBMPFile(buffer.data, uint32_t(rawSize), dib))
-                    createFromPackedDIB(buffer.data + kBMPFileHeaderSize, uint32_t(rawSize) - kBMPFileHeaderSize,
-                        sizeOnDisk);
+                    createFromPackedDIB(
+                        buffer.data + kBMPFileHeaderSize, uint32_t(rawSize) - kBMPFileHeaderSize, sizeOnDisk);
             }
             // The picture takes exactly its counted bytes, whatever they held.
             F.setPosition(start + rawSize);

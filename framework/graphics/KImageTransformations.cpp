@@ -55,8 +55,7 @@ void mirror(KImage& image, bool horizontally)
 }
 
 // A quarter turn; the pixel (x, y) goes to the place turned gives it.
-template <class Turn>
-void rotate(KImage& image, Turn turned)
+template <class Turn> void rotate(KImage& image, Turn turned)
 {
     const int16_t w = image.getSize().getWidth();
     const int16_t h = image.getSize().getHeight();
@@ -101,13 +100,15 @@ void KImage::flipVertical()
 void KImage::rotateClockwise()
 {
     if (hasBitmap())
-        rotate(*this, [](int16_t x, int16_t y, int16_t, int16_t h) { return KGraphicPoint(int16_t(h - 1 - y), x); });
+        rotate(*this,
+            [](int16_t x, int16_t y, int16_t, int16_t h) { return KGraphicPoint(int16_t(h - 1 - y), x); });
 }
 
 void KImage::rotateCounterClockwise()
 {
     if (hasBitmap())
-        rotate(*this, [](int16_t x, int16_t y, int16_t w, int16_t) { return KGraphicPoint(y, int16_t(w - 1 - x)); });
+        rotate(*this,
+            [](int16_t x, int16_t y, int16_t w, int16_t) { return KGraphicPoint(y, int16_t(w - 1 - x)); });
 }
 
 void KImage::darken(double Amount)

@@ -96,8 +96,8 @@ TEST_F(AlphaImageTest, PremultipliedPicture)
     EXPECT_EQ(bits[0], 0xFF000000u | kPicture);
     EXPECT_EQ(bits[1], 0u);
     const float f = 127.0f / 255.0f;
-    EXPECT_EQ(bits[2],
-        (127u << 24) | (uint32_t(0xC0 * f) << 16) | (uint32_t(0x80 * f) << 8) | uint32_t(0x40 * f));
+    EXPECT_EQ(
+        bits[2], (127u << 24) | (uint32_t(0xC0 * f) << 16) | (uint32_t(0x80 * f) << 8) | uint32_t(0x40 * f));
 
     image.removeMaskImage();
     EXPECT_EQ(image.getNativeAlpha()->bitmap, nullptr);
@@ -109,7 +109,8 @@ TEST_F(AlphaImageTest, TransparencyIsClamped)
         double given, kept;
         int opacity;
     };
-    for (Case c : { Case { 1.5, 1.0, 0 }, Case { -0.2, 0.0, 255 }, Case { 0.5, 0.5, 128 }, Case { 0.25, 0.25, 192 } }) {
+    for (Case c :
+        { Case { 1.5, 1.0, 0 }, Case { -0.2, 0.0, 255 }, Case { 0.5, 0.5, 128 }, Case { 0.25, 0.25, 192 } }) {
         KAlphaImage image;
         image.setTransparency(c.given);
         EXPECT_EQ(image.getTransparency(), c.kept);
@@ -133,7 +134,8 @@ TEST_F(AlphaImageTest, TurnsKeepPictureAndMaskTogether)
     // The opaque pixel (0, 0) went to (2, 0) and then to (1, 2).
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 2; ++x)
-            EXPECT_EQ(pixelOf(target, x, y), x == 1 && y == 2 ? gradient(0, 0) : kBackground) << x << ", " << y;
+            EXPECT_EQ(pixelOf(target, x, y), x == 1 && y == 2 ? gradient(0, 0) : kBackground)
+                << x << ", " << y;
 }
 
 TEST_F(AlphaImageTest, CopiesIntoAnotherAlphaImage)
@@ -162,7 +164,8 @@ TEST_F(AlphaImageTest, CopiesIntoAnotherAlphaImage)
     EXPECT_EQ(pixelOf(target.getMaskImage(), 0, 0), kBlack);
 }
 
-Bytes alphaBlock(const Bytes& picture, const Bytes& mask, int16_t x, int16_t y, int16_t mode, double transparency)
+Bytes alphaBlock(
+    const Bytes& picture, const Bytes& mask, int16_t x, int16_t y, int16_t mode, double transparency)
 {
     return block("KAlphaImage",
         { section(1, cat({ picture, mask, pointBlock(x, y), shortBE(mode), doubleBE(transparency) })) });
@@ -198,7 +201,8 @@ TEST_F(AlphaImageTest, AnImageWithoutAMaskIsStoredAndReadBack)
     image.setAlphaMode(1);
     image.setTransparency(0.5);
     ErrorRecorder errors;
-    const Bytes expected = alphaBlock(imageBlock(2, 1, bmp24(2, 1, gradient)), imageBlock(0, 0, {}), 0, 0, 1, 0.5);
+    const Bytes expected
+        = alphaBlock(imageBlock(2, 1, bmp24(2, 1, gradient)), imageBlock(0, 0, {}), 0, 0, 1, 0.5);
     EXPECT_EQ(written([&](KFile& f) { image.writeToFile(f, 1); }), expected);
 
     // Also into an image that held a mask: it holds none afterwards.

@@ -11,11 +11,11 @@ namespace {
 class BmpTest : public ImageTestBase { };
 
 // A packed DIB: header fields as given, then the table and rows.
-Bytes packedDIB(uint32_t headerSize, int32_t w, int32_t h, uint16_t planes, uint16_t bits, uint32_t compression,
-    uint32_t colorsUsed, const Bytes& rest)
+Bytes packedDIB(uint32_t headerSize, int32_t w, int32_t h, uint16_t planes, uint16_t bits,
+    uint32_t compression, uint32_t colorsUsed, const Bytes& rest)
 {
-    return cat({ le32(headerSize), le32(uint32_t(w)), le32(uint32_t(h)), le16(planes), le16(bits), le32(compression),
-        le32(0), le32(0), le32(0), le32(colorsUsed), le32(0), rest });
+    return cat({ le32(headerSize), le32(uint32_t(w)), le32(uint32_t(h)), le16(planes), le16(bits),
+        le32(compression), le32(0), le32(0), le32(0), le32(colorsUsed), le32(0), rest });
 }
 
 HDIB dibOf(const Bytes& bytes)
@@ -114,7 +114,8 @@ TEST_F(BmpTest, ColourCountsAndCreatedFormats)
     struct Case {
         uint16_t asked, made;
     };
-    for (Case c : { Case { 0, 1 }, Case { 3, 4 }, Case { 8, 8 }, Case { 16, 24 }, Case { 24, 24 }, Case { 32, 4 } }) {
+    for (Case c :
+        { Case { 0, 1 }, Case { 3, 4 }, Case { 8, 8 }, Case { 16, 24 }, Case { 24, 24 }, Case { 32, 4 } }) {
         HDIB dib = createDIB(3, 2, c.asked);
         ASSERT_NE(dib, nullptr);
         EXPECT_EQ(dib->bytes[14], c.made) << c.asked;

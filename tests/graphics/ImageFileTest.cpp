@@ -124,7 +124,8 @@ void writeJpeg(const std::string& file)
 void expectNear(uint32_t got, uint32_t want)
 {
     for (int shift : { 0, 8, 16 })
-        EXPECT_NEAR(int((got >> shift) & 0xFF), int((want >> shift) & 0xFF), 12) << std::hex << got << " " << want;
+        EXPECT_NEAR(int((got >> shift) & 0xFF), int((want >> shift) & 0xFF), 12)
+            << std::hex << got << " " << want;
 }
 
 TEST_F(ImageFileTest, ReadsBMPFilesBottomUpAndTopDown)
@@ -143,20 +144,23 @@ TEST_F(ImageFileTest, ReadsBMPFilesWithColourTablesAndCoreHeaders)
     // 8 bits, two colours used; 2 x 2, rows of 4 bytes, bottom first.
     const Bytes table = cat({ le32(0x00112233), le32(0x00AABBCC) });
     const Bytes rows = { 0, 1, 0, 0, 1, 0, 0, 0 };
-    save("eight.bmp", cat({ le16(0x4D42), le32(14 + 40 + 8 + 8), le32(0), le32(62), le32(40), le32(2), le32(2),
-                          le16(1), le16(8), le32(0), le32(0), le32(0), le32(0), le32(2), le32(0), table, rows }));
+    save("eight.bmp",
+        cat({ le16(0x4D42), le32(14 + 40 + 8 + 8), le32(0), le32(62), le32(40), le32(2), le32(2), le16(1),
+            le16(8), le32(0), le32(0), le32(0), le32(0), le32(2), le32(0), table, rows }));
     const Pattern eight = [](int x, int y) { return (x + y) % 2 ? 0x112233u : 0xAABBCCu; };
     KImage image;
     image.createFromFile(ref("eight.bmp"));
     expectPixels(image, 2, 2, eight);
 
     // A 12-byte header: 3-byte colour entries, 1 bit a pixel.
-    const Bytes core = cat({ le32(12), le16(2), le16(2), le16(1), le16(1), Bytes { 0, 0, 0, 0xFF, 0xFF, 0xFF } });
+    const Bytes core
+        = cat({ le32(12), le16(2), le16(2), le16(1), le16(1), Bytes { 0, 0, 0, 0xFF, 0xFF, 0xFF } });
     const Bytes bits = { 0x40, 0, 0, 0, 0x80, 0, 0, 0 };
     save("core.bmp", cat({ le16(0x4D42), le32(14 + 18 + 8), le32(0), le32(32), core, bits }));
     KImage coreImage;
     coreImage.createFromFile(ref("core.bmp"));
-    expectPixels(coreImage, 2, 2, [](int x, int y) { return (y == 0 && x == 0) || (y == 1 && x == 1) ? 0xFFFFFFu : 0u; });
+    expectPixels(coreImage, 2, 2,
+        [](int x, int y) { return (y == 0 && x == 0) || (y == 1 && x == 1) ? 0xFFFFFFu : 0u; });
 }
 
 TEST_F(ImageFileTest, DamagedBMPFilesReportAndLeaveNoPicture)
@@ -171,8 +175,8 @@ TEST_F(ImageFileTest, DamagedBMPFilesReportAndLeaveNoPicture)
     hugeHeight[22 + 3] = 0x40;
     Bytes runLength = good;
     runLength[30] = 1;
-    for (const Bytes& bad : { shortRows, notBM, planes, hugeHeight, runLength, Bytes(good.begin(), good.begin() + 16),
-             Bytes {} }) {
+    for (const Bytes& bad : { shortRows, notBM, planes, hugeHeight, runLength,
+             Bytes(good.begin(), good.begin() + 16), Bytes {} }) {
         save("bad.bmp", bad);
         KImage image;
         paint(image, 2, 2, gradient);
@@ -180,7 +184,8 @@ TEST_F(ImageFileTest, DamagedBMPFilesReportAndLeaveNoPicture)
         image.createFromFile(ref("bad.bmp"));
         EXPECT_FALSE(image.hasBitmap());
         ASSERT_EQ(errors.codes(), std::vector<int32_t> { 57 });
-        EXPECT_EQ(errors.reports()[0].signature, "KImage::createFromFile(const KFileReference& Ref) - bad.bmp");
+        EXPECT_EQ(
+            errors.reports()[0].signature, "KImage::createFromFile(const KFileReference& Ref) - bad.bmp");
     }
 }
 
@@ -298,7 +303,8 @@ TEST_F(ImageFileTest, OffersOnlyTypesItCanRead)
         return out;
     };
     using List = std::vector<std::string>;
-    EXPECT_EQ(extensions(KImage::getReadableFileTypes()), (List { "BMP", "JPG", "JPEG", "PNG", "GIF", "TIF", "TIFF" }));
+    EXPECT_EQ(extensions(KImage::getReadableFileTypes()),
+        (List { "BMP", "JPG", "JPEG", "PNG", "GIF", "TIF", "TIFF" }));
     pictReaderHook = &readPicture;
     EXPECT_EQ(extensions(KImage::getReadableFileTypes()),
         (List { "BMP", "JPG", "JPEG", "PNG", "GIF", "TIF", "TIFF", "PIC", "PICT", "PCT" }));

@@ -1,9 +1,9 @@
 #include "ImageTestSupport.h"
 
-#include "support/ErrorRecorder.h"
 #include "core/KFileType.h"
 #include "graphics/NativeDeviceWin32.h"
 #include "platform/GraphicDevice.h"
+#include "support/ErrorRecorder.h"
 
 using namespace imagetest;
 
@@ -86,8 +86,9 @@ TEST_F(ImageTest, DamagedPicturesInAStreamLeaveNoPictureAndTakeTheirCount)
         const char* what;
         Bytes bmp;
     };
-    const Case cases[] = { { "rows cut short", shortRows }, { "not a BMP", notBM }, { "huge width", hugeWidth },
-        { "header size 12", coreSized }, { "colour table past the end", manyColours },
+    const Case cases[] = { { "rows cut short", shortRows }, { "not a BMP", notBM },
+        { "huge width", hugeWidth }, { "header size 12", coreSized },
+        { "colour table past the end", manyColours },
         { "only a file header", Bytes(good.begin(), good.begin() + 14) }, { "one byte", Bytes { 'B' } } };
     const Bytes sentinel = longBE(0x12345678);
     for (const Case& c : cases) {
@@ -178,11 +179,11 @@ TEST_F(ImageTest, BitmapDataRecords)
         picture.writeBitmapData(f, bmp);
     });
     const int32_t depth = picture.getGraphicDevice().getColorDepth();
-    const Bytes head = cat({ longBE(bmp.getFileTypeID()), longBE(depth * 3 * 2 / 8), shortBE(3), shortBE(2) });
-    const Bytes expected = cat({ head, bmp24(3, 2, gradient),
-        longBE(bmp.getFileTypeID()), longBE(0), shortBE(5), shortBE(6),
-        longBE(png.getFileTypeID()), longBE(depth * 3 * 2 / 8), shortBE(3), shortBE(2), head,
-        bmp24(3, 2, gradient) });
+    const Bytes head
+        = cat({ longBE(bmp.getFileTypeID()), longBE(depth * 3 * 2 / 8), shortBE(3), shortBE(2) });
+    const Bytes expected = cat({ head, bmp24(3, 2, gradient), longBE(bmp.getFileTypeID()), longBE(0),
+        shortBE(5), shortBE(6), longBE(png.getFileTypeID()), longBE(depth * 3 * 2 / 8), shortBE(3),
+        shortBE(2), head, bmp24(3, 2, gradient) });
     ASSERT_EQ(bytes, expected);
 
     KImage a, b, c, d;
@@ -204,7 +205,8 @@ TEST_F(ImageTest, ARecordOfAnUnknownTypeLeavesTheImageEmpty)
     KImage image;
     paint(image, 2, 2, gradient);
     ErrorRecorder errors;
-    read(cat({ longBE(0x7A7A7A7A), longBE(0), shortBE(2), shortBE(2) }), [&](KFile& f) { image.readBitmapData(f); });
+    read(cat({ longBE(0x7A7A7A7A), longBE(0), shortBE(2), shortBE(2) }),
+        [&](KFile& f) { image.readBitmapData(f); });
     EXPECT_FALSE(image.hasBitmap());
     EXPECT_TRUE(errors.empty());
 }

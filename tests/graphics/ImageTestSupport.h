@@ -56,7 +56,8 @@ inline void registerImageClasses()
 // The picture file kinds the application registers at start.
 inline void registerPictureTypes()
 {
-    for (const char* ext : { "BMP", "JPG", "JPEG", "PCT", "PIC", "PICT", "TGA", "XPM", "PNG", "GIF", "TIF", "TIFF" })
+    for (const char* ext :
+        { "BMP", "JPG", "JPEG", "PCT", "PIC", "PICT", "TGA", "XPM", "PNG", "GIF", "TIF", "TIFF" })
         if (!KFileTypeHandler::hasAssociation(KString(ext)))
             KFileTypeHandler::makeAssociation(KString(ext), KString("????"), KString("????"), KString(ext));
 }
@@ -99,8 +100,8 @@ inline Bytes block(const char* className, std::initializer_list<Bytes> sections)
     Bytes body;
     for (const Bytes& s : sections)
         body.insert(body.end(), s.begin(), s.end());
-    return cat({ longBE(idOf(className)), longBE(1), longBE(int32_t(body.size())), longBE(int32_t(sections.size())),
-        body });
+    return cat({ longBE(idOf(className)), longBE(1), longBE(int32_t(body.size())),
+        longBE(int32_t(sections.size())), body });
 }
 
 inline Bytes pointBlock(int16_t x, int16_t y)
@@ -111,11 +112,15 @@ inline Bytes sizeBlock(int16_t w, int16_t h)
 {
     return block("KGraphicSize", { section(1, cat({ shortBE(w), shortBE(h) })) });
 }
-inline Bytes graphicObjectBlock(int16_t w, int16_t h) { return block("KGraphicObject", { section(1, sizeBlock(w, h)) }); }
+inline Bytes graphicObjectBlock(int16_t w, int16_t h)
+{
+    return block("KGraphicObject", { section(1, sizeBlock(w, h)) });
+}
 // An image block holding the size and the counted picture bytes.
 inline Bytes imageBlock(int16_t w, int16_t h, const Bytes& bmp)
 {
-    return block("KImage", { section(1, cat({ graphicObjectBlock(w, h), longBE(int32_t(bmp.size())), bmp })) });
+    return block(
+        "KImage", { section(1, cat({ graphicObjectBlock(w, h), longBE(int32_t(bmp.size())), bmp })) });
 }
 
 // A 24-bit picture's colour at (x, y), as 0x00RRGGBB.
@@ -146,7 +151,8 @@ inline Bytes bmp24(int w, int h, const Pattern& colour, bool topDown = false)
 
 inline KColor colourOf(uint32_t rgb)
 {
-    return KColor(uint16_t(((rgb >> 16) & 0xFF) << 8), uint16_t(((rgb >> 8) & 0xFF) << 8), uint16_t((rgb & 0xFF) << 8));
+    return KColor(
+        uint16_t(((rgb >> 16) & 0xFF) << 8), uint16_t(((rgb >> 8) & 0xFF) << 8), uint16_t((rgb & 0xFF) << 8));
 }
 
 // The pixel as 0x00RRGGBB.
@@ -186,7 +192,8 @@ protected:
         for (char& c : name)
             if (!std::isalnum(static_cast<unsigned char>(c)))
                 c = '_';
-        folder = std::filesystem::temp_directory_path() / ("kelvaro-images-" + std::to_string(::getpid())) / name;
+        folder = std::filesystem::temp_directory_path() / ("kelvaro-images-" + std::to_string(::getpid()))
+            / name;
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
     }

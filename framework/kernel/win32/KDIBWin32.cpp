@@ -14,7 +14,10 @@ using platform::BitmapInfoHeader;
 namespace {
 
 uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint32_t le32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
 
 void put16(uint8_t* p, uint16_t v)
 {
@@ -252,7 +255,8 @@ std::unique_ptr<platform::Bitmap> dibToBitmap(HDIB dib)
     return bitmap;
 }
 
-int paintDIB(HDIB dib, platform::DeviceContext* dc, const platform::Rect& dcRect, const platform::Rect& dibRect)
+int paintDIB(
+    HDIB dib, platform::DeviceContext* dc, const platform::Rect& dcRect, const platform::Rect& dibRect)
 {
     CheckedDIBWin32 checked;
     if (!dib || !dc || !checkPackedDIB(dib->bytes, dib->size, checked))
@@ -342,8 +346,8 @@ int saveDIB(HDIB dib, const char* fileName)
 HDIB readDIB(KFile& file)
 {
     uint8_t fileHeader[kBMPFileHeaderSize];
-    if (file.read(fileHeader, int32_t(kBMPFileHeaderSize)) != int32_t(kBMPFileHeaderSize) || fileHeader[0] != 'B'
-        || fileHeader[1] != 'M')
+    if (file.read(fileHeader, int32_t(kBMPFileHeaderSize)) != int32_t(kBMPFileHeaderSize)
+        || fileHeader[0] != 'B' || fileHeader[1] != 'M')
         return nullptr;
     const int32_t start = file.getPosition() - int32_t(kBMPFileHeaderSize);
     uint8_t headerBytes[40];
@@ -371,7 +375,8 @@ HDIB readDIB(KFile& file)
     bool ok = tableBytes == 0 || file.read(dib->bytes + 40, tableBytes) == tableBytes;
     const uint32_t offset = le32(fileHeader + 10);
     if (ok && offset != 0) {
-        if (offset < kBMPFileHeaderSize + 40 || int64_t(start) + offset + h.imageSize > int64_t(file.getSize()))
+        if (offset < kBMPFileHeaderSize + 40
+            || int64_t(start) + offset + h.imageSize > int64_t(file.getSize()))
             ok = false;
         else
             file.setPosition(start + int32_t(offset));
@@ -466,6 +471,7 @@ int32_t getDIBHeight(HDIB dib)
 
 uint32_t getDeviceColorCount(const platform::DeviceContext& dc)
 {
-    const int32_t bits = dc.getDeviceCaps(platform::DeviceCap::BitsPixel) * dc.getDeviceCaps(platform::DeviceCap::Planes);
+    const int32_t bits
+        = dc.getDeviceCaps(platform::DeviceCap::BitsPixel) * dc.getDeviceCaps(platform::DeviceCap::Planes);
     return 1u << (uint32_t(bits) % 32);
 }

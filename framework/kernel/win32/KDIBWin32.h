@@ -39,7 +39,8 @@ HDIB bitmapToDIB(const platform::Bitmap* bitmap);
 std::unique_ptr<platform::Bitmap> dibToBitmap(HDIB dib);
 // Draws dibRect of the DIB stretched (halftone) onto dcRect; the scan lines
 // drawn, 0 for no DIB or device or a DIB that does not check.
-int paintDIB(HDIB dib, platform::DeviceContext* dc, const platform::Rect& dcRect, const platform::Rect& dibRect);
+int paintDIB(
+    HDIB dib, platform::DeviceContext* dc, const platform::Rect& dcRect, const platform::Rect& dibRect);
 // As paintDIB, but unstretched when both rectangles have the same size.
 int drawDIBWithPalette(
     platform::DeviceContext* dc, const platform::Rect& dcRect, HDIB dib, const platform::Rect& dibRect);
