@@ -9,6 +9,7 @@
 #include "kernel/KKernel.h"
 #include "kernel/KNativeOS.h"
 #include "kernel/KTimerManager.h"
+#include "kernel/win32/KMailslotWin32.h"
 #include "kernel/win32/KMessageTranslationWin32.h"
 #include "kernel/win32/KNativeMessagePumpWin32.h"
 #include "platform/EventLoop.h"
@@ -233,7 +234,11 @@ void KApplication::clearLocalizer()
         localizer->removeAll();
 }
 
-void KApplication::setName(const KString& N) { name = N; }
+void KApplication::setName(const KString& N)
+{
+    createMailslotWin32(N);
+    name = N;
+}
 
 bool KApplication::hasSwitch(char letter) const
 {

@@ -2,6 +2,8 @@
 
 #include "kernel/KTimer.h"
 #include "kernel/KTimerManager.h"
+#include "kernel/win32/KMailslotWin32.h"
+#include "kernel/win32/KNativeMessagePumpWin32.h"
 #include "kernel/win32/KNativeStartupWin32.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -154,6 +157,31 @@ TEST_F(RunLoopTest, TextPostedByAnotherThreadWakesTheLoopAndArrivesOnce)
     EXPECT_EQ(app().received, std::vector<std::string> { "hi" });
     EXPECT_LT(delivered - posted, std::chrono::seconds(2));
     EXPECT_LT(cpuSeconds() - cpuAtStart, 0.15);
+}
+
+TEST_F(RunLoopTest, MailslotTextArrivesAsReceivedData)
+{
+    Watchdog watchdog(20000);
+    const KString name(("KelvaroLoopTest" + std::to_string(::getpid())).c_str());
+    app().setName(name);
+    const std::string longText(300, 'm');
+    // The inbox does not wake the loop by itself: an idle task keeps the
+    // passes going while the packets are read, one a pass.
+    KThingPtr poller(new KThing());
+    app().onStartUp = [&] {
+        kksSendMailslotMessage(name, "hello");
+        kksSendMailslotMessage(name, longText.c_str());
+        app().addIdleTask(*poller);
+    };
+    app().onDataReceived = [&] {
+        if (app().received.size() == 2) {
+            app().removeIdleTask(*poller);
+            app().requestQuit();
+        }
+    };
+    app().run("KWindow");
+    closeMailslotWin32();
+    EXPECT_EQ(app().received, (std::vector<std::string> { "hello", longText }));
 }
 
 TEST_F(RunLoopTest, EventsQueuedBeforeTheQuitMessageAreDeliveredInThatPass)

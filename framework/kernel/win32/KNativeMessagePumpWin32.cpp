@@ -2,10 +2,13 @@
 
 #include "core/KPath.h"
 #include "core/KString.h"
+#include "core/KVariable.h"
 #include "kernel/KApplication.h"
+#include "kernel/KApplicationEvent.h"
 #include "kernel/KApplicationManagers.h"
 #include "kernel/KEventQueue.h"
 #include "kernel/KNativeOS.h"
+#include "kernel/win32/KMailslotWin32.h"
 #include "kernel/win32/KMessageTranslationWin32.h"
 #include "kernel/win32/KNativeStartupWin32.h"
 #include "platform/Cursor.h"
@@ -91,6 +94,15 @@ bool kksProcessNextMessage(bool mayWait, bool* running, int32_t limit)
     }
     const platform::NativePoint where = platform::getCursorPos();
     applicationTrackMouse(static_cast<int16_t>(where.x), static_cast<int16_t>(where.y));
+    if (hasMailslotMessageWin32()) {
+        // Empty until the last packet of a text has come.
+        const KString text = readMailslotWin32();
+        if (!text.isEmpty()) {
+            auto* event = new KApplicationEvent(KApplicationEvent::DataReceived);
+            event->addParameter(KString(kReceivedDataParameter), *new KVariable(text));
+            postEvent(*event);
+        }
+    }
     return taken;
 }
 
@@ -201,6 +213,8 @@ bool kksOpenDocument(const KString& path)
     platform::openDocument(platform::cp1252ToUtf8(std::string_view(text.getText(), text.getLength())));
     return true;
 }
+
+void kksSendMailslotMessage(const KString& name, const KString& text) { sendMailslotWin32(name, text); }
 
 bool kksLaunchProgram(const KString& program, const KString& document, const KString& arguments)
 {

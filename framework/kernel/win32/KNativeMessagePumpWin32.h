@@ -13,7 +13,9 @@ class KString;
 // Handles at most one native message. With mayWait it blocks until one
 // arrives, the wake-up armed for limit milliseconds first (0: no limit).
 // The quit message stores its parameter as the exit code and clears
-// *running. Answers whether a message was taken.
+// *running. Then the pointer's position goes to the cursor manager and a
+// text completed in the inbound mailslot is posted as received data.
+// Answers whether a message was taken.
 bool kksProcessNextMessage(bool mayWait, bool* running, int32_t limit);
 
 // Arms the one-shot wake-up of a blocking wait; answers whether one was set.
@@ -45,5 +47,7 @@ int32_t kksShowCursor();
 
 // Opens the file with its program; always true.
 bool kksOpenDocument(const KString& path);
+// Writes the text to the inbound mailslot of the program of that name.
+void kksSendMailslotMessage(const KString& name, const KString& text);
 // Starts "program" "document" arguments; true when it was started.
 bool kksLaunchProgram(const KString& program, const KString& document, const KString& arguments);
