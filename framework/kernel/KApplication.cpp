@@ -240,18 +240,6 @@ void KApplication::setName(const KString& N)
     name = N;
 }
 
-bool KApplication::hasSwitch(char letter) const
-{
-    for (int32_t i = 0; i < switchArguments.getSize(); ++i) {
-        const KString& s = static_cast<const KString&>(switchArguments[i]);
-        if (s.getLength() == 1
-            && std::toupper(static_cast<unsigned char>(s.getCharAt(0)))
-                == std::toupper(static_cast<unsigned char>(letter)))
-            return true;
-    }
-    return false;
-}
-
 void KApplication::setActive(bool active)
 {
     if (active)

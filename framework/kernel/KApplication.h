@@ -111,7 +111,6 @@ public:
     void setCommandLine(const KString& line) { commandLine = line; }
     const KBag& getFileArguments() const { return fileArguments; }
     const KBag& getSwitchArguments() const { return switchArguments; }
-    bool hasSwitch(char letter) const;
 
     int32_t getState() const { return state; }
     void setState(int32_t S) { state = S; }

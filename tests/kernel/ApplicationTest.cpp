@@ -107,10 +107,6 @@ TEST_F(ApplicationTest, CommandLineSplitsIntoFilesAndSwitches)
         EXPECT_EQ(texts(app().getFileArguments()), c.files);
         EXPECT_EQ(texts(app().getSwitchArguments()), c.switches);
     }
-    app().setCommandLine("x /p");
-    app().parseCommandLine();
-    EXPECT_TRUE(app().hasSwitch('P'));
-    EXPECT_FALSE(app().hasSwitch('x'));
 }
 
 TEST_F(ApplicationTest, WaitTimeFollowsTasksEventsAndTheNextTimer)

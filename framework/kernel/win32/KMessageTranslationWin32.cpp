@@ -41,8 +41,6 @@ KEvent* translateReceivedCharacter(const KNativeMessageRecord& record)
 
 }
 
-const KString& getReceivedTextWin32() { return receivedText(); }
-
 KEvent* translateMessageWin32(const KNativeMessageRecord& record)
 {
     KApplication* application = KApplication::getApplication();

@@ -7,6 +7,3 @@
 // activation (WM_ACTIVATEAPP) and text received one character per WM_APP
 // message, ended by a character 0.
 KEvent* translateMessageWin32(const KNativeMessageRecord& record);
-
-// The text collected from WM_APP messages so far.
-const KString& getReceivedTextWin32();
