@@ -411,7 +411,8 @@ bool KApplication::getWaitTime(int32_t& limit) const
         return false;
     if (flags.isSet(PollingFlag))
         return false;
-    if (hasPendingEvents())
+    // Events held back while a system dialog is open cannot end a wait.
+    if (hasPendingEvents() && !isNativeDialogOpen())
         return false;
     if (!KTimerManager::hasTimerManager() || KTimerManager::getTimerManager().getTimerCount() == 0)
         return true;

@@ -152,6 +152,16 @@ TEST_F(ApplicationTest, WaitTimeFollowsTasksEventsAndTheNextTimer)
     app().removeIdleTask(*task);
     postEvent(*new KEvent());
     EXPECT_FALSE(app().getWaitTime(limit));
+    // Held back by a system dialog, the event cannot be delivered, so the
+    // wait for the next timer goes on.
+    setNativeDialogTest([] { return true; });
+    KTimerPtr timer(new KTimer());
+    timer->setPeriod(30);
+    timer->start();
+    EXPECT_TRUE(app().getWaitTime(limit));
+    EXPECT_EQ(limit, 31);
+    timer->stop();
+    setNativeDialogTest(nullptr);
     processEvents();
     EXPECT_TRUE(app().getWaitTime(limit));
 }
