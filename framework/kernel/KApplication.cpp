@@ -282,6 +282,10 @@ void KApplication::init(const KString& mainWindowClassName)
     if (applicationImportClipboard())
         postEvent(*new KApplicationEvent(KApplicationEvent::ClipboardChanged));
     flags.set(ActiveFlag);
+    // The native queue comes alive at its first use; a modal loop of the
+    // start-up hook must already find our nested passes in place.
+    platform::NativeMessage waiting;
+    platform::peekMessage(waiting, nullptr, false);
 }
 
 void KApplication::shutdown()
