@@ -497,6 +497,63 @@ void Raster::convertForTarget(SourcePixels& pixels, const DeviceContext::Impl& s
     }
 }
 
+namespace {
+
+    // The loops below work four pixels at a time through local words, a form
+    // the compiler turns into vector instructions without further options.
+
+    // d := s with the high byte replaced by fillA.
+    void copyWithAlpha(uint32_t* d, const uint32_t* s, int n, uint32_t fillA)
+    {
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            uint32_t t[4];
+            std::memcpy(t, s + i, sizeof t);
+            for (uint32_t& p : t)
+                p = (p & 0x00FFFFFFu) | fillA;
+            std::memmove(d + i, t, sizeof t);
+        }
+        for (; i < n; ++i)
+            d[i] = (s[i] & 0x00FFFFFFu) | fillA;
+    }
+
+    // (x * a + y * (255 - a) + 127) / 255 for every colour byte; the high byte
+    // is the destination's own when keepA, else fillA.
+    void blendConstant(uint32_t* d, const uint32_t* s, int n, uint32_t a, bool keepA, uint32_t fillA)
+    {
+        const uint32_t na = 255 - a;
+        const uint32_t highMask = keepA ? 0xFF000000u : 0;
+        // Products fit 16 bits, so the vector form works on 16-bit lanes.
+        auto mix = [&](uint32_t sc, uint32_t dc) {
+            uint16_t v = uint16_t(uint16_t(sc * a) + uint16_t(dc * na) + 127);
+            v = uint16_t(v + 1 + (v >> 8)); // v / 255 for v below 65280
+            return uint32_t(v >> 8);
+        };
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            uint8_t sb[16], db[16], ob[16];
+            std::memcpy(sb, s + i, sizeof sb);
+            std::memcpy(db, d + i, sizeof db);
+            for (int k = 0; k < 16; ++k)
+                ob[k] = uint8_t(mix(sb[k], db[k]));
+            uint32_t o[4], old[4];
+            std::memcpy(o, ob, sizeof o);
+            std::memcpy(old, db, sizeof old);
+            for (int k = 0; k < 4; ++k)
+                o[k] = (o[k] & 0x00FFFFFFu) | (old[k] & highMask) | fillA;
+            std::memcpy(d + i, o, sizeof o);
+        }
+        for (; i < n; ++i) {
+            const uint32_t sp = s[i], dp = d[i];
+            uint32_t out = 0;
+            for (int shift = 0; shift < 24; shift += 8)
+                out |= mix((sp >> shift) & 0xFF, (dp >> shift) & 0xFF) << shift;
+            d[i] = out | (dp & highMask) | fillA;
+        }
+    }
+
+}
+
 void Raster::blit(const Rect& box, const SourcePixels* source, uint32_t rop)
 {
     const unsigned code = (rop >> 16) & 0xFF;
@@ -514,8 +571,7 @@ void Raster::blit(const Rect& box, const SourcePixels* source, uint32_t rop)
             if (code == 0xCC && keepAlpha) {
                 std::memcpy(d, s, size_t(n) * 4);
             } else if (code == 0xCC) {
-                for (int i = 0; i < n; ++i)
-                    d[i] = (s[i] & 0x00FFFFFFu) | fillA;
+                copyWithAlpha(d, s, n, fillA);
             } else {
                 for (int i = 0; i < n; ++i)
                     d[i] = (rop3Apply(code, pattern, s ? s[i] : 0, d[i]) & 0x00FFFFFFu) | fillA;
@@ -534,6 +590,10 @@ void Raster::blend(const Rect& box, const SourcePixels& source, BlendFunction bf
             uint32_t* d = b_->row(y) + r.left();
             const uint32_t* s
                 = source.px.data() + size_t(y - box.top) * size_t(source.width) + size_t(r.left() - box.left);
+            if (!bf.perPixelAlpha) {
+                blendConstant(d, s, r.width(), ca, ownAlpha, ownAlpha ? 0 : b_->alphaFill);
+                continue;
+            }
             for (int i = 0; i < r.width(); ++i) {
                 uint32_t sp = s[i], dp = d[i], out = 0;
                 if (bf.perPixelAlpha) {
