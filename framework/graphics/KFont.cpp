@@ -4,6 +4,7 @@
 #include "core/KClassWriter.h"
 #include "core/KFile.h"
 #include "kernel/KNativeOS.h"
+#include "kernel/win32/KFontServicesWin32.h"
 
 K_DEFINE_CLASS(KFont)
 
@@ -11,7 +12,8 @@ namespace {
 
 constexpr int32_t kPlatformLinux = 3;
 
-// The face and the Windows size of a standard font.
+// The face and the Windows size of a standard font, as a font value gives
+// them (the kernel's stock-font query answers the native faces instead).
 void standardFont(int32_t F, KString& Name, double& Size)
 {
     if (F == kStandardFontSystem) {
@@ -24,30 +26,6 @@ void standardFont(int32_t F, KString& Name, double& Size)
         Name = "helvetica";
         Size = 12.0;
     }
-}
-
-double toMacSize(double Size, int32_t From)
-{
-    if (From == 0 || From == kPlatformMacintosh)
-        return Size;
-    if (From != kPlatformWindows)
-        knsNotYetImplemented("double kksConvertToMacFontSize(double, Platform P)");
-    return Size * 96.0 / 72.0;
-}
-
-double toWindowsSize(double Size, int32_t From)
-{
-    if (From == kPlatformWindows)
-        return Size;
-    if (From != kPlatformMacintosh)
-        knsNotYetImplemented("double kksConvertToWindowsFontSize(double, Platform P)");
-    return Size * 72.0 / 96.0;
-}
-
-double toLinuxSize(double Size)
-{
-    knsNotYetImplemented("double kksConvertToLinuxFontSize(double Size, KPlatform P)");
-    return Size;
 }
 
 }
@@ -102,11 +80,11 @@ double KFont::getSize(int32_t Platform) const
         return size;
     switch (Platform) {
     case kPlatformMacintosh:
-        return toMacSize(size, platform);
+        return kksConvertToMacFontSize(size, platform);
     case kPlatformWindows:
-        return toWindowsSize(size, platform);
+        return kksConvertToWindowsFontSize(size, platform);
     case kPlatformLinux:
-        return toLinuxSize(size);
+        return kksConvertToLinuxFontSize(size, platform);
     default:
         return size;
     }

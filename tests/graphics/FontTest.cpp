@@ -61,8 +61,8 @@ TEST(FontTest, SizesConvertBetweenPlatforms)
         { 12.0, 1, 7, 12.0, nullptr },
         { 12.0, 2, 3, 12.0, "double kksConvertToLinuxFontSize(double Size, KPlatform P)" },
         { 12.0, 5, 1, 16.0, "double kksConvertToMacFontSize(double, Platform P)" },
-        { 16.0, 3, 2, 12.0, "double kksConvertToWindowsFontSize(double, Platform P)" },
-        { 16.0, 0, 2, 12.0, "double kksConvertToWindowsFontSize(double, Platform P)" },
+        { 16.0, 3, 2, 12.0, "double kksConvertToMacFontSize(double, Platform P)" },
+        { 16.0, 0, 2, 12.0, "double kksConvertToMacFontSize(double, Platform P)" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.stored) + " asked " + std::to_string(c.asked));
