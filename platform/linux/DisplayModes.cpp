@@ -2,6 +2,8 @@
 
 #include "platform/Screen.h"
 
+#include "WindowInternal.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -42,7 +44,7 @@ namespace {
 
 DisplayMode getRealDisplayMode()
 {
-    return DisplayMode { getScreenWidth(), getScreenHeight(), getScreenDepth() };
+    return DisplayMode { getRealScreenWidth(), getRealScreenHeight(), getScreenDepth() };
 }
 
 std::vector<DisplayMode> listDisplayModes()
@@ -72,10 +74,17 @@ bool setPresentedDisplayMode(const DisplayMode& mode)
         return false;
     presented = mode;
     presenting = true;
+    detail::presentedModeChanged();
     return true;
 }
 
-void clearPresentedDisplayMode() { presenting = false; }
+void clearPresentedDisplayMode()
+{
+    if (!presenting)
+        return;
+    presenting = false;
+    detail::presentedModeChanged();
+}
 
 bool getPresentedDisplayMode(DisplayMode& mode)
 {

@@ -117,7 +117,8 @@ void handleMouse(WindowRecord& record, QMouseEvent* me)
         return;
     bool press = me->type() == QEvent::MouseButtonPress || me->type() == QEvent::MouseButtonDblClick;
     uint32_t now = tickCount();
-    setCurrentMessageInfo(now, global.x(), global.y());
+    QPoint at = realToProgramScreen(global);
+    setCurrentMessageInfo(now, at.x(), at.y());
     if (press && !getCapture()) {
         WindowRecord* top = topLevelOf(findWindow(target));
         if (top && top->handle() != getActiveWindow()) {
@@ -132,15 +133,16 @@ void handleMouse(WindowRecord& record, QMouseEvent* me)
     WindowRecord* t = findWindow(target);
     if (!t || !t->widget)
         return;
-    QPoint local = t->widget->mapFromGlobal(global);
+    QPoint local = clientFromGlobal(*t, global);
     enqueueMessage(NativeMessage{target, message, mouseKeyFlags(me->buttons(), me->modifiers()),
-                                 makeLParam(local.x(), local.y()), now, global.x(), global.y()});
+                                 makeLParam(local.x(), local.y()), now, at.x(), at.y()});
 }
 
 void handleWheel(WindowRecord& record, QWheelEvent* we)
 {
     QPoint global = we->globalPosition().toPoint();
     noteCursorPos(global);
+    global = realToProgramScreen(global);
     WindowHandle target = getFocus() ? getFocus() : record.handle();
     int delta = we->angleDelta().y();
     enqueueMessage(NativeMessage{target, WM_MOUSEWHEEL,
@@ -156,7 +158,7 @@ void handleKey(WindowRecord& record, QKeyEvent* ke)
     if (!t || !t->enabled)
         return;
     uint32_t now = tickCount();
-    QPoint pos = input().cursor;
+    QPoint pos = realToProgramScreen(input().cursor);
     uint32_t lParam = k.lParam;
     if (!k.text.empty())
         lParam |= rememberKeyText(k.virtualKey, now, k.text) << 16;
@@ -389,19 +391,17 @@ NativePoint getCursorPos()
 {
     ensureQtApplication();
     // Offscreen there is no pointer to ask: the last position seen is it.
-    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
-        QPoint p = input().cursor;
-        return {p.x(), p.y()};
-    }
-    QPoint p = QCursor::pos();
+    QPoint p = QGuiApplication::platformName() == QLatin1String("offscreen") ? input().cursor : QCursor::pos();
+    p = realToProgramScreen(p);
     return {p.x(), p.y()};
 }
 
 void setCursorPos(NativePoint point)
 {
     ensureQtApplication();
-    QCursor::setPos(point.x, point.y);
-    noteCursorPos(QPoint(point.x, point.y));
+    QPoint real = programToRealScreen(QPoint(point.x, point.y));
+    QCursor::setPos(real);
+    noteCursorPos(real);
 }
 
 uint32_t getDoubleClickTime()

@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "QtApplication.h"
+#include "platform/DisplayModes.h"
 
 namespace platform {
 
@@ -17,16 +18,29 @@ QScreen* screen()
 
 }
 
-int32_t getScreenWidth()
+int32_t getRealScreenWidth()
 {
     QScreen* s = screen();
     return s ? s->geometry().width() : 0;
 }
 
-int32_t getScreenHeight()
+int32_t getRealScreenHeight()
 {
     QScreen* s = screen();
     return s ? s->geometry().height() : 0;
+}
+
+// A presented mode is the screen the program sees.
+int32_t getScreenWidth()
+{
+    DisplayMode mode;
+    return getPresentedDisplayMode(mode) ? mode.width : getRealScreenWidth();
+}
+
+int32_t getScreenHeight()
+{
+    DisplayMode mode;
+    return getPresentedDisplayMode(mode) ? mode.height : getRealScreenHeight();
 }
 
 int32_t getScreenDepth()

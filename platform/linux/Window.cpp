@@ -83,6 +83,8 @@ QPoint clientOrigin(const WindowRecord& record)
     QWidget* w = record.widget;
     if (record.isChild())
         return w->pos();
+    if (record.presented)
+        return record.presentedClient.topLeft();
     return w->geometry().topLeft();
 }
 
@@ -91,7 +93,7 @@ void syncGeometry(WindowRecord& record)
     if (!record.widget || record.destroying)
         return;
     WindowHandle h = record.handle();
-    QSize size = record.widget->size();
+    QSize size = clientSize(record);
     QPoint origin = clientOrigin(record);
     bool sizeChanged = !record.reportedGeometry || size != record.reportedSize;
     bool moved = !record.reportedGeometry || origin != record.reportedOrigin;
@@ -160,6 +162,10 @@ void NativeWidget::paintEvent(QPaintEvent* event)
 {
     if (!record_)
         return;
+    if (record_->presented) {
+        paintPresented(*record_, *this, event->region());
+        return;
+    }
     QPainter p(this);
     for (const QRect& r : event->region())
         p.drawImage(r.topLeft(), record_->image, r);
@@ -187,9 +193,19 @@ bool NativeWidget::event(QEvent* event)
         return true;
     case QEvent::WindowStateChange:
         QWidget::event(event);
+        // Presenting a display mode is not a change the window's procedure sees.
+        if (record_->changingPresentation)
+            return true;
+        if (record_->presented && !(windowState() & Qt::WindowFullScreen)) {
+            // The desktop ended the full-screen showing.
+            leavePresentation(*record_);
+            syncGeometry(*record_);
+            return true;
+        }
         if (record_->reportedGeometry) {
             WParam kind = isMinimized() ? SIZE_MINIMIZED : isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
-            sendMessage(h, WM_SIZE, kind, makeLParam(width(), height()));
+            QSize size = clientSize(*record_);
+            sendMessage(h, WM_SIZE, kind, makeLParam(size.width(), size.height()));
         }
         return true;
     case QEvent::Close:
@@ -670,6 +686,7 @@ bool showWindow(WindowHandle window, int32_t command)
     }
     if (!findWindow(window))
         return wasVisible;
+    updatePresentation(*r);
     syncGeometry(*r);
     if (show && !wasVisible)
         invalidateRect(window, nullptr, true);
@@ -744,7 +761,8 @@ NativeRect getClientRect(WindowHandle window)
     WindowRecord* r = findWindow(window);
     if (!r || !r->widget)
         return {};
-    return {0, 0, r->widget->width(), r->widget->height()};
+    QSize size = clientSize(*r);
+    return {0, 0, size.width(), size.height()};
 }
 
 NativeRect getWindowRect(WindowHandle window)
@@ -753,7 +771,9 @@ NativeRect getWindowRect(WindowHandle window)
     if (!r || !r->widget)
         return {};
     QWidget* w = r->widget;
-    QRect frame = r->isChild() ? QRect(w->mapToGlobal(QPoint(0, 0)), w->size()) : w->frameGeometry();
+    QRect frame = r->isChild()   ? QRect(w->mapToGlobal(QPoint(0, 0)), w->size())
+                  : r->presented ? r->presentedFrame
+                                 : w->frameGeometry();
     return {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
 }
 
@@ -762,7 +782,8 @@ bool clientToScreen(WindowHandle window, NativePoint& point)
     WindowRecord* r = findWindow(window);
     if (!r || !r->widget)
         return false;
-    QPoint p = r->widget->mapToGlobal(QPoint(point.x, point.y));
+    QPoint p = r->presented ? QPoint(point.x, point.y) + clientOrigin(*r)
+                            : r->widget->mapToGlobal(QPoint(point.x, point.y));
     point = {p.x(), p.y()};
     return true;
 }
@@ -772,7 +793,8 @@ bool screenToClient(WindowHandle window, NativePoint& point)
     WindowRecord* r = findWindow(window);
     if (!r || !r->widget)
         return false;
-    QPoint p = r->widget->mapFromGlobal(QPoint(point.x, point.y));
+    QPoint p = r->presented ? QPoint(point.x, point.y) - clientOrigin(*r)
+                            : r->widget->mapFromGlobal(QPoint(point.x, point.y));
     point = {p.x(), p.y()};
     return true;
 }
@@ -781,6 +803,17 @@ namespace {
 
 void placeWidget(WindowRecord& r, int32_t x, int32_t y, int32_t width, int32_t height, bool move, bool size)
 {
+    if (r.presented) {
+        QRect frame = r.presentedFrame;
+        if (move)
+            frame.moveTo(x, y);
+        if (size)
+            frame.setSize(QSize(std::max(width, 0), std::max(height, 0)));
+        // Still the whole presented screen: nothing to do on the real one.
+        if (frame == r.presentedFrame)
+            return;
+        leavePresentation(r);
+    }
     QWidget* w = r.widget;
     if (r.isChild()) {
         if (move)
@@ -807,6 +840,7 @@ bool moveWindow(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_
     if (!r || !r->widget)
         return false;
     placeWidget(*r, x, y, width, height, true, true);
+    updatePresentation(*r);
     syncGeometry(*r);
     if (repaint && findWindow(window))
         invalidateRect(window, nullptr, true);
@@ -845,6 +879,7 @@ bool setWindowPos(WindowHandle window, WindowHandle insertAfter, int32_t x, int3
             w->stackUnder(after->widget);
         }
     }
+    updatePresentation(*r);
     syncGeometry(*r);
     if (!findWindow(window))
         return false;
@@ -865,7 +900,9 @@ NativeRect adjustWindowRect(const NativeRect& client, uint32_t, bool, uint32_t)
 WindowHandle windowFromPoint(NativePoint screenPoint)
 {
     ensureQtApplication();
-    QWidget* w = QApplication::widgetAt(QPoint(screenPoint.x, screenPoint.y));
+    QPoint real = programToRealScreen(QPoint(screenPoint.x, screenPoint.y));
+    screenPoint = {real.x(), real.y()};
+    QWidget* w = QApplication::widgetAt(real);
     if (w)
         return qt::windowFromWidget(w);
     // Offscreen there is no window system to ask: search our own windows.
@@ -878,6 +915,17 @@ WindowHandle windowFromPoint(NativePoint screenPoint)
             best = r->handle();  // later (and children, made after parents) win
     }
     return best;
+}
+
+bool getPresentedArea(WindowHandle window, NativeRect& realArea)
+{
+    WindowRecord* r = findWindow(window);
+    if (!r || !r->presented || !r->widget)
+        return false;
+    QRect target = presentedTarget(*r);
+    QPoint topLeft = r->widget->mapToGlobal(target.topLeft());
+    realArea = {topLeft.x(), topLeft.y(), topLeft.x() + target.width(), topLeft.y() + target.height()};
+    return true;
 }
 
 // --- activation, focus, capture ------------------------------------------
@@ -1022,7 +1070,7 @@ namespace {
 
 QRegion clientRegion(const WindowRecord& r, const NativeRect* rect)
 {
-    QRect client(0, 0, r.widget ? r.widget->width() : 0, r.widget ? r.widget->height() : 0);
+    QRect client(QPoint(0, 0), clientSize(r));
     if (!rect)
         return QRegion(client);
     return QRegion(QRect(rect->left, rect->top, rect->width(), rect->height()).intersected(client));
@@ -1143,7 +1191,7 @@ void endPaint(WindowHandle window, const PaintInfo&)
     r->painting = false;
     // Inside Qt's own paint the pixels are shown right after the procedure.
     if (r->widget && !r->paintRegion.isEmpty() && !r->inQtPaint)
-        r->widget->update(r->paintRegion);
+        showImageArea(*r, r->paintRegion);
     r->paintRegion = QRegion();
 }
 
@@ -1196,7 +1244,7 @@ void windowImageChanged(WindowHandle window, const QRect& rect)
 {
     WindowRecord* r = findWindow(window);
     if (r && r->widget)
-        r->widget->update(rect);
+        showImageArea(*r, QRegion(rect));
 }
 
 QWidget* windowWidget(WindowHandle window)

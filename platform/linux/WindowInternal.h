@@ -53,6 +53,12 @@ struct WindowRecord {
     QSize reportedSize;
     QPoint reportedOrigin;
     std::vector<WindowTimer> timers;
+    // Shown full-screen and scaled for the presented display mode. Its own
+    // frame and client area (screen pixels) stay what they were meanwhile.
+    bool presented = false;
+    bool changingPresentation = false;
+    QRect presentedFrame;
+    QRect presentedClient;
 
     bool isChild() const { return (style & WS_CHILD) != 0; }
     WindowHandle handle() const { return reinterpret_cast<WindowHandle>(id); }
@@ -67,6 +73,26 @@ std::vector<WindowRecord*> allWindows();
 void syncGeometry(WindowRecord& record);
 // Where the client origin is in the parent's client (child) or screen.
 QPoint clientOrigin(const WindowRecord& record);
+
+// The presented display mode (PresentedMode.cpp). While a window is
+// presented, its own coordinates differ from its widget's: these map between
+// them, and between real screen points and the program's, which are the
+// presented mode's.
+QSize clientSize(const WindowRecord& record);
+WindowRecord* presentedWindow();
+// Starts or ends the record's presentation as the mode and its frame ask.
+void updatePresentation(WindowRecord& record);
+void leavePresentation(WindowRecord& record);
+// Every top-level window again, after the presented mode changed.
+void presentedModeChanged();
+// Where in its widget a presented window's image is shown.
+QRect presentedTarget(const WindowRecord& record);
+QPoint clientFromGlobal(const WindowRecord& record, QPoint global);
+QPoint realToProgramScreen(QPoint real);
+QPoint programToRealScreen(QPoint point);
+// Asks the widget to show changed pixels of the image.
+void showImageArea(WindowRecord& record, const QRegion& area);
+void paintPresented(WindowRecord& record, QWidget& widget, const QRegion& region);
 
 // The loop's queue (any thread) and its wake-up.
 void enqueueMessage(const NativeMessage& message, bool atFront = false);

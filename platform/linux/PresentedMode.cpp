@@ -1,0 +1,199 @@
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "WindowInternal.h"
+#include "platform/DisplayModes.h"
+
+namespace platform::detail {
+
+namespace {
+
+    int64_t floorDiv(int64_t a, int64_t b)
+    {
+        int64_t q = a / b;
+        return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+    }
+
+    // The first widget pixel that shows image pixel c, so that mapping it
+    // back gives c again.
+    int scaleUp(int c, int target, int logical)
+    {
+        return static_cast<int>(-floorDiv(-int64_t(c) * target, logical));
+    }
+
+    int scaleDown(int w, int target, int logical)
+    {
+        return static_cast<int>(floorDiv(int64_t(w) * logical, target));
+    }
+
+    bool covers(const WindowRecord& r, const DisplayMode& mode)
+    {
+        if (!r.widget || r.isChild() || r.widgetClass || r.destroying)
+            return false;
+        if (r.widget->isHidden() || r.widget->isMinimized())
+            return false;
+        QRect frame = r.presented ? r.presentedFrame : r.widget->frameGeometry();
+        return frame == QRect(0, 0, mode.width, mode.height);
+    }
+
+    void enterPresentation(WindowRecord& r)
+    {
+        QWidget* w = r.widget;
+        r.presentedFrame = w->frameGeometry();
+        r.presentedClient = w->geometry();
+        r.presented = true;
+        r.changingPresentation = true;
+        w->setWindowState(w->windowState() | Qt::WindowFullScreen);
+        r.changingPresentation = false;
+        w->update();
+    }
+
+    QPoint widgetToClient(const WindowRecord& r, QPoint p)
+    {
+        QRect t = presentedTarget(r);
+        QSize logical = r.presentedClient.size();
+        if (t.isEmpty() || logical.isEmpty())
+            return p;
+        int x = scaleDown(p.x() - t.x(), t.width(), logical.width());
+        int y = scaleDown(p.y() - t.y(), t.height(), logical.height());
+        // The program's screen ends at the mode's edges; the bars are not on it.
+        return { std::clamp(x, 0, logical.width() - 1), std::clamp(y, 0, logical.height() - 1) };
+    }
+
+    QPoint clientToWidget(const WindowRecord& r, QPoint c)
+    {
+        QRect t = presentedTarget(r);
+        QSize logical = r.presentedClient.size();
+        if (t.isEmpty() || logical.isEmpty())
+            return c;
+        return { t.x() + scaleUp(c.x(), t.width(), logical.width()),
+            t.y() + scaleUp(c.y(), t.height(), logical.height()) };
+    }
+
+}
+
+QSize clientSize(const WindowRecord& record)
+{
+    if (record.presented)
+        return record.presentedClient.size();
+    return record.widget ? record.widget->size() : QSize();
+}
+
+WindowRecord* presentedWindow()
+{
+    for (WindowRecord* r : allWindows())
+        if (r->presented && r->widget && !r->destroying)
+            return r;
+    return nullptr;
+}
+
+void updatePresentation(WindowRecord& record)
+{
+    DisplayMode mode;
+    bool should = getPresentedDisplayMode(mode) && covers(record, mode);
+    // One window is the presented screen; another covering one stays as it is.
+    if (should && !record.presented && presentedWindow())
+        should = false;
+    if (should == record.presented)
+        return;
+    if (should)
+        enterPresentation(record);
+    else
+        leavePresentation(record);
+}
+
+void leavePresentation(WindowRecord& record)
+{
+    if (!record.presented)
+        return;
+    QWidget* w = record.widget;
+    record.presented = false;
+    if (!w)
+        return;
+    record.changingPresentation = true;
+    w->setWindowState(w->windowState() & ~Qt::WindowFullScreen);
+    w->move(record.presentedFrame.topLeft());
+    w->resize(record.presentedClient.size());
+    record.changingPresentation = false;
+    w->update();
+}
+
+void presentedModeChanged()
+{
+    // Ending a presentation first lets a window of the new mode's size take over.
+    for (WindowRecord* r : allWindows())
+        if (r->presented)
+            updatePresentation(*r);
+    for (WindowRecord* r : allWindows())
+        if (!r->presented && !r->isChild())
+            updatePresentation(*r);
+}
+
+QRect presentedTarget(const WindowRecord& record)
+{
+    if (!record.widget)
+        return {};
+    QSize area = record.widget->size();
+    QSize logical = record.presentedClient.size();
+    if (!record.presented || logical.isEmpty())
+        return QRect(QPoint(0, 0), area);
+    QSize scaled = logical.scaled(area, Qt::KeepAspectRatio);
+    return QRect(QPoint((area.width() - scaled.width()) / 2, (area.height() - scaled.height()) / 2), scaled);
+}
+
+QPoint clientFromGlobal(const WindowRecord& record, QPoint global)
+{
+    QPoint local = record.widget->mapFromGlobal(global);
+    return record.presented ? widgetToClient(record, local) : local;
+}
+
+QPoint realToProgramScreen(QPoint real)
+{
+    WindowRecord* p = presentedWindow();
+    if (!p)
+        return real;
+    return clientFromGlobal(*p, real) + p->presentedClient.topLeft();
+}
+
+QPoint programToRealScreen(QPoint point)
+{
+    WindowRecord* p = presentedWindow();
+    if (!p)
+        return point;
+    return p->widget->mapToGlobal(clientToWidget(*p, point - p->presentedClient.topLeft()));
+}
+
+void showImageArea(WindowRecord& record, const QRegion& area)
+{
+    if (!record.widget || area.isEmpty())
+        return;
+    if (!record.presented) {
+        record.widget->update(area);
+        return;
+    }
+    for (const QRect& r : area) {
+        QPoint topLeft = clientToWidget(record, r.topLeft());
+        QPoint end = clientToWidget(record, r.bottomRight() + QPoint(1, 1));
+        // Smooth scaling reaches one pixel past the mapped edges.
+        record.widget->update(
+            QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y())).adjusted(-1, -1, 1, 1));
+    }
+}
+
+void paintPresented(WindowRecord& record, QWidget& widget, const QRegion& region)
+{
+    QPainter p(&widget);
+    QRect target = presentedTarget(record);
+    for (const QRect& bar : region - QRegion(target))
+        p.fillRect(bar, Qt::black);
+    QRegion inside = region & QRegion(target);
+    if (inside.isEmpty())
+        return;
+    p.setClipRegion(inside);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(target, record.image);
+}
+
+}
