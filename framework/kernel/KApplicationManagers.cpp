@@ -1,25 +1,57 @@
 #include "kernel/KApplicationManagers.h"
 
-// The managers these stand for arrive with their own classes.
+#include "core/KWidePoint.h"
+#include "kernel/KClipboardManager.h"
+#include "kernel/KCursorManager.h"
+#include "kernel/KKeyboardManager.h"
 
-void applicationCreateClipboardManager() { }
-void applicationDestroyClipboardManager() { }
-bool applicationImportClipboard() { return false; }
-void applicationExportClipboard() { }
+void applicationCreateClipboardManager() { KClipboardManager::createClipboardManager(); }
 
-void applicationCreateCursorManager() { }
-void applicationDestroyCursorManager() { }
-void applicationSetArrowCursor() { }
-void applicationTrackMouse(int16_t x, int16_t y)
+void applicationDestroyClipboardManager() { KClipboardManager::destroyClipboardManager(); }
+
+bool applicationImportClipboard()
 {
-    (void)x;
-    (void)y;
+    if (!KClipboardManager::hasClipboardManager())
+        return false;
+    KClipboardManagerPtr manager(KClipboardManager::getClipboardManager());
+    manager->getFromSystem();
+    return manager->isChanged();
 }
 
-void applicationCreateKeyboardManager() { }
-void applicationReleaseKeyboardManager() { }
-void applicationClearKeyboardFocus() { }
+void applicationExportClipboard()
+{
+    if (KClipboardManager::hasClipboardManager())
+        KClipboardManager::getClipboardManager().putToSystem();
+}
 
+void applicationCreateCursorManager() { KCursorManager::createCursorManager(); }
+
+void applicationDestroyCursorManager() { KCursorManager::destroyCursorManager(); }
+
+void applicationSetArrowCursor()
+{
+    if (KCursorManager::hasCursorManager())
+        KCursorManager::getCursorManager().setCursor(0);
+}
+
+void applicationTrackMouse(int16_t x, int16_t y)
+{
+    if (KCursorManager::hasCursorManager())
+        KCursorManager::getCursorManager().trackMouse(KWidePoint(x, y));
+}
+
+void applicationCreateKeyboardManager() { createKeyboardManager(); }
+
+void applicationReleaseKeyboardManager() { releaseKeyboardManager(); }
+
+void applicationClearKeyboardFocus()
+{
+    // The focus element's window gives up its focus with the window layer.
+    if (hasKeyboardManager())
+        getKeyboardManager().clearFocus();
+}
+
+// The managers of the window layer arrive with their own classes.
 void applicationCreateMenuManager() { }
 void applicationDestroyMenuManager() { }
 void applicationCreatePrintingManager() { }

@@ -35,9 +35,12 @@
 #include "kernel/KApplication.h"
 #include "kernel/KApplicationEvent.h"
 #include "kernel/KEvent.h"
+#include "kernel/KKeyEvent.h"
+#include "kernel/KMouseEvent.h"
 #include "kernel/KNativeOS.h"
 #include "kernel/KTimer.h"
 #include "kernel/KTimerManager.h"
+#include "kernel/win32/KNativePtr.h"
 
 #include <cstring>
 
@@ -185,6 +188,7 @@ const InitialBinding initialBindings[] = {
     { "KLocalizer", &KLocalizer::registerClass },
     { "KLocalizerString", &KLocalizerString::registerClass },
     { "KNamedBag", &KNamedBag::registerClass },
+    { "KNativePtr", &KNativePtr::registerClass },
     { "KNumber", &KNumber::registerClass },
     { "KTree", &KTree::registerClass },
     { "KTreeNode", &KTreeNode::registerClass },
@@ -208,6 +212,8 @@ const InitialBinding initialBindings[] = {
     { "KEvent", &KEvent::registerClass },
     { "KActionEvent", &KActionEvent::registerClass },
     { "KApplicationEvent", &KApplicationEvent::registerClass },
+    { "KKeyEvent", &KKeyEvent::registerClass },
+    { "KMouseEvent", &KMouseEvent::registerClass },
     { "KApplication", &KApplication::registerClass },
 };
 

@@ -2,6 +2,9 @@
 
 #include "core/KFileSystem.h"
 #include "core/KString.h"
+#include "kernel/KClipboardManager.h"
+#include "kernel/KCursorManager.h"
+#include "kernel/KKeyboardManager.h"
 #include "kernel/KNativeOS.h"
 #include "kernel/KTimer.h"
 #include "kernel/KTimerManager.h"
@@ -286,6 +289,9 @@ TEST_F(ApplicationTest, RunGoesThroughItsStatesAndEndsWithTheQuitMessage)
         EXPECT_TRUE(app().hasMainWindow());
         EXPECT_TRUE(KTimerManager::hasTimerManager());
         EXPECT_TRUE(KFileSystem::hasFileSystem());
+        EXPECT_TRUE(KClipboardManager::hasClipboardManager());
+        EXPECT_TRUE(KCursorManager::hasCursorManager());
+        EXPECT_TRUE(hasKeyboardManager());
         platform::getCurrentFolder(currentAtStartUp);
         app().postQuitMessage(7);
     };
@@ -300,6 +306,9 @@ TEST_F(ApplicationTest, RunGoesThroughItsStatesAndEndsWithTheQuitMessage)
     EXPECT_FALSE(app().hasMainWindow());
     EXPECT_FALSE(KTimerManager::hasTimerManager());
     EXPECT_FALSE(KFileSystem::hasFileSystem());
+    EXPECT_FALSE(KClipboardManager::hasClipboardManager());
+    EXPECT_FALSE(KCursorManager::hasCursorManager());
+    EXPECT_FALSE(hasKeyboardManager());
     EXPECT_EQ(app().getLocalizer().getLanguageCount(), 0);
     std::filesystem::remove_all(folder);
 }
