@@ -7,11 +7,13 @@
 #include "kernel/KEventQueue.h"
 #include "kernel/KFrameworkRegistration.h"
 #include "kernel/KKernel.h"
+#include "kernel/KNativeDisplay.h"
 #include "kernel/KNativeOS.h"
 #include "kernel/KTimerManager.h"
 #include "kernel/win32/KMailslotWin32.h"
 #include "kernel/win32/KMessageTranslationWin32.h"
 #include "kernel/win32/KNativeMessagePumpWin32.h"
+#include "kernel/win32/KNativeServicesWin32.h"
 #include "platform/EventLoop.h"
 #include "platform/FileSystem.h"
 #include "platform/Messages.h"
@@ -296,7 +298,7 @@ void KApplication::shutdown()
     applicationExportClipboard();
     applicationClearKeyboardFocus();
     applicationCloseOtherWindows();
-    knsCallScreenRestorer();
+    knsRestoreScreenSettings();
     idleTasks.removeAll();
     destroyManagers();
     closeMainWindow();
@@ -544,15 +546,9 @@ KString KApplication::getVersionString() const
     return KString(text.c_str());
 }
 
-void KApplication::activateDesktop() { platform::setForegroundWindow(nullptr); }
+void KApplication::activateDesktop() { knsActivateDesktop(); }
 
-void KApplication::bringToFront()
-{
-    if (!mainWindow)
-        return;
-    platform::showWindow(toHandle(mainWindow), platform::SW_RESTORE);
-    platform::setForegroundWindow(toHandle(mainWindow));
-}
+void KApplication::bringToFront() { knsBringApplicationToFront(); }
 
 // --- registration ----------------------------------------------------
 
