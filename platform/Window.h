@@ -282,8 +282,8 @@ NativeRect adjustWindowRect(const NativeRect& client, uint32_t style, bool hasMe
 WindowHandle windowFromPoint(NativePoint screenPoint);
 
 // While a display mode is presented (DisplayModes.h), the shown top-level
-// window whose frame is the whole presented screen (the mode's size at 0,0)
-// is shown full-screen on the real screen, its image scaled to fill it with
+// window whose frame is the whole presented screen (the mode's size at 0,0),
+// or that is maximized, is shown full-screen on the real screen, its image scaled to fill it with
 // black bars where the shapes differ; its own geometry stays the mode's,
 // and screen points (the cursor, messages, the calls above) are in the
 // mode's screen. This answers the real-screen area its image fills; false

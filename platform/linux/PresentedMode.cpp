@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "WindowInternal.h"
 #include "platform/DisplayModes.h"
@@ -34,15 +35,19 @@ namespace {
             return false;
         if (r.widget->isHidden() || r.widget->isMinimized())
             return false;
-        QRect frame = r.presented ? r.presentedFrame : r.widget->frameGeometry();
-        return frame == QRect(0, 0, mode.width, mode.height);
+        const QRect screen(0, 0, mode.width, mode.height);
+        if (r.presented)
+            return r.presentedFrame == screen;
+        // Maximized, it would fill the presented screen.
+        return r.widget->isMaximized() || r.widget->frameGeometry() == screen;
     }
 
-    void enterPresentation(WindowRecord& r)
+    void enterPresentation(WindowRecord& r, const DisplayMode& mode)
     {
         QWidget* w = r.widget;
-        r.presentedFrame = w->frameGeometry();
-        r.presentedClient = w->geometry();
+        r.presentedMaximized = w->isMaximized();
+        r.presentedFrame = r.presentedMaximized ? QRect(0, 0, mode.width, mode.height) : w->frameGeometry();
+        r.presentedClient = r.presentedMaximized ? r.presentedFrame : w->geometry();
         r.presented = true;
         r.changingPresentation = true;
         w->setWindowState(w->windowState() | Qt::WindowFullScreen);
@@ -99,9 +104,11 @@ void updatePresentation(WindowRecord& record)
     if (should == record.presented)
         return;
     if (should)
-        enterPresentation(record);
+        enterPresentation(record, mode);
     else
         leavePresentation(record);
+    // A maximized window changes size with the screen it fills.
+    syncGeometry(record);
 }
 
 void leavePresentation(WindowRecord& record)
@@ -114,8 +121,11 @@ void leavePresentation(WindowRecord& record)
         return;
     record.changingPresentation = true;
     w->setWindowState(w->windowState() & ~Qt::WindowFullScreen);
-    w->move(record.presentedFrame.topLeft());
-    w->resize(record.presentedClient.size());
+    // A maximized window fills the real screen again.
+    if (!record.presentedMaximized) {
+        w->move(record.presentedFrame.topLeft());
+        w->resize(record.presentedClient.size());
+    }
     record.changingPresentation = false;
     w->update();
 }
@@ -123,12 +133,15 @@ void leavePresentation(WindowRecord& record)
 void presentedModeChanged()
 {
     // Ending a presentation first lets a window of the new mode's size take over.
+    // Procedures told of a new size may destroy windows: go by handle.
+    std::vector<WindowHandle> windows;
     for (WindowRecord* r : allWindows())
-        if (r->presented)
-            updatePresentation(*r);
-    for (WindowRecord* r : allWindows())
-        if (!r->presented && !r->isChild())
-            updatePresentation(*r);
+        if (!r->isChild())
+            windows.push_back(r->handle());
+    for (bool presentedFirst : { true, false })
+        for (WindowHandle h : windows)
+            if (WindowRecord* r = findWindow(h); r && r->presented == presentedFirst)
+                updatePresentation(*r);
 }
 
 QRect presentedTarget(const WindowRecord& record)

@@ -193,15 +193,10 @@ bool NativeWidget::event(QEvent* event)
         return true;
     case QEvent::WindowStateChange:
         QWidget::event(event);
-        // Presenting a display mode is not a change the window's procedure sees.
+        // Presenting a display mode is not a change the window's procedure
+        // sees. The desktop's late echoes of earlier states do not end it.
         if (record_->changingPresentation)
             return true;
-        if (record_->presented && !(windowState() & Qt::WindowFullScreen)) {
-            // The desktop ended the full-screen showing.
-            leavePresentation(*record_);
-            syncGeometry(*record_);
-            return true;
-        }
         if (record_->reportedGeometry) {
             WParam kind = isMinimized() ? SIZE_MINIMIZED : isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
             QSize size = clientSize(*record_);

@@ -57,6 +57,7 @@ struct WindowRecord {
     // frame and client area (screen pixels) stay what they were meanwhile.
     bool presented = false;
     bool changingPresentation = false;
+    bool presentedMaximized = false;
     QRect presentedFrame;
     QRect presentedClient;
 

@@ -231,3 +231,31 @@ TEST_F(PresentedModeTest, PresentedWindowStillPaints)
 }
 
 }
+
+namespace {
+
+TEST_F(PresentedModeTest, MaximizedWindowFillsThePresentedScreen)
+{
+    const DisplayMode m = mode(640, 480);
+    ASSERT_TRUE(setPresentedDisplayMode(m));
+    WindowHandle w = make(100, 100, 200, 150);
+    showWindow(w, SW_MAXIMIZE);
+    pump();
+    NativeRect area;
+    ASSERT_TRUE(getPresentedArea(w, area));
+    EXPECT_TRUE(isZoomed(w));
+    EXPECT_EQ(getClientRect(w), (NativeRect { 0, 0, 640, 480 }));
+    ASSERT_TRUE(lastLogged(WM_SIZE));
+    EXPECT_EQ(lastLogged(WM_SIZE)->lParam, makeLParam(640, 480));
+
+    // Restored to the real screen, it is maximized there, and told so.
+    clearPresentedDisplayMode();
+    pump();
+    EXPECT_FALSE(getPresentedArea(w, area));
+    EXPECT_TRUE(isZoomed(w));
+    const NativeRect client = getClientRect(w);
+    EXPECT_GT(client.width(), 640);
+    EXPECT_EQ(lastLogged(WM_SIZE)->lParam, makeLParam(client.width(), client.height()));
+}
+
+}
