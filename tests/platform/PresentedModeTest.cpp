@@ -44,7 +44,9 @@ protected:
 
     DisplayMode mode(int32_t w, int32_t h) const { return { w, h, real.depth }; }
 
-    // The client point a click at a real-screen point reaches.
+    // The client point a click reaches. A presented window's widget fills
+    // the real screen from 0,0, so the synthetic input's widget points are
+    // real-screen points there.
     NativePoint clickAt(WindowHandle w, int32_t x, int32_t y)
     {
         log().clear();
@@ -229,10 +231,6 @@ TEST_F(PresentedModeTest, PresentedWindowStillPaints)
     EXPECT_TRUE(lastLogged(WM_PAINT));
     EXPECT_FALSE(getUpdateRect(w, update));
 }
-
-}
-
-namespace {
 
 TEST_F(PresentedModeTest, MaximizedWindowFillsThePresentedScreen)
 {
