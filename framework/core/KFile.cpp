@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <limits>
+#include <new>
 #include <string>
 
 K_DEFINE_CLASS_CREATE(KFile, createInstance)
@@ -16,22 +18,6 @@ namespace {
 
 constexpr int32_t kEndOfFile = 40;
 constexpr int32_t kParameterError = 6;
-
-void putBigEndian(unsigned char* out, uint64_t value, int count)
-{
-    for (int i = count - 1; i >= 0; --i) {
-        out[i] = static_cast<unsigned char>(value & 0xFF);
-        value >>= 8;
-    }
-}
-
-uint64_t getBigEndian(const unsigned char* in, int count)
-{
-    uint64_t value = 0;
-    for (int i = 0; i < count; ++i)
-        value = (value << 8) | in[i];
-    return value;
-}
 
 int32_t clampToInt32(int64_t value)
 {
@@ -67,6 +53,7 @@ KFile::~KFile()
     if (isOpen() || replacing)
         close();
     freeBuffer();
+    delete[] ahead;
 }
 
 KFile& KFile::operator=(const KFile& Other)
@@ -108,6 +95,32 @@ bool KFile::hasHandle() const { return handle != platform::kNoFile; }
 void KFile::setNativeError(int err, bool writing)
 {
     lastError = mapNativeError(platform::systemErrorCode(err, writing));
+}
+
+void KFile::forgetHandlePosition()
+{
+    handleAt = -1;
+    aheadFill = 0;
+    aheadAt = 0;
+    aheadFileSize = -1;
+}
+
+bool KFile::dropReadAhead()
+{
+    if (aheadFill > 0) {
+        const int64_t at = handleAt - aheadFill + aheadAt;
+        if (at != handleAt) {
+            if (int r = platform::seekFile(handle, at); r != 0) {
+                setNativeError(r, false);
+                return false;
+            }
+            handleAt = at;
+        }
+    }
+    aheadFill = 0;
+    aheadAt = 0;
+    aheadFileSize = -1;
+    return true;
 }
 
 void KFile::freeBuffer()
@@ -158,6 +171,7 @@ void KFile::open()
     }
     if (isOpen())
         close();
+    forgetHandlePosition();
     platform::FileHandle h = platform::kNoFile;
     int r = platform::openFile(text, platform::FileAccess::ReadWrite, h);
     if (r != 0)
@@ -212,6 +226,7 @@ void KFile::openReplacing()
     }
     replacing = save;
     replaceFailed = false;
+    forgetHandlePosition();
     handle = save->handle();
     status.set(kOpenFlag);
     lastError = 0;
@@ -269,24 +284,31 @@ void KFile::close()
     }
     status.reset(kOpenFlag);
     freeBuffer();
+    forgetHandlePosition();
+    delete[] ahead;
+    ahead = nullptr;
     position = 0;
     highWater = 0;
 }
 
-int32_t KFile::getPosition()
+int32_t KFile::diskPosition()
 {
     if (positionInMemory())
         return position;
+    if (handleAt >= 0)
+        return clampToInt32(handleAt - aheadFill + aheadAt);
     int64_t at = -1;
     int r = platform::getFilePosition(handle, at);
     if (r != 0) {
         setNativeError(r, false);
         return -1;
     }
+    if (hasHandle())
+        handleAt = at;
     return clampToInt32(at);
 }
 
-void KFile::setPosition(int32_t Pos)
+void KFile::moveTo(int32_t Pos)
 {
     if (mode == kFileModeBufferedWrite) {
         reportError(46, "void KFile::setPosition(long Pos)");
@@ -297,9 +319,22 @@ void KFile::setPosition(int32_t Pos)
             position = Pos;
         return;
     }
+    // Inside what was read ahead the handle need not move.
+    if (aheadFill > 0 && Pos >= handleAt - aheadFill && Pos <= handleAt) {
+        aheadAt = static_cast<int32_t>(Pos - (handleAt - aheadFill));
+        return;
+    }
     int r = platform::seekFile(handle, Pos);
-    if (r != 0)
+    if (r != 0) {
+        // The handle did not move, so reading stands where it stood.
         setNativeError(r, false);
+        return;
+    }
+    aheadFill = 0;
+    aheadAt = 0;
+    aheadFileSize = -1;
+    if (hasHandle())
+        handleAt = Pos;
 }
 
 uint32_t KFile::getSize()
@@ -321,7 +356,7 @@ uint32_t KFile::getSize()
     return size;
 }
 
-int32_t KFile::getRemaining()
+int32_t KFile::diskRemaining()
 {
     if (!isOpen())
         return 0;
@@ -336,15 +371,30 @@ int32_t KFile::getRemaining()
         return 0; // these modes deliver nothing to read
     }
     int64_t at = 0, size = 0;
-    if (platform::getFilePosition(handle, at) != 0 || platform::getFileSize(handle, size) != 0)
+    if (handleAt >= 0)
+        at = handleAt - aheadFill + aheadAt;
+    else if (platform::getFilePosition(handle, at) != 0)
         return 0;
+    if (aheadFill > 0 && aheadFileSize >= 0) {
+        size = aheadFileSize;
+    } else {
+        if (platform::getFileSize(handle, size) != 0)
+            return 0;
+        if (aheadFill > 0)
+            aheadFileSize = size;
+    }
     return at < size ? clampToInt32(size - at) : 0;
 }
 
 int32_t KFile::directWrite(const void* Buff, int32_t Size)
 {
+    // Writing goes on where reading stands.
+    if (!dropReadAhead())
+        return 0;
     size_t done = 0;
     int r = hasHandle() ? platform::writeFile(handle, Buff, static_cast<size_t>(Size), done) : EBADF;
+    if (handleAt >= 0)
+        handleAt += static_cast<int64_t>(done);
     if (r != 0) {
         setNativeError(r, true);
         replaceFailed = true;
@@ -356,6 +406,8 @@ int32_t KFile::directRead(void* Buff, int32_t Size)
 {
     size_t done = 0;
     int r = hasHandle() ? platform::readFile(handle, Buff, static_cast<size_t>(Size), done) : EBADF;
+    if (handleAt >= 0)
+        handleAt += static_cast<int64_t>(done);
     if (r != 0)
         setNativeError(r, false);
     else if (done != static_cast<size_t>(Size))
@@ -363,7 +415,56 @@ int32_t KFile::directRead(void* Buff, int32_t Size)
     return static_cast<int32_t>(done);
 }
 
-int32_t KFile::write(const void* Buff, int32_t Size)
+// Direct reading without a system call for every value: a read the
+// read-ahead cannot serve refills it with the next block of the file. The
+// caller gets the bytes, the position and the error that one read of its
+// own would have given.
+int32_t KFile::readAhead(void* Buff, int32_t Size)
+{
+    if (handleAt < 0 && hasHandle()) {
+        int64_t at = -1;
+        if (platform::getFilePosition(handle, at) == 0)
+            handleAt = at;
+    }
+    if (handleAt < 0)
+        return directRead(Buff, Size);
+    char* out = static_cast<char*>(Buff);
+    int32_t done = std::min(Size, aheadFill - aheadAt);
+    if (done > 0) {
+        std::memcpy(out, ahead + aheadAt, static_cast<size_t>(done));
+        aheadAt += done;
+        if (done == Size)
+            return done;
+    }
+    // Everything read ahead is used up: the handle stands at the position.
+    const int32_t rest = Size - done;
+    if (!ahead && rest < kReadAheadSize)
+        ahead = new (std::nothrow) char[kReadAheadSize];
+    if (!ahead || rest >= kReadAheadSize) {
+        aheadFill = 0;
+        aheadAt = 0;
+        aheadFileSize = -1;
+        return done + directRead(out + done, rest);
+    }
+    size_t got = 0;
+    const int r = platform::readFile(handle, ahead, static_cast<size_t>(kReadAheadSize), got);
+    handleAt += static_cast<int64_t>(got);
+    aheadFill = static_cast<int32_t>(got);
+    const int32_t taken = std::min(rest, aheadFill);
+    std::memcpy(out + done, ahead, static_cast<size_t>(taken));
+    aheadAt = taken;
+    done += taken;
+    // A failure beyond the bytes asked for is met by the read that reaches it.
+    if (done < Size) {
+        if (r != 0)
+            setNativeError(r, false);
+        else
+            lastError = kEndOfFile;
+    }
+    return done;
+}
+
+int32_t KFile::writeAny(const void* Buff, int32_t Size)
 {
     if (Size <= 0 || !Buff) {
         if (Size < 0 || (!Buff && Size > 0))
@@ -449,7 +550,7 @@ int32_t KFile::write(const void* Buff, int32_t Size)
     }
 }
 
-int32_t KFile::read(void* Buff, int32_t Size)
+int32_t KFile::readAny(void* Buff, int32_t Size)
 {
     if (Size <= 0 || !Buff) {
         if (Size < 0 || (!Buff && Size > 0))
@@ -458,7 +559,7 @@ int32_t KFile::read(void* Buff, int32_t Size)
     }
     switch (mode) {
     case kFileModeDirect:
-        return directRead(Buff, Size);
+        return readAhead(Buff, Size);
 
     case kFileModeReadAll:
         if (positionInMemory()) {
@@ -482,97 +583,11 @@ int32_t KFile::read(void* Buff, int32_t Size)
     }
 }
 
-int32_t KFile::writeChar(char C) { return write(&C, 1); }
-
-int32_t KFile::writeBool(bool B)
-{
-    char byte = B ? 1 : 0;
-    return write(&byte, 1);
-}
-
-int32_t KFile::writeShort(int16_t S)
-{
-    unsigned char bytes[2];
-    putBigEndian(bytes, static_cast<uint16_t>(S), 2);
-    return write(bytes, 2);
-}
-
-int32_t KFile::writeLong(int32_t L)
-{
-    unsigned char bytes[4];
-    putBigEndian(bytes, static_cast<uint32_t>(L), 4);
-    return write(bytes, 4);
-}
-
-int32_t KFile::writeFloat(float F)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &F, 4);
-    unsigned char bytes[4];
-    putBigEndian(bytes, bits, 4);
-    return write(bytes, 4);
-}
-
-int32_t KFile::writeDouble(double D)
-{
-    uint64_t bits;
-    std::memcpy(&bits, &D, 8);
-    unsigned char bytes[8];
-    putBigEndian(bytes, bits, 8);
-    return write(bytes, 8);
-}
-
 // Missing bytes of a short read stay zero.
 int32_t KFile::readBytes(void* Buff, int32_t Size)
 {
     std::memset(Buff, 0, static_cast<size_t>(Size));
     return read(Buff, Size);
-}
-
-void KFile::readChar(char& C)
-{
-    char byte;
-    readBytes(&byte, 1);
-    C = byte;
-}
-
-void KFile::readBool(bool& B)
-{
-    char byte;
-    readBytes(&byte, 1);
-    B = byte == 1;
-}
-
-int16_t KFile::readShort(int16_t& S)
-{
-    unsigned char bytes[2];
-    readBytes(bytes, 2);
-    S = static_cast<int16_t>(static_cast<uint16_t>(getBigEndian(bytes, 2)));
-    return S;
-}
-
-int32_t KFile::readLong(int32_t& L)
-{
-    unsigned char bytes[4];
-    readBytes(bytes, 4);
-    L = static_cast<int32_t>(static_cast<uint32_t>(getBigEndian(bytes, 4)));
-    return L;
-}
-
-void KFile::readFloat(float& F)
-{
-    unsigned char bytes[4];
-    readBytes(bytes, 4);
-    uint32_t bits = static_cast<uint32_t>(getBigEndian(bytes, 4));
-    std::memcpy(&F, &bits, 4);
-}
-
-void KFile::readDouble(double& D)
-{
-    unsigned char bytes[8];
-    readBytes(bytes, 8);
-    uint64_t bits = getBigEndian(bytes, 8);
-    std::memcpy(&D, &bits, 8);
 }
 
 int32_t KFile::writeText(const KString& Text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/KFileReference.h"
 #include "core/KFlagSet.h"
@@ -56,8 +57,16 @@ class KFile : public KFileReference {
     int32_t getError() const { return lastError; }
     void resetError() { lastError = 0; }
 
-    int32_t getPosition();
-    void setPosition(int32_t Pos);
+    int32_t getPosition() { return buffer ? position : diskPosition(); }
+    void setPosition(int32_t Pos)
+    {
+        if (buffer && mode != kFileModeBufferedWrite) {
+            if (Pos >= 0)
+                position = Pos;
+            return;
+        }
+        moveTo(Pos);
+    }
     void skip(int32_t Count) { setPosition(getPosition() + Count); }
     void skipBack(int32_t Count) { setPosition(getPosition() - Count); }
     // The size of the file on disk.
@@ -65,25 +74,74 @@ class KFile : public KFileReference {
     uint32_t getLength() { return getSize(); }
     // The bytes that a read can still deliver from the position: readers
     // check a length they found in the file against it.
-    int32_t getRemaining();
+    int32_t getRemaining()
+    {
+        if (buffer && mode == kFileModeReadAll)
+            return position < bufferSize ? bufferSize - position : 0;
+        return diskRemaining();
+    }
 
-    int32_t write(const void* Buff, int32_t Size);
-    int32_t read(void* Buff, int32_t Size);
+    int32_t write(const void* Buff, int32_t Size)
+    {
+        if (Size > 0 && Buff && takesInMemory(Size)) {
+            putInMemory(Buff, Size);
+            return Size;
+        }
+        return writeAny(Buff, Size);
+    }
+    int32_t read(void* Buff, int32_t Size)
+    {
+        if (Size > 0 && Buff && givesAtHand(Size)) {
+            takeAtHand(Buff, Size);
+            return Size;
+        }
+        return readAny(Buff, Size);
+    }
 
-    int32_t writeChar(char C);
-    int32_t writeBool(bool B);
-    int32_t writeShort(int16_t S);
-    int32_t writeLong(int32_t L);
-    int32_t writeFloat(float F);
-    int32_t writeDouble(double D);
+    int32_t writeChar(char C) { return write(&C, 1); }
+    int32_t writeBool(bool B)
+    {
+        const char byte = B ? 1 : 0;
+        return write(&byte, 1);
+    }
+    int32_t writeShort(int16_t S) { return writeBigEndian<2>(static_cast<uint16_t>(S)); }
+    int32_t writeLong(int32_t L) { return writeBigEndian<4>(static_cast<uint32_t>(L)); }
+    int32_t writeFloat(float F)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &F, 4);
+        return writeBigEndian<4>(bits);
+    }
+    int32_t writeDouble(double D)
+    {
+        uint64_t bits;
+        std::memcpy(&bits, &D, 8);
+        return writeBigEndian<8>(bits);
+    }
     // A value that could not be read whole keeps zero for the missing bytes
     // and leaves the last-error code set.
-    void readChar(char& C);
-    void readBool(bool& B);
-    int16_t readShort(int16_t& S);
-    int32_t readLong(int32_t& L);
-    void readFloat(float& F);
-    void readDouble(double& D);
+    void readChar(char& C) { C = static_cast<char>(readBigEndian<1>()); }
+    void readBool(bool& B) { B = readBigEndian<1>() == 1; }
+    int16_t readShort(int16_t& S)
+    {
+        S = static_cast<int16_t>(static_cast<uint16_t>(readBigEndian<2>()));
+        return S;
+    }
+    int32_t readLong(int32_t& L)
+    {
+        L = static_cast<int32_t>(static_cast<uint32_t>(readBigEndian<4>()));
+        return L;
+    }
+    void readFloat(float& F)
+    {
+        const uint32_t bits = static_cast<uint32_t>(readBigEndian<4>());
+        std::memcpy(&F, &bits, 4);
+    }
+    void readDouble(double& D)
+    {
+        const uint64_t bits = readBigEndian<8>();
+        std::memcpy(&D, &bits, 8);
+    }
 
     int32_t writeText(const KString& Text);
     void writeLine(const KString& Text);
@@ -97,8 +155,77 @@ class KFile : public KFileReference {
     int32_t countLines();
 
 private:
+    // Bytes per refill of the read-ahead of direct mode.
+    static constexpr int32_t kReadAheadSize = 0x10000;
+
+    // The common transfers stay inline: writing into the memory of modes 2
+    // and 3 below its end, and reading what the memory of mode 1 or the
+    // read-ahead of direct mode already holds. Everything else, with its
+    // errors, goes through writeAny and readAny.
+    bool takesInMemory(int32_t Size) const
+    {
+        if (!buffer || static_cast<int64_t>(position) + Size >= bufferSize)
+            return false;
+        return mode == kFileModeWriteToMemory || mode == kFileModeBufferedWrite;
+    }
+    void putInMemory(const void* Buff, int32_t Size)
+    {
+        std::memcpy(buffer + position, Buff, static_cast<size_t>(Size));
+        position += Size;
+        if (mode == kFileModeWriteToMemory && position > highWater)
+            highWater = position;
+    }
+    bool givesAtHand(int32_t Size) const
+    {
+        if (buffer)
+            return mode == kFileModeReadAll && static_cast<int64_t>(position) + Size <= bufferSize;
+        return aheadFill - aheadAt >= Size;
+    }
+    void takeAtHand(void* Buff, int32_t Size)
+    {
+        if (buffer) {
+            std::memcpy(Buff, buffer + position, static_cast<size_t>(Size));
+            position += Size;
+        } else {
+            std::memcpy(Buff, ahead + aheadAt, static_cast<size_t>(Size));
+            aheadAt += Size;
+        }
+    }
+    template <int N>
+    int32_t writeBigEndian(uint64_t Value)
+    {
+        unsigned char bytes[N];
+        for (int i = N - 1; i >= 0; --i) {
+            bytes[i] = static_cast<unsigned char>(Value & 0xFF);
+            Value >>= 8;
+        }
+        return write(bytes, N);
+    }
+    template <int N>
+    uint64_t readBigEndian()
+    {
+        unsigned char bytes[N];
+        if (givesAtHand(N))
+            takeAtHand(bytes, N);
+        else
+            readBytes(bytes, N);
+        uint64_t value = 0;
+        for (int i = 0; i < N; ++i)
+            value = (value << 8) | bytes[i];
+        return value;
+    }
+
+    int32_t writeAny(const void* Buff, int32_t Size);
+    int32_t readAny(void* Buff, int32_t Size);
+    int32_t diskPosition();
+    void moveTo(int32_t Pos);
+    int32_t diskRemaining();
     int32_t directWrite(const void* Buff, int32_t Size);
     int32_t directRead(void* Buff, int32_t Size);
+    int32_t readAhead(void* Buff, int32_t Size);
+    // Puts the handle back where reading stands and forgets the read-ahead.
+    bool dropReadAhead();
+    void forgetHandlePosition();
     void setNativeError(int err, bool writing);
     void freeBuffer();
     bool hasHandle() const;
@@ -115,6 +242,20 @@ private:
     int32_t highWater = 0;
     platform::SafeSave* replacing = nullptr;
     bool replaceFailed = false;
+
+    // Where the handle stands, kept so that asking costs no system call;
+    // -1 when not known (then the system is asked).
+    int64_t handleAt = -1;
+    // Direct mode: bytes read ahead of the position. The aheadFill bytes end
+    // where the handle stands; reading stands at aheadAt among them.
+    char* ahead = nullptr;
+    int32_t aheadFill = 0;
+    int32_t aheadAt = 0;
+    // The file's size, measured while the read-ahead holds bytes; -1 for
+    // not measured. Like the bytes read ahead, it counts on nobody else
+    // changing the file while it is open here; this file's own writes end
+    // the read-ahead.
+    int64_t aheadFileSize = -1;
 };
 
 K_DECLARE_PTR(KFile, KFileReferencePtr);
