@@ -7,7 +7,58 @@ K_DEFINE_CLASS(KMouseEvent)
 
 KMouseEvent::KMouseEvent() = default;
 
+KMouseEvent::KMouseEvent(const KMouseEvent& other)
+    : KEvent()
+    , globalPosition(other.globalPosition)
+    , position(other.position)
+    , buttonDown(other.buttonDown)
+    , doubleClick(other.doubleClick)
+    , button(other.button)
+{
+    if (other.hasWindow())
+        window.setObject(other.getWindow());
+    modifiers.setFlags(other.modifiers.getFlags());
+}
+
+KMouseEvent& KMouseEvent::operator=(const KMouseEvent& other)
+{
+    if (this == &other)
+        return *this;
+    KEvent::operator=(other);
+    globalPosition = other.globalPosition;
+    position = other.position;
+    buttonDown = other.buttonDown;
+    doubleClick = other.doubleClick;
+    if (other.hasWindow())
+        window.setObject(other.getWindow());
+    modifiers.set(other.modifiers.getFlags());
+    return *this;
+}
+
 KMouseEvent::~KMouseEvent() = default;
+
+namespace {
+
+bool fill(const KThingPtr& held, KThingPtr& P)
+{
+    P.releaseObject();
+    if (!held.hasObject())
+        return false;
+    P.setObject(held.getObject());
+    return true;
+}
+
+}
+
+bool KMouseEvent::getWindow(KThingPtr& P) const { return fill(window, P); }
+
+bool KMouseEvent::getLayer(KThingPtr& P) const { return fill(layer, P); }
+
+void KMouseEvent::setTargetElement(KThing& object) { element.setObject(object); }
+
+void KMouseEvent::resetTargetElement() { element.releaseObject(); }
+
+bool KMouseEvent::getTargetElement(KThingPtr& P) const { return fill(element, P); }
 
 void KMouseEvent::setWindow(KThing& object) { window.setObject(object); }
 
@@ -21,7 +72,9 @@ KEventReturn KMouseEvent::dispatch()
 {
     if (isNativeDialogOpen())
         return 1;
-    if (!hasWindow() || !KCursorManager::hasCursorManager())
+    if (!hasWindow() || getType() < Entered || getType() > ButtonUp)
+        return 0;
+    if (!KCursorManager::hasCursorManager())
         return offerMouseToApplication(*this);
     KCursorManager& manager = KCursorManager::getCursorManager();
     switch (getType()) {

@@ -81,6 +81,7 @@ public:
     FakeObject* cancelButton = nullptr;
     KThingPtr focusElement;
     bool minimized = false;
+    platform::WindowHandle native = nullptr;
 };
 
 class Routing : public KInputRouting {
@@ -153,6 +154,7 @@ public:
                 return *it;
         return nullptr;
     }
+    platform::WindowHandle getNativeWindow(KThing& window) override { return win(window).native; }
     void setFocusElement(KThing& window, KThing& element) override
     {
         log().push_back(win(window).name + ":setFocusElement");
@@ -227,7 +229,8 @@ public:
     {
         setInputRouting(nullptr);
         platform::NativeMessage m;
-        while (platform::peekMessage(m, nullptr, true)) { }
+        // Bounded: a window still shown keeps making paint messages.
+        for (int i = 0; i < 1000 && platform::peekMessage(m, nullptr, true); ++i) { }
         KApplication::releaseApplication();
     }
     RecordingApplication* application;

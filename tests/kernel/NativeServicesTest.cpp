@@ -1,6 +1,9 @@
+#include "FakeInputRouting.h"
+
 #include "core/KBag.h"
 #include "core/KString.h"
 #include "core/KThingPtr.h"
+#include "core/KWideRectangle.h"
 #include "kernel/win32/KNativePtr.h"
 #include "kernel/win32/KNativeServicesWin32.h"
 #include "platform/Cursor.h"
@@ -190,6 +193,36 @@ TEST_F(NativeInputTest, TheMouseButtonsAndThePointerAreThePlatforms)
     knsGetMousePosition(x, y);
     EXPECT_EQ(x, 321);
     EXPECT_EQ(y, 123);
+}
+
+TEST_F(NativeInputTest, ATooltipCoversItsAreaOfTheWindowUntilItIsDestroyed)
+{
+    fakeinput::Routing routing;
+    setInputRouting(&routing);
+    KThingPtr frameworkWindow(new fakeinput::FakeWindow("w"));
+    auto& w = static_cast<fakeinput::FakeWindow&>(frameworkWindow.getObject());
+    EXPECT_EQ(knsCreateToolTip(w, KWideRectangle(10, 10, 20, 5), KString("tip")), nullptr);
+
+    w.native = window;
+    ToolTipHandle tip = knsCreateToolTip(w, KWideRectangle(10, 10, 20, 5), KString("caf\xE9"));
+    ASSERT_NE(tip, nullptr);
+    struct Case {
+        int32_t x, y;
+        bool covered;
+    } cases[]
+        = { { 10, 10, true }, { 29, 14, true }, { 30, 10, false }, { 10, 15, false }, { 9, 12, false } };
+    for (const Case& c : cases) {
+        std::string text;
+        EXPECT_EQ(toolTipTextAt(window, NativePoint { c.x, c.y }, text), c.covered) << c.x << "," << c.y;
+        if (c.covered) {
+            EXPECT_EQ(text, "caf\xE9");
+        }
+    }
+    knsDestroyToolTip(tip);
+    std::string text;
+    EXPECT_FALSE(toolTipTextAt(window, NativePoint { 12, 12 }, text));
+    knsDestroyToolTip(tip);
+    setInputRouting(nullptr);
 }
 
 TEST(NativeServicesTest, KeyCharactersOfTheKeyNumbers)

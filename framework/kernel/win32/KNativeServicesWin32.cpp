@@ -2,7 +2,9 @@
 
 #include "core/KBag.h"
 #include "core/KString.h"
+#include "core/KWideRectangle.h"
 #include "kernel/KApplication.h"
+#include "kernel/KInputRouting.h"
 #include "kernel/win32/KDisplayModesWin32.h"
 #include "platform/Cursor.h"
 #include "platform/FontServices.h"
@@ -204,6 +206,20 @@ char knsGetKeyCharacter(int32_t keyNumber)
         return 0;
     return keyCharacterTable[keyNumber];
 }
+
+platform::ToolTipHandle knsCreateToolTip(KThing& window, const KWideRectangle& area, const KString& text)
+{
+    platform::WindowHandle owner = getInputRouting().getNativeWindow(window);
+    if (!owner)
+        return nullptr;
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    area.get(x, y, width, height);
+    const char* bytes = text.getText();
+    return platform::createToolTip(owner, platform::NativeRect { x, y, x + width, y + height },
+        bytes ? std::string(bytes, static_cast<size_t>(text.getLength())) : std::string());
+}
+
+void knsDestroyToolTip(platform::ToolTipHandle tip) { platform::destroyToolTip(tip); }
 
 KBag knsGetFontFamilies()
 {

@@ -4,9 +4,14 @@
 // them: screen metrics and the list of display modes, standard cursor shapes and the pointer, keys by the
 // framework's own key numbers, the double-click settings, font families, bringing the program to the front.
 // GUI thread only.
+#include "platform/ToolTip.h"
+
 #include <cstdint>
 
 class KBag;
+class KString;
+class KThing;
+class KWideRectangle;
 
 // --- screen and display modes ---
 // (Screen size and depth, changing and restoring the mode: KNativeDisplay.h.)
@@ -45,6 +50,12 @@ bool knsIsControlKeyDown();
 int32_t knsGetFirstKeyDown();
 // The character the key of that number types, 0 when it types none.
 char knsGetKeyCharacter(int32_t keyNumber);
+
+// --- tooltips ---
+// A balloon tip over an area of the window (window coordinates); null when
+// the window has no native window.
+platform::ToolTipHandle knsCreateToolTip(KThing& window, const KWideRectangle& area, const KString& text);
+void knsDestroyToolTip(platform::ToolTipHandle tip);
 
 // --- fonts ---
 // A bag of KString: every font family once, in ascending KString order.
