@@ -30,7 +30,8 @@ KClass::~KClass()
 
 KClass* KClass::getFirstClass() { return registryHead; }
 
-KClass* KClass::registerClass(const char* Name, KClass* SuperClass, KCreateProc Proc, int32_t Version)
+KClass* KClass::registerClass(
+    const char* Name, KClass* SuperClass, KCreateProc Proc, int32_t Version, KClass** RecordSlot)
 {
     KClass* record = new KClass();
     // One reference for its creation, one for the list.
@@ -38,6 +39,7 @@ KClass* KClass::registerClass(const char* Name, KClass* SuperClass, KCreateProc 
     record->setName(Name);
     record->createProc = Proc;
     record->version = Version;
+    record->recordSlot = RecordSlot;
     if (!registryHead) {
         registryHead = record;
         record->generateClassID();
@@ -191,7 +193,11 @@ void KClass::unregisterAll()
             prev = prev->next;
         KClass* last = prev->next;
         prev->next = nullptr;
+        if (last->recordSlot && *last->recordSlot == last)
+            *last->recordSlot = nullptr;
         last->decReferenceCount();
     }
+    if (registryHead->recordSlot && *registryHead->recordSlot == registryHead)
+        *registryHead->recordSlot = nullptr;
     registryHead = nullptr;
 }

@@ -10,7 +10,10 @@ public:
     KClass();
     ~KClass() override;
 
-    static KClass* registerClass(const char* Name, KClass* SuperClass, KCreateProc Proc, int32_t Version);
+    // RecordSlot, when given, is the class's own record pointer: emptying the
+    // registry sets it back to null, so no class keeps a released record.
+    static KClass* registerClass(const char* Name, KClass* SuperClass, KCreateProc Proc, int32_t Version,
+        KClass** RecordSlot = nullptr);
     static KClass* findClass(const char* Name);
     static KClass* findClass(KCreateProc P);
     static KClass* findClass(int32_t ID);
@@ -56,6 +59,7 @@ private:
     KCreateProc createProc = nullptr;
     int32_t version = 1;
     int32_t classID = 0;
+    KClass** recordSlot = nullptr;
 };
 
 // The registration machinery of a registered class X: put K_DECLARE_CLASS(X)
@@ -82,7 +86,7 @@ public:
     KClass* X::classRecord = nullptr;                                                                        \
     KClass* X::registerClass(const char* Name, KClass* SuperClass, int32_t Version)                          \
     {                                                                                                        \
-        classRecord = KClass::registerClass(Name, SuperClass, &X::CreateProc, Version);                     \
+        classRecord = KClass::registerClass(Name, SuperClass, &X::CreateProc, Version, &classRecord);       \
         return classRecord;                                                                                  \
     }                                                                                                        \
     KClass* X::getStaticClass()                                                                              \

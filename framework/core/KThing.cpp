@@ -165,7 +165,7 @@ KThing* KThing::create() { return new KThing(); }
 
 KClass* KThing::registerClass(const char* name, KClass* superClass, int32_t version)
 {
-    thingClassRecord = KClass::registerClass(name, superClass, &KThing::create, version);
+    thingClassRecord = KClass::registerClass(name, superClass, &KThing::create, version, &thingClassRecord);
     return thingClassRecord;
 }
 

@@ -140,4 +140,8 @@ TEST_F(ClassRegistry, UnregisterReleasesAllButTheRoot)
     KClass::unregisterAll();
     EXPECT_EQ(KClass::getFirstClass(), nullptr);
     EXPECT_EQ(root->getReferenceCount(), 2) << "the root record is not released";
+    ErrorRecorder errors;
+    EXPECT_EQ(Dog::getStaticClass(), nullptr) << "no class keeps a released record";
+    EXPECT_FALSE(KThing().isClassRegistered());
+    EXPECT_EQ(errors.codes(), std::vector<int32_t> { 18 });
 }
