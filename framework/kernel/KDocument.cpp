@@ -3,6 +3,7 @@
 #include "core/KClassReader.h"
 #include "core/KError.h"
 #include "core/KFile.h"
+#include "kernel/KCursorManager.h"
 
 K_DEFINE_CLASS(KDocument)
 
@@ -12,12 +13,28 @@ const char* const kNoReference = "KThing& KThingPtr::getObject() const";
 
 // The busy cursor for the time a document's file is open. Until the cursor
 // manager exists it shows nothing; its push, shape 1 and pop go here.
+// The busy cursor while the file is open: push the shape, show shape 1,
+// pop it when done. Without a cursor manager (no application) nothing shows.
 class BusyCursorWhileFileOpen {
 public:
-    BusyCursorWhileFileOpen() { }
-    ~BusyCursorWhileFileOpen() { }
+    BusyCursorWhileFileOpen()
+        : shown(KCursorManager::hasCursorManager())
+    {
+        if (shown) {
+            KCursorManager::getCursorManager().pushCursor();
+            KCursorManager::getCursorManager().setCursor(1);
+        }
+    }
+    ~BusyCursorWhileFileOpen()
+    {
+        if (shown && KCursorManager::hasCursorManager())
+            KCursorManager::getCursorManager().popCursor();
+    }
     BusyCursorWhileFileOpen(const BusyCursorWhileFileOpen&) = delete;
     BusyCursorWhileFileOpen& operator=(const BusyCursorWhileFileOpen&) = delete;
+
+private:
+    bool shown;
 };
 
 // What getFileReference hands back after its report, so that a caller
