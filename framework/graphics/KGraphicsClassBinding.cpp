@@ -6,6 +6,12 @@
 #include "graphics/KGraphicRectangle.h"
 #include "graphics/KGraphicRegion.h"
 #include "graphics/KGraphicSize.h"
+#include "graphics/KTextBlock.h"
+#include "graphics/KTextBlockObject.h"
+#include "graphics/KTextLine.h"
+#include "graphics/KTextLineObject.h"
+#include "graphics/KTextStyle.h"
+#include "graphics/KTextStyleRun.h"
 #include "kernel/KFrameworkRegistration.h"
 
 void bindGraphicsClasses()
@@ -16,4 +22,10 @@ void bindGraphicsClasses()
     bindFrameworkClass("KGraphicRectangle", &KGraphicRectangle::registerClass);
     bindFrameworkClass("KGraphicRegion", &KGraphicRegion::registerClass);
     bindFrameworkClass("KGraphicSize", &KGraphicSize::registerClass);
+    bindFrameworkClass("KTextStyle", &KTextStyle::registerClass);
+    bindFrameworkClass("KTextStyleRun", &KTextStyleRun::registerClass);
+    bindFrameworkClass("KTextLine", &KTextLine::registerClass);
+    bindFrameworkClass("KTextLineObject", &KTextLineObject::registerClass);
+    bindFrameworkClass("KTextBlock", &KTextBlock::registerClass);
+    bindFrameworkClass("KTextBlockObject", &KTextBlockObject::registerClass);
 }
