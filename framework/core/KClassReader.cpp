@@ -282,11 +282,13 @@ bool KClassReader::isClassReadable(int32_t ClassID)
 
 KThing* KClassReader::readObject(KFile& F, int32_t ClassID)
 {
-    if (!isClassReadable(ClassID)) {
+    // One look-up in the registry rather than one per question.
+    KClass* Class = ClassID != 0 && KClass::isIDUsed(ClassID) ? KClass::findClass(ClassID) : nullptr;
+    if (!Class || !Class->getCreateProc()) {
         skipBlock(F);
         return nullptr;
     }
-    KThing* object = KClass::findClass(ClassID)->createObject();
+    KThing* object = Class->createObject();
     if (!object) {
         skipBlock(F);
         return nullptr;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "core/KFileReference.h"
 #include "core/KFlagSet.h"
@@ -99,11 +100,7 @@ class KFile : public KFileReference {
     }
 
     int32_t writeChar(char C) { return write(&C, 1); }
-    int32_t writeBool(bool B)
-    {
-        const char byte = B ? 1 : 0;
-        return write(&byte, 1);
-    }
+    int32_t writeBool(bool B) { return writeBigEndian<1>(B ? 1 : 0); }
     int32_t writeShort(int16_t S) { return writeBigEndian<2>(static_cast<uint16_t>(S)); }
     int32_t writeLong(int32_t L) { return writeBigEndian<4>(static_cast<uint32_t>(L)); }
     int32_t writeFloat(float F)
@@ -191,28 +188,39 @@ private:
             aheadAt += Size;
         }
     }
+    // Numbers are stored big-endian; this machine is little-endian. The
+    // bytes go through a word of their own width.
     template <int N>
-    int32_t writeBigEndian(uint64_t Value)
+    using Word = std::conditional_t<N == 8, uint64_t,
+        std::conditional_t<N == 4, uint32_t, std::conditional_t<N == 2, uint16_t, uint8_t>>>;
+    template <int N>
+    static Word<N> swapBytes(Word<N> Value)
     {
-        unsigned char bytes[N];
-        for (int i = N - 1; i >= 0; --i) {
-            bytes[i] = static_cast<unsigned char>(Value & 0xFF);
-            Value >>= 8;
-        }
-        return write(bytes, N);
+        static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
+        if constexpr (N == 8)
+            return __builtin_bswap64(Value);
+        else if constexpr (N == 4)
+            return __builtin_bswap32(Value);
+        else if constexpr (N == 2)
+            return __builtin_bswap16(Value);
+        else
+            return Value;
     }
     template <int N>
-    uint64_t readBigEndian()
+    int32_t writeBigEndian(Word<N> Value)
     {
-        unsigned char bytes[N];
+        const Word<N> swapped = swapBytes<N>(Value);
+        return write(&swapped, N);
+    }
+    template <int N>
+    Word<N> readBigEndian()
+    {
+        Word<N> value = 0;
         if (givesAtHand(N))
-            takeAtHand(bytes, N);
+            takeAtHand(&value, N);
         else
-            readBytes(bytes, N);
-        uint64_t value = 0;
-        for (int i = 0; i < N; ++i)
-            value = (value << 8) | bytes[i];
-        return value;
+            readBytes(&value, N);
+        return swapBytes<N>(value);
     }
 
     int32_t writeAny(const void* Buff, int32_t Size);
