@@ -1,11 +1,15 @@
 #include "graphics/KGraphicsClassBinding.h"
 
+#include "graphics/KAlphaImage.h"
 #include "graphics/KColor.h"
 #include "graphics/KFont.h"
+#include "graphics/KGraphicDevice.h"
+#include "graphics/KGraphicObject.h"
 #include "graphics/KGraphicPoint.h"
 #include "graphics/KGraphicRectangle.h"
 #include "graphics/KGraphicRegion.h"
 #include "graphics/KGraphicSize.h"
+#include "graphics/KImage.h"
 #include "graphics/KTextBlock.h"
 #include "graphics/KTextBlockObject.h"
 #include "graphics/KTextLine.h"
@@ -22,6 +26,10 @@ void bindGraphicsClasses()
     bindFrameworkClass("KGraphicRectangle", &KGraphicRectangle::registerClass);
     bindFrameworkClass("KGraphicRegion", &KGraphicRegion::registerClass);
     bindFrameworkClass("KGraphicSize", &KGraphicSize::registerClass);
+    bindFrameworkClass("KGraphicObject", &KGraphicObject::registerClass);
+    bindFrameworkClass("KGraphicDevice", &KGraphicDevice::registerClass);
+    bindFrameworkClass("KImage", &KImage::registerClass);
+    bindFrameworkClass("KAlphaImage", &KAlphaImage::registerClass);
     bindFrameworkClass("KTextStyle", &KTextStyle::registerClass);
     bindFrameworkClass("KTextStyleRun", &KTextStyleRun::registerClass);
     bindFrameworkClass("KTextLine", &KTextLine::registerClass);

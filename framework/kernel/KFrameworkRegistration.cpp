@@ -38,6 +38,8 @@
 #include "kernel/KKeyEvent.h"
 #include "kernel/KMouseEvent.h"
 #include "kernel/KNativeOS.h"
+#include "kernel/KPreferences.h"
+#include "kernel/KSerialPort.h"
 #include "kernel/KTimer.h"
 #include "kernel/KTimerManager.h"
 #include "kernel/win32/KNativePtr.h"
@@ -190,6 +192,7 @@ const InitialBinding initialBindings[] = {
     { "KNamedBag", &KNamedBag::registerClass },
     { "KNativePtr", &KNativePtr::registerClass },
     { "KNumber", &KNumber::registerClass },
+    { "KPreferences", &KPreferences::registerClass },
     { "KTree", &KTree::registerClass },
     { "KTreeNode", &KTreeNode::registerClass },
     { "KVariable", &KVariable::registerClass },
@@ -207,6 +210,7 @@ const InitialBinding initialBindings[] = {
     { "KFile", &KFile::registerClass },
     { "KFileSystem", &KFileSystem::registerClass },
     { "KFileType", &KFileType::registerClass },
+    { "KSerialPort", &KSerialPort::registerClass },
     { "KPath", &KPath::registerClass },
     { "KVolume", &KVolume::registerClass },
     { "KEvent", &KEvent::registerClass },
