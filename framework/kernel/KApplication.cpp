@@ -599,4 +599,4 @@ KEventReturn KApplication::doDataReceived(KApplicationEvent&) { return 0; }
 void KApplication::startUp() { }
 void KApplication::quit() { }
 bool KApplication::handleFatalError(const char*, const char*) { return false; }
-void KApplication::printPage(int32_t, int32_t, int32_t) { }
+void KApplication::printPage(KGraphicDevice&, const KGraphicRectangle&, int32_t) { }

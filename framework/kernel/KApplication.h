@@ -13,6 +13,8 @@
 class KActionEvent;
 class KApplicationEvent;
 class KControlActionEvent;
+class KGraphicDevice;
+class KGraphicRectangle;
 class KKeyEvent;
 class KMenuEvent;
 class KMouseEvent;
@@ -102,7 +104,10 @@ public:
     virtual void quit();
     // True when the fatal stop's message has been dealt with.
     virtual bool handleFatalError(const char* caption, const char* text);
-    virtual void printPage(int32_t page, int32_t first, int32_t last);
+    // One printed page, drawn on the printer's device inside the printable
+    // rectangle (printer pixels); the printing manager calls it once per
+    // page between the page's start and end.
+    virtual void printPage(KGraphicDevice& printer, const KGraphicRectangle& printable, int32_t page);
 
     void setName(const KString& name);
     const KString& getName() const { return name; }
