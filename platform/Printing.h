@@ -101,6 +101,10 @@ struct PageSetupRequest {
 bool showPrintDialog(PrintDialogRequest& request);
 bool showPageSetupDialog(PageSetupRequest& request);
 
+// True while a print or page set-up dialog (or the answerer standing for
+// it) is open, so that the framework can hold its own events back.
+bool isPrintingDialogOpen();
+
 // An answerer takes the place of every dialog of its kind (tests): it may
 // change the request and answers OK or Cancel. An empty one removes it.
 using PrintDialogAnswerer = std::function<bool(PrintDialogRequest&)>;

@@ -23,6 +23,15 @@ namespace {
 
     PrintDialogAnswerer printAnswerer;
     PageSetupAnswerer pageSetupAnswerer;
+    int openDialogs = 0;
+
+    // Counts a dialog as open for as long as it lives.
+    struct OpenDialog {
+        OpenDialog() { ++openDialogs; }
+        ~OpenDialog() { --openDialogs; }
+        OpenDialog(const OpenDialog&) = delete;
+        OpenDialog& operator=(const OpenDialog&) = delete;
+    };
 
     constexpr int32_t kMinDotsPerInch = 36;
     constexpr int32_t kMaxDotsPerInch = 1200;
@@ -248,8 +257,11 @@ bool PrinterDevice::endDoc()
     return ended && d->printer->printerState() != QPrinter::Error;
 }
 
+bool isPrintingDialogOpen() { return openDialogs > 0; }
+
 bool showPrintDialog(PrintDialogRequest& request)
 {
+    const OpenDialog open;
     if (printAnswerer) {
         PrintDialogRequest answer = request;
         if (!printAnswerer(answer))
@@ -282,6 +294,7 @@ bool showPrintDialog(PrintDialogRequest& request)
 
 bool showPageSetupDialog(PageSetupRequest& request)
 {
+    const OpenDialog open;
     if (pageSetupAnswerer) {
         PageSetupRequest answer = request;
         if (!pageSetupAnswerer(answer))

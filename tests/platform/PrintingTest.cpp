@@ -201,6 +201,7 @@ TEST_F(PrintingTest, DialogsAreAnsweredByTheTest)
     int asked = 0;
     setPrintDialogAnswerer([&](PrintDialogRequest& r) {
         ++asked;
+        EXPECT_TRUE(isPrintingDialogOpen());
         EXPECT_EQ(r.maxPage, 5);
         r.fromPage = 2;
         r.toPage = 3;
@@ -208,6 +209,7 @@ TEST_F(PrintingTest, DialogsAreAnsweredByTheTest)
     });
     ASSERT_TRUE(showPrintDialog(print));
     EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(isPrintingDialogOpen());
     EXPECT_EQ(print.fromPage, 2);
     EXPECT_EQ(print.toPage, 3);
 
@@ -222,6 +224,7 @@ TEST_F(PrintingTest, DialogsAreAnsweredByTheTest)
     PageSetupRequest setup;
     setup.margins = { 1000, 1000, 1000, 1000 };
     setPageSetupAnswerer([](PageSetupRequest& r) {
+        EXPECT_TRUE(isPrintingDialogOpen());
         r.margins.left = 2540;
         r.settings.orientation = PageOrientation::Landscape;
         return true;
