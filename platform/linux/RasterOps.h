@@ -4,7 +4,9 @@
 
 #include <QRegion>
 
+#include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The pixel work of the device functions, done on the 32-bit words of the
@@ -61,10 +63,33 @@ inline bool ropUsesSource(uint32_t rop)
 }
 
 // Source pixels resampled to the destination box, top row first.
+// Leaves new pixels unset: every sampler writes each pixel it makes, so
+// zero-filling a page-sized buffer first would only cost time.
+template <class T>
+struct UnsetAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnsetAllocator<U>;
+    };
+    UnsetAllocator() = default;
+    template <class U>
+    UnsetAllocator(const UnsetAllocator<U>&) noexcept { }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 struct SourcePixels {
     int32_t width = 0;
     int32_t height = 0;
-    std::vector<uint32_t> px;
+    std::vector<uint32_t, UnsetAllocator<uint32_t>> px;
     bool keepAlpha = false; // from a section: the high byte is the picture's own
     bool mono = false;
 };
