@@ -4,6 +4,20 @@
 
 K_DEFINE_CLASS(KClassWriter)
 
+namespace {
+
+// Two longs big-endian, as KFile::writeLong lays them out.
+void putLongs(unsigned char* Out, int32_t First, int32_t Second)
+{
+    const uint32_t values[2] = { static_cast<uint32_t>(First), static_cast<uint32_t>(Second) };
+    for (int v = 0; v < 2; ++v) {
+        for (int i = 0; i < 4; ++i)
+            Out[4 * v + i] = static_cast<unsigned char>(values[v] >> (24 - 8 * i));
+    }
+}
+
+}
+
 KClassWriter::~KClassWriter()
 {
     if (file)
@@ -17,24 +31,33 @@ void KClassWriter::begin(KFile& F, KClass* Class)
         return;
     }
     file = &F;
-    F.writeLong(Class->getID());
     version = Class->getVersion();
-    F.writeLong(version);
+    // Fields that follow one another go out in one transfer: in direct mode
+    // each transfer is a system call.
+    unsigned char head[8];
+    putLongs(head, Class->getID(), version);
+    F.write(head, 8);
     blockLengthPosition = F.getPosition();
-    F.writeLong(0);
-    F.writeLong(0);
+    putLongs(head, 0, 0);
+    F.write(head, 8);
     sectionCount = 0;
     currentSection = 0;
 }
 
-// Patches the open section's length and returns to where writing stopped.
+// Patches the open section's length; the position is left after the
+// patch.
+void KClassWriter::patchSection(int32_t Here)
+{
+    file->setPosition(sectionLengthPosition);
+    file->writeLong(Here - sectionStart);
+}
+
 void KClassWriter::closeSection()
 {
     if (sectionCount == 0)
         return;
     const int32_t here = file->getPosition();
-    file->setPosition(sectionLengthPosition);
-    file->writeLong(here - sectionStart);
+    patchSection(here);
     file->setPosition(here);
 }
 
@@ -59,11 +82,13 @@ void KClassWriter::end()
         reportError(18, "KClassWriter::end");
         return;
     }
-    closeSection();
     const int32_t here = file->getPosition();
+    if (sectionCount > 0)
+        patchSection(here);
     file->setPosition(blockLengthPosition);
-    file->writeLong(here - (blockLengthPosition + 8));
-    file->writeLong(sectionCount);
+    unsigned char patch[8];
+    putLongs(patch, here - (blockLengthPosition + 8), sectionCount);
+    file->write(patch, 8);
     file->setPosition(here);
     file = nullptr;
 }

@@ -26,6 +26,7 @@ public:
 
 private:
     void closeSection();
+    void patchSection(int32_t Here);
 
     int32_t version = 0;
     int32_t sectionCount = 0;

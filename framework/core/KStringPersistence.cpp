@@ -12,8 +12,13 @@ void KString::writeToFile(KFile& F, int32_t)
     KClassWriter writer;
     writer.begin(F, KString::getStaticClass());
     writer.newSection(1);
-    F.writeShort(static_cast<int16_t>(characterSet));
-    F.writeLong(length);
+    // One transfer for both: in direct mode each is a system call.
+    const uint16_t set = static_cast<uint16_t>(characterSet);
+    const uint32_t count = static_cast<uint32_t>(length);
+    const unsigned char head[6] = { static_cast<unsigned char>(set >> 8), static_cast<unsigned char>(set),
+        static_cast<unsigned char>(count >> 24), static_cast<unsigned char>(count >> 16),
+        static_cast<unsigned char>(count >> 8), static_cast<unsigned char>(count) };
+    F.write(head, 6);
     if (length > 0)
         F.write(text, length + 1);
     writer.end();
