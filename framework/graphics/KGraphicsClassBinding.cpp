@@ -10,12 +10,14 @@
 #include "graphics/KGraphicRegion.h"
 #include "graphics/KGraphicSize.h"
 #include "graphics/KImage.h"
+#include "graphics/KPrintingManager.h"
 #include "graphics/KTextBlock.h"
 #include "graphics/KTextBlockObject.h"
 #include "graphics/KTextLine.h"
 #include "graphics/KTextLineObject.h"
 #include "graphics/KTextStyle.h"
 #include "graphics/KTextStyleRun.h"
+#include "kernel/KApplicationManagers.h"
 #include "kernel/KFrameworkRegistration.h"
 
 void bindGraphicsClasses()
@@ -30,10 +32,12 @@ void bindGraphicsClasses()
     bindFrameworkClass("KGraphicDevice", &KGraphicDevice::registerClass);
     bindFrameworkClass("KImage", &KImage::registerClass);
     bindFrameworkClass("KAlphaImage", &KAlphaImage::registerClass);
+    bindFrameworkClass("KPrintingManager", &KPrintingManager::registerClass);
     bindFrameworkClass("KTextStyle", &KTextStyle::registerClass);
     bindFrameworkClass("KTextStyleRun", &KTextStyleRun::registerClass);
     bindFrameworkClass("KTextLine", &KTextLine::registerClass);
     bindFrameworkClass("KTextLineObject", &KTextLineObject::registerClass);
     bindFrameworkClass("KTextBlock", &KTextBlock::registerClass);
     bindFrameworkClass("KTextBlockObject", &KTextBlockObject::registerClass);
+    setPrintingManagerHooks(&KPrintingManager::createPrintingManager, &KPrintingManager::destroyPrintingManager);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
 // Binds the drawing layer's classes to their rows of the framework's class
-// registration; the programs call it before they make the application.
+// registration and installs how the application makes its printing manager;
+// the programs call it before they make the application.
 void bindGraphicsClasses();

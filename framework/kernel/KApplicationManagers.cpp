@@ -54,8 +54,28 @@ void applicationClearKeyboardFocus()
 // The managers of the window layer arrive with their own classes.
 void applicationCreateMenuManager() { }
 void applicationDestroyMenuManager() { }
-void applicationCreatePrintingManager() { }
-void applicationDestroyPrintingManager() { }
+namespace {
+void (*createPrintingManagerHook)() = nullptr;
+void (*destroyPrintingManagerHook)() = nullptr;
+}
+
+void setPrintingManagerHooks(void (*create)(), void (*destroy)())
+{
+    createPrintingManagerHook = create;
+    destroyPrintingManagerHook = destroy;
+}
+
+void applicationCreatePrintingManager()
+{
+    if (createPrintingManagerHook)
+        createPrintingManagerHook();
+}
+
+void applicationDestroyPrintingManager()
+{
+    if (destroyPrintingManagerHook)
+        destroyPrintingManagerHook();
+}
 void applicationCreateDialogHandler() { }
 void applicationDestroyDialogHandler() { }
 void applicationCloseOtherWindows() { }

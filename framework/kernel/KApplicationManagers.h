@@ -35,6 +35,9 @@ void applicationCreateMenuManager();
 void applicationDestroyMenuManager();
 void applicationCreatePrintingManager();
 void applicationDestroyPrintingManager();
+// The printing manager belongs to the drawing layer, above this one: that
+// layer installs how it is made and released before the application runs.
+void setPrintingManagerHooks(void (*create)(), void (*destroy)());
 void applicationCreateDialogHandler();
 void applicationDestroyDialogHandler();
 void applicationCloseOtherWindows();
