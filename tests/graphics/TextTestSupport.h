@@ -271,20 +271,20 @@ private:
     std::filesystem::path file;
 };
 
-// A white 32-bit memory picture under a graphic device made on the heap,
+// A 32-bit memory picture, white unless told, under a graphic device made on the heap,
 // as windows and images are, so that text objects may hold it.
 struct HeapSurface {
     std::unique_ptr<platform::Bitmap> bitmap;
     std::unique_ptr<platform::DeviceContext> dc;
     KGraphicDevicePtr device;
 
-    HeapSurface(int16_t w, int16_t h)
+    HeapSurface(int16_t w, int16_t h, platform::ColorRef background = 0x00FFFFFF)
         : bitmap(platform::Bitmap::createCompatible(w, h))
         , dc(platform::DeviceContext::createMemory())
         , device(new KGraphicDevice(kGraphicDeviceImage))
     {
         dc->selectBitmap(bitmap.get());
-        dc->fillRect({ 0, 0, w, h }, platform::Brush::solid(0x00FFFFFF));
+        dc->fillRect({ 0, 0, w, h }, platform::Brush::solid(background));
         device->setNativeDevice(createAndInitNativeDeviceWin32(dc.get()));
         device->setBounds(KGraphicRectangle(0, 0, w, h));
     }
