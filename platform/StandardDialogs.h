@@ -100,6 +100,9 @@ struct DialogAction {
 struct ShownDialog {
     StandardDialogKind kind = StandardDialogKind::OpenFile;
     std::string title; // UTF-8
+    std::array<int32_t, 4> frame {}; // left, top, width, height on the screen
+    std::array<int32_t, 4> screen {};
+    WindowHandle owner = nullptr; // the window it is kept above
     std::string folder;
     std::string nameField;
     std::vector<std::string> nameFilters;

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -126,20 +127,54 @@ namespace {
         return record && record->widget ? record->widget->window() : nullptr;
     }
 
-    // Runs the dialog modally, centred on the screen and above its owner.
-    // Our own loop keeps running inside through the dispatcher's nested
-    // loop notification, which needs the loop set up first.
-    int runModal(QDialog& dialog, StandardDialogKind kind)
+    // Centres a dialog's frame on the screen once it has its shown size.
+    class CentreOnShow : public QObject {
+    public:
+        explicit CentreOnShow(QScreen* screen)
+            : screen(screen)
+        {
+        }
+
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && event->type() == QEvent::Show && screen) {
+                const QRect area = screen->geometry();
+                const QRect frame = widget->frameGeometry();
+                // A window's position is its frame's.
+                widget->move(area.x() + (area.width() - frame.width()) / 2,
+                    area.y() + (area.height() - frame.height()) / 2);
+            }
+            return false;
+        }
+
+    private:
+        QPointer<QScreen> screen;
+    };
+
+    // Runs the dialog modally, centred on the screen and kept above its
+    // owner. The owner is not the dialog's parent, so that destroying the
+    // owner meanwhile cannot delete the dialog under its caller. Our own
+    // loop keeps running inside through the dispatcher's nested-loop
+    // notification, which needs the loop set up first.
+    int runModal(QDialog& dialog, StandardDialogKind kind, WindowHandle owner)
     {
         NativeMessage probe;
         peekMessage(probe, nullptr, false);
 
         dialog.setWindowModality(Qt::ApplicationModal);
-        dialog.adjustSize();
-        if (QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen()) {
-            const QRect area = screen->geometry();
-            dialog.move(area.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
+        QWidget* ownerTop = ownerWidget(owner);
+        if (ownerTop && ownerTop->windowHandle()) {
+            dialog.winId();
+            QWindow* ownerWindow = ownerTop->windowHandle();
+            dialog.windowHandle()->setTransientParent(ownerWindow);
+            QObject::connect(ownerWindow, &QObject::destroyed, &dialog, [&dialog] {
+                if (dialog.windowHandle())
+                    dialog.windowHandle()->setTransientParent(nullptr);
+            });
         }
+        CentreOnShow centring(ownerTop ? ownerTop->screen() : QGuiApplication::primaryScreen());
+        dialog.installEventFilter(&centring);
         OpenDialogScope scope;
         QPointer<QDialog> previous = shownDialog;
         StandardDialogKind previousKind = shownKind;
@@ -190,7 +225,7 @@ namespace {
         if (nobodyToAsk(kind))
             return false;
 
-        FileDialog dialog(ownerWidget(request.owner));
+        FileDialog dialog;
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
         dialog.setAcceptMode(
@@ -217,7 +252,7 @@ namespace {
         if (!request.fileName.empty() && request.fileName.find_first_of("*?") == std::string::npos)
             dialog.selectFile(fromUtf8(request.fileName));
 
-        if (runModal(dialog, kind) != QDialog::Accepted)
+        if (runModal(dialog, kind, request.owner) != QDialog::Accepted)
             return false;
         const QStringList chosen = dialog.selectedFiles();
         if (chosen.isEmpty())
@@ -243,6 +278,16 @@ namespace {
         synthetic::ShownDialog shown;
         shown.kind = kind;
         shown.title = dialog.windowTitle().toStdString();
+        const QRect frame = dialog.frameGeometry();
+        shown.frame = { frame.x(), frame.y(), frame.width(), frame.height() };
+        if (QScreen* screen = dialog.screen()) {
+            const QRect area = screen->geometry();
+            shown.screen = { area.x(), area.y(), area.width(), area.height() };
+        }
+        QWindow* transient = dialog.windowHandle() ? dialog.windowHandle()->transientParent() : nullptr;
+        for (detail::WindowRecord* r : detail::allWindows())
+            if (transient && r->widget && r->widget->window()->windowHandle() == transient)
+                shown.owner = r->handle();
         if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
             shown.folder = files->directory().absolutePath().toStdString();
             if (auto* edit = files->findChild<QLineEdit*>("fileNameEdit"))
@@ -354,13 +399,13 @@ bool showColorDialog(StandardDialogRequest& request)
     if (nobodyToAsk(request.kind))
         return false;
 
-    QColorDialog dialog(toQColor(request.color), ownerWidget(request.owner));
+    QColorDialog dialog(toQColor(request.color));
     dialog.setOption(QColorDialog::DontUseNativeDialog, true);
     if (!request.title.empty())
         dialog.setWindowTitle(fromCp1252(request.title));
     for (int i = 0; i < 16; ++i)
         QColorDialog::setCustomColor(i, toQColor(customColorTable[static_cast<size_t>(i)]));
-    const bool ok = runModal(dialog, request.kind) == QDialog::Accepted;
+    const bool ok = runModal(dialog, request.kind, request.owner) == QDialog::Accepted;
     // The user may have changed the custom colours either way.
     for (int i = 0; i < 16; ++i)
         customColorTable[static_cast<size_t>(i)] = fromQColor(QColorDialog::customColor(i));
@@ -378,14 +423,14 @@ bool showFolderDialog(StandardDialogRequest& request)
     if (nobodyToAsk(request.kind))
         return false;
 
-    QFileDialog dialog(ownerWidget(request.owner));
+    QFileDialog dialog;
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     if (!request.title.empty())
         dialog.setWindowTitle(fromCp1252(request.title));
     dialog.setDirectory(request.folder.empty() ? QDir::homePath() : fromUtf8(request.folder));
-    if (runModal(dialog, request.kind) != QDialog::Accepted)
+    if (runModal(dialog, request.kind, request.owner) != QDialog::Accepted)
         return false;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty() || chosen.front().isEmpty())

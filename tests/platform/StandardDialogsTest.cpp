@@ -16,6 +16,7 @@
 
 using namespace platform;
 using namespace std::string_literals;
+using windowtest::pump;
 
 namespace {
 
@@ -244,6 +245,14 @@ protected:
         ticker = make();
         ASSERT_EQ(setTimer(ticker, 7, 10), 7u);
     }
+    // Centred within a pixel, as odd sizes allow.
+    static void expectCentred(const synthetic::ShownDialog& shown)
+    {
+        ASSERT_GT(shown.frame[2], 0);
+        ASSERT_GT(shown.screen[2], 0);
+        EXPECT_NEAR(2 * shown.frame[0] + shown.frame[2], 2 * shown.screen[0] + shown.screen[2], 2);
+        EXPECT_NEAR(2 * shown.frame[1] + shown.frame[3], 2 * shown.screen[1] + shown.screen[3], 2);
+    }
     int ticksWhileOpen() const
     {
         int n = 0;
@@ -283,6 +292,7 @@ TEST_F(RealDialogsTest, ASaveDialogShowsTheRequestAndGivesTheTypedNameItsExtensi
     EXPECT_EQ(shown->selectedFilter, "Beta (*.bbb)");
     EXPECT_EQ(shown->defaultSuffix, "bbb");
     EXPECT_EQ(shown->nameField, "");
+    expectCentred(*shown);
 }
 
 TEST_F(RealDialogsTest, ALongPresetNameIsInTheNameFieldWholeAndIsChosen)
@@ -326,6 +336,23 @@ TEST_F(RealDialogsTest, SavingOverAFileAsksFirstAndKeepsTheDialogUpOnNo)
     EXPECT_EQ(request.path, folder + "/old.aaa");
 }
 
+TEST_F(RealDialogsTest, TheOwnerMayGoWhileTheDialogIsUp)
+{
+    WindowHandle owner = make();
+    setNestedLoopHook([owner] {
+        if (isWindow(owner))
+            destroyWindow(owner);
+    });
+    synthetic::actOnNextDialog({ true, "", rgb(5, 6, 7), kStayUp });
+    StandardDialogRequest request;
+    request.owner = owner;
+    EXPECT_TRUE(showColorDialog(request));
+    setNestedLoopHook(nullptr);
+    pump();
+    EXPECT_FALSE(isWindow(owner));
+    EXPECT_EQ(request.color, rgb(5, 6, 7));
+}
+
 TEST_F(RealDialogsTest, AnOpenDialogChoosesAnExistingFile)
 {
     std::ofstream(folder + "/here.aaa") << "x";
@@ -357,11 +384,16 @@ TEST_F(RealDialogsTest, TheColourDialogGivesThePickedColourAndKeepsTheCustomOnes
     setCustomColors(colors);
     synthetic::actOnNextDialog({ true, "", rgb(0x40, 0x80, 0xC0), kStayUp });
     StandardDialogRequest request;
+    request.owner = ticker;
     request.color = rgb(1, 2, 3);
     ASSERT_TRUE(showColorDialog(request));
     EXPECT_EQ(request.color, rgb(0x40, 0x80, 0xC0));
     EXPECT_EQ(customColors(), colors);
     EXPECT_GT(ticksWhileOpen(), 0);
+    auto shown = synthetic::lastShownDialog();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->owner, ticker);
+    expectCentred(*shown);
 }
 
 TEST_F(RealDialogsTest, TheFolderDialogGivesTheFolderItStartsIn)
