@@ -1,6 +1,7 @@
 #include "platform/StandardDialogs.h"
 
 #include "WindowTestSupport.h"
+#include "support/DialogAnswerer.h"
 #include "support/MessageBoxAnswerer.h"
 
 #include <gtest/gtest.h>
@@ -108,15 +109,9 @@ TEST(FilterListTest, DefaultExtensionGoesOnlyToNamesWithoutADot)
 
 TEST_F(StandardDialogsTest, TheAnswererGetsTheRequestAndItsAnswerComesBack)
 {
-    std::vector<StandardDialogRequest> seen;
-    bool openDuringAnswer = false;
-    setStandardDialogAnswerer([&](StandardDialogRequest& r) {
-        seen.push_back(r);
-        openDuringAnswer = isStandardDialogOpen();
-        r.path = "/chosen/story";
-        r.filterIndex = 3;
-        return true;
-    });
+    DialogAnswerer answerer({ true, "/chosen/story", 0, 3 });
+    bool openMeanwhile = false;
+    answerer.setWhileOpen([&](const StandardDialogRequest&) { openMeanwhile = isStandardDialogOpen(); });
     const std::string packed = "*.aaa;*.bbb\0*.aaa;*.bbb\0Alpha (*.aaa)\0*.aaa\0Beta (*.bbb)\0*.bbb\0\0"s;
     StandardDialogRequest request;
     request.title = "Save \x93story\x94";
@@ -126,16 +121,17 @@ TEST_F(StandardDialogsTest, TheAnswererGetsTheRequestAndItsAnswerComesBack)
     request.defaultExtension = "aaa";
     ASSERT_TRUE(showSaveFileDialog(request));
     EXPECT_FALSE(isStandardDialogOpen());
-    EXPECT_TRUE(openDuringAnswer);
+    EXPECT_TRUE(openMeanwhile);
 
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].kind, StandardDialogKind::SaveFile);
-    EXPECT_EQ(seen[0].title, "Save \x93story\x94");
-    EXPECT_EQ(seen[0].folder, folder);
-    EXPECT_EQ(seen[0].fileName, "*.aaa");
-    EXPECT_EQ(seen[0].filterList, packed);
-    EXPECT_EQ(seen[0].filterIndex, 1);
-    EXPECT_EQ(seen[0].defaultExtension, "aaa");
+    ASSERT_EQ(answerer.requests().size(), 1u);
+    const StandardDialogRequest& seen = answerer.requests()[0];
+    EXPECT_EQ(seen.kind, StandardDialogKind::SaveFile);
+    EXPECT_EQ(seen.title, "Save \x93story\x94");
+    EXPECT_EQ(seen.folder, folder);
+    EXPECT_EQ(seen.fileName, "*.aaa");
+    EXPECT_EQ(seen.filterList, packed);
+    EXPECT_EQ(seen.filterIndex, 1);
+    EXPECT_EQ(seen.defaultExtension, "aaa");
 
     EXPECT_EQ(request.kind, StandardDialogKind::SaveFile);
     EXPECT_EQ(request.path, "/chosen/story.aaa");
