@@ -4,6 +4,7 @@
 #include "core/KPath.h"
 #include "core/KVariable.h"
 #include "kernel/KApplicationEvent.h"
+#include "kernel/KClipboardManager.h"
 #include "kernel/KEventQueue.h"
 #include "kernel/KKeyEvent.h"
 #include "kernel/KNativeEvent.h"
@@ -380,4 +381,59 @@ TEST_F(MessageTranslationTest, HooksAreCalledWithoutAnEvent)
     translate(WM_DEVICECHANGE, DBT_DEVICEARRIVAL);
     translate(kTrayIconMessageWin32);
     EXPECT_EQ(hookCalls, (std::vector<std::string> { "media 77", "device", "device", "device", "hotkey 5", "tray 9" }));
+}
+
+namespace {
+
+std::vector<uint32_t> viewerMessages;
+
+LResult viewerProc(WindowHandle window, uint32_t message, WParam wParam, LParam lParam)
+{
+    if (message == WM_DRAWCLIPBOARD || message == WM_CHANGECBCHAIN)
+        viewerMessages.push_back(message);
+    return defaultWindowProc(window, message, wParam, lParam);
+}
+
+}
+
+TEST_F(MessageTranslationTest, TheClipboardChainIsFollowedAndAChangeIsTold)
+{
+    EXPECT_FALSE(translate(WM_DRAWCLIPBOARD).hasObject());
+    app().createMainWindow(KString("KWindow"));
+    KClipboardManager::createClipboardManager();
+    WindowClassInfo info;
+    info.name = "TranslationViewerTestClass";
+    info.proc = &viewerProc;
+    registerWindowClass(info);
+    WindowCreation creation;
+    creation.className = info.name;
+    WindowHandle next = createWindow(creation);
+    WindowHandle later = createWindow(creation);
+    KClipboardManager::getClipboardManager().setNextViewer(next);
+    viewerMessages.clear();
+
+    KEventPtr event = translate(WM_DRAWCLIPBOARD);
+    EXPECT_EQ(typeOf(event), KApplicationEvent::ClipboardChanged);
+    EXPECT_EQ(viewerMessages, (std::vector<uint32_t> { WM_DRAWCLIPBOARD }));
+    // Another viewer leaving is passed on; the next one leaving is replaced.
+    EXPECT_FALSE(translate(WM_CHANGECBCHAIN, reinterpret_cast<WParam>(later), 0).hasObject());
+    EXPECT_EQ(viewerMessages.size(), 2u);
+    translate(WM_CHANGECBCHAIN, reinterpret_cast<WParam>(next), reinterpret_cast<LParam>(later));
+    EXPECT_EQ(KClipboardManager::getClipboardManager().getNextViewer(), later);
+
+    KClipboardManager::getClipboardManager().setNextViewer(nullptr);
+    KClipboardManager::destroyClipboardManager();
+    destroyWindow(next);
+    destroyWindow(later);
+}
+
+TEST_F(MessageTranslationTest, ATimerMessageWakesTheMainWindow)
+{
+    app().createMainWindow(KString("KWindow"));
+    WindowHandle main = reinterpret_cast<WindowHandle>(app().getMainNativeWindow());
+    NativeMessage m;
+    while (peekMessage(m, main, true)) { }
+    EXPECT_FALSE(translate(WM_TIMER, 1, 0, main).hasObject());
+    ASSERT_TRUE(peekMessage(m, main, true));
+    EXPECT_EQ(m.message, WM_NULL);
 }
