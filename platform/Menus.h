@@ -1,0 +1,140 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Window.h"
+
+// Native menus: menu bars and pop-up menus whose entries are addressed by
+// 0-based position, and accelerator tables. Texts are cp1252 bytes; a tab
+// in a text starts its shortcut column ("Open\tCtrl+O").
+//
+// A pick sends nothing at once: it posts WM_COMMAND to the owner window with
+// the entry's command ID in the low word of wParam (high word 0; 1 for an
+// accelerator). Before a menu opens, its owner is sent WM_INITMENUPOPUP with
+// the menu's handle in wParam. ID 0 means "nothing picked", so entries that
+// can be picked carry IDs from 1 up. GUI thread only.
+namespace platform {
+
+using MenuHandle = struct NativeMenuTag*;
+using AcceleratorHandle = struct NativeAcceleratorTag*;
+
+// A menu bar, or a pop-up menu (also used as a submenu). Null only when the
+// handle space is exhausted.
+MenuHandle createMenu();
+MenuHandle createPopupMenu();
+// Destroys the menu and every submenu still in it. Windows showing the bar
+// lose it. False for an unknown handle.
+bool destroyMenu(MenuHandle menu);
+bool isMenu(MenuHandle menu);
+
+// Appending entries; false for an unknown menu (or submenu).
+bool appendMenuString(MenuHandle menu, uint32_t id, const std::string& text);
+bool appendMenuSeparator(MenuHandle menu);
+// The submenu hangs under the entry; it stays owned by its creator, but
+// destroying the parent destroys it too, as on the platform.
+bool appendMenuPopup(MenuHandle menu, MenuHandle subMenu, const std::string& text);
+// An entry that the owner measures and draws (WM_MEASUREITEM, WM_DRAWITEM);
+// itemData comes back in both requests. newColumn starts a new column with
+// this entry.
+bool appendMenuOwnerDraw(MenuHandle menu, uint32_t id, uintptr_t itemData, bool newColumn);
+
+// By position. False when there is no entry there.
+bool removeMenuAt(MenuHandle menu, int32_t position);
+// The entry under which that submenu hangs (the submenu is not destroyed).
+bool removeSubMenu(MenuHandle menu, MenuHandle subMenu);
+bool setMenuItemText(MenuHandle menu, int32_t position, const std::string& text);
+bool enableMenuItem(MenuHandle menu, int32_t position, bool enabled);
+bool checkMenuItem(MenuHandle menu, int32_t position, bool checked);
+
+// Reading back, by position.
+enum class MenuEntryKind { None, String, Separator, Popup, OwnerDraw };
+struct MenuEntry {
+    MenuEntryKind kind = MenuEntryKind::None;
+    uint32_t id = 0;
+    std::string text;
+    bool enabled = true;
+    bool checked = false;
+    MenuHandle subMenu = nullptr;
+    uintptr_t itemData = 0;
+    bool newColumn = false;
+};
+int32_t getMenuItemCount(MenuHandle menu);  // -1 for an unknown menu
+MenuEntry getMenuEntry(MenuHandle menu, int32_t position);  // kind None when absent
+
+// The bar shown by a top-level window; null takes it away. A destroyed
+// window or bar ends the link.
+bool setWindowMenu(WindowHandle window, MenuHandle bar);
+MenuHandle getWindowMenu(WindowHandle window);
+// Shows the bar's current entries in the window.
+bool drawMenuBar(WindowHandle window);
+
+// Shows a pop-up menu at a screen point and waits for a pick. With
+// returnCommand the picked ID is answered (0 for none) and nothing is
+// posted; otherwise the pick is posted as WM_COMMAND and the answer is
+// whether something was picked. Our own loop keeps running meanwhile
+// through the nested-loop hook (EventLoop.h).
+uint32_t trackPopupMenu(MenuHandle menu, WindowHandle owner, int32_t x, int32_t y, bool returnCommand);
+
+// An answerer takes the place of the user in every pop-up (tests): it gets
+// the menu, after WM_INITMENUPOPUP, and answers the picked ID or 0. An
+// empty one removes it.
+using PopupMenuAnswerer = std::function<uint32_t(MenuHandle menu)>;
+void setPopupMenuAnswerer(PopupMenuAnswerer answerer);
+
+// What a user does in a bar's menus (tests): opening sends the owner
+// WM_INITMENUPOPUP for the menu; picking the entry at a position of a menu
+// shown through a window's bar posts its WM_COMMAND when it is enabled.
+bool openMenuForTest(MenuHandle menu);
+bool pickMenuItemForTest(MenuHandle menu, int32_t position);
+
+// Owner-drawn entries: the requests that the owner window is sent. The
+// device is the native device to draw in (a DeviceContext*), itemData the
+// entry's own.
+struct MenuMeasureRequest {
+    uint32_t controlType = 1;  // menu
+    uint32_t controlID = 0;
+    uint32_t itemID = 0;
+    uint32_t itemWidth = 0;
+    uint32_t itemHeight = 0;
+    uintptr_t itemData = 0;
+};
+struct MenuDrawRequest {
+    uint32_t controlType = 1;  // menu
+    uint32_t controlID = 0;
+    uint32_t itemID = 0;
+    uint32_t itemAction = 1;  // draw the whole entry
+    uint32_t itemState = 0;   // 1: selected
+    WindowHandle itemWindow = nullptr;
+    void* deviceContext = nullptr;
+    NativeRect itemRect;
+    uintptr_t itemData = 0;
+};
+// Asks the owner of the menu for the entry's size (WM_MEASUREITEM) and to
+// draw it (WM_DRAWITEM) into a picture of that size; the picture is what
+// the entry shows. False for an entry that is not owner-drawn or a menu
+// without owner.
+bool measureOwnerDrawItem(MenuHandle menu, int32_t position, uint32_t& width, uint32_t& height);
+bool drawOwnerDrawItem(MenuHandle menu, int32_t position, bool selected);
+
+// Accelerator tables. An entry's flags are FVIRTKEY and the modifiers it
+// needs; its key is a virtual-key code.
+constexpr uint8_t FVIRTKEY = 0x01;
+constexpr uint8_t FSHIFT = 0x04;
+constexpr uint8_t FCONTROL = 0x08;
+constexpr uint8_t FALT = 0x10;
+struct AcceleratorEntry {
+    uint8_t flags = 0;
+    uint16_t key = 0;
+    uint16_t command = 0;
+};
+AcceleratorHandle createAcceleratorTable(const std::vector<AcceleratorEntry>& entries);
+bool destroyAcceleratorTable(AcceleratorHandle table);
+// For a key-down message whose key and held modifiers match an entry (the
+// first in table order), sends the window WM_COMMAND with the entry's
+// command and notification 1 and answers true.
+bool translateAccelerator(WindowHandle window, AcceleratorHandle table, const NativeMessage& message);
+
+}

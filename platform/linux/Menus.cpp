@@ -1,0 +1,616 @@
+#include "platform/Menus.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QPointer>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "platform/Bitmap.h"
+#include "platform/EventLoop.h"
+#include "platform/GraphicDevice.h"
+#include "platform/Input.h"
+#include "platform/Messages.h"
+#include "platform/Text.h"
+#include "platform/linux/BitmapImpl.h"
+#include "platform/linux/QtApplication.h"
+#include "platform/linux/WindowInternal.h"
+
+namespace platform {
+namespace {
+
+struct NativeMenu;
+
+struct Entry {
+    MenuEntryKind kind = MenuEntryKind::None;
+    uint32_t id = 0;
+    std::string text;
+    bool enabled = true;
+    bool checked = false;
+    NativeMenu* sub = nullptr;
+    uintptr_t itemData = 0;
+    bool newColumn = false;
+    QAction* action = nullptr;  // owned by the menu's QMenu (a submenu's by its own QMenu)
+};
+
+struct NativeMenu {
+    uintptr_t id = 0;
+    bool bar = false;
+    // A bar keeps its entries in a QMenu too; the windows' QMenuBars show
+    // its actions.
+    std::unique_ptr<QMenu> qmenu;
+    std::vector<Entry> entries;
+    NativeMenu* parent = nullptr;
+    WindowHandle owner = nullptr;  // of a pop-up being tracked
+    MenuHandle handle() const { return reinterpret_cast<MenuHandle>(id); }
+};
+
+struct BarLink {
+    NativeMenu* bar = nullptr;
+    QPointer<QMenuBar> widget;  // a child of the window's widget, dies with it
+};
+
+struct Tracking {
+    NativeMenu* root = nullptr;
+    bool returnCommand = false;
+    uint32_t picked = 0;
+};
+
+struct State {
+    std::map<uintptr_t, std::unique_ptr<NativeMenu>> menus;
+    uintptr_t nextMenu = 1;
+    std::map<uintptr_t, std::vector<AcceleratorEntry>> tables;
+    uintptr_t nextTable = 1;
+    std::map<WindowHandle, BarLink> links;
+    Tracking* tracking = nullptr;
+    PopupMenuAnswerer answerer;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+NativeMenu* find(MenuHandle menu)
+{
+    auto it = state().menus.find(reinterpret_cast<uintptr_t>(menu));
+    return it == state().menus.end() ? nullptr : it->second.get();
+}
+
+QString toQt(const std::string& cp1252) { return QString::fromUtf8(cp1252ToUtf8(cp1252)); }
+
+NativeMenu* rootOf(NativeMenu* m)
+{
+    while (m->parent)
+        m = m->parent;
+    return m;
+}
+
+// The window a menu speaks to: the tracking owner of a pop-up, or for a
+// bar the active window showing it, else the last one linked.
+WindowHandle ownerOf(NativeMenu* m)
+{
+    NativeMenu* root = rootOf(m);
+    if (!root->bar)
+        return isWindow(root->owner) ? root->owner : nullptr;
+    WindowHandle found = nullptr;
+    const WindowHandle active = getActiveWindow();
+    for (auto& [window, link] : state().links) {
+        if (link.bar != root || !isWindow(window))
+            continue;
+        if (window == active)
+            return window;
+        found = window;
+    }
+    return found;
+}
+
+Entry* entryAt(NativeMenu* m, int32_t position)
+{
+    if (!m || position < 0 || position >= static_cast<int32_t>(m->entries.size()))
+        return nullptr;
+    return &m->entries[static_cast<size_t>(position)];
+}
+
+void applyState(Entry& e)
+{
+    if (!e.action)
+        return;
+    e.action->setEnabled(e.enabled);
+    e.action->setCheckable(e.checked);
+    e.action->setChecked(e.checked);
+}
+
+void picked(NativeMenu* m, uint32_t id)
+{
+    State& s = state();
+    if (s.tracking && rootOf(m) == s.tracking->root) {
+        s.tracking->picked = id;
+        return;
+    }
+    if (WindowHandle owner = ownerOf(m); owner && id != 0)
+        postMessage(owner, WM_COMMAND, makeWParam(id, 0), 0);
+}
+
+void sendInitPopup(NativeMenu* m)
+{
+    WindowHandle owner = ownerOf(m);
+    if (!owner)
+        return;
+    int32_t position = 0;
+    if (m->parent)
+        for (size_t i = 0; i < m->parent->entries.size(); ++i)
+            if (m->parent->entries[i].sub == m)
+                position = static_cast<int32_t>(i);
+    sendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WParam>(m->handle()), makeLParam(position, 0));
+}
+
+void prepareOwnerDrawn(MenuHandle menu)
+{
+    NativeMenu* m = find(menu);
+    for (size_t i = 0; m && i < m->entries.size(); ++i) {
+        if (m->entries[i].kind == MenuEntryKind::OwnerDraw)
+            drawOwnerDrawItem(menu, static_cast<int32_t>(i), false);
+        m = find(menu);
+    }
+}
+
+NativeMenu* makeMenu(bool bar)
+{
+    ensureQtApplication();
+    State& s = state();
+    auto m = std::make_unique<NativeMenu>();
+    m->id = s.nextMenu++;
+    m->bar = bar;
+    m->qmenu = std::make_unique<QMenu>();
+    NativeMenu* raw = m.get();
+    const MenuHandle handle = raw->handle();
+    QObject::connect(raw->qmenu.get(), &QMenu::aboutToShow, [handle] {
+        if (NativeMenu* shown = find(handle))
+            sendInitPopup(shown);
+        prepareOwnerDrawn(handle);
+    });
+    s.menus[raw->id] = std::move(m);
+    return raw;
+}
+
+void refreshBar(BarLink& link, QWidget* widget)
+{
+    if (!link.widget) {
+        link.widget = new QMenuBar(widget);
+        link.widget->setNativeMenuBar(false);
+    }
+    link.widget->clear();
+    link.widget->addActions(link.bar->qmenu->actions());
+    link.widget->setGeometry(0, 0, widget->width(), link.widget->sizeHint().height());
+    link.widget->show();
+}
+
+void unlinkBar(NativeMenu* bar)
+{
+    State& s = state();
+    for (auto it = s.links.begin(); it != s.links.end();) {
+        if (it->second.bar == bar) {
+            delete it->second.widget.data();
+            it = s.links.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void destroyTree(NativeMenu* m)
+{
+    for (Entry& e : m->entries)
+        if (e.sub) {
+            e.sub->parent = nullptr;
+            destroyTree(e.sub);
+        }
+    m->entries.clear();
+    if (m->bar)
+        unlinkBar(m);
+    State& s = state();
+    if (s.tracking && s.tracking->root == m)
+        s.tracking->root = nullptr;
+    auto node = s.menus.find(m->id);
+    std::unique_ptr<NativeMenu> owned = std::move(node->second);
+    s.menus.erase(node);
+    // A menu being shown must not be deleted under its own event handler.
+    if (qtEventDepth() > 0 && owned->qmenu->isVisible())
+        owned->qmenu.release()->deleteLater();
+}
+
+void connectPick(NativeMenu* m, QAction* action, uint32_t id)
+{
+    const MenuHandle handle = m->handle();
+    QObject::connect(action, &QAction::triggered, [handle, id] {
+        if (NativeMenu* menu = find(handle))
+            picked(menu, id);
+    });
+}
+
+bool findActionID(NativeMenu* m, QAction* action, uint32_t& id)
+{
+    for (Entry& e : m->entries) {
+        if (e.action == action && e.kind != MenuEntryKind::Popup) {
+            id = e.id;
+            return true;
+        }
+        if (e.sub && findActionID(e.sub, action, id))
+            return true;
+    }
+    return false;
+}
+
+}
+
+MenuHandle createMenu() { return makeMenu(true)->handle(); }
+MenuHandle createPopupMenu() { return makeMenu(false)->handle(); }
+
+bool destroyMenu(MenuHandle menu)
+{
+    NativeMenu* m = find(menu);
+    if (!m)
+        return false;
+    if (NativeMenu* parent = m->parent)
+        removeSubMenu(parent->handle(), menu);
+    destroyTree(m);
+    return true;
+}
+
+bool isMenu(MenuHandle menu) { return find(menu) != nullptr; }
+
+bool appendMenuString(MenuHandle menu, uint32_t id, const std::string& text)
+{
+    NativeMenu* m = find(menu);
+    if (!m)
+        return false;
+    Entry e;
+    e.kind = MenuEntryKind::String;
+    e.id = id;
+    e.text = text;
+    e.action = m->qmenu->addAction(toQt(text));
+    connectPick(m, e.action, id);
+    m->entries.push_back(std::move(e));
+    return true;
+}
+
+bool appendMenuSeparator(MenuHandle menu)
+{
+    NativeMenu* m = find(menu);
+    if (!m)
+        return false;
+    Entry e;
+    e.kind = MenuEntryKind::Separator;
+    e.action = m->qmenu->addSeparator();
+    m->entries.push_back(std::move(e));
+    return true;
+}
+
+bool appendMenuPopup(MenuHandle menu, MenuHandle subMenu, const std::string& text)
+{
+    NativeMenu* m = find(menu);
+    NativeMenu* sub = find(subMenu);
+    if (!m || !sub || sub == m || sub->bar || sub->parent || rootOf(m) == sub)
+        return false;
+    Entry e;
+    e.kind = MenuEntryKind::Popup;
+    e.text = text;
+    e.sub = sub;
+    sub->qmenu->setTitle(toQt(text));
+    e.action = m->qmenu->addMenu(sub->qmenu.get());
+    sub->parent = m;
+    m->entries.push_back(std::move(e));
+    return true;
+}
+
+bool appendMenuOwnerDraw(MenuHandle menu, uint32_t id, uintptr_t itemData, bool newColumn)
+{
+    NativeMenu* m = find(menu);
+    if (!m)
+        return false;
+    Entry e;
+    e.kind = MenuEntryKind::OwnerDraw;
+    e.id = id;
+    e.itemData = itemData;
+    e.newColumn = newColumn;
+    e.action = m->qmenu->addAction(QString());
+    connectPick(m, e.action, id);
+    QAction* action = e.action;
+    const MenuHandle handle = m->handle();
+    // The hovered entry is drawn selected, the others plain.
+    QObject::connect(action, &QAction::hovered, [handle, action] {
+        NativeMenu* shown = find(handle);
+        for (size_t i = 0; shown && i < shown->entries.size(); ++i) {
+            if (shown->entries[i].kind == MenuEntryKind::OwnerDraw)
+                drawOwnerDrawItem(handle, static_cast<int32_t>(i), shown->entries[i].action == action);
+            shown = find(handle);
+        }
+    });
+    m->entries.push_back(std::move(e));
+    return true;
+}
+
+bool removeMenuAt(MenuHandle menu, int32_t position)
+{
+    NativeMenu* m = find(menu);
+    Entry* e = entryAt(m, position);
+    if (!e)
+        return false;
+    if (e->sub) {
+        m->qmenu->removeAction(e->action);
+        e->sub->parent = nullptr;
+    } else {
+        delete e->action;
+    }
+    m->entries.erase(m->entries.begin() + position);
+    return true;
+}
+
+bool removeSubMenu(MenuHandle menu, MenuHandle subMenu)
+{
+    NativeMenu* m = find(menu);
+    NativeMenu* sub = find(subMenu);
+    if (!m || !sub)
+        return false;
+    for (size_t i = 0; i < m->entries.size(); ++i)
+        if (m->entries[i].sub == sub)
+            return removeMenuAt(menu, static_cast<int32_t>(i));
+    return false;
+}
+
+bool setMenuItemText(MenuHandle menu, int32_t position, const std::string& text)
+{
+    Entry* e = entryAt(find(menu), position);
+    if (!e || e->kind == MenuEntryKind::Separator)
+        return false;
+    e->text = text;
+    if (e->kind == MenuEntryKind::Popup)
+        e->sub->qmenu->setTitle(toQt(text));
+    else if (e->kind == MenuEntryKind::String)
+        e->action->setText(toQt(text));
+    return true;
+}
+
+bool enableMenuItem(MenuHandle menu, int32_t position, bool enabled)
+{
+    Entry* e = entryAt(find(menu), position);
+    if (!e)
+        return false;
+    e->enabled = enabled;
+    applyState(*e);
+    return true;
+}
+
+bool checkMenuItem(MenuHandle menu, int32_t position, bool checked)
+{
+    Entry* e = entryAt(find(menu), position);
+    if (!e)
+        return false;
+    e->checked = checked;
+    applyState(*e);
+    return true;
+}
+
+int32_t getMenuItemCount(MenuHandle menu)
+{
+    NativeMenu* m = find(menu);
+    return m ? static_cast<int32_t>(m->entries.size()) : -1;
+}
+
+MenuEntry getMenuEntry(MenuHandle menu, int32_t position)
+{
+    MenuEntry out;
+    const Entry* e = entryAt(find(menu), position);
+    if (!e)
+        return out;
+    out.kind = e->kind;
+    out.id = e->id;
+    out.text = e->text;
+    out.enabled = e->enabled;
+    out.checked = e->checked;
+    out.subMenu = e->sub ? e->sub->handle() : nullptr;
+    out.itemData = e->itemData;
+    out.newColumn = e->newColumn;
+    return out;
+}
+
+bool setWindowMenu(WindowHandle window, MenuHandle bar)
+{
+    detail::WindowRecord* record = detail::findWindow(window);
+    if (!record || record->isChild())
+        return false;
+    State& s = state();
+    if (!bar) {
+        if (auto it = s.links.find(window); it != s.links.end()) {
+            delete it->second.widget.data();
+            s.links.erase(it);
+        }
+        return true;
+    }
+    NativeMenu* m = find(bar);
+    if (!m || !m->bar)
+        return false;
+    BarLink& link = s.links[window];
+    link.bar = m;
+    if (record->widget)
+        refreshBar(link, record->widget);
+    return true;
+}
+
+MenuHandle getWindowMenu(WindowHandle window)
+{
+    State& s = state();
+    auto it = s.links.find(window);
+    if (it == s.links.end())
+        return nullptr;
+    if (!isWindow(window)) {
+        s.links.erase(it);
+        return nullptr;
+    }
+    return it->second.bar->handle();
+}
+
+bool drawMenuBar(WindowHandle window)
+{
+    detail::WindowRecord* record = detail::findWindow(window);
+    auto it = state().links.find(window);
+    if (!record || !record->widget || it == state().links.end())
+        return false;
+    refreshBar(it->second, record->widget);
+    return true;
+}
+
+uint32_t trackPopupMenu(MenuHandle menu, WindowHandle owner, int32_t x, int32_t y, bool returnCommand)
+{
+    NativeMenu* m = find(menu);
+    if (!m || m->bar || m->parent || !isWindow(owner))
+        return 0;
+    State& s = state();
+    m->owner = owner;
+    Tracking tracking { m, returnCommand, 0 };
+    Tracking* outer = s.tracking;
+    s.tracking = &tracking;
+    if (s.answerer) {
+        sendInitPopup(m);
+        PopupMenuAnswerer answerer = s.answerer;
+        tracking.picked = answerer(menu);
+    } else if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        // Sets our loop up if nothing has yet, so that its hook runs while
+        // the menu's own loop waits.
+        NativeMessage ignored;
+        peekMessage(ignored, owner, false);
+        QAction* chosen = m->qmenu->exec(QPoint(x, y));
+        if (chosen && tracking.root && tracking.picked == 0)
+            findActionID(tracking.root, chosen, tracking.picked);
+    }
+    s.tracking = outer;
+    if (tracking.root)
+        m->owner = nullptr;
+    const uint32_t id = tracking.picked;
+    if (returnCommand)
+        return id;
+    if (id != 0)
+        postMessage(owner, WM_COMMAND, makeWParam(id, 0), 0);
+    return id != 0 ? 1 : 0;
+}
+
+void setPopupMenuAnswerer(PopupMenuAnswerer answerer) { state().answerer = std::move(answerer); }
+
+bool openMenuForTest(MenuHandle menu)
+{
+    NativeMenu* m = find(menu);
+    if (!m || !ownerOf(m))
+        return false;
+    sendInitPopup(m);
+    return true;
+}
+
+bool pickMenuItemForTest(MenuHandle menu, int32_t position)
+{
+    NativeMenu* m = find(menu);
+    Entry* e = entryAt(m, position);
+    if (!e || !e->enabled || !ownerOf(m))
+        return false;
+    if (e->kind != MenuEntryKind::String && e->kind != MenuEntryKind::OwnerDraw)
+        return false;
+    e->action->trigger();
+    return true;
+}
+
+bool measureOwnerDrawItem(MenuHandle menu, int32_t position, uint32_t& width, uint32_t& height)
+{
+    NativeMenu* m = find(menu);
+    Entry* e = entryAt(m, position);
+    WindowHandle owner = m ? ownerOf(m) : nullptr;
+    if (!e || e->kind != MenuEntryKind::OwnerDraw || !owner)
+        return false;
+    MenuMeasureRequest request;
+    request.itemID = e->id;
+    request.itemData = e->itemData;
+    sendMessage(owner, WM_MEASUREITEM, 0, reinterpret_cast<LParam>(&request));
+    width = request.itemWidth;
+    height = request.itemHeight;
+    return true;
+}
+
+bool drawOwnerDrawItem(MenuHandle menu, int32_t position, bool selected)
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (!measureOwnerDrawItem(menu, position, width, height))
+        return false;
+    NativeMenu* m = find(menu);
+    Entry* e = entryAt(m, position);
+    WindowHandle owner = m ? ownerOf(m) : nullptr;
+    if (!e || !owner)
+        return false;
+    const int32_t w = static_cast<int32_t>(std::clamp<uint32_t>(width, 1, 4096));
+    const int32_t h = static_cast<int32_t>(std::clamp<uint32_t>(height, 1, 4096));
+    std::unique_ptr<DeviceContext> dc = DeviceContext::createMemory();
+    std::unique_ptr<Bitmap> bitmap = Bitmap::createCompatible(w, h);
+    if (!dc || !bitmap)
+        return false;
+    dc->selectBitmap(bitmap.get());
+    MenuDrawRequest request;
+    request.itemID = e->id;
+    request.itemState = selected ? 1 : 0;
+    request.deviceContext = dc.get();
+    request.itemRect = NativeRect { 0, 0, w, h };
+    request.itemData = e->itemData;
+    sendMessage(owner, WM_DRAWITEM, 0, reinterpret_cast<LParam>(&request));
+    // The entry may have gone while its owner drew it.
+    e = entryAt(find(menu), position);
+    if (e && e->action)
+        e->action->setIcon(QIcon(QPixmap::fromImage(imageOfBitmap(*bitmap).copy())));
+    dc->selectBitmap(nullptr);
+    return true;
+}
+
+AcceleratorHandle createAcceleratorTable(const std::vector<AcceleratorEntry>& entries)
+{
+    State& s = state();
+    const uintptr_t id = s.nextTable++;
+    s.tables[id] = entries;
+    return reinterpret_cast<AcceleratorHandle>(id);
+}
+
+bool destroyAcceleratorTable(AcceleratorHandle table)
+{
+    return state().tables.erase(reinterpret_cast<uintptr_t>(table)) > 0;
+}
+
+bool translateAccelerator(WindowHandle window, AcceleratorHandle table, const NativeMessage& message)
+{
+    auto it = state().tables.find(reinterpret_cast<uintptr_t>(table));
+    if (it == state().tables.end() || !isWindow(window))
+        return false;
+    const bool keyDown = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+    const bool character = message.message == WM_CHAR || message.message == WM_SYSCHAR;
+    for (const AcceleratorEntry& a : it->second) {
+        bool hit = false;
+        if (a.flags & FVIRTKEY) {
+            hit = keyDown && message.wParam == a.key && ((a.flags & FCONTROL) != 0) == isKeyDown(VK_CONTROL)
+                  && ((a.flags & FSHIFT) != 0) == isKeyDown(VK_SHIFT)
+                  && ((a.flags & FALT) != 0) == isKeyDown(VK_MENU);
+        } else {
+            hit = character && message.wParam == a.key;
+        }
+        if (hit) {
+            sendMessage(window, WM_COMMAND, makeWParam(a.command, 1), 0);
+            return true;
+        }
+    }
+    return false;
+}
+
+}

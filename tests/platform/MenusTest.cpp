@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include "WindowTestSupport.h"
+#include "platform/GraphicDevice.h"
+#include "platform/Input.h"
+#include "platform/Menus.h"
+#include "platform/WindowTesting.h"
+
+using namespace platform;
+using windowtest::lastLogged;
+using windowtest::log;
+using windowtest::pump;
+
+namespace {
+
+class MenusTest : public windowtest::WindowFixture {
+protected:
+    void TearDown() override
+    {
+        setPopupMenuAnswerer({});
+        for (MenuHandle m : menus_)
+            destroyMenu(m);
+        WindowFixture::TearDown();
+    }
+    MenuHandle popup()
+    {
+        menus_.push_back(createPopupMenu());
+        return menus_.back();
+    }
+    MenuHandle bar()
+    {
+        menus_.push_back(createMenu());
+        return menus_.back();
+    }
+    std::vector<uint32_t> commands()
+    {
+        std::vector<uint32_t> ids;
+        for (const windowtest::Logged& l : log())
+            if (l.message == WM_COMMAND)
+                ids.push_back(loWord(l.wParam));
+        return ids;
+    }
+
+private:
+    std::vector<MenuHandle> menus_;
+};
+
+TEST_F(MenusTest, EntriesAreAddressedByPosition)
+{
+    MenuHandle file = popup();
+    MenuHandle recent = popup();
+    ASSERT_TRUE(appendMenuString(file, 1, "Open\tCtrl+O"));
+    ASSERT_TRUE(appendMenuSeparator(file));
+    ASSERT_TRUE(appendMenuPopup(file, recent, "Recent"));
+    ASSERT_TRUE(appendMenuString(file, 2, "Caf\xE9"));
+    ASSERT_EQ(getMenuItemCount(file), 4);
+
+    struct Case { int32_t position; MenuEntryKind kind; uint32_t id; std::string text; };
+    const Case cases[] = {
+        { 0, MenuEntryKind::String, 1, "Open\tCtrl+O" },
+        { 1, MenuEntryKind::Separator, 0, "" },
+        { 2, MenuEntryKind::Popup, 0, "Recent" },
+        { 3, MenuEntryKind::String, 2, "Caf\xE9" },
+    };
+    for (const Case& c : cases) {
+        const MenuEntry e = getMenuEntry(file, c.position);
+        EXPECT_EQ(e.kind, c.kind) << c.position;
+        EXPECT_EQ(e.id, c.id) << c.position;
+        EXPECT_EQ(e.text, c.text) << c.position;
+    }
+    EXPECT_EQ(getMenuEntry(file, 2).subMenu, recent);
+    EXPECT_EQ(getMenuEntry(file, 4).kind, MenuEntryKind::None);
+
+    ASSERT_TRUE(setMenuItemText(file, 3, "Close"));
+    EXPECT_EQ(getMenuEntry(file, 3).text, "Close");
+    ASSERT_TRUE(removeMenuAt(file, 0));
+    EXPECT_EQ(getMenuEntry(file, 0).kind, MenuEntryKind::Separator);
+    // Taking the submenu's entry out leaves the submenu alive and free.
+    ASSERT_TRUE(removeSubMenu(file, recent));
+    EXPECT_TRUE(isMenu(recent));
+    EXPECT_EQ(getMenuItemCount(file), 2);
+    EXPECT_FALSE(removeMenuAt(file, 5));
+}
+
+TEST_F(MenusTest, GreyAndCheckAreKeptApart)
+{
+    MenuHandle m = popup();
+    appendMenuString(m, 1, "A");
+    appendMenuString(m, 2, "B");
+    enableMenuItem(m, 0, false);
+    checkMenuItem(m, 0, true);
+    checkMenuItem(m, 1, true);
+    checkMenuItem(m, 1, false);
+    EXPECT_FALSE(getMenuEntry(m, 0).enabled);
+    EXPECT_TRUE(getMenuEntry(m, 0).checked);
+    EXPECT_TRUE(getMenuEntry(m, 1).enabled);
+    EXPECT_FALSE(getMenuEntry(m, 1).checked);
+    EXPECT_FALSE(enableMenuItem(m, 2, false));
+}
+
+TEST_F(MenusTest, DestroyingAMenuDestroysItsSubmenusAndUnhooksItself)
+{
+    MenuHandle parent = popup();
+    MenuHandle child = createPopupMenu();
+    MenuHandle grandChild = createPopupMenu();
+    appendMenuPopup(parent, child, "Child");
+    appendMenuPopup(child, grandChild, "Grand");
+    EXPECT_FALSE(appendMenuPopup(grandChild, parent, "Loop"));
+    destroyMenu(child);
+    EXPECT_FALSE(isMenu(grandChild));
+    EXPECT_EQ(getMenuItemCount(parent), 0);
+}
+
+TEST_F(MenusTest, PicksInABarComeBackAsCommands)
+{
+    WindowHandle w = make();
+    MenuHandle b = bar();
+    MenuHandle edit = popup();
+    MenuHandle sub = popup();
+    appendMenuString(edit, 7, "Cut\tCtrl+X");
+    appendMenuString(edit, 8, "Copy");
+    appendMenuPopup(edit, sub, "More");
+    appendMenuString(sub, 9, "Deep");
+    appendMenuPopup(b, edit, "Edit");
+    ASSERT_TRUE(setWindowMenu(w, b));
+    EXPECT_EQ(getWindowMenu(w), b);
+    EXPECT_TRUE(drawMenuBar(w));
+
+    ASSERT_TRUE(openMenuForTest(edit));
+    const windowtest::Logged* init = lastLogged(WM_INITMENUPOPUP);
+    ASSERT_NE(init, nullptr);
+    EXPECT_EQ(init->window, w);
+    EXPECT_EQ(init->wParam, reinterpret_cast<WParam>(edit));
+
+    enableMenuItem(edit, 1, false);
+    EXPECT_TRUE(pickMenuItemForTest(edit, 0));
+    EXPECT_FALSE(pickMenuItemForTest(edit, 1));  // grey
+    EXPECT_TRUE(pickMenuItemForTest(sub, 0));
+    EXPECT_TRUE(commands().empty());  // posted, not sent
+    pump();
+    EXPECT_EQ(commands(), (std::vector<uint32_t> { 7, 9 }));
+
+    setWindowMenu(w, nullptr);
+    EXPECT_EQ(getWindowMenu(w), nullptr);
+    EXPECT_FALSE(pickMenuItemForTest(edit, 0));  // no owner any more
+}
+
+TEST_F(MenusTest, PopupsAreAnsweredByTheTest)
+{
+    WindowHandle w = make();
+    MenuHandle m = popup();
+    appendMenuString(m, 1, "First");
+    appendMenuString(m, 2, "Second");
+    MenuHandle asked = nullptr;
+    setPopupMenuAnswerer([&](MenuHandle menu) {
+        asked = menu;
+        // The owner heard about the menu before the answer.
+        EXPECT_NE(lastLogged(WM_INITMENUPOPUP), nullptr);
+        return 1u;
+    });
+    EXPECT_EQ(trackPopupMenu(m, w, 10, 10, true), 1u);
+    EXPECT_EQ(asked, m);
+    pump();
+    EXPECT_TRUE(commands().empty());
+
+    EXPECT_EQ(trackPopupMenu(m, w, 10, 10, false), 1u);
+    pump();
+    EXPECT_EQ(commands(), (std::vector<uint32_t> { 1 }));
+
+    setPopupMenuAnswerer([](MenuHandle) { return 0u; });
+    EXPECT_EQ(trackPopupMenu(m, w, 10, 10, true), 0u);
+    // Without an answerer and without a screen the pop-up does not wait.
+    setPopupMenuAnswerer({});
+    EXPECT_EQ(trackPopupMenu(m, w, 10, 10, true), 0u);
+}
+
+TEST_F(MenusTest, AcceleratorsTranslateControlKeysToCommands)
+{
+    namespace t = platform::synthetic;
+    WindowHandle w = make();
+    AcceleratorHandle table = createAcceleratorTable({
+        { FVIRTKEY | FCONTROL, 'X', 7 },
+        { FVIRTKEY | FCONTROL, 'X', 8 },
+        { FVIRTKEY | FCONTROL, 'C', 9 },
+    });
+    auto translated = [&](uint32_t key, uint32_t modifiers) {
+        log().clear();
+        if (modifiers)
+            t::sendKey(w, true, VK_CONTROL, {}, modifiers);
+        t::sendKey(w, true, key, {}, modifiers);
+        bool hit = false;
+        NativeMessage m;
+        while (peekMessage(m)) {
+            if (m.message == WM_KEYDOWN && m.wParam == key)
+                hit = translateAccelerator(w, table, m);
+            else
+                dispatchMessage(m);
+        }
+        t::sendKey(w, false, key, {}, modifiers);
+        if (modifiers)
+            t::sendKey(w, false, VK_CONTROL, {}, 0);
+        pump();
+        return hit;
+    };
+    EXPECT_TRUE(translated('X', t::ModControl));
+    const windowtest::Logged* command = lastLogged(WM_COMMAND);
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->wParam, makeWParam(7, 1));  // the first of two, from an accelerator
+    EXPECT_TRUE(translated('C', t::ModControl));
+    EXPECT_EQ(lastLogged(WM_COMMAND)->wParam, makeWParam(9, 1));
+    EXPECT_FALSE(translated('X', 0));
+    EXPECT_FALSE(translated('V', t::ModControl));
+
+    EXPECT_TRUE(destroyAcceleratorTable(table));
+    EXPECT_FALSE(destroyAcceleratorTable(table));
+}
+
+// A window class answering owner-draw requests: entries 30 x 12, painted
+// red when selected and blue otherwise.
+struct DrawLog {
+    int measured = 0;
+    uintptr_t data = 0;
+    uint32_t state = 99;
+    bool hadDevice = false;
+};
+DrawLog drawLog;
+
+LResult ownerDrawProc(WindowHandle w, uint32_t m, WParam wp, LParam lp)
+{
+    if (m == WM_MEASUREITEM) {
+        auto* r = reinterpret_cast<MenuMeasureRequest*>(lp);
+        ++drawLog.measured;
+        r->itemWidth = 30;
+        r->itemHeight = 12;
+        return 1;
+    }
+    if (m == WM_DRAWITEM) {
+        auto* r = reinterpret_cast<MenuDrawRequest*>(lp);
+        drawLog.data = r->itemData;
+        drawLog.state = r->itemState;
+        auto* dc = static_cast<DeviceContext*>(r->deviceContext);
+        drawLog.hadDevice = dc != nullptr;
+        if (dc)
+            dc->setPixel(0, 0, r->itemState & 1 ? 0x0000FF : 0xFF0000);
+        return 1;
+    }
+    return defaultWindowProc(w, m, wp, lp);
+}
+
+TEST_F(MenusTest, OwnerDrawnEntriesAskTheirOwner)
+{
+    WindowClassInfo info;
+    info.name = "OwnerDrawMenuTestClass";
+    info.proc = ownerDrawProc;
+    if (!isWindowClassRegistered(info.name))
+        registerWindowClass(info);
+    WindowCreation c;
+    c.className = info.name;
+    c.style = WS_POPUP;
+    c.width = 50;
+    c.height = 50;
+    WindowHandle w = createWindow(c);
+
+    MenuHandle m = popup();
+    ASSERT_TRUE(appendMenuOwnerDraw(m, 3, 0xABCD, false));
+    ASSERT_TRUE(appendMenuOwnerDraw(m, 4, 0xBEEF, true));
+    EXPECT_TRUE(getMenuEntry(m, 1).newColumn);
+    EXPECT_EQ(getMenuEntry(m, 1).kind, MenuEntryKind::OwnerDraw);
+
+    uint32_t width = 0;
+    uint32_t height = 0;
+    EXPECT_FALSE(measureOwnerDrawItem(m, 0, width, height));  // no owner yet
+    setPopupMenuAnswerer([&](MenuHandle menu) {
+        EXPECT_TRUE(measureOwnerDrawItem(menu, 1, width, height));
+        EXPECT_TRUE(drawOwnerDrawItem(menu, 1, true));
+        return 4u;
+    });
+    EXPECT_EQ(trackPopupMenu(m, w, 0, 0, true), 4u);
+    EXPECT_EQ(width, 30u);
+    EXPECT_EQ(height, 12u);
+    EXPECT_EQ(drawLog.data, 0xBEEFu);
+    EXPECT_EQ(drawLog.state, 1u);
+    EXPECT_TRUE(drawLog.hadDevice);
+    destroyWindow(w);
+}
+
+}
