@@ -1,0 +1,15 @@
+#include "ui/KWindowClassBinding.h"
+
+#include "kernel/KFrameworkRegistration.h"
+#include "ui/KPaletteWindow.h"
+#include "ui/KWindow.h"
+#include "ui/KWindowEvent.h"
+#include "ui/KWindowManager.h"
+
+void bindWindowClasses()
+{
+    bindFrameworkClass("KWindow", &KWindow::registerClass);
+    bindFrameworkClass("KPaletteWindow", &KPaletteWindow::registerClass);
+    bindFrameworkClass("KWindowManager", &KWindowManager::registerClass);
+    bindFrameworkClass("KWindowEvent", &KWindowEvent::registerClass);
+}

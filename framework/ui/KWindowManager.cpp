@@ -1,0 +1,378 @@
+#include "ui/KWindowManager.h"
+
+#include "core/KError.h"
+#include "graphics/KGraphicPoint.h"
+#include "graphics/KGraphicRectangle.h"
+#include "kernel/KApplication.h"
+#include "kernel/KCursorManager.h"
+#include "kernel/KKeyboardManager.h"
+#include "kernel/win32/KNativeEventsWin32.h"
+#include "kernel/win32/KWindowServicesWin32.h"
+#include "platform/Window.h"
+#include "ui/KInteractiveElement.h"
+#include "ui/KLayer.h"
+#include "ui/KUiPlaceholder.h"
+#include "ui/KWindow.h"
+#include "ui/KWindowInputRouting.h"
+
+#include <vector>
+
+K_DEFINE_CLASS(KWindowManager)
+
+namespace {
+
+KWindowManagerPtr theManager;
+KWindowManager::DialogTest dialogTest = nullptr;
+
+bool sameWindow(const KThingPtr& P, const KWindow& W) { return P.getObjectPointer() == &W; }
+
+}
+
+KWindowManager::KWindowManager() = default;
+
+KWindowManager::~KWindowManager()
+{
+    windows.removeAll();
+    activeWindow.setObject(nullptr);
+}
+
+void KWindowManager::createWindowManager()
+{
+    installWindowRouting();
+    theManager.setObject(new KWindowManager());
+}
+
+void KWindowManager::destroyWindowManager() { theManager.setObject(nullptr); }
+
+KWindowManager& KWindowManager::getWindowManager()
+{
+    if (!theManager.hasObject()) {
+        reportError(18, "KThing& KThingPtr::getObject() const");
+        return uiPlaceholder<KWindowManager>();
+    }
+    return theManager.getObject();
+}
+
+bool KWindowManager::hasWindowManager() { return theManager.hasObject(); }
+
+void KWindowManager::setDialogTest(DialogTest Test) { dialogTest = Test; }
+
+bool KWindowManager::isDialog(const KWindow& W)
+{
+    return dialogTest ? dialogTest(W) : W.getWindowLayer() == KWindow::DialogLayer;
+}
+
+bool KWindowManager::isMainWindow(const KWindow& W)
+{
+    KApplication* app = KApplication::getApplication();
+    return app && app->hasMainWindow() && W.getNativeWindow()
+        && reinterpret_cast<uintptr_t>(W.getNativeWindow()) == app->getMainNativeWindow();
+}
+
+// --- the list ----------------------------------------------------------------
+
+KWindow& KWindowManager::windowAt(int32_t Position) const { return static_cast<KWindow&>(windows.getAt(Position)); }
+
+int32_t KWindowManager::positionOf(const KWindow& W) const
+{
+    int32_t position = -1;
+    return windows.has(static_cast<const KThing&>(W), &position) ? position : -1;
+}
+
+bool KWindowManager::containsWindow(const KWindow& W) const { return positionOf(W) >= 0; }
+
+void KWindowManager::setActiveWindow(KWindow& W) { activeWindow.setObject(static_cast<KThing&>(W)); }
+void KWindowManager::resetActiveWindow() { activeWindow.setObject(nullptr); }
+
+KWindow& KWindowManager::getActiveWindow() const
+{
+    if (!activeWindow.hasObject()) {
+        reportError(18, "KThing& KThingPtr::getObject() const");
+        return uiPlaceholder<KWindow>();
+    }
+    return static_cast<KWindow&>(activeWindow.getObject());
+}
+
+bool KWindowManager::getActiveWindow(KWindowPtr& Out) const
+{
+    Out.setObject(static_cast<KWindow*>(activeWindow.getObjectPointer()));
+    return activeWindow.hasObject();
+}
+
+void KWindowManager::addWindow(KWindow& W)
+{
+    KWindowPtr hold(W);
+    const bool dialog = isDialog(W);
+    if (dialog)
+        ++dialogCount; // the menu bar goes off with the first dialog, once menus exist
+    windows.append(static_cast<KThing&>(W));
+    if (W.getNativeWindow())
+        platform::dragAcceptFiles(W.getNativeWindow(), true);
+    bringToFront(W);
+    if (dialog)
+        for (int32_t i = 0; i < windows.getSize(); ++i)
+            if (&windowAt(i) != &W)
+                windowAt(i).block();
+    restackWindows();
+}
+
+void KWindowManager::recomputeBlocking()
+{
+    bool behindDialog = false;
+    for (int32_t i = windows.getSize() - 1; i >= 0; --i) {
+        KWindow& W = windowAt(i);
+        if (behindDialog)
+            W.block();
+        else
+            W.unblock();
+        if (isDialog(W))
+            behindDialog = true;
+    }
+}
+
+void KWindowManager::removeWindow(KWindow& W)
+{
+    KWindowPtr hold(W);
+    const int32_t position = positionOf(W);
+    if (position >= 0)
+        windows.removeAt(position);
+    recomputeBlocking();
+    restackWindows();
+    if (sameWindow(activeWindow, W))
+        resetActiveWindow();
+    if (KCursorManager::hasCursorManager()) {
+        KCursorManager& cursor = KCursorManager::getCursorManager();
+        KThing* captureLayer = cursor.hasCaptureLayer() ? &cursor.getCaptureLayer() : nullptr;
+        if (cursor.hasCaptureWindow() && &cursor.getCaptureWindow() == &W)
+            cursor.releaseCaptureWindow();
+        else if (captureLayer && W.getLayers().has(*captureLayer))
+            cursor.releaseCaptureLayer();
+        if (cursor.hasTrackedWindow() && &cursor.getTrackedWindow() == &W)
+            cursor.clearTrackedWindow();
+    }
+    if (hasKeyboardManager() && getKeyboardManager().hasFocusElement()) {
+        KThing& focus = getKeyboardManager().getFocusElement();
+        KThing* layer = getInputRouting().getLayerOf(focus);
+        if (layer && getInputRouting().getWindowOf(*layer) == &W)
+            getKeyboardManager().clearFocus();
+    }
+    if (position >= 0 && isDialog(W))
+        --dialogCount; // the menu bar comes back with the last dialog, once menus exist
+    if (KCursorManager::hasCursorManager())
+        KCursorManager::getCursorManager().retrackMouse();
+}
+
+// --- questions ----------------------------------------------------------------
+
+bool KWindowManager::findWindowAt(const KGraphicPoint& P, KWindowPtr& Out) const
+{
+    Out.setObject(nullptr);
+    for (int32_t i = windows.getSize() - 1; i >= 0; --i) {
+        KWindow& W = windowAt(i);
+        if (W.isVisible() && W.computeNativeFrame().contains(P)) {
+            Out.setObject(W);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool KWindowManager::hasWindowAt(const KGraphicPoint& P) const
+{
+    KWindowPtr found;
+    return findWindowAt(P, found);
+}
+
+bool KWindowManager::findFrontWindow(KWindowPtr& Out) const
+{
+    Out.setObject(nullptr);
+    for (int32_t i = windows.getSize() - 1; i >= 0; --i)
+        if (windowAt(i).isVisible()) {
+            Out.setObject(windowAt(i));
+            return true;
+        }
+    return false;
+}
+
+bool KWindowManager::hasFrontWindow() const
+{
+    KWindowPtr found;
+    return findFrontWindow(found);
+}
+
+KWindow& KWindowManager::getFrontWindow() const
+{
+    KWindowPtr found;
+    if (!findFrontWindow(found)) {
+        reportError(91, "KWindow& KWindowManager::getFrontWindow() const");
+        return uiPlaceholder<KWindow>();
+    }
+    return found.getObject();
+}
+
+bool KWindowManager::findFrontWindow(int32_t Layer, KWindowPtr& Out) const
+{
+    Out.setObject(nullptr);
+    for (int32_t i = windows.getSize() - 1; i >= 0; --i) {
+        KWindow& W = windowAt(i);
+        if (W.isVisible() && W.getWindowLayer() == Layer) {
+            Out.setObject(W);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool KWindowManager::hasFrontWindow(int32_t Layer) const
+{
+    KWindowPtr found;
+    return findFrontWindow(Layer, found);
+}
+
+KWindow& KWindowManager::getFrontWindow(int32_t Layer) const
+{
+    KWindowPtr found;
+    if (!findFrontWindow(Layer, found)) {
+        reportError(91, "KWindow& KWindowManager::getFrontWindow(long Layer) const");
+        return uiPlaceholder<KWindow>();
+    }
+    return found.getObject();
+}
+
+bool KWindowManager::findWindowBelow(const KWindow& W, KWindowPtr& Out) const
+{
+    Out.setObject(nullptr);
+    for (int32_t i = positionOf(W) - 1; i >= 0; --i)
+        if (windowAt(i).isVisible()) {
+            Out.setObject(windowAt(i));
+            return true;
+        }
+    return false;
+}
+
+bool KWindowManager::hasWindowBelow(const KWindow& W) const
+{
+    KWindowPtr found;
+    return findWindowBelow(W, found);
+}
+
+KWindow& KWindowManager::getWindowBelow(const KWindow& W) const
+{
+    KWindowPtr found;
+    if (!findWindowBelow(W, found)) {
+        reportError(91, "KWindow& KWindowManager::getWindowBelow(KWindow& W) const");
+        return uiPlaceholder<KWindow>();
+    }
+    return found.getObject();
+}
+
+bool KWindowManager::findWindowAbove(const KWindow& W, KWindowPtr& Out) const
+{
+    Out.setObject(nullptr);
+    const int32_t position = positionOf(W);
+    if (position < 0)
+        return false;
+    for (int32_t i = position + 1; i < windows.getSize(); ++i)
+        if (windowAt(i).isVisible()) {
+            Out.setObject(windowAt(i));
+            return true;
+        }
+    return false;
+}
+
+bool KWindowManager::hasWindowAbove(const KWindow& W) const
+{
+    KWindowPtr found;
+    return findWindowAbove(W, found);
+}
+
+KWindow& KWindowManager::getWindowAbove(const KWindow& W) const
+{
+    KWindowPtr found;
+    if (!findWindowAbove(W, found)) {
+        reportError(91, "KWindow& KWindowManager::getWindowAbove(KWindow&) const");
+        return uiPlaceholder<KWindow>();
+    }
+    return found.getObject();
+}
+
+// --- stacking ----------------------------------------------------------------
+
+void KWindowManager::bringToFront(KWindow& W)
+{
+    // One pass of a sort by stacking group, in which W counts as greater
+    // than the other windows of its group.
+    for (int32_t i = 0; i + 1 < windows.getSize(); ++i) {
+        KWindow& a = windowAt(i);
+        KWindow& b = windowAt(i + 1);
+        if (a.getWindowLayer() > b.getWindowLayer() || (&a == &W && a.getWindowLayer() >= b.getWindowLayer()))
+            windows.swap(i, i + 1);
+    }
+    if (W.getNativeWindow())
+        platform::setActiveWindow(W.getNativeWindow());
+    restackWindows();
+}
+
+void KWindowManager::restackWindows()
+{
+    if (!isWindowLayeringWin32())
+        return;
+    std::vector<KWindow*> visible;
+    for (int32_t i = windows.getSize() - 1; i >= 0; --i)
+        if (windowAt(i).isVisible() && windowAt(i).getNativeWindow())
+            visible.push_back(&windowAt(i));
+    KWindowServicesWin32& services = getWindowServicesWin32();
+    platform::WindowHandle dialog = services.getStandardDialogWindow();
+    platform::WindowHandle menuBar = services.getShownMenuBarWindow();
+    const size_t n = visible.size() + (dialog ? 1 : 0) + (menuBar ? 1 : 0);
+    if (n < 2)
+        return;
+    const platform::WindowHandle nativeActive = platform::getActiveWindow();
+    platform::WindowHandle after = platform::HWND_TOP;
+    bool placed = false;
+    auto place = [&](platform::WindowHandle native, bool active) {
+        uint32_t flags = platform::SWP_NOSIZE | platform::SWP_NOMOVE;
+        if (!active)
+            flags |= platform::SWP_NOACTIVATE;
+        platform::setWindowPos(native, placed ? after : platform::HWND_TOP, 0, 0, 0, 0, flags);
+        after = native;
+        placed = true;
+    };
+    if (dialog)
+        place(dialog, dialog == nativeActive);
+    if (menuBar)
+        place(menuBar, menuBar == nativeActive);
+    for (KWindow* W : visible)
+        place(W->getNativeWindow(), sameWindow(activeWindow, *W));
+}
+
+// --- every window ----------------------------------------------------------------
+
+void KWindowManager::closeAllButMain()
+{
+    // Closing takes the window out of the list; a copy keeps the walk sound.
+    KBag all(windows);
+    for (int32_t i = all.getSize() - 1; i >= 0; --i) {
+        KWindow& W = static_cast<KWindow&>(all.getAt(i));
+        if (!isMainWindow(W))
+            W.close();
+    }
+}
+
+namespace {
+
+template <class Step>
+void forEachWindow(const KBag& windows, Step step)
+{
+    KBag all(windows);
+    for (int32_t i = 0; i < all.getSize(); ++i)
+        step(static_cast<KWindow&>(all.getAt(i)));
+}
+
+}
+
+void KWindowManager::minimizeAll() { forEachWindow(windows, [](KWindow& W) { W.minimize(); }); }
+void KWindowManager::maximizeAll() { forEachWindow(windows, [](KWindow& W) { W.maximize(); }); }
+void KWindowManager::restoreAll() { forEachWindow(windows, [](KWindow& W) { W.restore(); }); }
+void KWindowManager::hideAll() { forEachWindow(windows, [](KWindow& W) { W.hide(); }); }
+void KWindowManager::showAll() { forEachWindow(windows, [](KWindow& W) { W.show(true); }); }

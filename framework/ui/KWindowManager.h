@@ -1,0 +1,103 @@
+#pragma once
+
+#include "core/KBag.h"
+#include "core/KClass.h"
+#include "core/KThingPtr.h"
+
+#include <cstdint>
+
+class KGraphicPoint;
+class KWindow;
+class KWindowPtr;
+
+// The one object that knows every open framework window: its list runs
+// from the back (first) to the front (last), grouped by stacking group
+// (ordinary windows, palettes, dialogs). It remembers the active window,
+// makes dialogs modal by blocking the windows behind them, answers which
+// window lies at a screen point or in front, and keeps the native stacking
+// order in step with its list while window layering is on.
+class KWindowManager : public KThing {
+    K_DECLARE_CLASS(KWindowManager)
+public:
+    KWindowManager();
+    KWindowManager(const KWindowManager&) = delete;
+    KWindowManager& operator=(const KWindowManager&) = delete;
+    // Releases the windows and the active window.
+    ~KWindowManager() override;
+
+    // --- the one manager ---
+    // Makes it (releasing an older one) and installs the window layer's
+    // answers to the kernel's questions.
+    static void createWindowManager();
+    static void destroyWindowManager();
+    // Error 18 when there is none.
+    static KWindowManager& getWindowManager();
+    static bool hasWindowManager();
+
+    virtual void setActiveWindow(KWindow& W);
+    virtual void resetActiveWindow();
+    virtual void addWindow(KWindow& W);
+    virtual void removeWindow(KWindow& W);
+
+    // Error 18 when none.
+    KWindow& getActiveWindow() const;
+    bool hasActiveWindow() const { return activeWindow.hasObject(); }
+    bool getActiveWindow(KWindowPtr& Out) const;
+
+    KBag& getWindowList() { return windows; }
+    const KBag& getWindowList() const { return windows; }
+    bool containsWindow(const KWindow& W) const;
+    int32_t getDialogCount() const { return dialogCount; }
+
+    // Screen coordinates; the front-most visible window whose outer
+    // rectangle holds the point.
+    bool findWindowAt(const KGraphicPoint& P, KWindowPtr& Out) const;
+    bool hasWindowAt(const KGraphicPoint& P) const;
+    bool findFrontWindow(KWindowPtr& Out) const;
+    bool hasFrontWindow() const;
+    // Error 91 when no window is visible.
+    KWindow& getFrontWindow() const;
+    bool findFrontWindow(int32_t Layer, KWindowPtr& Out) const;
+    bool hasFrontWindow(int32_t Layer) const;
+    KWindow& getFrontWindow(int32_t Layer) const;
+    // The nearest visible window behind (in front of) W; false also when W
+    // is not listed.
+    bool findWindowBelow(const KWindow& W, KWindowPtr& Out) const;
+    bool hasWindowBelow(const KWindow& W) const;
+    KWindow& getWindowBelow(const KWindow& W) const;
+    bool findWindowAbove(const KWindow& W, KWindowPtr& Out) const;
+    bool hasWindowAbove(const KWindow& W) const;
+    KWindow& getWindowAbove(const KWindow& W) const;
+
+    void bringToFront(KWindow& W);
+    void restackWindows();
+
+    void closeAllButMain();
+    void minimizeAll();
+    void maximizeAll();
+    void restoreAll();
+    void hideAll();
+    void showAll();
+
+    // Whether the window is a dialog. The dialogs install their test; until
+    // then a window of the dialogs' stacking group counts as one.
+    using DialogTest = bool (*)(const KWindow& W);
+    static void setDialogTest(DialogTest Test);
+    static bool isDialog(const KWindow& W);
+
+    // Whether the window is the application's main window.
+    static bool isMainWindow(const KWindow& W);
+
+private:
+    KWindow& windowAt(int32_t Position) const;
+    int32_t positionOf(const KWindow& W) const;
+    // Unblocks the front-most dialog and everything in front of it, blocks
+    // everything behind it.
+    void recomputeBlocking();
+
+    KThingPtr activeWindow;
+    KBag windows;
+    int32_t dialogCount = 0;
+};
+
+K_DECLARE_PTR(KWindowManager, KThingPtr);
