@@ -216,6 +216,9 @@ TEST_F(StandardDialogsTest, CustomColoursAreKeptAcrossCalls)
 
 TEST_F(StandardDialogsTest, WithoutAnAnswererOrAScreenEveryDialogCancelsAtOnce)
 {
+    const char* qpa = std::getenv("QT_QPA_PLATFORM");
+    if (!qpa || std::string(qpa) != "offscreen")
+        GTEST_SKIP() << "a screen for a user is there";
     StandardDialogRequest request;
     request.path = "/before";
     request.color = 0x112233;
