@@ -130,7 +130,22 @@ void KClassReader::begin(KFile& F, KClass* Class, int32_t& Version, int32_t& Sec
     SectionCount = 0;
     if (!Class)
         reportError(18, "KClassReader::begin");
-    const int64_t limit = enclosingEnd(F);
+    // One walk over the open readers finds the innermost one on F and how
+    // deep F's blocks are nested.
+    KClassReader* enclosing = nullptr;
+    int depth = 1;
+    for (KClassReader* r = innermostReader; r; r = r->outer) {
+        if (r->file == &F) {
+            // This reader, begun again without end, counts once.
+            if (r != this)
+                depth += 1;
+            if (!enclosing)
+                enclosing = r;
+        }
+    }
+    int64_t limit = fileEnd(F);
+    if (enclosing)
+        limit = std::min(limit, enclosing->currentEnd());
     file = &F;
     blockLength = 0;
     sectionsLeft = 0;
@@ -138,9 +153,6 @@ void KClassReader::begin(KFile& F, KClass* Class, int32_t& Version, int32_t& Sec
     stopped = false;
     link();
 
-    int depth = 0;
-    for (KClassReader* r = innermostReader; r; r = r->outer)
-        depth += r->file == &F ? 1 : 0;
     const int64_t headerStart = F.getPosition();
     if (depth > kMaxNesting) {
         blockStart = static_cast<int32_t>(headerStart);
