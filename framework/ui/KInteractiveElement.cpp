@@ -148,7 +148,8 @@ void KInteractiveElement::endUpdate()
 
 bool KInteractiveElement::containsPoint(const KWidePoint& point) const
 {
-    return KWideRectangle(position.getX(), position.getY(), size.getWidth(), size.getHeight()).contains(point);
+    return KWideRectangle(position.getX(), position.getY(), size.getWidth(), size.getHeight())
+        .contains(point);
 }
 
 bool KInteractiveElement::handleAction(KActionEvent&) { return false; }
@@ -235,8 +236,8 @@ void KInteractiveElement::mouseUp(const KWidePoint&)
 
 void KInteractiveElement::invalidateRect(const KWideRectangle& rect)
 {
-    KWideRectangle moved(rect.getX() + position.getX(), rect.getY() + position.getY(), rect.getWidth(),
-        rect.getHeight());
+    KWideRectangle moved(
+        rect.getX() + position.getX(), rect.getY() + position.getY(), rect.getWidth(), rect.getHeight());
     if (KInteractiveElement* P = getParentPointer())
         P->invalidateRect(moved);
     else if (KLayer* L = getLayerPointer())

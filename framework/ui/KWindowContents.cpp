@@ -113,8 +113,7 @@ namespace {
 
 // The getters of the counted members report an empty member through the
 // pointer, then hand out a placeholder of the member's class.
-template <class T>
-T& memberOrPlaceholder(const KThingPtr& member)
+template <class T> T& memberOrPlaceholder(const KThingPtr& member)
 {
     if (member.hasObject())
         return static_cast<T&>(member.getObject());
@@ -122,8 +121,7 @@ T& memberOrPlaceholder(const KThingPtr& member)
     return uiPlaceholder<T>();
 }
 
-template <class P>
-bool fillFrom(const KThingPtr& member, P& Out)
+template <class P> bool fillFrom(const KThingPtr& member, P& Out)
 {
     Out.releaseObject();
     if (!member.hasObject())
