@@ -137,9 +137,42 @@ void plainRead(benchmark::State& state)
     state.SetLabel("read(2)");
 }
 
+// As above, but into a new zero-filled block each time, as reading a
+// document in memory does before it decodes anything.
+void plainReadIntoNewBlock(benchmark::State& state)
+{
+    const std::string path = pathFor(true);
+    {
+        KDocument doc;
+        aim(doc, path, true);
+        fill(doc);
+        doc.save();
+    }
+    const int64_t size = fileSize(path);
+    for (auto _ : state) {
+        std::vector<char> buffer(static_cast<size_t>(size));
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        int64_t got = 0;
+        while (fd >= 0 && got < size) {
+            const ssize_t n = ::read(fd, buffer.data() + got, static_cast<size_t>(size - got));
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        if (fd >= 0)
+            ::close(fd);
+        if (got != size)
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+    state.SetLabel("read(2), new block");
+}
+
 BENCHMARK(saveDocument)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(loadDocument)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(plainRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(plainReadIntoNewBlock)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
