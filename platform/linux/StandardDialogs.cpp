@@ -186,30 +186,45 @@ namespace {
         return result;
     }
 
-    // Asks before replacing a file through the program's own message box,
-    // which tests answer like any other.
+    // Asks before replacing a file, and tells of a missing one, through the
+    // program's own message box, which tests answer like any other.
     class FileDialog : public QFileDialog {
     public:
         using QFileDialog::QFileDialog;
 
         void accept() override
         {
-            if (acceptMode() == AcceptSave) {
-                const QStringList files = selectedFiles();
-                const QFileInfo info(files.isEmpty() ? QString() : files.front());
-                if (info.exists() && !info.isDir()) {
-                    MessageBoxRequest box;
-                    box.caption = utf8ToCp1252(windowTitle().toStdString());
-                    box.text = utf8ToCp1252(info.fileName().toStdString())
-                        + " already exists.\nDo you want to replace it?";
-                    box.icon = MessageBoxIcon::Warning;
-                    box.buttons = MessageBoxButtons::YesNo;
-                    box.defaultButton = MessageBoxButton::No;
-                    if (showMessageBox(box) != MessageBoxButton::Yes)
-                        return;
+            const QStringList files = selectedFiles();
+            if (!files.isEmpty()) {
+                const QFileInfo info(files.front());
+                const std::string name = utf8ToCp1252(info.fileName().toStdString());
+                if (fileMode() == ExistingFile && !info.exists()) {
+                    tell(name + "\nThe file was not found. Check its name.", MessageBoxButtons::Ok);
+                    return;
                 }
+                if (fileMode() == Directory && !info.exists()) {
+                    tell(name + "\nThe folder was not found. Check its name.", MessageBoxButtons::Ok);
+                    return;
+                }
+                if (acceptMode() == AcceptSave && info.exists() && !info.isDir()
+                    && tell(name + " already exists.\nDo you want to replace it?", MessageBoxButtons::YesNo)
+                        != MessageBoxButton::Yes)
+                    return;
             }
             QFileDialog::accept();
+        }
+
+    private:
+        MessageBoxButton tell(const std::string& text, MessageBoxButtons buttons)
+        {
+            MessageBoxRequest box;
+            box.caption = utf8ToCp1252(windowTitle().toStdString());
+            box.text = text;
+            box.icon = MessageBoxIcon::Warning;
+            box.buttons = buttons;
+            box.defaultButton
+                = buttons == MessageBoxButtons::YesNo ? MessageBoxButton::No : MessageBoxButton::Ok;
+            return showMessageBox(box);
         }
     };
 
@@ -423,7 +438,7 @@ bool showFolderDialog(StandardDialogRequest& request)
     if (nobodyToAsk(request.kind))
         return false;
 
-    QFileDialog dialog;
+    FileDialog dialog;
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);

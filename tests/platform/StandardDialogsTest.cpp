@@ -352,6 +352,30 @@ TEST_F(RealDialogsTest, TheOwnerMayGoWhileTheDialogIsUp)
     EXPECT_EQ(request.color, rgb(5, 6, 7));
 }
 
+TEST_F(RealDialogsTest, AMissingFileOrFolderIsToldOfAndTheDialogStaysUp)
+{
+    ::MessageBoxAnswerer boxes;
+    struct Case {
+        const char* name;
+        bool (*show)(StandardDialogRequest&);
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        { "open", showOpenFileDialog, "missing.aaa\nThe file was not found. Check its name." },
+        { "folder", showFolderDialog, "missing.aaa\nThe folder was not found. Check its name." },
+    };
+    for (const Case& c : cases) {
+        boxes.clear();
+        synthetic::actOnNextDialog({ true, "missing.aaa", {}, 0 });
+        synthetic::actOnNextDialog({ false, "", {}, 200 });
+        StandardDialogRequest request;
+        request.folder = folder;
+        EXPECT_FALSE(c.show(request)) << c.name;
+        ASSERT_EQ(boxes.boxes().size(), 1u) << c.name;
+        EXPECT_EQ(boxes.boxes()[0].text, c.text) << c.name;
+    }
+}
+
 TEST_F(RealDialogsTest, AnOpenDialogChoosesAnExistingFile)
 {
     std::ofstream(folder + "/here.aaa") << "x";
