@@ -65,9 +65,19 @@ bool showSaveFileDialog(StandardDialogRequest& request);
 bool showColorDialog(StandardDialogRequest& request);
 bool showFolderDialog(StandardDialogRequest& request);
 
-// True while one of the dialogs above is up (answerer included), so that
-// the program can hold back its own events meanwhile.
+// True while one of the dialogs above is up (answerer included), or a
+// scope below lives, so that the program can hold back its own events
+// meanwhile.
 bool isStandardDialogOpen();
+
+// Counts another system dialog (print, page set-up) as up while it lives.
+class StandardDialogScope {
+public:
+    StandardDialogScope();
+    ~StandardDialogScope();
+    StandardDialogScope(const StandardDialogScope&) = delete;
+    StandardDialogScope& operator=(const StandardDialogScope&) = delete;
+};
 
 // The colour dialog's 16 custom colours; black at start, kept for the run,
 // changed by the user in the dialog and by the call below.

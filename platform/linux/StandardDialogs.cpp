@@ -31,14 +31,6 @@ namespace {
     StandardDialogKind shownKind = StandardDialogKind::OpenFile;
     std::optional<synthetic::ShownDialog> lastShown;
 
-    // Marks a dialog as up for as long as it lives.
-    struct OpenDialogScope {
-        OpenDialogScope() { ++openDialogs; }
-        ~OpenDialogScope() { --openDialogs; }
-        OpenDialogScope(const OpenDialogScope&) = delete;
-        OpenDialogScope& operator=(const OpenDialogScope&) = delete;
-    };
-
     QString fromCp1252(const std::string& text) { return QString::fromStdString(cp1252ToUtf8(text)); }
     QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
@@ -109,7 +101,7 @@ namespace {
         StandardDialogRequest answer = request;
         bool ok;
         {
-            OpenDialogScope scope;
+            StandardDialogScope scope;
             ok = answerer(answer);
         }
         if (!ok)
@@ -175,7 +167,7 @@ namespace {
         }
         CentreOnShow centring(ownerTop ? ownerTop->screen() : QGuiApplication::primaryScreen());
         dialog.installEventFilter(&centring);
-        OpenDialogScope scope;
+        StandardDialogScope scope;
         QPointer<QDialog> previous = shownDialog;
         StandardDialogKind previousKind = shownKind;
         shownDialog = &dialog;
@@ -455,6 +447,9 @@ bool showFolderDialog(StandardDialogRequest& request)
 }
 
 bool isStandardDialogOpen() { return openDialogs > 0; }
+
+StandardDialogScope::StandardDialogScope() { ++openDialogs; }
+StandardDialogScope::~StandardDialogScope() { --openDialogs; }
 
 std::array<ColorRef, 16> customColors() { return customColorTable; }
 
