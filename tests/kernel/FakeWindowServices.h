@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestApplication.h"
 #include "core/KThing.h"
 #include "core/KThingPtr.h"
 #include "kernel/KEvent.h"
@@ -9,7 +10,6 @@
 #include "kernel/win32/KWindowClassesWin32.h"
 #include "kernel/win32/KWindowServicesWin32.h"
 #include "platform/Window.h"
-#include "TestApplication.h"
 
 #include <algorithm>
 #include <map>
@@ -136,7 +136,8 @@ public:
     bool hasWindowManager() override { return manager; }
     bool isListedWindow(const void* w) override
     {
-        return std::any_of(windows.begin(), windows.end(), [&](FakeWindow* f) { return f == w && f->listed; });
+        return std::any_of(
+            windows.begin(), windows.end(), [&](FakeWindow* f) { return f == w && f->listed; });
     }
     KThing* getActiveWindow() override { return active; }
     KThing* getWindowInFront(KThing& window) override
@@ -176,7 +177,10 @@ public:
         auto it = std::find(list.begin(), list.end(), &item);
         return it == list.end() ? 0 : static_cast<int32_t>(it - list.begin()) + 1;
     }
-    int32_t getItemCount(KThing& menu) override { return static_cast<int32_t>(static_cast<FakeMenu&>(menu).items.size()); }
+    int32_t getItemCount(KThing& menu) override
+    {
+        return static_cast<int32_t>(static_cast<FakeMenu&>(menu).items.size());
+    }
     KThing* getPopupMenu() override { return popup; }
     KThing* findMenuWithNativeHandle(uintptr_t handle) override
     {
@@ -227,7 +231,10 @@ public:
         auto& fake = static_cast<FakeWindow&>(window);
         point = KWidePoint(point.getX() + fake.originX, point.getY() + fake.originY);
     }
-    platform::WindowHandle getNativeWindow(KThing& window) override { return static_cast<FakeWindow&>(window).native; }
+    platform::WindowHandle getNativeWindow(KThing& window) override
+    {
+        return static_cast<FakeWindow&>(window).native;
+    }
 };
 
 // A mouse event as the application's hooks saw it.
@@ -249,9 +256,9 @@ public:
     std::vector<SeenMouse> mouse;
     KEventReturn see(KMouseEvent& e)
     {
-        mouse.push_back({ e.getType(), e.getButton(), e.isButtonDown(), e.getPosition().getX(), e.getPosition().getY(),
-            e.getGlobalPosition().getX(), e.getGlobalPosition().getY(), e.getModifiers().getFlags(),
-            e.hasWindow() ? &e.getWindow() : nullptr });
+        mouse.push_back({ e.getType(), e.getButton(), e.isButtonDown(), e.getPosition().getX(),
+            e.getPosition().getY(), e.getGlobalPosition().getX(), e.getGlobalPosition().getY(),
+            e.getModifiers().getFlags(), e.hasWindow() ? &e.getWindow() : nullptr });
         return 1;
     }
     KEventReturn doMouseDown(KMouseEvent& e) override { return see(e); }

@@ -46,7 +46,8 @@ protected:
                     continue;
                 }
                 platform::translateMessage(m);
-                KNativeMessageRecord record { handleOf(m.window), m.message, m.wParam, m.lParam, m.time, m.x, m.y };
+                KNativeMessageRecord record { handleOf(m.window), m.message, m.wParam, m.lParam, m.time, m.x,
+                    m.y };
                 if (KEvent* event = translateNativeMessageWin32(record))
                     events.emplace_back(*event);
             }
@@ -88,9 +89,10 @@ TEST_F(MessageTranslationTest, NothingIsMadeWithoutAnApplicationOrAfterItsRun)
 TEST_F(MessageTranslationTest, ApplicationActivationGivesOneEventPerChange)
 {
     reactivate();
-    const std::vector<std::pair<WParam, std::optional<int32_t>>> steps = {
-        { 0, KApplicationEvent::Deactivated }, { 0, std::nullopt }, { 1, KApplicationEvent::Activated },
-        { 1, std::nullopt }, { 0, KApplicationEvent::Deactivated }, { 1, KApplicationEvent::Activated } };
+    const std::vector<std::pair<WParam, std::optional<int32_t>>> steps
+        = { { 0, KApplicationEvent::Deactivated }, { 0, std::nullopt }, { 1, KApplicationEvent::Activated },
+              { 1, std::nullopt }, { 0, KApplicationEvent::Deactivated },
+              { 1, KApplicationEvent::Activated } };
     for (size_t i = 0; i < steps.size(); ++i) {
         KEventPtr event = translate(WM_ACTIVATEAPP, steps[i].first);
         EXPECT_EQ(typeOf(event), steps[i].second) << "step " << i;
@@ -110,8 +112,12 @@ TEST_F(MessageTranslationTest, WindowActivationTellsOnlyChangesOfTheActiveWindow
         std::optional<int32_t> type;
     };
     const Case cases[] = {
-        { true, 1, true, std::nullopt }, { true, 1, false, 6 }, { true, 2, true, 5 }, { true, 2, false, std::nullopt },
-        { true, 0, true, 5 }, { true, 0, false, std::nullopt },
+        { true, 1, true, std::nullopt },
+        { true, 1, false, 6 },
+        { true, 2, true, 5 },
+        { true, 2, false, std::nullopt },
+        { true, 0, true, 5 },
+        { true, 0, false, std::nullopt },
     };
     FakeWindow& window = addWindow();
     FakeWindow& another = addWindow();
@@ -119,7 +125,8 @@ TEST_F(MessageTranslationTest, WindowActivationTellsOnlyChangesOfTheActiveWindow
     window.open = false;
     for (const Case& c : cases) {
         services.active = c.active == 0 ? nullptr : c.active == 1 ? &window : &another;
-        KEventPtr event = translate(WM_ACTIVATE, c.activating ? WA_CLICKACTIVE : WA_INACTIVE, 0, window.native);
+        KEventPtr event
+            = translate(WM_ACTIVATE, c.activating ? WA_CLICKACTIVE : WA_INACTIVE, 0, window.native);
         EXPECT_EQ(typeOf(event), c.type) << c.active << " " << c.activating;
     }
 }
@@ -164,11 +171,21 @@ TEST_F(MessageTranslationTest, MessagesWithoutAFrameworkMeaningTravelAsNativeEve
         bool native;
     };
     const Case cases[] = {
-        { WM_ERASEBKGND, 0, 0, true }, { WM_NOTIFY, 0, 0, true }, { WM_DISPLAYCHANGE, 0, 0, true },
-        { WM_HSCROLL, 0, 0, true }, { WM_VSCROLL, 0, 0, true }, { WM_SIZING, 0, 0, true },
-        { WM_MOVING, 0, 0, true }, { WM_SYSKEYDOWN, VK_F4, 0, true }, { WM_SYSKEYDOWN, VK_F4 + 1, 0, false },
-        { WM_DRAWITEM, 0, menuL, true }, { WM_DRAWITEM, 0, buttonL, false }, { WM_MEASUREITEM, 0, menuL, true },
-        { WM_MEASUREITEM, 0, buttonL, false }, { WM_WINDOWPOSCHANGING, 0, 0, true }, { WM_SETFOCUS, 0, 0, false },
+        { WM_ERASEBKGND, 0, 0, true },
+        { WM_NOTIFY, 0, 0, true },
+        { WM_DISPLAYCHANGE, 0, 0, true },
+        { WM_HSCROLL, 0, 0, true },
+        { WM_VSCROLL, 0, 0, true },
+        { WM_SIZING, 0, 0, true },
+        { WM_MOVING, 0, 0, true },
+        { WM_SYSKEYDOWN, VK_F4, 0, true },
+        { WM_SYSKEYDOWN, VK_F4 + 1, 0, false },
+        { WM_DRAWITEM, 0, menuL, true },
+        { WM_DRAWITEM, 0, buttonL, false },
+        { WM_MEASUREITEM, 0, menuL, true },
+        { WM_MEASUREITEM, 0, buttonL, false },
+        { WM_WINDOWPOSCHANGING, 0, 0, true },
+        { WM_SETFOCUS, 0, 0, false },
         { WM_KEYUP, 'A', 0, false },
     };
     for (const Case& c : cases) {
@@ -299,7 +316,8 @@ TEST_F(MessageTranslationTest, MenuCommandsFollowTheBar)
         { "last Help item with About", makeWParam(21, 0), true, false, true, 3, nullptr, nullptr },
         { "last Help item without About", makeWParam(21, 0), false, false, true, 4, &help, &about },
         { "other Help item", makeWParam(20, 0), true, false, true, 4, &help, &topics },
-        { "bar item while a pop-up is shown", makeWParam(10, 1), false, true, true, std::nullopt, nullptr, nullptr },
+        { "bar item while a pop-up is shown", makeWParam(10, 1), false, true, true, std::nullopt, nullptr,
+            nullptr },
         { "pop-up item while it is shown", makeWParam(30, 0), false, true, true, 1, &popup, &cut },
     };
     for (const Case& c : cases) {
@@ -362,7 +380,8 @@ std::vector<std::string> hookCalls;
 TEST_F(MessageTranslationTest, HooksAreCalledWithoutAnEvent)
 {
     hookCalls.clear();
-    setMediaNotifyHookWin32([](const KNativeMessageRecord& r) { hookCalls.push_back("media " + std::to_string(r.lParam)); });
+    setMediaNotifyHookWin32(
+        [](const KNativeMessageRecord& r) { hookCalls.push_back("media " + std::to_string(r.lParam)); });
     setDeviceChangeHookWin32([] { hookCalls.push_back("device"); });
     setHotKeyHookWin32([](WParam w, LParam) { hookCalls.push_back("hotkey " + std::to_string(w)); });
     setTrayIconHookWin32([](WParam, LParam l) { hookCalls.push_back("tray " + std::to_string(l)); });
@@ -380,7 +399,8 @@ TEST_F(MessageTranslationTest, HooksAreCalledWithoutAnEvent)
     translate(WM_APP + 1);
     translate(WM_DEVICECHANGE, DBT_DEVICEARRIVAL);
     translate(kTrayIconMessageWin32);
-    EXPECT_EQ(hookCalls, (std::vector<std::string> { "media 77", "device", "device", "device", "hotkey 5", "tray 9" }));
+    EXPECT_EQ(hookCalls,
+        (std::vector<std::string> { "media 77", "device", "device", "device", "hotkey 5", "tray 9" }));
 }
 
 namespace {

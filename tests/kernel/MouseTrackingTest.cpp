@@ -42,20 +42,22 @@ protected:
     {
         std::vector<Expected> out;
         for (const SeenMouse& m : const_cast<MouseTrackingTest*>(this)->app().mouse)
-            out.push_back({ m.type, m.button, m.buttonDown, static_cast<int16_t>(m.x), static_cast<int16_t>(m.y) });
+            out.push_back(
+                { m.type, m.button, m.buttonDown, static_cast<int16_t>(m.x), static_cast<int16_t>(m.y) });
         return out;
     }
 };
 
 bool operator==(const Expected& a, const Expected& b)
 {
-    return a.type == b.type && a.button == b.button && a.buttonDown == b.buttonDown && a.x == b.x && a.y == b.y;
+    return a.type == b.type && a.button == b.button && a.buttonDown == b.buttonDown && a.x == b.x
+        && a.y == b.y;
 }
 
 std::ostream& operator<<(std::ostream& os, const Expected& e)
 {
-    return os << "{type " << e.type << " button " << e.button << (e.buttonDown ? " down" : "") << " at " << e.x
-              << "," << e.y << "}";
+    return os << "{type " << e.type << " button " << e.button << (e.buttonDown ? " down" : "") << " at "
+              << e.x << "," << e.y << "}";
 }
 
 constexpr uint32_t L = MK_LBUTTON;
@@ -147,7 +149,8 @@ TEST_F(MouseTrackingTest, WithBothButtonsDueTheRightOneIsReleased)
 {
     FakeWindow& window = addWindow();
     setCapturedButtonsWin32(true, true);
-    releaseCapturedButtonWin32(KNativeMessageRecord { handleOf(window.native), WM_MOUSEMOVE, 0, 0, 0, 0, 0 }, false, false);
+    releaseCapturedButtonWin32(
+        KNativeMessageRecord { handleOf(window.native), WM_MOUSEMOVE, 0, 0, 0, 0, 0 }, false, false);
     EXPECT_EQ(seen(), (std::vector<Expected> { { 5, 2, false, 0, 0 } }));
     EXPECT_FALSE(isLeftButtonCapturedWin32());
     EXPECT_FALSE(isRightButtonCapturedWin32());
@@ -163,7 +166,8 @@ TEST_F(MouseTrackingTest, AMissingUpWaitsForAFrameworkWindow)
     EXPECT_TRUE(isLeftButtonCapturedWin32());
     // An up message is no occasion for the made-up release.
     FakeWindow& window = addWindow();
-    releaseCapturedButtonWin32(KNativeMessageRecord { handleOf(window.native), WM_LBUTTONUP, 0, 0, 0, 0, 0 }, false, false);
+    releaseCapturedButtonWin32(
+        KNativeMessageRecord { handleOf(window.native), WM_LBUTTONUP, 0, 0, 0, 0, 0 }, false, false);
     EXPECT_TRUE(app().mouse.empty());
 }
 

@@ -21,7 +21,8 @@ class NativeEventTest : public ::testing::Test, public WindowFixture {
 protected:
     KEventReturn process(WindowHandle window, uint32_t message, WParam wParam = 0, LParam lParam = 0)
     {
-        KNativeEventPtr event(makeNativeEventWin32(KNativeMessageRecord { handleOf(window), message, wParam, lParam, 0, 0, 0 }));
+        KNativeEventPtr event(makeNativeEventWin32(
+            KNativeMessageRecord { handleOf(window), message, wParam, lParam, 0, 0, 0 }));
         return event->dispatch();
     }
 };
@@ -64,7 +65,8 @@ TEST(NativeEventObjectTest, AnotherEventClassIsRefused)
     KEventPtr plain(new KEvent());
     EXPECT_EQ(kksProcessNativeEvent(*plain), 0);
     ASSERT_EQ(errors.reports().size(), 1u);
-    EXPECT_EQ(errors.reports()[0], (ErrorRecorder::Report { 100, "KEventReturn kksProcessNativeEvent(KNativeEvent& Event)" }));
+    EXPECT_EQ(errors.reports()[0],
+        (ErrorRecorder::Report { 100, "KEventReturn kksProcessNativeEvent(KNativeEvent& Event)" }));
 }
 
 TEST_F(NativeEventTest, NothingHappensOutsideFrameworkWindows)
@@ -186,7 +188,8 @@ TEST_F(NativeEventTest, NotificationsAndCommandsGoToTheirControl)
         EXPECT_EQ(process(window.native, WM_NOTIFY, 0, reinterpret_cast<LParam>(&header)), answer);
         for (uint32_t message : { WM_COMMAND, WM_HSCROLL, WM_VSCROLL })
             EXPECT_EQ(process(window.native, message, 0, reinterpret_cast<LParam>(control.native)), answer);
-        EXPECT_EQ(control.messages, (std::vector<uint32_t> { WM_NOTIFY, WM_COMMAND, WM_HSCROLL, WM_VSCROLL }));
+        EXPECT_EQ(
+            control.messages, (std::vector<uint32_t> { WM_NOTIFY, WM_COMMAND, WM_HSCROLL, WM_VSCROLL }));
     }
     header.from = reinterpret_cast<WindowHandle>(intptr_t(0x99));
     EXPECT_EQ(process(window.native, WM_NOTIFY, 0, reinterpret_cast<LParam>(&header)), 0);

@@ -106,7 +106,8 @@ TEST_F(WindowProcTest, AHandledMenuItemMeasureAnswersTrue)
     services.customHeight = 18;
     MeasureItemInfoWin32 menuItem;
     menuItem.controlType = ODT_MENU;
-    EXPECT_EQ(dialogWindowProcWin32(window.native, WM_MEASUREITEM, 0, reinterpret_cast<LParam>(&menuItem)), 1);
+    EXPECT_EQ(
+        dialogWindowProcWin32(window.native, WM_MEASUREITEM, 0, reinterpret_cast<LParam>(&menuItem)), 1);
     EXPECT_EQ(menuItem.itemWidth, 40u - kMenuCheckWidthWin32);
     EXPECT_EQ(menuItem.itemHeight, 18u);
     // Not a menu item: no event, plain default processing.

@@ -229,8 +229,10 @@ KEvent* translate(const KNativeMessageRecord& record)
         return translateCommand(record);
     case platform::WM_TIMER:
         // The loop's wake-up: a null message ends its wait.
-        if (KApplication* application = KApplication::getApplication(); application && application->hasMainWindow())
-            platform::postMessage(toWindowHandleWin32(application->getMainNativeWindow()), platform::WM_NULL, 0, 0);
+        if (KApplication* application = KApplication::getApplication();
+            application && application->hasMainWindow())
+            platform::postMessage(
+                toWindowHandleWin32(application->getMainNativeWindow()), platform::WM_NULL, 0, 0);
         return nullptr;
     case platform::WM_INITMENU:
     case platform::WM_INITMENUPOPUP:
@@ -252,7 +254,8 @@ KEvent* translate(const KNativeMessageRecord& record)
     case platform::WM_DRAWCLIPBOARD:
         return translateClipboardChange(record);
     case platform::WM_CHANGECBCHAIN:
-        handleClipboardMessageWin32(toWindowHandleWin32(record.window), record.message, record.wParam, record.lParam);
+        handleClipboardMessageWin32(
+            toWindowHandleWin32(record.window), record.message, record.wParam, record.lParam);
         return nullptr;
     case platform::WM_HOTKEY:
         if (hotKeyHook)

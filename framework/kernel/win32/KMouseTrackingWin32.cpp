@@ -11,8 +11,8 @@ namespace {
 bool leftButtonDown = false;
 bool rightButtonDown = false;
 
-KMouseEvent* makeMouseEvent(int32_t type, KThing& window, const KNativeMessageRecord& record, int32_t button,
-    bool buttonDown)
+KMouseEvent* makeMouseEvent(
+    int32_t type, KThing& window, const KNativeMessageRecord& record, int32_t button, bool buttonDown)
 {
     auto* event = new KMouseEvent();
     event->setType(type);
@@ -107,7 +107,8 @@ KMouseEvent* translateMouseMessageWin32(const KNativeMessageRecord& record)
             return nullptr;
         (left ? leftButtonDown : rightButtonDown) = true;
         KThing* window = openWindowOf(record);
-        return window ? makeMouseEvent(KMouseEvent::ButtonDown, *window, record, left ? 1 : 2, true) : nullptr;
+        return window ? makeMouseEvent(KMouseEvent::ButtonDown, *window, record, left ? 1 : 2, true)
+                      : nullptr;
     }
     case platform::WM_LBUTTONUP:
     case platform::WM_RBUTTONUP: {

@@ -18,7 +18,8 @@ constexpr int32_t kNoCursor = -1;
 constexpr int32_t kArrowCursor = static_cast<int32_t>(platform::CursorShape::Arrow);
 
 // No class asks for double clicks: the framework has no such events.
-bool registerOne(const char* name, uint32_t style, platform::WindowProc proc, int32_t background, int32_t cursor)
+bool registerOne(
+    const char* name, uint32_t style, platform::WindowProc proc, int32_t background, int32_t cursor)
 {
     if (platform::isWindowClassRegistered(name))
         return true;
@@ -52,9 +53,10 @@ void registerKWindowClassesWin32()
 {
     const char* function = "registerKWindowClassesWin32";
     registerOrStop(function, KWindowClassName, platform::CS_OWNDC, &windowProcWin32, kWhiteBrush, kNoCursor);
-    registerOrStop(function, KPaletteClassName, platform::CS_OWNDC, &paletteWindowProcWin32, kWhiteBrush, kNoCursor);
     registerOrStop(
-        function, KOverlayWindowClassName, platform::CS_SAVEBITS, &paletteWindowProcWin32, kWhiteBrush, kNoCursor);
+        function, KPaletteClassName, platform::CS_OWNDC, &paletteWindowProcWin32, kWhiteBrush, kNoCursor);
+    registerOrStop(function, KOverlayWindowClassName, platform::CS_SAVEBITS, &paletteWindowProcWin32,
+        kWhiteBrush, kNoCursor);
     registerOrStop(function, KDialogClassName, kSaveBitsOwnDC, &dialogWindowProcWin32, kGrayBrush, kNoCursor);
 }
 

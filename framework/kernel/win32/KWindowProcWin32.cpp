@@ -17,7 +17,8 @@ namespace {
 
 constexpr platform::LResult kTrue = 1;
 
-using DefaultProc = platform::LResult (*)(platform::WindowHandle, uint32_t, platform::WParam, platform::LParam);
+using DefaultProc
+    = platform::LResult (*)(platform::WindowHandle, uint32_t, platform::WParam, platform::LParam);
 
 KEventReturn translateAndSend(
     platform::WindowHandle window, uint32_t message, platform::WParam wParam, platform::LParam lParam)
@@ -26,8 +27,8 @@ KEventReturn translateAndSend(
     return event ? sendEvent(*event) : 0;
 }
 
-platform::LResult frameworkWindowProc(platform::WindowHandle window, uint32_t message, platform::WParam wParam,
-    platform::LParam lParam, DefaultProc defaultProc)
+platform::LResult frameworkWindowProc(platform::WindowHandle window, uint32_t message,
+    platform::WParam wParam, platform::LParam lParam, DefaultProc defaultProc)
 {
     KEventReturn result = 0;
     if (KApplication::getApplication())
@@ -108,7 +109,8 @@ void paintSplash(platform::WindowHandle window)
     if (dc) {
         if (paint.erase) {
             const platform::NativeRect& r = paint.paint;
-            dc->fillRect(platform::Rect { r.left, r.top, r.right, r.bottom }, platform::Brush::solid(0xFFFFFF));
+            dc->fillRect(
+                platform::Rect { r.left, r.top, r.right, r.bottom }, platform::Brush::solid(0xFFFFFF));
         }
         if (splashBitmap) {
             std::unique_ptr<platform::DeviceContext> memory = platform::DeviceContext::createMemory();
@@ -119,7 +121,8 @@ void paintSplash(platform::WindowHandle window)
         dc->setTextColor(0x000000);
         const platform::BkMode oldMode = dc->setBkMode(platform::BkMode::Transparent);
         if (splashTextLength > 0 && splashText)
-            dc->textOut(splashTextX, splashTextY, std::string_view(splashText, static_cast<size_t>(splashTextLength)));
+            dc->textOut(splashTextX, splashTextY,
+                std::string_view(splashText, static_cast<size_t>(splashTextLength)));
         dc->setBkMode(oldMode);
     }
     platform::endPaint(window, paint);

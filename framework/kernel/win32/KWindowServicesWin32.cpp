@@ -34,7 +34,10 @@ KEventReturn KWindowServicesWin32::processControlEvent(KThing&, KNativeEvent&) {
 platform::WindowHandle KWindowServicesWin32::getStandardDialogWindow() { return nullptr; }
 platform::WindowHandle KWindowServicesWin32::getShownMenuBarWindow() { return nullptr; }
 
-void setWindowServicesWin32(KWindowServicesWin32* services) { installed = services ? services : &nothingThere; }
+void setWindowServicesWin32(KWindowServicesWin32* services)
+{
+    installed = services ? services : &nothingThere;
+}
 
 KWindowServicesWin32& getWindowServicesWin32() { return *installed; }
 
