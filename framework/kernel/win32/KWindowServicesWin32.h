@@ -1,40 +1,24 @@
 #pragma once
 
 #include "kernel/KEvent.h"
+#include "platform/Menus.h"
 #include "platform/Window.h"
 
 #include <cstdint>
 
 class KNativeEvent;
 
-// The lParam layouts of the messages about owner-drawn items and of
-// notifications, as their senders (native menus, controls) fill them.
+// What the messages about owner-drawn items and notifications carry at
+// lParam, as their senders (native menus, controls) fill them.
 constexpr uint32_t ODT_MENU = 1;
 constexpr uint32_t ODA_DRAWENTIRE = 1;
 constexpr uint32_t ODA_SELECT = 2;
 constexpr uint32_t ODA_FOCUS = 4;
 constexpr uint32_t ODS_SELECTED = 1;
 
-struct DrawItemInfoWin32 {
-    uint32_t controlType = 0;
-    uint32_t controlID = 0;
-    uint32_t itemID = 0;
-    uint32_t itemAction = 0;
-    uint32_t itemState = 0;
-    platform::WindowHandle itemWindow = nullptr;
-    void* deviceContext = nullptr;
-    platform::NativeRect itemRect;
-    uintptr_t itemData = 0;
-};
-
-struct MeasureItemInfoWin32 {
-    uint32_t controlType = 0;
-    uint32_t controlID = 0;
-    uint32_t itemID = 0;
-    uint32_t itemWidth = 0;
-    uint32_t itemHeight = 0;
-    uintptr_t itemData = 0;
-};
+// The owner-drawn menu entries' requests, as the native menus send them.
+using DrawItemInfoWin32 = platform::MenuDrawRequest;
+using MeasureItemInfoWin32 = platform::MenuMeasureRequest;
 
 struct NotifyHeaderWin32 {
     platform::WindowHandle from = nullptr;
