@@ -111,7 +111,8 @@ int32_t findCut(const KTextLine& Rest, int16_t Width, KGraphicDevice* GD)
     return cut;
 }
 
-void wrap(KTextLine& Line, int16_t Width, KBag& Lines, int32_t Alignment, KGraphicDevice* GD, bool KeepOneLeading)
+void wrap(
+    KTextLine& Line, int16_t Width, KBag& Lines, int32_t Alignment, KGraphicDevice* GD, bool KeepOneLeading)
 {
     if (Line.getText().isEmpty()) {
         Lines.append(Line);
@@ -146,8 +147,8 @@ void wrap(KTextLine& Line, int16_t Width, KBag& Lines, int32_t Alignment, KGraph
 
 }
 
-void kksMeasureText(
-    const KString& Text, const KTextStyle& Style, double* Width, double* Height, double* Ascent, KGraphicDevice* GD)
+void kksMeasureText(const KString& Text, const KTextStyle& Style, double* Width, double* Height,
+    double* Ascent, KGraphicDevice* GD)
 {
     kksMeasureText(Text, Style.getFont(), Width, Height, Ascent, GD);
 }

@@ -14,8 +14,8 @@ class KTextLine;
 class KTextStyle;
 
 // kksMeasureText and kksDrawText of the style's font and colour.
-void kksMeasureText(const KString& Text, const KTextStyle& Style, double* Width, double* Height, double* Ascent,
-    KGraphicDevice* GD);
+void kksMeasureText(const KString& Text, const KTextStyle& Style, double* Width, double* Height,
+    double* Ascent, KGraphicDevice* GD);
 void kksDrawText(
     const KString& Text, const KTextStyle& Style, KGraphicDevice& GD, KGraphicRectangle R, int32_t Alignment);
 

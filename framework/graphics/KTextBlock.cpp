@@ -200,7 +200,8 @@ void KTextBlock::readFromFile(KFile& F)
         if (good) {
             lines.removeAll();
             lines.appendAll(readLines);
-            alignment = readAlignment >= 0 && readAlignment <= 3 ? int32_t(readAlignment) : int32_t(kTextAlignLeft);
+            alignment
+                = readAlignment >= 0 && readAlignment <= 3 ? int32_t(readAlignment) : int32_t(kTextAlignLeft);
         }
     }
     reader.skipSection();

@@ -151,7 +151,8 @@ void KTextBlockObject::draw(KGraphicDevice& GD, const KGraphicPoint& P)
     draw(GD, target);
 }
 
-void KTextBlockObject::draw(KGraphicDevice& GD, const KGraphicRectangle& Source, const KGraphicRectangle& Target)
+void KTextBlockObject::draw(
+    KGraphicDevice& GD, const KGraphicRectangle& Source, const KGraphicRectangle& Target)
 {
     if (layoutNeeded)
         computeSize();

@@ -257,8 +257,9 @@ bool KTextLineObject::drawLine(KGraphicDevice& GD, KTextLine& Line, KGraphicRect
                 width = rightEdge - x;
                 last = true;
             }
-            KGraphicRectangle r(static_cast<int16_t>(x), static_cast<int16_t>(Work.getY() + int32_t(baseline - b)),
-                static_cast<int16_t>(width), static_cast<int16_t>(h));
+            KGraphicRectangle r(static_cast<int16_t>(x),
+                static_cast<int16_t>(Work.getY() + int32_t(baseline - b)), static_cast<int16_t>(width),
+                static_cast<int16_t>(h));
             if (x >= workX) {
                 kksDrawText(characters, run, GD, r, alignment);
             } else if (x + width > workX) {
@@ -310,7 +311,8 @@ void KTextLineObject::draw(KGraphicDevice& GD, const KGraphicPoint& P)
     draw(GD, target);
 }
 
-void KTextLineObject::draw(KGraphicDevice& GD, const KGraphicRectangle& Source, const KGraphicRectangle& Target)
+void KTextLineObject::draw(
+    KGraphicDevice& GD, const KGraphicRectangle& Source, const KGraphicRectangle& Target)
 {
     if (layoutNeeded)
         computeLayout();

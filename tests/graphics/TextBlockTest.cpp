@@ -24,7 +24,10 @@ KTextBlockPtr blockOf(std::initializer_list<const char*> texts)
     return block;
 }
 
-std::string str(const KString& s) { return s.getText() ? std::string(s.getText(), size_t(s.getLength())) : ""; }
+std::string str(const KString& s)
+{
+    return s.getText() ? std::string(s.getText(), size_t(s.getLength())) : "";
+}
 
 TEST_F(TextBlockTest, JoinedTextWithSeparators)
 {
@@ -182,8 +185,8 @@ TEST_F(TextBlockTest, StoredFormHoldsLinesAndASixteenBitAlignment)
 {
     KTextBlockPtr block = blockOf({ "ab", "" });
     block->setAlignment(2);
-    const Bytes want = textBlockBlock(
-        { lineBlock("ab", { runBlock(defaultStyleBlock(), 2) }), lineBlock("", { runBlock(defaultStyleBlock(), 0) }) },
+    const Bytes want = textBlockBlock({ lineBlock("ab", { runBlock(defaultStyleBlock(), 2) }),
+                                          lineBlock("", { runBlock(defaultStyleBlock(), 0) }) },
         2);
     EXPECT_EQ(hex(scratch.written([&](KFile& f) { block->writeToFile(f, 3); })), hex(want));
 
@@ -195,7 +198,8 @@ TEST_F(TextBlockTest, StoredFormHoldsLinesAndASixteenBitAlignment)
         SCOPED_TRACE(c.stored);
         KTextBlockPtr back = blockOf({ "old" });
         back->getLine(0).setAlignment(1);
-        const Bytes bytes = textBlockBlock({ lineBlock("xyz", { runBlock(defaultStyleBlock(), 3) }) }, c.stored);
+        const Bytes bytes
+            = textBlockBlock({ lineBlock("xyz", { runBlock(defaultStyleBlock(), 3) }) }, c.stored);
         EXPECT_EQ(scratch.read(bytes, [&](KFile& f) { back->readFromFile(f); }), int32_t(bytes.size()));
         EXPECT_EQ(back->getAlignment(), c.read);
         ASSERT_EQ(back->getLines().getSize(), 1);
@@ -215,7 +219,8 @@ TEST_F(TextBlockTest, DamagedOrForeignStoredBlocksChangeNothing)
     } cases[] = {
         { "first tag 3", block("KTextBlock", { section(3, cat({ bagBlock({}), shortBE(1) })) }), true },
         { "a string among the lines",
-            block("KTextBlock", { section(1, cat({ bagBlock({ { "KString", stringBlock("x") } }), shortBE(1) })) }),
+            block("KTextBlock",
+                { section(1, cat({ bagBlock({ { "KString", stringBlock("x") } }), shortBE(1) })) }),
             true },
         { "no alignment", block("KTextBlock", { section(1, bagBlock({})) }), false },
         { "cut short", Bytes(good.begin(), good.end() - 1), false },

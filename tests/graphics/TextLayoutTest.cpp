@@ -86,13 +86,14 @@ TEST_F(TextLayoutTest, WrappingBreaksAfterBreakCharactersAndCutsLongWords)
         int16_t limit;
         int32_t alignment;
         Texts wrapped; // kksWrapTextLine
-        Texts broken;  // kksBreakTextLine, where it keeps a leading space
+        Texts broken; // kksBreakTextLine, where it keeps a leading space
     } cases[] = {
         { "fits", "alpha beta", chars(10), 0, { "alpha beta" }, {} },
         { "two words that fit alone", "alpha beta", chars(6), 0, { "alpha", "beta" }, {} },
         { "spaces at a break go", "aaa    bbb", chars(5), 0, { "aaa", "bbb" }, {} },
         { "the word that passes the limit moves", "aa bb cc dd", chars(7), 0, { "aa bb", "cc dd" }, {} },
-        { "a long word is cut between characters", "abcdefghij", chars(3), 0, { "abc", "def", "ghi", "j" }, {} },
+        { "a long word is cut between characters", "abcdefghij", chars(3), 0, { "abc", "def", "ghi", "j" },
+            {} },
         { "hyphens end their line", "well-known fact", chars(9), 0, { "well-", "known", "fact" }, {} },
         { "semicolons too", "one;two", chars(5), 0, { "one;", "two" }, {} },
         { "a long word after a short one", "ab cdefgh", chars(4), 0, { "ab", "cdef", "gh" }, {} },
@@ -163,7 +164,8 @@ TEST_F(TextLayoutTest, UnwrappedSizesAddRunWidthsAndTakeTheTallestRun)
 
     KTextLinePtr line = lineIn("Hello", small);
     object->setTextLine(*line);
-    EXPECT_EQ(object->getSize(), KGraphicSize(int16_t(widthOf("Hello", small)), int16_t(heightOf("Hello", small))));
+    EXPECT_EQ(
+        object->getSize(), KGraphicSize(int16_t(widthOf("Hello", small)), int16_t(heightOf("Hello", small))));
 
     line->appendText(KString(" World"), big.getFont(), big.getColor());
     object->computeLayout();
@@ -351,7 +353,8 @@ TEST_F(TextLayoutTest, HighlightedWordIsDrawnInTheHighlightColour)
     EXPECT_GE(red.left, int32_t(widthOf("one ", s)));
     EXPECT_LE(red.right, int32_t(widthOf("one two", s)) + 1);
     EXPECT_GT(red.right - red.left, int32_t(widthOf("two", s)) - 4);
-    const platform::Rect dark = surface.box(isDark, int32_t(widthOf("one ", s)), 0, int32_t(widthOf("two", s)), 30);
+    const platform::Rect dark
+        = surface.box(isDark, int32_t(widthOf("one ", s)), 0, int32_t(widthOf("two", s)), 30);
     EXPECT_GE(dark.left, dark.right) << "only red within the word";
     EXPECT_LT(surface.box(isDark).left, red.left);
     EXPECT_GT(surface.box(isDark).right, red.right);
@@ -418,7 +421,8 @@ TEST_F(TextLayoutTest, DrawingThroughAMaskKeepsTheHighlight)
     object->setHiliteRange(0, 3);
     HeapSurface surface(100, 30);
     const KGraphicSize size = object->getSize();
-    object->draw(surface.gd(), KGraphicRectangle(0, 0, size.getWidth(), size.getHeight()), KGraphicRectangle(5, 5, size.getWidth(), size.getHeight()));
+    object->draw(surface.gd(), KGraphicRectangle(0, 0, size.getWidth(), size.getHeight()),
+        KGraphicRectangle(5, 5, size.getWidth(), size.getHeight()));
     EXPECT_EQ(object->getHiliteRangeStart(), 0);
     EXPECT_EQ(object->getHiliteRangeEnd(), 3);
     EXPECT_EQ(object->getHiliteColor(), KColor(kColorRed));
@@ -427,7 +431,8 @@ TEST_F(TextLayoutTest, DrawingThroughAMaskKeepsTheHighlight)
 
     object->clearHilite();
     HeapSurface second(100, 30);
-    object->draw(second.gd(), KGraphicRectangle(0, 0, size.getWidth(), size.getHeight()), KGraphicRectangle(0, 0, size.getWidth(), size.getHeight()));
+    object->draw(second.gd(), KGraphicRectangle(0, 0, size.getWidth(), size.getHeight()),
+        KGraphicRectangle(0, 0, size.getWidth(), size.getHeight()));
     EXPECT_EQ(object->getHiliteRangeStart(), -1);
     EXPECT_FALSE(object->hasHilitedLine());
     EXPECT_LT(second.inkBox().left, second.inkBox().right);
@@ -458,7 +463,8 @@ TEST_F(TextLayoutTest, WrappedColouredTextThroughAMaskKeepsItsColour)
     EXPECT_GT(redDirect, 0);
     EXPECT_EQ(redMasked, redDirect);
     EXPECT_FALSE(object->hasHilitedLine());
-    EXPECT_EQ(static_cast<KTextLine&>((*object->getWrappedLines())[0]).getStyleRun(0).getColor(), KColor(kColorRed));
+    EXPECT_EQ(static_cast<KTextLine&>((*object->getWrappedLines())[0]).getStyleRun(0).getColor(),
+        KColor(kColorRed));
 }
 
 TEST_F(TextLayoutTest, EmptyLinesAndDevicesWithoutContextDrawNothing)
@@ -642,7 +648,8 @@ TEST_F(TextLayoutTest, BlockMaskDrawingRestoresTheHighlight)
         object->setHiliteRange(c.start, c.end);
         HeapSurface surface(60, 60);
         const KGraphicSize size = object->getSize();
-        object->draw(surface.gd(), KGraphicRectangle(0, 0, size.getWidth(), size.getHeight()), KGraphicRectangle(2, 2, size.getWidth(), size.getHeight()));
+        object->draw(surface.gd(), KGraphicRectangle(0, 0, size.getWidth(), size.getHeight()),
+            KGraphicRectangle(2, 2, size.getWidth(), size.getHeight()));
         EXPECT_EQ(object->getHiliteRangeStart(), c.start);
         EXPECT_EQ(object->getHiliteRangeEnd(), c.end);
         EXPECT_EQ(object->getHiliteColor(), KColor(kColorRed));
@@ -664,7 +671,8 @@ TEST_F(TextLayoutTest, PagesHoldAsManyParagraphsAsFit)
     std::vector<std::string> got;
     for (int32_t i = 0; i < pages->getSize(); ++i)
         got.push_back(std::string(
-            static_cast<KTextBlockObject&>((*pages)[i]).getTextBlock().getText(KString(",")).getText() ?: ""));
+            static_cast<KTextBlockObject&>((*pages)[i]).getTextBlock().getText(KString(",")).getText()
+                ?: ""));
     EXPECT_EQ(got, (std::vector<std::string> { "1,2", "3", "4", "5" }));
     ASSERT_GT(heightOf("x", big), 2 * h);
     // The pages share the lines.

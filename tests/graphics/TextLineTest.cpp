@@ -76,9 +76,15 @@ TEST_F(TextLineTest, RunsAtPositionsAndTheCaretAtTheEnd)
         bool found;
         int32_t index;
     } cases[] = {
-        { 0, true, 0 }, { 1, true, 0 }, { 2, true, 2 }, { 4, true, 2 },
+        { 0, true, 0 },
+        { 1, true, 0 },
+        { 2, true, 2 },
+        { 4, true, 2 },
         // Runs fall short of the text: position 5 is in none; 6 is the end.
-        { 5, false, 0 }, { 6, false, 0 }, { 7, false, 0 }, { -1, false, 0 },
+        { 5, false, 0 },
+        { 6, false, 0 },
+        { 7, false, 0 },
+        { -1, false, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.position);
@@ -317,14 +323,17 @@ TEST_F(TextLineTest, DamagedOrForeignStoredLinesChangeNothing)
         Bytes bytes;
         bool inStep; // what follows the block can still be read
     } cases[] = {
-        { "first tag 2", block("KTextLine", { section(2, cat({ stringBlock("abc"), bagBlock({}) })) }), true },
+        { "first tag 2", block("KTextLine", { section(2, cat({ stringBlock("abc"), bagBlock({}) })) }),
+            true },
         { "a string in the run bag", foreignElement, true },
         { "cut short", Bytes(good.begin(), good.end() - 5), false },
-        { "a section longer than its block", [&] {
-             Bytes b = good;
-             b[20] = 0x7F;
-             return b;
-         }(), false },
+        { "a section longer than its block",
+            [&] {
+                Bytes b = good;
+                b[20] = 0x7F;
+                return b;
+            }(),
+            false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -79,7 +79,8 @@ TEST_F(TextStyleTest, OtherFirstTagsAndDamagedBlocksLeaveTheValue)
         bool plainStyle;
         Bytes bytes;
     } cases[] = {
-        { "style of tag 2", true, block("KTextStyle", { section(2, cat({ fontBlock("X", 1.0, 2, 0), colorBlock(9, 9, 9) })) }) },
+        { "style of tag 2", true,
+            block("KTextStyle", { section(2, cat({ fontBlock("X", 1.0, 2, 0), colorBlock(9, 9, 9) })) }) },
         { "run of tag 0", false, block("KTextStyleRun", { section(0, cat({ nested, longBE(5) })) }) },
     };
     for (const Case& c : cases) {
@@ -110,8 +111,8 @@ TEST_F(TextStyleTest, OtherFirstTagsAndDamagedBlocksLeaveTheValue)
         // Blocks cut short, or a section too short for the length, fail
         // without touching the run.
         const Bytes whole = runBlock(nested, 77);
-        const Bytes damaged[] = { Bytes(whole.begin(), whole.end() - 2), Bytes(whole.begin(), whole.begin() + 30),
-            block("KTextStyleRun", { section(1, nested) }) };
+        const Bytes damaged[] = { Bytes(whole.begin(), whole.end() - 2),
+            Bytes(whole.begin(), whole.begin() + 30), block("KTextStyleRun", { section(1, nested) }) };
         for (const Bytes& bytes : damaged) {
             KTextStyleRun run(KTextStyle(font("Arial", 12.0), KColor(kColorBlue)), 3);
             ErrorRecorder errors;

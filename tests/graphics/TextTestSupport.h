@@ -173,9 +173,10 @@ inline Bytes bagBlock(const std::vector<std::pair<const char*, Bytes>>& elements
     std::vector<Bytes> slots;
     for (const auto& e : elements)
         slots.push_back(cat({ longBE(idOf(e.first)), e.second }));
-    const Bytes array = block(
-        "KArray", { section(1, cat({ longBE(int32_t(elements.size())), Bytes { 0 }, cat(slots) })) });
-    return block("KBag", { section(1, cat({ array, longBE(int32_t(elements.size())), longBE(1), longBE(0) })) });
+    const Bytes array
+        = block("KArray", { section(1, cat({ longBE(int32_t(elements.size())), Bytes { 0 }, cat(slots) })) });
+    return block(
+        "KBag", { section(1, cat({ array, longBE(int32_t(elements.size())), longBE(1), longBE(0) })) });
 }
 
 inline Bytes lineBlock(const std::string& text, const std::vector<Bytes>& runs)
@@ -220,7 +221,8 @@ public:
         for (char& c : name)
             if (!std::isalnum(static_cast<unsigned char>(c)))
                 c = '_';
-        folder = std::filesystem::temp_directory_path() / ("kelvaro-text-" + std::to_string(::getpid())) / name;
+        folder
+            = std::filesystem::temp_directory_path() / ("kelvaro-text-" + std::to_string(::getpid())) / name;
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         file = folder / "text.bin";
