@@ -1,0 +1,85 @@
+#include "controls/KCheckBoxControl.h"
+
+#include "controls/KNativeControlWin32.h"
+#include "kernel/KNativeEvent.h"
+#include "kernel/KNativeOS.h"
+#include "platform/Messages.h"
+#include "platform/NativeControls.h"
+
+#include <string>
+
+K_DEFINE_CLASS(KCheckBoxControl)
+
+namespace {
+
+// The looks a native check box keeps to itself.
+constexpr uint32_t kNativeLookFlags = 0x4 | 0x8 | 0x20 | 0x40 | 0x200 | 0x1000 | 0x2000;
+
+}
+
+KCheckBoxControl::KCheckBoxControl()
+    : title("Check Box")
+{
+    setStandardSize(1, KGraphicSize(100, 16));
+    setStandardSize(2, KGraphicSize(100, 16));
+    setSize(getStandardSize(knsGetPlatform()));
+}
+
+KCheckBoxControl::~KCheckBoxControl() { KCheckBoxControl::destroyNativeControl(); }
+
+void KCheckBoxControl::setTitle(const KString& T)
+{
+    title = T;
+    if (platform::WindowHandle h = getControlHWNDWin32(*this)) {
+        const std::string text = T.getText() ? std::string(T.getText(), static_cast<size_t>(T.getLength())) : "";
+        platform::sendMessage(h, platform::WM_SETTEXT, 0, reinterpret_cast<platform::LParam>(text.c_str()));
+    }
+}
+
+void KCheckBoxControl::select(bool B)
+{
+    if (!isEnabled())
+        return;
+    if (!B) {
+        deselect();
+        return;
+    }
+    getFlags().set(SelectedFlag);
+    if (platform::WindowHandle h = getControlHWNDWin32(*this))
+        platform::sendMessage(h, platform::BM_SETCHECK, platform::BST_CHECKED, 0);
+}
+
+void KCheckBoxControl::deselect()
+{
+    if (!isEnabled())
+        return;
+    getFlags().reset(SelectedFlag);
+    if (platform::WindowHandle h = getControlHWNDWin32(*this))
+        platform::sendMessage(h, platform::BM_SETCHECK, platform::BST_UNCHECKED, 0);
+}
+
+void KCheckBoxControl::setDrawState(int32_t state) { KControl::setDrawState(state); }
+
+void KCheckBoxControl::createNativeControl()
+{
+    if (createNativeWindow("button", platform::BS_CHECKBOX, title) && isSelected())
+        platform::sendMessage(getControlHWNDWin32(*this), platform::BM_SETCHECK, platform::BST_CHECKED, 0);
+    getFlags().reset(kNativeLookFlags);
+}
+
+void KCheckBoxControl::destroyNativeControl() { KControl::destroyNativeControl(); }
+
+bool KCheckBoxControl::processNativeEvent(KNativeEvent& event)
+{
+    const KNativeMessageRecord* record = event.getNativeEvent();
+    if (!record || record->message != platform::WM_COMMAND)
+        return KControl::processNativeEvent(event);
+    if (platform::hiWord(record->wParam) != platform::BN_CLICKED)
+        return false;
+    select(!isSelected());
+    if (wantsAction(PressEnded))
+        postControlAction(PressEnded);
+    return true;
+}
+
+bool KCheckBoxControl::doControlAction(KControlActionEvent&) { return false; }

@@ -1,0 +1,82 @@
+#include "controls/KControlActionEvent.h"
+
+#include "controls/KControl.h"
+#include "core/KError.h"
+#include "kernel/KApplication.h"
+#include "ui/KUiPlaceholder.h"
+#include "ui/KWindow.h"
+
+K_DEFINE_CLASS(KControlActionEvent)
+
+namespace {
+
+KControlActionEvent::DialogButtonStep dialogButtonStep = nullptr;
+
+// The event holds its target; the answer stays valid while it does.
+KControl* targetControl(const KEvent& event)
+{
+    KThingPtr P;
+    return event.getTarget(P) ? dynamic_cast<KControl*>(P.getObjectPointer()) : nullptr;
+}
+
+}
+
+void KControlActionEvent::setDialogButtonStep(DialogButtonStep step) { dialogButtonStep = step; }
+
+KControlActionEvent::KControlActionEvent() = default;
+
+KControlActionEvent::KControlActionEvent(const KControlActionEvent& other)
+    : KActionEvent(other)
+{
+}
+
+KControlActionEvent::~KControlActionEvent() = default;
+
+void KControlActionEvent::setControl(KControl& control) { setTarget(control); }
+
+KControl& KControlActionEvent::getControl() const
+{
+    auto* control = dynamic_cast<KControl*>(&getTarget());
+    return control ? *control : uiPlaceholder<KControl>();
+}
+
+bool KControlActionEvent::hasControl() const { return targetControl(*this) != nullptr; }
+
+bool KControlActionEvent::getControl(KControlPtr& P) const
+{
+    P.releaseObject();
+    KControl* control = targetControl(*this);
+    if (!control)
+        return false;
+    P.setObject(*control);
+    return true;
+}
+
+void KControlActionEvent::resetControl() { resetTarget(); }
+
+KEventReturn KControlActionEvent::dispatch()
+{
+    if (isNativeDialogOpen())
+        return 1;
+    KControlPtr hold;
+    if (!getControl(hold))
+        return 0;
+    KControl* c = static_cast<KControl*>(hold.getObjectPointer());
+    bool handled = c->doControlAction(*this);
+    while (!handled && c->hasParentControl()) {
+        c = &c->getParentControl();
+        handled = c->doControlAction(*this);
+    }
+    KControlPtr last(*c);
+    KWindowPtr W;
+    const bool inWindow = c->getParentWindow(W);
+    if (!handled && inWindow)
+        handled = static_cast<KWindow&>(W.getObject()).doControlAction(*this);
+    if (!handled) {
+        if (KApplication* application = KApplication::getApplication())
+            handled = application->doControlAction(*this) != 0;
+    }
+    if (!handled && inWindow && getType() == KInteractiveElement::PressEnded && dialogButtonStep)
+        handled = dialogButtonStep(*c, static_cast<KWindow&>(W.getObject()));
+    return handled ? 1 : 0;
+}

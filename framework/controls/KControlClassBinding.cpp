@@ -1,0 +1,21 @@
+#include "controls/KControlClassBinding.h"
+
+#include "controls/KControl.h"
+#include "controls/KControlActionEvent.h"
+#include "controls/KCheckBoxControl.h"
+#include "controls/KControlsLayer.h"
+#include "controls/KPushButtonControl.h"
+#include "controls/KRadioButtonControl.h"
+#include "controls/KStaticTextNativeControl.h"
+#include "kernel/KFrameworkRegistration.h"
+
+void bindControlClasses()
+{
+    bindFrameworkClass("KControl", &KControl::registerClass);
+    bindFrameworkClass("KCheckBoxControl", &KCheckBoxControl::registerClass);
+    bindFrameworkClass("KPushButtonControl", &KPushButtonControl::registerClass);
+    bindFrameworkClass("KRadioButtonControl", &KRadioButtonControl::registerClass);
+    bindFrameworkClass("KStaticTextNativeControl", &KStaticTextNativeControl::registerClass);
+    bindFrameworkClass("KControlsLayer", &KControlsLayer::registerClass);
+    bindFrameworkClass("KControlActionEvent", &KControlActionEvent::registerClass);
+}

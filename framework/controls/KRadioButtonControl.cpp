@@ -1,0 +1,108 @@
+#include "controls/KRadioButtonControl.h"
+
+#include "controls/KControlActionEvent.h"
+#include "controls/KNativeControlWin32.h"
+#include "core/KClass.h"
+#include "kernel/KNativeEvent.h"
+#include "kernel/KNativeOS.h"
+#include "platform/Messages.h"
+#include "platform/NativeControls.h"
+
+#include <cstring>
+#include <string>
+
+K_DEFINE_CLASS(KRadioButtonControl)
+
+namespace {
+
+const char* groupClass = nullptr;
+KRadioButtonControl::GroupSelector groupSelector = nullptr;
+
+bool isOfExactClass(const KControl& control, const char* name)
+{
+    const KClass* C = control.getClass();
+    return name && C && C->getName() && std::strcmp(C->getName(), name) == 0;
+}
+
+}
+
+void KRadioButtonControl::setGroupSelector(const char* groupClassName, GroupSelector selector)
+{
+    groupClass = groupClassName;
+    groupSelector = selector;
+}
+
+KRadioButtonControl::KRadioButtonControl()
+    : title("Radio Button")
+{
+    setStandardSize(1, KGraphicSize(100, 16));
+    setStandardSize(2, KGraphicSize(100, 16));
+    setSize(getStandardSize(knsGetPlatform()));
+}
+
+KRadioButtonControl::~KRadioButtonControl() { KRadioButtonControl::destroyNativeControl(); }
+
+void KRadioButtonControl::setTitle(const KString& T)
+{
+    title = T;
+    if (platform::WindowHandle h = getControlHWNDWin32(*this)) {
+        const std::string text = T.getText() ? std::string(T.getText(), static_cast<size_t>(T.getLength())) : "";
+        platform::sendMessage(h, platform::WM_SETTEXT, 0, reinterpret_cast<platform::LParam>(text.c_str()));
+    }
+}
+
+void KRadioButtonControl::select(bool B)
+{
+    if (!isEnabled())
+        return;
+    if (!B) {
+        deselect();
+        return;
+    }
+    getFlags().set(SelectedFlag);
+    if (platform::WindowHandle h = getControlHWNDWin32(*this))
+        platform::sendMessage(h, platform::BM_SETCHECK, platform::BST_CHECKED, 0);
+}
+
+void KRadioButtonControl::deselect()
+{
+    if (!isEnabled())
+        return;
+    getFlags().reset(SelectedFlag);
+    if (platform::WindowHandle h = getControlHWNDWin32(*this))
+        platform::sendMessage(h, platform::BM_SETCHECK, platform::BST_UNCHECKED, 0);
+}
+
+void KRadioButtonControl::setDrawState(int32_t state) { KControl::setDrawState(state); }
+
+void KRadioButtonControl::createNativeControl()
+{
+    if (createNativeWindow("button", platform::BS_RADIOBUTTON, title) && isSelected())
+        platform::sendMessage(getControlHWNDWin32(*this), platform::BM_SETCHECK, platform::BST_CHECKED, 0);
+}
+
+void KRadioButtonControl::destroyNativeControl() { KControl::destroyNativeControl(); }
+
+bool KRadioButtonControl::processNativeEvent(KNativeEvent& event)
+{
+    const KNativeMessageRecord* record = event.getNativeEvent();
+    if (record && record->message == platform::WM_CHAR && record->wParam == ' ')
+        postControlAction(PressEnded);
+    return KControl::processNativeEvent(event);
+}
+
+bool KRadioButtonControl::doControlAction(KControlActionEvent& event)
+{
+    KControlPtr acting;
+    if (!event.getControl(acting) || acting.getObjectPointer() != this || event.getType() != PressEnded
+        || isSelected())
+        return false;
+    if (!hasParentControl()) {
+        select(true);
+        return false;
+    }
+    KControl& parent = getParentControl();
+    if (groupSelector && isOfExactClass(parent, groupClass))
+        groupSelector(parent, *this);
+    return false;
+}

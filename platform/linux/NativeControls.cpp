@@ -1,0 +1,236 @@
+#include "platform/NativeControls.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include "platform/Messages.h"
+#include "platform/Text.h"
+#include "platform/linux/WindowSurface.h"
+
+namespace platform {
+
+namespace {
+
+
+// One widget for every button style: the style decides how it looks and
+// whether a click checks it; the click itself is always told to the parent.
+class ButtonWidget : public QAbstractButton {
+public:
+    ButtonWidget(WindowHandle window, QWidget* parent) : QAbstractButton(parent), window_(window)
+    {
+        connect(this, &QAbstractButton::clicked, this, [this] { clickedInside(); });
+    }
+
+    void setKind(uint32_t kind)
+    {
+        kind_ = kind;
+        update();
+    }
+    uint32_t kind() const { return kind_; }
+    void setCheckMark(bool on)
+    {
+        checkMark_ = on;
+        update();
+    }
+    bool checkMark() const { return checkMark_; }
+    WParam font = 0;
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowTitleChange)
+            setText(windowTitle());
+        QAbstractButton::changeEvent(event);
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QStyleOptionButton option;
+        option.initFrom(this);
+        option.text = text();
+        if (isDown())
+            option.state |= QStyle::State_Sunken;
+        switch (kind_) {
+        case BS_CHECKBOX:
+        case BS_AUTOCHECKBOX:
+            option.state |= checkMark_ ? QStyle::State_On : QStyle::State_Off;
+            style()->drawControl(QStyle::CE_CheckBox, &option, &painter, this);
+            break;
+        case BS_RADIOBUTTON:
+        case BS_AUTORADIOBUTTON:
+            option.state |= checkMark_ ? QStyle::State_On : QStyle::State_Off;
+            style()->drawControl(QStyle::CE_RadioButton, &option, &painter, this);
+            break;
+        case BS_GROUPBOX:
+            painter.drawRect(rect().adjusted(0, fontMetrics().height() / 2, -1, -1));
+            painter.fillRect(QRect(6, 0, fontMetrics().horizontalAdvance(text()) + 4, fontMetrics().height()),
+                             palette().window());
+            painter.drawText(QPoint(8, fontMetrics().ascent()), text());
+            break;
+        default:
+            if (!isDown())
+                option.state |= QStyle::State_Raised;
+            style()->drawControl(QStyle::CE_PushButton, &option, &painter, this);
+            break;
+        }
+    }
+
+private:
+    void clickedInside()
+    {
+        if (kind_ == BS_GROUPBOX)
+            return;
+        if (kind_ == BS_AUTOCHECKBOX)
+            setCheckMark(!checkMark_);
+        else if (kind_ == BS_AUTORADIOBUTTON)
+            setCheckMark(true);
+        WindowHandle parent = getParent(window_);
+        if (parent && platform::isWindow(window_))
+            sendMessage(parent, WM_COMMAND, makeWParam(0, BN_CLICKED), reinterpret_cast<LParam>(window_));
+    }
+
+    WindowHandle window_;
+    uint32_t kind_ = BS_PUSHBUTTON;
+    bool checkMark_ = false;
+};
+
+class StaticWidget : public QLabel {
+public:
+    explicit StaticWidget(QWidget* parent) : QLabel(parent) { setAlignment(Qt::AlignLeft | Qt::AlignTop); }
+
+    void setStyleBits(uint32_t style)
+    {
+        alignment_ = style & 0x3;
+        Qt::Alignment horizontal = alignment_ == SS_CENTER ? Qt::AlignHCenter
+                                   : alignment_ == SS_RIGHT ? Qt::AlignRight
+                                                            : Qt::AlignLeft;
+        setAlignment(horizontal | Qt::AlignTop);
+    }
+    uint32_t alignmentBits() const { return alignment_; }
+    WParam font = 0;
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowTitleChange)
+            setText(windowTitle());
+        QLabel::changeEvent(event);
+    }
+
+private:
+    uint32_t alignment_ = SS_LEFT;
+};
+
+ButtonWidget* buttonOf(WindowHandle window) { return dynamic_cast<ButtonWidget*>(qt::windowWidget(window)); }
+StaticWidget* staticOf(WindowHandle window) { return dynamic_cast<StaticWidget*>(qt::windowWidget(window)); }
+
+uint32_t creationStyle(LParam lParam)
+{
+    const auto* info = reinterpret_cast<const CreateInfo*>(lParam);
+    return info ? info->style : 0;
+}
+
+LResult buttonProc(WindowHandle window, uint32_t message, WParam wParam, LParam lParam)
+{
+    ButtonWidget* button = buttonOf(window);
+    if (button) {
+        switch (message) {
+        case WM_CREATE:
+            button->setKind(creationStyle(lParam) & BS_TYPEMASK);
+            break;
+        case BM_GETCHECK:
+            return button->checkMark() ? BST_CHECKED : BST_UNCHECKED;
+        case BM_SETCHECK:
+            button->setCheckMark(wParam == BST_CHECKED);
+            return 0;
+        case WM_SETFONT:
+            button->font = wParam;
+            return 0;
+        case WM_GETFONT:
+            return static_cast<LResult>(button->font);
+        default:
+            break;
+        }
+    }
+    return defaultWindowProc(window, message, wParam, lParam);
+}
+
+LResult staticProc(WindowHandle window, uint32_t message, WParam wParam, LParam lParam)
+{
+    StaticWidget* label = staticOf(window);
+    if (label) {
+        switch (message) {
+        case WM_CREATE:
+            label->setStyleBits(creationStyle(lParam));
+            break;
+        case WM_SETFONT:
+            label->font = wParam;
+            return 0;
+        case WM_GETFONT:
+            return static_cast<LResult>(label->font);
+        default:
+            break;
+        }
+    }
+    return defaultWindowProc(window, message, wParam, lParam);
+}
+
+bool registerOnce(const char* name, WindowProc proc, qt::WidgetFactory factory)
+{
+    if (isWindowClassRegistered(name))
+        return true;
+    WindowClassInfo info;
+    info.name = name;
+    info.proc = proc;
+    // Dialogs' face colour behind the controls.
+    info.background = 0xF0F0F0;
+    return qt::registerWidgetClass(info, std::move(factory));
+}
+
+}
+
+bool registerNativeControlClasses()
+{
+    auto button = [](WindowHandle window, QWidget* parent) -> QWidget* { return new ButtonWidget(window, parent); };
+    auto label = [](WindowHandle, QWidget* parent) -> QWidget* { return new StaticWidget(parent); };
+    bool ok = registerOnce("button", buttonProc, button);
+    ok = registerOnce("BUTTON", buttonProc, button) && ok;
+    ok = registerOnce("STATIC", staticProc, label) && ok;
+    return ok;
+}
+
+std::string nativeControlShownText(WindowHandle window)
+{
+    if (ButtonWidget* button = buttonOf(window))
+        return utf8ToCp1252(button->text().toStdString());
+    if (StaticWidget* label = staticOf(window))
+        return utf8ToCp1252(label->text().toStdString());
+    return {};
+}
+
+bool nativeControlShownChecked(WindowHandle window)
+{
+    ButtonWidget* button = buttonOf(window);
+    return button && button->checkMark();
+}
+
+bool nativeControlWidgetEnabled(WindowHandle window)
+{
+    QWidget* widget = buttonOf(window);
+    if (!widget)
+        widget = staticOf(window);
+    return widget && widget->isEnabled();
+}
+
+uint32_t nativeControlShownAlignment(WindowHandle window)
+{
+    StaticWidget* label = staticOf(window);
+    return label ? label->alignmentBits() : 0;
+}
+
+}

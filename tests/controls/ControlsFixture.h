@@ -1,0 +1,164 @@
+#pragma once
+
+#include "controls/KControl.h"
+#include "controls/KControlActionEvent.h"
+#include "controls/KControlClassBinding.h"
+#include "controls/KControlsLayer.h"
+#include "controls/KNativeControlWin32.h"
+#include "core/KClass.h"
+#include "graphics/KGraphicsClassBinding.h"
+#include "kernel/KApplication.h"
+#include "kernel/KEventQueue.h"
+#include "kernel/KInputRouting.h"
+#include "kernel/win32/KWindowClassesWin32.h"
+#include "kernel/win32/KWindowServicesWin32.h"
+#include "platform/EventLoop.h"
+#include "platform/Window.h"
+#include "ui/KElementClassBinding.h"
+#include "ui/KUiElementRouting.h"
+#include "ui/KWindow.h"
+#include "ui/KWindowClassBinding.h"
+#include "ui/KWindowManager.h"
+
+#include <string>
+#include <vector>
+
+namespace controlstest {
+
+// Every control action that reached a hook, as "<who>:<kind>".
+using ActionLog = std::vector<std::string>;
+
+class ActionApplication : public KApplication {
+public:
+    KEventReturn doControlAction(KControlActionEvent& E) override
+    {
+        log.push_back("application:" + std::to_string(E.getType()));
+        return 0;
+    }
+    KEventReturn doQuitRequest(KApplicationEvent&) override { return 2; }
+    ActionLog log;
+};
+
+class ActionWindow : public KWindow {
+public:
+    bool doControlAction(KControlActionEvent& E) override
+    {
+        if (log)
+            log->push_back("window:" + std::to_string(E.getType()));
+        return answer;
+    }
+    ActionLog* log = nullptr;
+    bool answer = false;
+};
+
+// A control of any kind whose action hook records and answers as told.
+template <class Base>
+class Recording : public Base {
+public:
+    explicit Recording(ActionLog* Log = nullptr, const char* Name = "control")
+        : log(Log)
+        , name(Name)
+    {
+    }
+    bool doControlAction(KControlActionEvent& E) override
+    {
+        Base::doControlAction(E);
+        if (log)
+            log->push_back(name + ":" + std::to_string(E.getType()));
+        return answer;
+    }
+    ActionLog* log;
+    std::string name;
+    bool answer = false;
+};
+
+// A control kind that makes no native window of its own.
+class WindowlessControl : public KControl {
+public:
+    void createNativeControl() override { }
+};
+
+// Registered classes, an application, the native window classes, the
+// controls installed and a window manager for each test; windows still
+// open are closed and no message or event outlives the test.
+class ControlsFixture {
+public:
+    ControlsFixture()
+    {
+        KClass::unregisterAll();
+        bindGraphicsClasses();
+        bindWindowClasses();
+        bindElementClasses();
+        bindControlClasses();
+        application = new ActionApplication();
+        registerKWindowClassesWin32();
+        installNativeControlsWin32();
+        KWindowManager::createWindowManager();
+        installElementRouting();
+    }
+    ~ControlsFixture()
+    {
+        KBag open(KWindowManager::getWindowManager().getWindowList());
+        for (int32_t i = 0; i < open.getSize(); ++i)
+            static_cast<KWindow&>(open.getAt(i)).close();
+        open.removeAll();
+        pump();
+        KWindowManager::destroyWindowManager();
+        setInputRouting(nullptr);
+        setWindowServicesWin32(nullptr);
+        platform::NativeMessage m;
+        while (platform::peekMessage(m, nullptr, true)) { }
+        KApplication::releaseApplication();
+        KClass::unregisterAll();
+    }
+
+    ActionApplication& app() { return *application; }
+
+    // An open window of client size 300 x 200 that records control actions.
+    ActionWindow& openWindow(OpenMode mode = OpenAndShow)
+    {
+        auto* W = new ActionWindow();
+        KWindowPtr hold(*W);
+        held.push_back(hold);
+        W->setFrame(KGraphicRectangle(50, 50, 300, 200));
+        W->open(mode);
+        return *W;
+    }
+
+    static KControlsLayer& layerOf(KWindow& W) { return static_cast<KControlsLayer&>(W.getControlsLayer()); }
+
+    // Native messages and posted events until both are quiet.
+    static void pump()
+    {
+        platform::NativeMessage m;
+        for (int pass = 0; pass < 20; ++pass) {
+            bool any = false;
+            while (platform::peekMessage(m, nullptr, true)) {
+                platform::dispatchMessage(m);
+                any = true;
+            }
+            if (hasPendingEvents()) {
+                processEvents();
+                any = true;
+            }
+            if (!any && pass > 2)
+                return;
+        }
+    }
+
+    // The window's rectangle in its parent's client coordinates.
+    static platform::NativeRect placeInParent(platform::WindowHandle window)
+    {
+        platform::NativeRect outer = platform::getWindowRect(window);
+        platform::NativePoint origin;
+        platform::clientToScreen(platform::getParent(window), origin);
+        return { outer.left - origin.x, outer.top - origin.y, outer.right - origin.x, outer.bottom - origin.y };
+    }
+
+    std::vector<KWindowPtr> held;
+
+private:
+    ActionApplication* application;
+};
+
+}
