@@ -37,6 +37,7 @@
 #include "kernel/KEvent.h"
 #include "kernel/KKeyEvent.h"
 #include "kernel/KMouseEvent.h"
+#include "kernel/KNativeEvent.h"
 #include "kernel/KNativeOS.h"
 #include "kernel/KPreferences.h"
 #include "kernel/KSerialPort.h"
@@ -218,6 +219,7 @@ const InitialBinding initialBindings[] = {
     { "KApplicationEvent", &KApplicationEvent::registerClass },
     { "KKeyEvent", &KKeyEvent::registerClass },
     { "KMouseEvent", &KMouseEvent::registerClass },
+    { "KNativeEvent", &KNativeEvent::registerClass },
     { "KApplication", &KApplication::registerClass },
 };
 
