@@ -8,6 +8,7 @@
 #include "core/KClass.h"
 #include "graphics/KGraphicsClassBinding.h"
 #include "kernel/KApplication.h"
+#include "kernel/KCursorManager.h"
 #include "kernel/KEventQueue.h"
 #include "kernel/KInputRouting.h"
 #include "kernel/win32/KWindowClassesWin32.h"
@@ -95,6 +96,7 @@ public:
         installNativeControlsWin32();
         KWindowManager::createWindowManager();
         installElementRouting();
+        KCursorManager::createCursorManager();
     }
     ~ControlsFixture()
     {
@@ -103,6 +105,7 @@ public:
             static_cast<KWindow&>(open.getAt(i)).close();
         open.removeAll();
         pump();
+        KCursorManager::destroyCursorManager();
         KWindowManager::destroyWindowManager();
         setInputRouting(nullptr);
         setWindowServicesWin32(nullptr);
