@@ -1,5 +1,6 @@
 #include "kernel/KApplication.h"
 
+
 #include "core/KFileSystem.h"
 #include "kernel/KActionEvent.h"
 #include "kernel/KApplicationEvent.h"
@@ -14,6 +15,7 @@
 #include "kernel/win32/KMessageTranslationWin32.h"
 #include "kernel/win32/KNativeMessagePumpWin32.h"
 #include "kernel/win32/KNativeServicesWin32.h"
+#include "kernel/win32/KWindowProcWin32.h"
 #include "platform/EventLoop.h"
 #include "platform/FileSystem.h"
 #include "platform/Messages.h"
@@ -524,11 +526,7 @@ void KApplication::setSplashText(const KString& text)
         kksSetSplashText(text);
 }
 
-void KApplication::setSplashPosition(int16_t x, int16_t y)
-{
-    (void)x;
-    (void)y;
-}
+void KApplication::setSplashPosition(int16_t x, int16_t y) { setSplashTextPositionWin32(x, y); }
 
 // --- version and the desktop -----------------------------------------
 

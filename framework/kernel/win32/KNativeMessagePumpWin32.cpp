@@ -11,6 +11,7 @@
 #include "kernel/win32/KMailslotWin32.h"
 #include "kernel/win32/KMessageTranslationWin32.h"
 #include "kernel/win32/KNativeStartupWin32.h"
+#include "kernel/win32/KWindowProcWin32.h"
 #include "platform/Cursor.h"
 #include "platform/EventLoop.h"
 #include "platform/FileSystem.h"
@@ -182,6 +183,7 @@ void kksCloseSplash()
 void kksSetSplashText(const KString& text)
 {
     splashText() = text;
+    setSplashTextWin32(text.getText(), text.getLength());
     if (splashWindow) {
         platform::setWindowText(splashWindow, std::string(text.getText(), text.getLength()));
         platform::redrawWindow(splashWindow, nullptr,
