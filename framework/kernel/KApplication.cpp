@@ -1,6 +1,5 @@
 #include "kernel/KApplication.h"
 
-
 #include "core/KFileSystem.h"
 #include "kernel/KActionEvent.h"
 #include "kernel/KApplicationEvent.h"
