@@ -1,5 +1,6 @@
 #include "ui/KMenuNativeWin32.h"
 
+#include "kernel/win32/KNativeMessagePumpWin32.h"
 #include "ui/KMenu.h"
 #include "ui/KMenuBar.h"
 #include "ui/KMenuItem.h"
@@ -8,6 +9,38 @@ namespace {
 
 KMenuHost* menuHost = nullptr;
 
+bool translateMenuAccelerator(const KAcceleratorMessage& message)
+{
+    KMenuBar::generateAcceleratorTable();
+    KMenuHost* host = menuHost;
+    if (!host || !hasAcceleratorTableWin32())
+        return false;
+    platform::WindowHandle target = host->getAcceleratorTarget();
+    if (!target)
+        return false;
+    platform::NativeMessage m;
+    m.window = reinterpret_cast<platform::WindowHandle>(message.window);
+    m.message = message.message;
+    m.wParam = message.wParam;
+    m.lParam = message.lParam;
+    return platform::translateAccelerator(target, getAcceleratorTableWin32(), m);
+}
+
+}
+
+void installMenuAcceleratorsWin32() { setAcceleratorTranslatorWin32(&translateMenuAccelerator); }
+
+KMenu* findMenuWithNativeMenuWin32(const KMenuBar& MB, platform::MenuHandle menu)
+{
+    KMenu* found = nullptr;
+    KBag* all = MB.getAllMenus();
+    for (int32_t i = 0; i < all->getSize(); ++i) {
+        auto& M = static_cast<KMenu&>(all->getAt(i));
+        if (M.getNativeMenu() == menu)
+            found = &M;
+    }
+    delete all;
+    return found;
 }
 
 void setMenuHost(KMenuHost* host) { menuHost = host; }

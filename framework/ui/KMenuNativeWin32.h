@@ -25,6 +25,9 @@ public:
     virtual bool acceleratorsApply() = 0;
     // Sends a menu event of type 0 (about to show) for the menu at once.
     virtual void sendMenuInit(KMenu& menu) = 0;
+    // The window whose procedure gets accelerator commands (the main window,
+    // or the separate menu-bar window); null for none.
+    virtual platform::WindowHandle getAcceleratorTarget() = 0;
 };
 void setMenuHost(KMenuHost* host);
 KMenuHost* getMenuHost();
@@ -32,6 +35,15 @@ KMenuHost* getMenuHost();
 // The accelerators of a menu's items and submenus, in order: Ctrl and the
 // shortcut character read as a virtual-key code, for the item's native ID.
 void collectAcceleratorsWin32(KMenu& M, KBag& Keys, KBag& Commands);
+
+// Puts the accelerators of the installed bar into the native message step:
+// the table is rebuilt when stale, then each message is offered to it with
+// the host's target window.
+void installMenuAcceleratorsWin32();
+
+// The last of the bar's menus and their submenus (getAllMenus order) whose
+// native menu that is, or null.
+KMenu* findMenuWithNativeMenuWin32(const KMenuBar& MB, platform::MenuHandle menu);
 
 platform::MenuHandle getHMENUWin32(const KMenuBar& MB);
 void createHelpMenuWin32(KMenuBar& MB);

@@ -4,6 +4,7 @@
 #include "core/KClass.h"
 #include "kernel/KFrameworkRegistration.h"
 #include "kernel/win32/KMenusWin32.h"
+#include "kernel/win32/KNativeMessagePumpWin32.h"
 #include "platform/EventLoop.h"
 #include "platform/Input.h"
 #include "platform/Menus.h"
@@ -31,6 +32,7 @@ public:
     void drawInstalledMenuBar() override { ++draws; }
     bool acceleratorsApply() override { return apply; }
     void sendMenuInit(KMenu& menu) override { inits.push_back(menu.getTitle().getText() ? menu.getTitle().getText() : ""); }
+    platform::WindowHandle getAcceleratorTarget() override { return target; }
 
     int32_t nextID = 0;
     std::vector<int32_t> released;
@@ -38,6 +40,7 @@ public:
     int draws = 0;
     bool apply = true;
     std::vector<std::string> inits;
+    platform::WindowHandle target = nullptr;
 };
 
 std::vector<platform::WParam> commandsSeen;
@@ -518,6 +521,38 @@ TEST_F(MenuBarTest, PicksInTheWindowsBarComeBackAsCommands)
     pump();
     ASSERT_EQ(commandsSeen.size(), 1u);
     EXPECT_EQ(getMenuItemWithIDWin32(platform::loWord(commandsSeen[0])), &file->getItemAt(2));
+}
+
+TEST_F(MenuBarTest, TheMessageStepRebuildsTheTableAndSendsCommandsToTheTarget)
+{
+    namespace t = platform::synthetic;
+    file->appendItem(KString("New"), 'N');
+    host.installed = bar.getObjectPointer();
+    host.target = makeOwner();
+    invalidateAcceleratorTableWin32();
+    installMenuAcceleratorsWin32();
+    t::sendKey(owner, true, platform::VK_CONTROL, {}, t::ModControl);
+    t::sendKey(owner, true, 'N', {}, t::ModControl);
+    // The key state is read when the message is handled: Ctrl stays down
+    // until then.
+    for (int i = 0; i < 50 && kksProcessNextMessage(false, nullptr, 0); ++i) {
+    }
+    t::sendKey(owner, false, 'N', {}, t::ModControl);
+    t::sendKey(owner, false, platform::VK_CONTROL, {}, 0);
+    for (int i = 0; i < 50 && kksProcessNextMessage(false, nullptr, 0); ++i) {
+    }
+    setAcceleratorTranslatorWin32(nullptr);
+    ASSERT_EQ(commandsSeen.size(), 1u);
+    EXPECT_EQ(getMenuItemWithIDWin32(platform::loWord(commandsSeen[0])), &file->getItemAt(1));
+}
+
+TEST_F(MenuBarTest, NativeMenusLeadBackToTheirMenus)
+{
+    KMenuPtr sub(new KMenu());
+    edit->appendSubMenu(*sub, KString("Sub"));
+    EXPECT_EQ(findMenuWithNativeMenuWin32(*bar, sub->getNativeMenu()), sub.getObjectPointer());
+    EXPECT_EQ(findMenuWithNativeMenuWin32(*bar, file->getNativeMenu()), file.getObjectPointer());
+    EXPECT_EQ(findMenuWithNativeMenuWin32(*bar, nullptr), nullptr);
 }
 
 }
