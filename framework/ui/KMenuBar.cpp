@@ -45,12 +45,18 @@ KMenuBar::~KMenuBar()
     resetExitItem();
     destroyAbout();
     clearHelpMenuFlag();
+    // Destroying the native bar would take the native menus hanging in it
+    // along, while their menus may live on: they are taken out first.
     while (menus.getSize() > 0) {
-        menuOf(menus, 0).resetParentMenuBar();
+        KMenu& M = menuOf(menus, 0);
+        platform::removeSubMenu(getHMENUWin32(*this), M.getNativeMenu());
+        M.resetParentMenuBar();
         menus.removeAt(0);
     }
-    if (KMenu* help = getHelpMenuWin32(*this))
+    if (KMenu* help = getHelpMenuWin32(*this)) {
+        platform::removeSubMenu(getHMENUWin32(*this), help->getNativeMenu());
         help->resetParentMenuBar();
+    }
     destroyNativeMenuBarWin32(nativeBar);
     nativeBar = nullptr;
 }

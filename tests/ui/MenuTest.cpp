@@ -555,4 +555,14 @@ TEST_F(MenuBarTest, NativeMenusLeadBackToTheirMenus)
     EXPECT_EQ(findMenuWithNativeMenuWin32(*bar, nullptr), nullptr);
 }
 
+TEST_F(MenuBarTest, MenusOutliveTheirBarWithTheirNativeMenus)
+{
+    file->appendItem(KString("Open"));
+    bar->showHelpMenu();
+    bar.releaseObject();
+    EXPECT_FALSE(file->isAttached());
+    ASSERT_TRUE(platform::isMenu(file->getNativeMenu()));
+    EXPECT_EQ(entry(*file, 1).text, "Open");
+}
+
 }
