@@ -6,6 +6,7 @@
 #include "controls/KControlsLayer.h"
 #include "controls/KPushButtonControl.h"
 #include "controls/KRadioButtonControl.h"
+#include "controls/KStaticImageControl.h"
 #include "controls/KStaticTextNativeControl.h"
 #include "kernel/KFrameworkRegistration.h"
 
@@ -15,6 +16,7 @@ void bindControlClasses()
     bindFrameworkClass("KCheckBoxControl", &KCheckBoxControl::registerClass);
     bindFrameworkClass("KPushButtonControl", &KPushButtonControl::registerClass);
     bindFrameworkClass("KRadioButtonControl", &KRadioButtonControl::registerClass);
+    bindFrameworkClass("KStaticImageControl", &KStaticImageControl::registerClass);
     bindFrameworkClass("KStaticTextNativeControl", &KStaticTextNativeControl::registerClass);
     bindFrameworkClass("KControlsLayer", &KControlsLayer::registerClass);
     bindFrameworkClass("KControlActionEvent", &KControlActionEvent::registerClass);
