@@ -300,6 +300,13 @@ KWindow& KWindowManager::getWindowAbove(const KWindow& W) const
 
 void KWindowManager::bringToFront(KWindow& W)
 {
+    // Activating W below tells its activation at once, which brings W to
+    // the front again: one pass per call is all it gets.
+    static const KWindow* inProgress = nullptr;
+    if (inProgress == &W)
+        return;
+    const KWindow* outer = inProgress;
+    inProgress = &W;
     // One pass of a sort by stacking group, in which W counts as greater
     // than the other windows of its group.
     for (int32_t i = 0; i + 1 < windows.getSize(); ++i) {
@@ -308,9 +315,12 @@ void KWindowManager::bringToFront(KWindow& W)
         if (a.getWindowLayer() > b.getWindowLayer() || (&a == &W && a.getWindowLayer() >= b.getWindowLayer()))
             windows.swap(i, i + 1);
     }
-    if (W.getNativeWindow())
+    // Asking again for an activation under way would answer each late
+    // activation of the desktop with another request, without end.
+    if (W.getNativeWindow() && platform::getActiveWindow() != W.getNativeWindow())
         platform::setActiveWindow(W.getNativeWindow());
     restackWindows();
+    inProgress = outer;
 }
 
 void KWindowManager::restackWindows()
