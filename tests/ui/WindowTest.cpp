@@ -298,3 +298,31 @@ TEST_F(WindowTest, AnEventWithoutAWindowAnswersNothing)
         EXPECT_EQ(sendEvent(*event), 0) << type;
     }
 }
+
+TEST_F(WindowTest, AMinimisedWindowIsOpenAndShownButNotVisible)
+{
+    KWindowPtr W(new KWindow());
+    W->open(OpenAndShow);
+    pump();
+    W->minimize();
+    pump();
+    EXPECT_TRUE(W->isMinimized());
+    EXPECT_TRUE(W->isOpen());
+    EXPECT_TRUE(W->getWindowFlags().isSet(KWindow::ShownFlag));
+    EXPECT_FALSE(W->isVisible());
+    EXPECT_TRUE(getInputRouting().isMinimized(W.getObject()));
+    getInputRouting().restore(W.getObject());
+    pump();
+    EXPECT_FALSE(W->isMinimized());
+    EXPECT_TRUE(W->isVisible());
+}
+
+TEST_F(WindowTest, TheTitleReachesTheNativeWindow)
+{
+    KWindowPtr W(new KWindow());
+    W->setTitle(KString("Before"));
+    W->open(OpenHidden);
+    EXPECT_EQ(platform::getWindowText(W->getNativeWindow()), "Before");
+    W->setTitle(KString("After \xE9"));
+    EXPECT_EQ(platform::getWindowText(W->getNativeWindow()), "After \xE9");
+}
