@@ -22,6 +22,7 @@
 #include "core/KWidePoint.h"
 #include "core/KWideRectangle.h"
 #include "core/KWideSize.h"
+#include "support/StoredBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@
 
 namespace blockbytes {
 
-using Bytes = std::vector<uint8_t>;
+using namespace storedbytes;
 
 // The classes whose blocks the tests read and write, registered once (and
 // again after a test that emptied the registry).
@@ -88,84 +89,6 @@ public:
     }
 };
 
-// The class ID of a name as the registry makes it: the product of its
-// bytes read as signed 8-bit values, wrapping in 32 bits.
-inline int32_t idOf(const char* name)
-{
-    uint32_t product = 1;
-    for (const char* p = name; *p; ++p)
-        product *= static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
-    return static_cast<int32_t>(product);
-}
-
-inline Bytes longBE(int32_t v)
-{
-    const uint32_t u = static_cast<uint32_t>(v);
-    return { static_cast<uint8_t>(u >> 24), static_cast<uint8_t>(u >> 16), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u) };
-}
-
-inline Bytes shortBE(int16_t v)
-{
-    const uint16_t u = static_cast<uint16_t>(v);
-    return { static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u) };
-}
-
-inline Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-inline Bytes cat(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-// tag, length of the section with its 8 header bytes, payload.
-inline Bytes section(int32_t tag, const Bytes& payload)
-{
-    return cat({ longBE(tag), longBE(static_cast<int32_t>(payload.size()) + 8), payload });
-}
-
-// class ID, version, length of the sections, their count, the sections.
-inline Bytes block(int32_t classID, int32_t version, std::initializer_list<Bytes> sections)
-{
-    Bytes body;
-    for (const Bytes& s : sections)
-        body.insert(body.end(), s.begin(), s.end());
-    return cat({ longBE(classID), longBE(version), longBE(static_cast<int32_t>(body.size())),
-        longBE(static_cast<int32_t>(sections.size())), body });
-}
-
-inline Bytes block(const char* className, std::initializer_list<Bytes> sections)
-{
-    return block(idOf(className), 1, sections);
-}
-
-// A string block: id, length, and the bytes with a zero when not empty.
-inline Bytes stringBlock(const std::string& s, int16_t set = 1)
-{
-    Bytes payload = cat({ shortBE(set), longBE(static_cast<int32_t>(s.size())) });
-    if (!s.empty()) {
-        Bytes t = text(s);
-        payload.insert(payload.end(), t.begin(), t.end());
-        payload.push_back(0);
-    }
-    return block("KString", { section(1, payload) });
-}
-
-inline std::string hex(const Bytes& b)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (size_t i = 0; i < b.size(); ++i) {
-        if (i)
-            out += (i % 4 == 0) ? " | " : " ";
-        out += digits[b[i] >> 4];
-        out += digits[b[i] & 15];
-    }
-    return out;
-}
-
 // A scratch file in a folder of its own for each test.
 class ScratchFile {
 public:
@@ -177,7 +100,8 @@ public:
             if (!std::isalnum(static_cast<unsigned char>(c)))
                 c = '_';
         }
-        folder = std::filesystem::temp_directory_path() / ("kelvaro-blocks-" + std::to_string(::getpid())) / name;
+        folder = std::filesystem::temp_directory_path() / ("kelvaro-blocks-" + std::to_string(::getpid()))
+            / name;
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         file = folder / "data.bin";
@@ -209,8 +133,7 @@ public:
 
     // Writes through a new file in the given mode (0 direct, 3 into memory)
     // and gives the bytes that reached the disk.
-    template <class Writer>
-    Bytes written(Writer write, KFileMode mode = kFileModeDirect) const
+    template <class Writer> Bytes written(Writer write, KFileMode mode = kFileModeDirect) const
     {
         KFile f(path());
         f.setMode(mode);

@@ -16,6 +16,7 @@
 #include "graphics/KGraphicRectangle.h"
 #include "graphics/KGraphicSize.h"
 #include "graphics/KImage.h"
+#include "support/StoredBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@
 
 namespace imagetest {
 
-using Bytes = std::vector<uint8_t>;
+using namespace storedbytes;
 
 inline void registerImageClasses()
 {
@@ -62,47 +63,8 @@ inline void registerPictureTypes()
             KFileTypeHandler::makeAssociation(KString(ext), KString("????"), KString("????"), KString(ext));
 }
 
-inline int32_t idOf(const char* name) { return KClass::classIDOfName(name); }
-
-inline Bytes longBE(int32_t v)
-{
-    const uint32_t u = uint32_t(v);
-    return { uint8_t(u >> 24), uint8_t(u >> 16), uint8_t(u >> 8), uint8_t(u) };
-}
-inline Bytes shortBE(int16_t v) { return { uint8_t(uint16_t(v) >> 8), uint8_t(v) }; }
-inline Bytes doubleBE(double d)
-{
-    uint64_t bits;
-    std::memcpy(&bits, &d, 8);
-    Bytes out;
-    for (int shift = 56; shift >= 0; shift -= 8)
-        out.push_back(uint8_t(bits >> shift));
-    return out;
-}
 inline Bytes le16(uint16_t v) { return { uint8_t(v), uint8_t(v >> 8) }; }
 inline Bytes le32(uint32_t v) { return { uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24) }; }
-
-inline Bytes cat(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-inline Bytes section(int32_t tag, const Bytes& payload)
-{
-    return cat({ longBE(tag), longBE(int32_t(payload.size()) + 8), payload });
-}
-
-inline Bytes block(const char* className, std::initializer_list<Bytes> sections)
-{
-    Bytes body;
-    for (const Bytes& s : sections)
-        body.insert(body.end(), s.begin(), s.end());
-    return cat({ longBE(idOf(className)), longBE(1), longBE(int32_t(body.size())),
-        longBE(int32_t(sections.size())), body });
-}
 
 inline Bytes pointBlock(int16_t x, int16_t y)
 {

@@ -5,6 +5,7 @@
 #include "graphics/KColor.h"
 #include "graphics/KFont.h"
 #include "graphics/KGraphicRectangle.h"
+#include "support/StoredBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using namespace storedbytes;
 
 void registerValueClasses()
 {
@@ -39,63 +40,6 @@ void registerValueClasses()
     reg("KGraphicRectangle", &KGraphicRectangle::registerClass, "KThing");
     reg("KColor", &KColor::registerClass, "KThing");
     reg("KFont", &KFont::registerClass, "KThing");
-}
-
-// The registry's class ID: the product of the name's bytes as signed 8-bit
-// values, wrapping in 32 bits.
-int32_t idOf(const char* name)
-{
-    uint32_t product = 1;
-    for (const char* p = name; *p; ++p)
-        product *= static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
-    return static_cast<int32_t>(product);
-}
-
-Bytes longBE(int32_t v)
-{
-    const uint32_t u = static_cast<uint32_t>(v);
-    return { uint8_t(u >> 24), uint8_t(u >> 16), uint8_t(u >> 8), uint8_t(u) };
-}
-
-Bytes shortBE(int16_t v)
-{
-    const uint16_t u = static_cast<uint16_t>(v);
-    return { uint8_t(u >> 8), uint8_t(u) };
-}
-
-Bytes doubleBE(double d)
-{
-    uint64_t bits;
-    std::memcpy(&bits, &d, 8);
-    Bytes out;
-    for (int shift = 56; shift >= 0; shift -= 8)
-        out.push_back(uint8_t(bits >> shift));
-    return out;
-}
-
-Bytes cat(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-// Tag, length counted from the tag's first byte, payload.
-Bytes section(int32_t tag, const Bytes& payload)
-{
-    return cat({ longBE(tag), longBE(int32_t(payload.size()) + 8), payload });
-}
-
-// Class ID, version, length of what follows the section count, the count,
-// the sections.
-Bytes block(const char* className, std::initializer_list<Bytes> sections, int32_t version = 1)
-{
-    Bytes body;
-    for (const Bytes& s : sections)
-        body.insert(body.end(), s.begin(), s.end());
-    return cat({ longBE(idOf(className)), longBE(version), longBE(int32_t(body.size())),
-        longBE(int32_t(sections.size())), body });
 }
 
 Bytes pointBlock(int16_t x, int16_t y)

@@ -24,6 +24,7 @@
 #include "graphics/KTextStyleRun.h"
 #include "graphics/NativeDeviceWin32.h"
 #include "platform/GraphicDevice.h"
+#include "support/StoredBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@
 
 namespace texttest {
 
-using Bytes = std::vector<uint8_t>;
+using namespace storedbytes;
 
 inline void registerTextClasses()
 {
@@ -68,78 +69,6 @@ inline void registerTextClasses()
     reg("KTextBlock", &KTextBlock::registerClass, "KThing");
     reg("KTextLineObject", &KTextLineObject::registerClass, "KGraphicObject");
     reg("KTextBlockObject", &KTextBlockObject::registerClass, "KGraphicObject");
-}
-
-inline int32_t idOf(const char* name)
-{
-    uint32_t product = 1;
-    for (const char* p = name; *p; ++p)
-        product *= static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
-    return static_cast<int32_t>(product);
-}
-
-inline Bytes longBE(int32_t v)
-{
-    const uint32_t u = static_cast<uint32_t>(v);
-    return { uint8_t(u >> 24), uint8_t(u >> 16), uint8_t(u >> 8), uint8_t(u) };
-}
-
-inline Bytes shortBE(int16_t v)
-{
-    const uint16_t u = static_cast<uint16_t>(v);
-    return { uint8_t(u >> 8), uint8_t(u) };
-}
-
-inline Bytes doubleBE(double d)
-{
-    uint64_t bits;
-    std::memcpy(&bits, &d, 8);
-    Bytes out;
-    for (int shift = 56; shift >= 0; shift -= 8)
-        out.push_back(uint8_t(bits >> shift));
-    return out;
-}
-
-inline Bytes cat(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-inline Bytes cat(const std::vector<Bytes>& parts)
-{
-    Bytes out;
-    for (const Bytes& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-// Tag, length counted from the tag's first byte, payload.
-inline Bytes section(int32_t tag, const Bytes& payload)
-{
-    return cat({ longBE(tag), longBE(int32_t(payload.size()) + 8), payload });
-}
-
-// Class ID, version, length of the sections, their count, the sections.
-inline Bytes block(const char* className, std::initializer_list<Bytes> sections, int32_t version = 1)
-{
-    Bytes body;
-    for (const Bytes& s : sections)
-        body.insert(body.end(), s.begin(), s.end());
-    return cat({ longBE(idOf(className)), longBE(version), longBE(int32_t(body.size())),
-        longBE(int32_t(sections.size())), body });
-}
-
-inline Bytes stringBlock(const std::string& s)
-{
-    Bytes payload = cat({ shortBE(1), longBE(int32_t(s.size())) });
-    if (!s.empty()) {
-        payload.insert(payload.end(), s.begin(), s.end());
-        payload.push_back(0);
-    }
-    return block("KString", { section(1, payload) });
 }
 
 inline Bytes fontBlock(const std::string& name, double size, int16_t platform, uint32_t style)
@@ -197,19 +126,6 @@ inline Bytes textBlockBlock(const std::vector<Bytes>& lines, int16_t alignment)
 
 // The default style's stored form: standard font 1 on Windows, black.
 inline Bytes defaultStyleBlock() { return styleBlock(fontBlock("Arial", 11.0, 2, 0), colorBlock(0, 0, 0)); }
-
-inline std::string hex(const Bytes& b)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (size_t i = 0; i < b.size(); ++i) {
-        if (i)
-            out += (i % 4 == 0) ? " | " : " ";
-        out += digits[b[i] >> 4];
-        out += digits[b[i] & 15];
-    }
-    return out;
-}
 
 // A file of its own for each test, removed afterwards.
 class ScratchFile {
