@@ -326,3 +326,33 @@ TEST_F(WindowTest, TheTitleReachesTheNativeWindow)
     W->setTitle(KString("After \xE9"));
     EXPECT_EQ(platform::getWindowText(W->getNativeWindow()), "After \xE9");
 }
+
+namespace {
+
+// A window whose native class does not exist, so its native window cannot
+// be made.
+class UnmadeWindow : public KWindow {
+public:
+    void open(OpenMode Mode) override
+    {
+        finishOpen(Mode, createNativeWindow("NoSuchClass", 0, nullptr, false, computeNativeFrame()),
+            "void KWindow::open(OpenMode Mode)", true);
+    }
+};
+
+}
+
+TEST_F(WindowTest, AWindowWhoseNativeWindowFailsCountsAsOpenUntilClosed)
+{
+    KWindowPtr W(new UnmadeWindow());
+    ErrorRecorder errors;
+    W->open(OpenAndShow);
+    const std::vector<ErrorRecorder::Report> expected = { { 18, "void KWindow::open(OpenMode Mode)" } };
+    EXPECT_EQ(errors.reports(), expected);
+    EXPECT_TRUE(W->isOpen());
+    EXPECT_FALSE(W->hasNativeWindow());
+    EXPECT_TRUE(manager().containsWindow(W.getObject()));
+    W->close();
+    EXPECT_FALSE(W->isOpen());
+    EXPECT_FALSE(manager().containsWindow(W.getObject()));
+}
