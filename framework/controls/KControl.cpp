@@ -193,10 +193,10 @@ void KControl::resetDragObject() { dragObject.resetNativePtr(); }
 
 void KControl::setWindow(KWindow& W)
 {
-    if (window.getObjectPointer() != &W) {
+    if (!(window == &W)) {
         resetParentControl();
         resetWindow();
-        window.setObject(W);
+        window.setNativePtr(W);
     }
     if (!hasNativeControl()) {
         createNativeControl();
@@ -210,7 +210,7 @@ void KControl::resetWindow()
         return;
     destroyChildNativeControls();
     destroyNativeControl();
-    window.releaseObject();
+    window.resetNativePtr();
 }
 
 KControl& KControl::getParentControl() const
@@ -259,9 +259,10 @@ bool KControl::getParentWindow(KWindowPtr& P) const
     KThing* parent = nullptr;
     if (parentControl.isValid(&parent))
         return static_cast<KControl*>(parent)->getParentWindow(P);
-    if (!window.hasObject())
+    KThing* own = nullptr;
+    if (!window.isValid(&own))
         return false;
-    P = window;
+    P.setObject(*static_cast<KWindow*>(own));
     return true;
 }
 

@@ -24,8 +24,8 @@ struct NativeControlWin32;
 // parent control, and backed by one native child window while its tree is
 // attached to a window. Frames are relative to the parent control, or to
 // the window's client area for a top-level control. A parent holds its
-// children; the links back to the parent and to a holding drag object hold
-// nothing. GUI thread only.
+// children; the links back to the parent, the window and a holding drag
+// object hold nothing. GUI thread only.
 class KControl : public KInteractiveElement {
     K_DECLARE_CLASS(KControl)
 public:
@@ -185,7 +185,9 @@ private:
     KNativePtr parentControl;
     KNativePtr dragObject;
     KBag children;
-    KWindowPtr window;
+    // Not counted: the window holds its controls layer, which holds the
+    // control, and the layer takes its controls out before it goes.
+    KNativePtr window;
     NativeControlWin32* nativeControl = nullptr;
     KGraphicSize standardSizes[3];
 };

@@ -2,7 +2,9 @@
 
 #include "controls/KPushButtonControl.h"
 #include "platform/NativeControls.h"
+#include "core/KVariable.h"
 #include "support/ErrorRecorder.h"
+#include "support/MessageBoxAnswerer.h"
 
 #include <gtest/gtest.h>
 
@@ -224,4 +226,69 @@ TEST_F(ControlTreeTest, PlacementNextToAnotherControl)
         C.placeRelativeTo(static_cast<KControl&>(other.getObject()), c.placement, 5);
         EXPECT_EQ(C.getPosition(), KGraphicPoint(c.x, c.y)) << c.placement;
     }
+}
+
+TEST_F(ControlTreeTest, AWindowLetGoTakesItsControlsWithIt)
+{
+    struct Tracked : KControl {
+        bool* gone = nullptr;
+        ~Tracked() override { *gone = true; }
+    };
+    bool gone = false;
+    {
+        KWindowPtr W(*new ActionWindow());
+        W->open(OpenHidden);
+        auto* C = new Tracked();
+        C->gone = &gone;
+        KControlPtr hold(*C);
+        layerOf(W.getObject()).addControl(*C);
+        EXPECT_TRUE(&C->getParentWindow() == W.getObjectPointer());
+        W->close();
+    }
+    EXPECT_TRUE(gone);
+}
+
+TEST_F(ControlTreeTest, StandardSizesAndTheLargestOfThem)
+{
+    KControlPtr hold(*new KControl());
+    auto& C = static_cast<KControl&>(hold.getObject());
+    C.setStandardSize(1, KGraphicSize(80, 20));
+    C.setStandardSize(2, KGraphicSize(16, 40));
+    C.setStandardSize(3, KGraphicSize(30, 10));
+    EXPECT_EQ(C.getStandardSize(0), KGraphicSize(80, 40));
+    EXPECT_EQ(C.getStandardSize(2), KGraphicSize(16, 40));
+    EXPECT_EQ(C.getStandardSize(4), KGraphicSize(0, 0));
+    EXPECT_EQ(C.getFrame(), KGraphicRectangle(5, 5, 16, 16));
+}
+
+TEST_F(ControlTreeTest, ActionEventsWithoutAControlAndCopies)
+{
+    KControlActionEventPtr lone(*new KControlActionEvent());
+    auto& E = static_cast<KControlActionEvent&>(lone.getObject());
+    EXPECT_EQ(E.getType(), 4);
+    EXPECT_FALSE(E.hasControl());
+    EXPECT_EQ(E.dispatch(), 0);
+
+    KControlPtr holdControl(*new KControl());
+    E.setControl(static_cast<KControl&>(holdControl.getObject()));
+    E.setType(2);
+    KVariable value;
+    E.addParameter(KString("Part"), value);
+    KControlActionEventPtr copy(*new KControlActionEvent(E));
+    auto& C = static_cast<KControlActionEvent&>(copy.getObject());
+    EXPECT_EQ(C.getType(), 2);
+    EXPECT_FALSE(C.hasControl());
+    EXPECT_FALSE(C.hasParameter(KString("Part")));
+}
+
+TEST_F(ControlTreeTest, ControlsCannotBeDeactivated)
+{
+    KControlPtr hold(*new KControl());
+    auto& C = static_cast<KControl&>(hold.getObject());
+    MessageBoxAnswerer boxes;
+    C.deactivate();
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].caption, "void KControl::deactivate()");
+    EXPECT_EQ(boxes.boxes()[0].text, "Controls cannot be deactivated");
+    EXPECT_TRUE(C.isActive());
 }
