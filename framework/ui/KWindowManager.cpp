@@ -15,6 +15,7 @@
 #include "ui/KWindow.h"
 #include "ui/KWindowInputRouting.h"
 
+#include <climits>
 #include <vector>
 
 K_DEFINE_CLASS(KWindowManager)
@@ -158,8 +159,15 @@ void KWindowManager::removeWindow(KWindow& W)
     }
     if (position >= 0 && isDialog(W))
         --dialogCount; // the menu bar comes back with the last dialog, once menus exist
-    if (KCursorManager::hasCursorManager())
-        KCursorManager::getCursorManager().retrackMouse();
+    if (KCursorManager::hasCursorManager()) {
+        // The window and element under the mouse are found anew at the
+        // same place; tracking skips a position it has seen, so it is
+        // forgotten first. Other windows keep their capture.
+        KCursorManager& cursor = KCursorManager::getCursorManager();
+        const KWidePoint last = cursor.getMousePosition();
+        cursor.getMousePosition() = KWidePoint(INT32_MIN, INT32_MIN);
+        cursor.trackMouse(last);
+    }
 }
 
 // --- questions ----------------------------------------------------------------

@@ -166,11 +166,16 @@ TEST_F(WindowManagerTest, WithNoWindowVisibleThereIsNoFrontWindow)
 TEST_F(WindowManagerTest, ClosingAWindowEndsItsCaptureAndItsActivation)
 {
     KCursorManager::createCursorManager();
+    KWindow& other = make("o", 2);
+    other.open(OpenHidden);
     KWindow& W = make("w", 2);
     W.open(OpenAndShow);
     pump();
     ASSERT_TRUE(manager().hasActiveWindow());
     KCursorManager::getCursorManager().setCaptureWindow(W);
+    // Closing another window leaves the capture where it is.
+    other.close();
+    EXPECT_TRUE(KCursorManager::getCursorManager().hasCaptureWindow());
     W.close();
     EXPECT_FALSE(KCursorManager::getCursorManager().hasCaptureWindow());
     EXPECT_FALSE(manager().hasActiveWindow());
