@@ -200,3 +200,16 @@ TEST_F(ButtonAndStaticTest, PressesOnStaticControlsPostNothing)
     EXPECT_TRUE(log.empty());
     EXPECT_TRUE(app().log.empty());
 }
+
+TEST_F(ButtonAndStaticTest, TheSpaceKeyOnARadioButtonReportsItsUseWhateverItsKinds)
+{
+    ActionLog log;
+    ActionWindow& W = openWindow();
+    W.log = &log;
+    auto& radio = place(W, new KRadioButtonControl(), { 10, 10, 100, 16 });
+    radio.getActionKinds().removeAll();
+    platform::sendMessage(getControlHWNDWin32(radio), platform::WM_CHAR, ' ', 0);
+    pump();
+    EXPECT_EQ(log, (ActionLog { "window:4" }));
+    EXPECT_TRUE(radio.isSelected());
+}

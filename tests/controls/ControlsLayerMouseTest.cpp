@@ -1,5 +1,6 @@
 #include "ControlsFixture.h"
 
+#include "kernel/KKeyboardManager.h"
 #include "kernel/KMouseEvent.h"
 #include "support/ErrorRecorder.h"
 
@@ -148,4 +149,19 @@ TEST_F(ControlsLayerMouseTest, ADisabledOrHiddenControlStartsNoPress)
         L.getCaptureControl();
         EXPECT_TRUE(errors.hasCode(18));
     }
+}
+
+TEST_F(ControlsLayerMouseTest, RemovingTheFocusedControlLeavesNoFocus)
+{
+    createKeyboardManager();
+    MouseProbe& a = top("a", { 0, 0, 50, 50 });
+    KControlPtr keep(a);
+    getKeyboardManager().setFocusElement(a);
+    W.setFocusElement(a);
+    ASSERT_TRUE(getKeyboardManager().hasFocusElement());
+    EXPECT_TRUE(L.removeControl(a));
+    EXPECT_FALSE(getKeyboardManager().hasFocusElement());
+    EXPECT_FALSE(W.hasFocusElement());
+    EXPECT_FALSE(L.removeControl(a));
+    releaseKeyboardManager();
 }
