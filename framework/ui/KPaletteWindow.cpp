@@ -14,7 +14,10 @@ KPaletteWindow::KPaletteWindow()
 
 KPaletteWindow::~KPaletteWindow() = default;
 
-KGraphicRectangle KPaletteWindow::computeNativeFrame() const { return KWindow::computeNativeFrame(ExtendedStyle); }
+KGraphicRectangle KPaletteWindow::computeNativeFrame() const
+{
+    return KWindow::computeNativeFrame(ExtendedStyle);
+}
 
 void KPaletteWindow::open(OpenMode Mode)
 {

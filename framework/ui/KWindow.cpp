@@ -250,7 +250,8 @@ void KWindow::setFrame(const KGraphicRectangle& R)
             break;
         const KGraphicRectangle O = computeNativeFrame();
         platform::moveWindow(W, R.getX() - (C.getX() - O.getX()), R.getY() - (C.getY() - O.getY()),
-            R.getWidth() + (O.getWidth() - C.getWidth()), R.getHeight() + (O.getHeight() - C.getHeight()), true);
+            R.getWidth() + (O.getWidth() - C.getWidth()), R.getHeight() + (O.getHeight() - C.getHeight()),
+            true);
         if (!platform::isWindow(W))
             return;
     }
@@ -281,8 +282,8 @@ void KWindow::setSize(const KGraphicSize& S)
 void KWindow::centerOnScreen()
 {
     KGraphicRectangle R = frame;
-    R.centerIn(KGraphicRectangle(0, 0, static_cast<int16_t>(knsGetScreenWidth()),
-        static_cast<int16_t>(knsGetScreenHeight())));
+    R.centerIn(KGraphicRectangle(
+        0, 0, static_cast<int16_t>(knsGetScreenWidth()), static_cast<int16_t>(knsGetScreenHeight())));
     moveTo(R.getOrigin());
 }
 
@@ -304,10 +305,7 @@ void KWindow::localToGlobal(KGraphicPoint& P) const
     P = KGraphicPoint(static_cast<int16_t>(N.x), static_cast<int16_t>(N.y));
 }
 
-void KWindow::invalidate()
-{
-    invalidateRect(KGraphicRectangle(0, 0, frame.getWidth(), frame.getHeight()));
-}
+void KWindow::invalidate() { invalidateRect(KGraphicRectangle(0, 0, frame.getWidth(), frame.getHeight())); }
 
 void KWindow::refresh() { invalidate(); }
 
@@ -354,14 +352,17 @@ uint32_t KWindow::getNativeStyle() const
     return style;
 }
 
-KGraphicRectangle KWindow::computeNativeFrame() const { return computeNativeFrame(platform::WS_EX_APPWINDOW); }
+KGraphicRectangle KWindow::computeNativeFrame() const
+{
+    return computeNativeFrame(platform::WS_EX_APPWINDOW);
+}
 
 KGraphicRectangle KWindow::computeNativeFrame(uint32_t ExStyle) const
 {
     if (nativeWindow)
         return rectangleOf(platform::getWindowRect(nativeWindow));
-    return rectangleOf(
-        platform::adjustWindowRect(nativeRectOf(frame), getNativeStyle() | platform::WS_POPUP, false, ExStyle));
+    return rectangleOf(platform::adjustWindowRect(
+        nativeRectOf(frame), getNativeStyle() | platform::WS_POPUP, false, ExStyle));
 }
 
 platform::WindowHandle KWindow::createNativeWindow(const char* ClassName, uint32_t ExStyle,

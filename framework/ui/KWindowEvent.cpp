@@ -188,7 +188,8 @@ KEventReturn KWindowEvent::activated(KWindow& W)
 
 KEventReturn KWindowEvent::deactivated(KWindow& W)
 {
-    const bool wasActive = KWindowManager::hasWindowManager() && KWindowManager::getWindowManager().hasActiveWindow()
+    const bool wasActive = KWindowManager::hasWindowManager()
+        && KWindowManager::getWindowManager().hasActiveWindow()
         && &KWindowManager::getWindowManager().getActiveWindow() == &W;
     // Only the active window can be deactivated.
     if (!wasActive)

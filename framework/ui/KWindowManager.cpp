@@ -72,7 +72,10 @@ bool KWindowManager::isMainWindow(const KWindow& W)
 
 // --- the list ----------------------------------------------------------------
 
-KWindow& KWindowManager::windowAt(int32_t Position) const { return static_cast<KWindow&>(windows.getAt(Position)); }
+KWindow& KWindowManager::windowAt(int32_t Position) const
+{
+    return static_cast<KWindow&>(windows.getAt(Position));
+}
 
 int32_t KWindowManager::positionOf(const KWindow& W) const
 {
@@ -379,8 +382,7 @@ void KWindowManager::closeAllButMain()
 
 namespace {
 
-template <class Step>
-void forEachWindow(const KBag& windows, Step step)
+template <class Step> void forEachWindow(const KBag& windows, Step step)
 {
     KBag all(windows);
     for (int32_t i = 0; i < all.getSize(); ++i)
@@ -389,8 +391,23 @@ void forEachWindow(const KBag& windows, Step step)
 
 }
 
-void KWindowManager::minimizeAll() { forEachWindow(windows, [](KWindow& W) { W.minimize(); }); }
-void KWindowManager::maximizeAll() { forEachWindow(windows, [](KWindow& W) { W.maximize(); }); }
-void KWindowManager::restoreAll() { forEachWindow(windows, [](KWindow& W) { W.restore(); }); }
-void KWindowManager::hideAll() { forEachWindow(windows, [](KWindow& W) { W.hide(); }); }
-void KWindowManager::showAll() { forEachWindow(windows, [](KWindow& W) { W.show(true); }); }
+void KWindowManager::minimizeAll()
+{
+    forEachWindow(windows, [](KWindow& W) { W.minimize(); });
+}
+void KWindowManager::maximizeAll()
+{
+    forEachWindow(windows, [](KWindow& W) { W.maximize(); });
+}
+void KWindowManager::restoreAll()
+{
+    forEachWindow(windows, [](KWindow& W) { W.restore(); });
+}
+void KWindowManager::hideAll()
+{
+    forEachWindow(windows, [](KWindow& W) { W.hide(); });
+}
+void KWindowManager::showAll()
+{
+    forEachWindow(windows, [](KWindow& W) { W.show(true); });
+}

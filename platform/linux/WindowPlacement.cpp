@@ -15,86 +15,86 @@ namespace platform {
 
 namespace {
 
-struct Hold {
-    bool position = false;
-    bool size = false;
-    QPoint place;
-    QSize extent;
-};
+    struct Hold {
+        bool position = false;
+        bool size = false;
+        QPoint place;
+        QSize extent;
+    };
 
-// One filter for every held window; it sees a widget's move and resize
-// before the widget itself does.
-class PlacementFilter : public QObject {
-public:
-    std::map<QWidget*, Hold> holds;
+    // One filter for every held window; it sees a widget's move and resize
+    // before the widget itself does.
+    class PlacementFilter : public QObject {
+    public:
+        std::map<QWidget*, Hold> holds;
 
-    bool eventFilter(QObject* object, QEvent* event) override
+        bool eventFilter(QObject* object, QEvent* event) override
+        {
+            if (event->type() != QEvent::Move && event->type() != QEvent::Resize)
+                return false;
+            auto* widget = qobject_cast<QWidget*>(object);
+            auto found = widget ? holds.find(widget) : holds.end();
+            if (found == holds.end() || !isNormal(*widget))
+                return false;
+            const Hold hold = found->second;
+            bool restored = false;
+            if (hold.position && widget->pos() != hold.place) {
+                widget->move(hold.place);
+                restored = true;
+            }
+            if (hold.size && widget->size() != hold.extent) {
+                widget->resize(hold.extent);
+                restored = true;
+            }
+            // The change never happened as far as the window's procedure knows.
+            return restored;
+        }
+
+        static bool isNormal(QWidget& widget)
+        {
+            if (widget.windowState() != Qt::WindowNoState)
+                return false;
+            WindowHandle window = qt::windowFromWidget(&widget);
+            detail::WindowRecord* record = detail::findWindow(window);
+            return record && !record->presented && !record->changingPresentation;
+        }
+    };
+
+    PlacementFilter& filter()
     {
-        if (event->type() != QEvent::Move && event->type() != QEvent::Resize)
-            return false;
-        auto* widget = qobject_cast<QWidget*>(object);
-        auto found = widget ? holds.find(widget) : holds.end();
-        if (found == holds.end() || !isNormal(*widget))
-            return false;
-        const Hold hold = found->second;
-        bool restored = false;
-        if (hold.position && widget->pos() != hold.place) {
-            widget->move(hold.place);
-            restored = true;
-        }
-        if (hold.size && widget->size() != hold.extent) {
-            widget->resize(hold.extent);
-            restored = true;
-        }
-        // The change never happened as far as the window's procedure knows.
-        return restored;
+        static PlacementFilter* f = new PlacementFilter;
+        return *f;
     }
 
-    static bool isNormal(QWidget& widget)
+    class HoldReleaser : public QObject {
+    public:
+        explicit HoldReleaser(QWidget* widget)
+            : QObject(widget)
+            , widget_(widget)
+        {
+        }
+        ~HoldReleaser() override { filter().holds.erase(widget_); }
+
+    private:
+        QWidget* widget_;
+    };
+
+    QWidget* topLevelWidget(WindowHandle window)
     {
-        if (widget.windowState() != Qt::WindowNoState)
-            return false;
-        WindowHandle window = qt::windowFromWidget(&widget);
         detail::WindowRecord* record = detail::findWindow(window);
-        return record && !record->presented && !record->changingPresentation;
+        if (!record || !record->widget || record->isChild())
+            return nullptr;
+        return record->widget;
     }
-};
 
-PlacementFilter& filter()
-{
-    static PlacementFilter* f = new PlacementFilter;
-    return *f;
-}
-
-class HoldReleaser : public QObject {
-public:
-    explicit HoldReleaser(QWidget* widget)
-        : QObject(widget)
-        , widget_(widget)
+    const Hold* holdOf(WindowHandle window)
     {
+        QWidget* widget = topLevelWidget(window);
+        if (!widget)
+            return nullptr;
+        auto found = filter().holds.find(widget);
+        return found == filter().holds.end() ? nullptr : &found->second;
     }
-    ~HoldReleaser() override { filter().holds.erase(widget_); }
-
-private:
-    QWidget* widget_;
-};
-
-QWidget* topLevelWidget(WindowHandle window)
-{
-    detail::WindowRecord* record = detail::findWindow(window);
-    if (!record || !record->widget || record->isChild())
-        return nullptr;
-    return record->widget;
-}
-
-const Hold* holdOf(WindowHandle window)
-{
-    QWidget* widget = topLevelWidget(window);
-    if (!widget)
-        return nullptr;
-    auto found = filter().holds.find(widget);
-    return found == filter().holds.end() ? nullptr : &found->second;
-}
 
 }
 
@@ -107,16 +107,16 @@ bool holdWindowPlacement(WindowHandle window, bool holdPosition, bool holdSize)
     auto found = holds.find(widget);
     if (!holdPosition && !holdSize) {
         if (found != holds.end())
-            found->second = Hold{};
+            found->second = Hold {};
         return true;
     }
     if (found == holds.end()) {
-        found = holds.emplace(widget, Hold{}).first;
+        found = holds.emplace(widget, Hold {}).first;
         widget->installEventFilter(&filter());
         // Forgets the hold with the widget.
         new HoldReleaser(widget);
     }
-    found->second = Hold{holdPosition, holdSize, widget->pos(), widget->size()};
+    found->second = Hold { holdPosition, holdSize, widget->pos(), widget->size() };
     return true;
 }
 

@@ -193,7 +193,8 @@ TEST_F(WindowManagerTest, PalettesAreToolWindowsOwnedByTheMainWindowAndFloat)
     platform::WindowHandle native = palette->getNativeWindow();
     EXPECT_EQ(platform::getClassName(native), "KPaletteClass");
     EXPECT_EQ(platform::getWindowExStyle(native) & 0x90u, 0x90u);
-    EXPECT_EQ(platform::getParent(native), reinterpret_cast<platform::WindowHandle>(app().getMainNativeWindow()));
+    EXPECT_EQ(
+        platform::getParent(native), reinterpret_cast<platform::WindowHandle>(app().getMainNativeWindow()));
     // An ordinary window opened later stays behind the palette.
     KWindow& W = make("w", 2);
     W.open(OpenAndShow);

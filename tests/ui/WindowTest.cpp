@@ -65,8 +65,8 @@ TEST_F(WindowTest, ANewWindowIsClosedHiddenAndCentred)
     EXPECT_EQ(frame.getHeight(), 250);
     EXPECT_EQ(frame.getX(), (knsGetScreenWidth() - 400) / 2);
     EXPECT_EQ(frame.getY(), (knsGetScreenHeight() - 250) / 2);
-    EXPECT_EQ(W->getNativeStyle(), 0x06000010u | 0x00800000u | 0x00C00000u | 0x00080000u | 0x00010000u
-            | 0x00040000u | 0x00020000u);
+    EXPECT_EQ(W->getNativeStyle(),
+        0x06000010u | 0x00800000u | 0x00C00000u | 0x00080000u | 0x00010000u | 0x00040000u | 0x00020000u);
     EXPECT_EQ(W->getWindowFlags().getFlags(), 0x710u);
     EXPECT_EQ(W->getLayers().getSize(), 2);
     // A closed window only changes its frame.
@@ -86,7 +86,8 @@ TEST_F(WindowTest, OpeningMakesARealNativeWindowBoundToTheWindow)
     EXPECT_TRUE(platform::isWindow(native));
     EXPECT_EQ(platform::getClassName(native), "KWindowClass");
     EXPECT_EQ(platform::getWindowStyle(native) & 0x80000000u, 0x80000000u);
-    EXPECT_EQ(platform::getUserData(native), reinterpret_cast<intptr_t>(static_cast<KThing*>(&W.getObject())));
+    EXPECT_EQ(
+        platform::getUserData(native), reinterpret_cast<intptr_t>(static_cast<KThing*>(&W.getObject())));
     EXPECT_TRUE(platform::isWindowVisible(native));
     EXPECT_TRUE(W->isOpen());
     EXPECT_TRUE(W->isVisible());
@@ -246,8 +247,8 @@ TEST_F(WindowTest, MovedAndResizedEventsKeepTheFrameOnTheClientArea)
     pump();
     platform::NativePoint origin;
     platform::clientToScreen(W->getNativeWindow(), origin);
-    EXPECT_EQ(W->getFrameRectangle(), KGraphicRectangle(static_cast<int16_t>(origin.x),
-                                          static_cast<int16_t>(origin.y), 300, 200));
+    EXPECT_EQ(W->getFrameRectangle(),
+        KGraphicRectangle(static_cast<int16_t>(origin.x), static_cast<int16_t>(origin.y), 300, 200));
     EXPECT_EQ(W->getBounds(), KGraphicRectangle(0, 0, 300, 200));
     EXPECT_NE(std::find(log.begin(), log.end(), "w:moved"), log.end());
     EXPECT_NE(std::find(log.begin(), log.end(), "w:resized"), log.end());
