@@ -2,6 +2,7 @@
 #include "kernel/KApplication.h"
 #include "kernel/KKernel.h"
 #include "kernel/KQuitHook.h"
+#include "ui/KMenuClassBinding.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ public:
 void applicationMain()
 {
     bindGraphicsClasses();
+    bindMenuClasses();
     switchCharacter = '/';
     KApplicationPtr application(new PlayerApplication());
     application->run("KWindow");

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace platform {
 
 namespace {
@@ -30,6 +33,12 @@ QApplication* ensureQtApplication()
 {
     if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
         return existing;
+    // Without any display Qt would abort; say why and stop cleanly instead.
+    const char* platformName = std::getenv("QT_QPA_PLATFORM");
+    if ((!platformName || !*platformName) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        std::fputs("kelvaro: no graphical display (DISPLAY or WAYLAND_DISPLAY is not set)\n", stderr);
+        std::exit(1);
+    }
     // Qt keeps references to argc and argv for the life of the application.
     static int argc = 1;
     static char name[] = "kelvaro";
