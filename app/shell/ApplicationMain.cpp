@@ -3,6 +3,7 @@
 #include "kernel/KKernel.h"
 #include "kernel/KQuitHook.h"
 #include "ui/KMenuClassBinding.h"
+#include "ui/KWindowClassBinding.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ void applicationMain()
 {
     bindGraphicsClasses();
     bindMenuClasses();
+    bindWindowClasses();
     switchCharacter = '/';
     KApplicationPtr application(new EditorApplication());
     application->run("KWindow");

@@ -277,7 +277,7 @@ void KApplication::init(const KString& mainWindowClassName)
 {
     parseCommandLine();
     setupLocalizer();
-    // The window manager arrives with the framework's windows.
+    applicationCreateWindowManager();
     createMainWindow(mainWindowClassName);
     if (showSplashAtStart)
         openSplash();
@@ -303,6 +303,7 @@ void KApplication::shutdown()
     idleTasks.removeAll();
     destroyManagers();
     closeMainWindow();
+    applicationDestroyWindowManager();
     clearLocalizer();
 }
 

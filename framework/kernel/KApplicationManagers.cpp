@@ -1,5 +1,6 @@
 #include "kernel/KApplicationManagers.h"
 
+#include "core/KError.h"
 #include "core/KWidePoint.h"
 #include "kernel/KClipboardManager.h"
 #include "kernel/KCursorManager.h"
@@ -78,4 +79,31 @@ void applicationDestroyPrintingManager()
 }
 void applicationCreateDialogHandler() { }
 void applicationDestroyDialogHandler() { }
-void applicationCloseOtherWindows() { }
+namespace {
+KWindowManagerHooks windowManagerHooks;
+}
+
+void setWindowManagerHooks(const KWindowManagerHooks& hooks) { windowManagerHooks = hooks; }
+
+void applicationCreateWindowManager()
+{
+    if (!windowManagerHooks.create)
+        return;
+    if (windowManagerHooks.exists && windowManagerHooks.exists()) {
+        reportError(93, "void KApplication::createWindowManager(KClass& WindowManagerClass)");
+        return;
+    }
+    windowManagerHooks.create();
+}
+
+void applicationDestroyWindowManager()
+{
+    if (windowManagerHooks.destroy && (!windowManagerHooks.exists || windowManagerHooks.exists()))
+        windowManagerHooks.destroy();
+}
+
+void applicationCloseOtherWindows()
+{
+    if (windowManagerHooks.closeAllButMain && windowManagerHooks.exists && windowManagerHooks.exists())
+        windowManagerHooks.closeAllButMain();
+}

@@ -41,3 +41,17 @@ void setPrintingManagerHooks(void (*create)(), void (*destroy)());
 void applicationCreateDialogHandler();
 void applicationDestroyDialogHandler();
 void applicationCloseOtherWindows();
+
+// The window manager belongs to the window layer, above this one: that
+// layer installs how it is made and released and how the other windows are
+// closed, before the application runs.
+struct KWindowManagerHooks {
+    bool (*exists)() = nullptr;
+    void (*create)() = nullptr;
+    void (*destroy)() = nullptr;
+    void (*closeAllButMain)() = nullptr;
+};
+void setWindowManagerHooks(const KWindowManagerHooks& hooks);
+// Error 93 when a window manager exists already.
+void applicationCreateWindowManager();
+void applicationDestroyWindowManager();

@@ -1,5 +1,6 @@
 #include "ui/KWindowClassBinding.h"
 
+#include "kernel/KApplicationManagers.h"
 #include "kernel/KFrameworkRegistration.h"
 #include "ui/KPaletteWindow.h"
 #include "ui/KWindow.h"
@@ -12,4 +13,11 @@ void bindWindowClasses()
     bindFrameworkClass("KPaletteWindow", &KPaletteWindow::registerClass);
     bindFrameworkClass("KWindowManager", &KWindowManager::registerClass);
     bindFrameworkClass("KWindowEvent", &KWindowEvent::registerClass);
+
+    KWindowManagerHooks hooks;
+    hooks.exists = &KWindowManager::hasWindowManager;
+    hooks.create = &KWindowManager::createWindowManager;
+    hooks.destroy = &KWindowManager::destroyWindowManager;
+    hooks.closeAllButMain = [] { KWindowManager::getWindowManager().closeAllButMain(); };
+    setWindowManagerHooks(hooks);
 }
