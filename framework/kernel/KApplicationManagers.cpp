@@ -102,6 +102,13 @@ void applicationDestroyWindowManager()
         windowManagerHooks.destroy();
 }
 
+KThing* applicationGetLastWindow()
+{
+    if (!windowManagerHooks.lastWindow || !windowManagerHooks.exists || !windowManagerHooks.exists())
+        return nullptr;
+    return windowManagerHooks.lastWindow();
+}
+
 void applicationCloseOtherWindows()
 {
     if (windowManagerHooks.closeAllButMain && windowManagerHooks.exists && windowManagerHooks.exists())

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class KThing;
+
 // Where the application reaches the managers that other parts of the
 // framework own. Each function is the one place its manager's owner fills
 // in; until then it does nothing (and the queries answer as for a manager
@@ -50,8 +52,12 @@ struct KWindowManagerHooks {
     void (*create)() = nullptr;
     void (*destroy)() = nullptr;
     void (*closeAllButMain)() = nullptr;
+    // The last of the manager's windows, or null.
+    KThing* (*lastWindow)() = nullptr;
 };
 void setWindowManagerHooks(const KWindowManagerHooks& hooks);
 // Error 93 when a window manager exists already.
 void applicationCreateWindowManager();
 void applicationDestroyWindowManager();
+// The last window of the window manager, or null when it has none.
+KThing* applicationGetLastWindow();

@@ -19,5 +19,9 @@ void bindWindowClasses()
     hooks.create = &KWindowManager::createWindowManager;
     hooks.destroy = &KWindowManager::destroyWindowManager;
     hooks.closeAllButMain = [] { KWindowManager::getWindowManager().closeAllButMain(); };
+    hooks.lastWindow = []() -> KThing* {
+        const KBag& windows = KWindowManager::getWindowManager().getWindowList();
+        return windows.getSize() > 0 ? &windows.getAt(windows.getSize() - 1) : nullptr;
+    };
     setWindowManagerHooks(hooks);
 }

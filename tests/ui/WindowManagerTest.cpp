@@ -2,6 +2,7 @@
 
 #include "kernel/KCursorManager.h"
 #include "kernel/KInputRouting.h"
+#include "kernel/win32/KNativeMessagePumpWin32.h"
 #include "kernel/win32/KWindowServicesWin32.h"
 #include "platform/Window.h"
 #include "support/ErrorRecorder.h"
@@ -208,4 +209,16 @@ TEST_F(WindowManagerTest, PalettesAreToolWindowsOwnedByTheMainWindowAndFloat)
     KPaletteWindow* alone = static_cast<KPaletteWindow*>(&make("q", 3));
     alone->open(OpenHidden);
     EXPECT_EQ(platform::getParent(alone->getNativeWindow()), nullptr);
+}
+
+TEST_F(WindowManagerTest, TheKernelSeesTheLastWindowOfTheManager)
+{
+    EXPECT_EQ(kksGetLastWindow(), nullptr);
+    make("a", 2).open(OpenHidden);
+    make("b", 2).open(OpenHidden);
+    const KBag& list = manager().getWindowList();
+    EXPECT_EQ(kksGetLastWindow(), &list.getAt(list.getSize() - 1));
+    KBag all(list);
+    for (int32_t i = 0; i < all.getSize(); ++i)
+        static_cast<KWindow&>(all.getAt(i)).close();
 }

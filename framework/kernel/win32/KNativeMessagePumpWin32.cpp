@@ -228,3 +228,5 @@ bool kksLaunchProgram(const KString& program, const KString& document, const KSt
     line += arguments;
     return knsExecute(line);
 }
+
+KThing* kksGetLastWindow() { return applicationGetLastWindow(); }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class KString;
+class KThing;
 
 // The kernel's share of the native message system: the main loop's native
 // step with the wake-up that bounds its wait, the splash window, the
@@ -47,6 +48,8 @@ int32_t kksShowCursor();
 
 // Opens the file with its program; always true.
 bool kksOpenDocument(const KString& path);
+// The window manager's last window, or null when there is none.
+KThing* kksGetLastWindow();
 // Writes the text to the inbound mailslot of the program of that name.
 void kksSendMailslotMessage(const KString& name, const KString& text);
 // Starts "program" "document" arguments; true when it was started.
