@@ -1,9 +1,7 @@
-#include "graphics/KGraphicsClassBinding.h"
 #include "kernel/KApplication.h"
 #include "kernel/KKernel.h"
 #include "kernel/KQuitHook.h"
-#include "ui/KMenuClassBinding.h"
-#include "ui/KWindowClassBinding.h"
+#include "widgets/KFrameworkBinding.h"
 
 namespace {
 
@@ -18,9 +16,7 @@ public:
 
 void applicationMain()
 {
-    bindGraphicsClasses();
-    bindMenuClasses();
-    bindWindowClasses();
+    bindFrameworkLayers();
     switchCharacter = '/';
     KApplicationPtr application(new EditorApplication());
     application->run("KWindow");

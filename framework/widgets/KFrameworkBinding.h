@@ -1,0 +1,7 @@
+#pragma once
+
+// Binds the classes of every framework layer above the kernel to their rows
+// of the class registration, and installs what those layers lend the
+// kernel (window manager, printing manager, native controls). Both programs
+// call it once, before they make their application.
+void bindFrameworkLayers();
