@@ -77,8 +77,28 @@ void applicationDestroyPrintingManager()
     if (destroyPrintingManagerHook)
         destroyPrintingManagerHook();
 }
-void applicationCreateDialogHandler() { }
-void applicationDestroyDialogHandler() { }
+namespace {
+void (*createDialogHandlerHook)() = nullptr;
+void (*destroyDialogHandlerHook)() = nullptr;
+}
+
+void setDialogHandlerHooks(void (*create)(), void (*destroy)())
+{
+    createDialogHandlerHook = create;
+    destroyDialogHandlerHook = destroy;
+}
+
+void applicationCreateDialogHandler()
+{
+    if (createDialogHandlerHook)
+        createDialogHandlerHook();
+}
+
+void applicationDestroyDialogHandler()
+{
+    if (destroyDialogHandlerHook)
+        destroyDialogHandlerHook();
+}
 namespace {
 KWindowManagerHooks windowManagerHooks;
 }

@@ -42,6 +42,9 @@ void applicationDestroyPrintingManager();
 void setPrintingManagerHooks(void (*create)(), void (*destroy)());
 void applicationCreateDialogHandler();
 void applicationDestroyDialogHandler();
+// The dialog handler belongs to the window layer too: that layer installs
+// how it is made and released before the application runs.
+void setDialogHandlerHooks(void (*create)(), void (*destroy)());
 void applicationCloseOtherWindows();
 
 // The window manager belongs to the window layer, above this one: that
