@@ -1,11 +1,14 @@
 #include "UiTestSupport.h"
 
+#include "kernel/KActionEvent.h"
 #include "kernel/KKeyEvent.h"
 #include "kernel/KMouseEvent.h"
 #include "ui/KInteractiveElement.h"
 #include "ui/KLayer.h"
 #include "ui/KUiElementRouting.h"
 #include "ui/KWindow.h"
+#include "ui/KWindowInputRouting.h"
+#include "ui/KWindowManager.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +101,27 @@ TEST(LayerRoutingTest, AnElementsLayerIsItsOwnOrItsNearestParents)
     EXPECT_FALSE(routing.isLayer(*member));
     EXPECT_EQ(routing.getWindowOf(*layer), window.getObjectPointer());
     EXPECT_EQ(routing.getWindowOf(*member), nullptr);
+}
+
+}
+
+namespace {
+
+TEST(LayerRoutingTest, ElementRoutingStaysInstalledBesideTheWindowManager)
+{
+    uitest::ClassRegistration registration;
+    for (bool elementsFirst : { true, false }) {
+        setInputRouting(nullptr);
+        if (elementsFirst)
+            installElementRouting();
+        KWindowManager::createWindowManager();
+        installElementRouting();
+        installWindowRouting();
+        EXPECT_NE(dynamic_cast<KUiElementRouting*>(&getInputRouting()), nullptr) << elementsFirst;
+        KWindowManager::destroyWindowManager();
+    }
+    setInputRouting(nullptr);
+    KActionEvent::setElementRoute(nullptr);
 }
 
 }
