@@ -3,14 +3,19 @@
 #include "controls/KControlClassBinding.h"
 #include "controls/KNativeControlWin32.h"
 #include "graphics/KGraphicsClassBinding.h"
+#include "ui/KElementClassBinding.h"
 #include "ui/KMenuClassBinding.h"
+#include "ui/KUiElementRouting.h"
 #include "ui/KWindowClassBinding.h"
 
 void bindFrameworkLayers()
 {
     bindGraphicsClasses();
+    bindElementClasses();
     bindMenuClasses();
     bindWindowClasses();
     bindControlClasses();
     installNativeControlsWin32();
+    // Elements and layers answer the kernel before any window exists.
+    installElementRouting();
 }
