@@ -252,6 +252,27 @@ TEST_F(DialogHandlerTest, FolderEndsInOneSeparator)
     EXPECT_EQ(kept.getNativeText(), under("kept") + "/");
 }
 
+TEST_F(DialogHandlerTest, TheRealOpenDialogReturnsTheFileTypedIntoIt)
+{
+    const std::string existing = touch("start/present.aaa");
+    platform::synthetic::setRealDialogsWithoutScreen(true);
+    platform::synthetic::actOnNextDialog({ true, "present", {}, 0 });
+    KFileReference file;
+    const bool chosen = handler().doOpenFileDialog(
+        file, typesOf({ { "Alpha", "aaa" }, { "Beta", "bbb" } }), KString("Pick"));
+    platform::synthetic::setRealDialogsWithoutScreen(false);
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(fs::canonical(file.getNativeText()), fs::canonical(existing));
+    EXPECT_FALSE(hasStandardDialogWindowWin32());
+
+    auto shown = platform::synthetic::lastShownDialog();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->title, "Pick");
+    EXPECT_EQ(shown->defaultSuffix, "aaa");
+    EXPECT_EQ(
+        shown->nameFilters, (std::vector<std::string> { "*.aaa *.bbb", "Alpha (*.aaa)", "Beta (*.bbb)" }));
+}
+
 TEST_F(DialogHandlerTest, WhileADialogIsUpEventsAreHandledAtOnceAndPostedOnesWait)
 {
     createEventQueue();
