@@ -52,9 +52,28 @@ void applicationClearKeyboardFocus()
         getKeyboardManager().clearFocus();
 }
 
-// The managers of the window layer arrive with their own classes.
-void applicationCreateMenuManager() { }
-void applicationDestroyMenuManager() { }
+namespace {
+void (*createMenuManagerHook)() = nullptr;
+void (*destroyMenuManagerHook)() = nullptr;
+}
+
+void setMenuManagerHooks(void (*create)(), void (*destroy)())
+{
+    createMenuManagerHook = create;
+    destroyMenuManagerHook = destroy;
+}
+
+void applicationCreateMenuManager()
+{
+    if (createMenuManagerHook)
+        createMenuManagerHook();
+}
+
+void applicationDestroyMenuManager()
+{
+    if (destroyMenuManagerHook)
+        destroyMenuManagerHook();
+}
 namespace {
 void (*createPrintingManagerHook)() = nullptr;
 void (*destroyPrintingManagerHook)() = nullptr;

@@ -35,6 +35,9 @@ void applicationClearKeyboardFocus();
 // windows and the activation of the main window.
 void applicationCreateMenuManager();
 void applicationDestroyMenuManager();
+// The menu manager belongs to the window layer, above this one: that layer
+// installs how it is made and released before the application runs.
+void setMenuManagerHooks(void (*create)(), void (*destroy)());
 void applicationCreatePrintingManager();
 void applicationDestroyPrintingManager();
 // The printing manager belongs to the drawing layer, above this one: that

@@ -1,13 +1,19 @@
 #include "ui/KMenuClassBinding.h"
 
+#include "kernel/KApplicationManagers.h"
 #include "kernel/KFrameworkRegistration.h"
 #include "ui/KMenu.h"
 #include "ui/KMenuBar.h"
+#include "ui/KMenuEvent.h"
 #include "ui/KMenuItem.h"
+#include "ui/KMenuManager.h"
 
 void bindMenuClasses()
 {
     bindFrameworkClass("KMenuItem", &KMenuItem::registerClass);
     bindFrameworkClass("KMenu", &KMenu::registerClass);
     bindFrameworkClass("KMenuBar", &KMenuBar::registerClass);
+    bindFrameworkClass("KMenuManager", &KMenuManager::registerClass);
+    bindFrameworkClass("KMenuEvent", &KMenuEvent::registerClass);
+    setMenuManagerHooks(&KMenuManager::createMenuManager, &KMenuManager::destroyMenuManager);
 }

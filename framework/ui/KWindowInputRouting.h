@@ -43,6 +43,22 @@ public:
     bool isOpen(KThing& window) override;
     KEvent* makeWindowEvent(KThing& window, int32_t type) override;
     void fillBackground(KThing& window) override;
+
+    // The menus' answers, from the menu manager and its installed bar
+    // (defined with the menu manager).
+    KThing* getMenuItemWithID(uint16_t id) override;
+    bool isMenuItemEnabled(KThing& item) override;
+    KThing* getParentMenu(KThing& item) override;
+    bool isMenuEnabled(KThing& menu) override;
+    bool hasMenuBar() override;
+    KThing* getHelpMenu() override;
+    bool hasAboutItem() override;
+    KThing* getExitItem() override;
+    int32_t getItemPosition(KThing& menu, KThing& item) override;
+    int32_t getItemCount(KThing& menu) override;
+    KThing* getPopupMenu() override;
+    KThing* findMenuWithNativeHandle(uintptr_t handle) override;
+    KEvent* makeMenuEvent(int32_t type, KThing* menu, KThing* item) override;
 };
 
 // Installs the answers above unless the window layer's (or a class derived

@@ -1,0 +1,147 @@
+#include "ui/KMenuEvent.h"
+
+#include "core/KError.h"
+#include "kernel/KApplication.h"
+#include "kernel/KNativeOS.h"
+#include "ui/KMenu.h"
+#include "ui/KMenuBar.h"
+#include "ui/KMenuItem.h"
+#include "ui/KMenuManager.h"
+#include "ui/KUiPlaceholder.h"
+
+K_DEFINE_CLASS(KMenuEvent)
+
+namespace {
+
+KMenuEvent::DrawRoute drawRoute = nullptr;
+
+// The installed bar, or null: an event that no menu took goes on to the
+// application even while no bar is installed.
+KMenuBar* installedBar()
+{
+    if (!KMenuManager::hasMenuManager())
+        return nullptr;
+    return KMenuManager::getMenuManager().getInstalledMenuBar();
+}
+
+}
+
+KMenuEvent::KMenuEvent() = default;
+
+KMenuEvent::KMenuEvent(const KMenuEvent&)
+    : KEvent()
+{
+    knsNotYetImplemented("void KMenuEvent::KMenuEvent(const KMenuEvent& Event)");
+}
+
+KMenuEvent& KMenuEvent::operator=(const KMenuEvent&)
+{
+    knsNotYetImplemented("void KMenuEvent::operator=(const KMenuEvent& Event)");
+    return *this;
+}
+
+KMenuEvent::~KMenuEvent() = default;
+
+void KMenuEvent::setDrawRoute(DrawRoute route) { drawRoute = route; }
+
+void KMenuEvent::setMenu(KMenu& M) { menu.setObject(static_cast<KThing&>(M)); }
+void KMenuEvent::resetMenu() { menu.setObject(nullptr); }
+void KMenuEvent::setMenuItem(KMenuItem& MI) { menuItem.setObject(static_cast<KThing&>(MI)); }
+void KMenuEvent::resetMenuItem() { menuItem.setObject(nullptr); }
+
+KMenu& KMenuEvent::getMenu() const
+{
+    if (!menu.hasObject()) {
+        reportError(18, "KThing& KThingPtr::getObject() const");
+        return uiPlaceholder<KMenu>();
+    }
+    return static_cast<KMenu&>(menu.getObject());
+}
+
+KMenuItem& KMenuEvent::getMenuItem() const
+{
+    if (!menuItem.hasObject()) {
+        reportError(18, "KThing& KThingPtr::getObject() const");
+        return uiPlaceholder<KMenuItem>();
+    }
+    return static_cast<KMenuItem&>(menuItem.getObject());
+}
+
+bool KMenuEvent::getMenu(KMenuPtr& Out) const
+{
+    Out.setObject(static_cast<KMenu*>(menu.getObjectPointer()));
+    return menu.hasObject();
+}
+
+bool KMenuEvent::getMenuItem(KMenuItemPtr& Out) const
+{
+    Out.setObject(static_cast<KMenuItem*>(menuItem.getObjectPointer()));
+    return menuItem.hasObject();
+}
+
+// The event's menu, then each menu holding the item the previous one hangs
+// under, until one answers.
+bool KMenuEvent::walkMenus(bool init)
+{
+    KMenu* M = static_cast<KMenu*>(menu.getObjectPointer());
+    while (M) {
+        KMenuPtr hold(*M);
+        if (init ? M->doMenuInit(*this) : M->doMenuItem(*this))
+            return true;
+        if (!M->hasParentMenuItem() || !M->getParentMenuItem().hasParentMenu())
+            return false;
+        M = &M->getParentMenuItem().getParentMenu();
+    }
+    return false;
+}
+
+KEventReturn KMenuEvent::dispatch()
+{
+    if (isNativeDialogOpen())
+        return 1;
+    KApplication* app = KApplication::getApplication();
+    KMenuBarPtr bar(installedBar());
+    KMenuBar* B = bar.getObjectPointer();
+
+    switch (getType()) {
+    case Init:
+        if (walkMenus(true) || (B && B->doMenuInit(*this)))
+            return 1;
+        return app ? app->doMenuInit(*this) : 0;
+    case ItemChosen:
+        if (auto* item = static_cast<KMenuItem*>(menuItem.getObjectPointer())) {
+            KMenuItemPtr hold(*item);
+            if (item->doMenuItem(*this))
+                return 1;
+        }
+        if (walkMenus(false) || (B && B->doMenuItem(*this)))
+            return 1;
+        return app ? app->doMenuItem(*this) : 0;
+    case DrawItem: {
+        bool askBar = false;
+        if (!drawRoute)
+            return 0;
+        if (drawRoute(*this, askBar))
+            return 1;
+        if (!askBar)
+            return 0;
+        if (B && B->doDrawItem(*this))
+            return 1;
+        return app ? app->doMenuEvent2(*this) : 0;
+    }
+    case About:
+        if (B && B->doAbout(*this))
+            return 1;
+        return app ? app->doAbout(*this) : 0;
+    case HelpCommand:
+        if (B && B->doMenuCommand(*this))
+            return 1;
+        return app ? app->doMenuCommand(*this) : 0;
+    case Reserved:
+        if (B && B->doMenuType5(*this))
+            return 1;
+        return app ? app->doMenuEvent5(*this) : 0;
+    default:
+        return 0;
+    }
+}
