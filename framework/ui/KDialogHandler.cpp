@@ -15,6 +15,7 @@
 #include "platform/StandardDialogs.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
+#include "ui/KMenuManager.h"
 #include "ui/KUiPlaceholder.h"
 #include "ui/KWindow.h"
 #include "ui/KWindowManager.h"
@@ -80,6 +81,23 @@ KBag registeredTypeOf(const KFileReference& File)
         return bagOf(KFileTypeHandler::getAssociation(File.getFileTypeID()));
     return KBag();
 }
+
+// The file and colour dialogs take the menu bar off while they are up.
+class MenuBarOff {
+public:
+    MenuBarOff()
+    {
+        if (KMenuManager::hasMenuManager())
+            KMenuManager::getMenuManager().deactivateMenuBar();
+    }
+    ~MenuBarOff()
+    {
+        if (KMenuManager::hasMenuManager())
+            KMenuManager::getMenuManager().setMenuBarActive(true);
+    }
+    MenuBarOff(const MenuBarOff&) = delete;
+    MenuBarOff& operator=(const MenuBarOff&) = delete;
+};
 
 // The dialog may move the process into another folder; the program's
 // relative paths must not follow it.
@@ -192,6 +210,7 @@ bool KDialogHandler::runFileDialog(
     bool confirmed;
     {
         CurrentDirectoryKeeper keeper;
+        MenuBarOff menuBarOff;
         confirmed = Saving ? platform::showSaveFileDialog(request) : platform::showOpenFileDialog(request);
         endStandardDialogWin32();
     }
@@ -243,8 +262,12 @@ bool KDialogHandler::doChooseColorDialog(KColor& Color, KString)
     platform::StandardDialogRequest request;
     request.owner = dialogOwner(true);
     request.color = Color.getNativeColor();
-    const bool confirmed = platform::showColorDialog(request);
-    endStandardDialogWin32();
+    bool confirmed;
+    {
+        MenuBarOff menuBarOff;
+        confirmed = platform::showColorDialog(request);
+        endStandardDialogWin32();
+    }
     if (!confirmed)
         return false;
     Color.setNativeColor(request.color);

@@ -13,6 +13,8 @@
 #include "support/ErrorRecorder.h"
 #include "ui/KDialogClassBinding.h"
 #include "ui/KDialogHandler.h"
+#include "ui/KMenuBar.h"
+#include "ui/KMenuManager.h"
 
 #include <gtest/gtest.h>
 
@@ -307,6 +309,29 @@ TEST_F(DialogHandlerTest, WhileADialogIsUpEventsAreHandledAtOnceAndPostedOnesWai
     EXPECT_EQ(seen.handled, 1);
     EXPECT_EQ(getPendingEventCount(), 0);
     destroyEventQueue();
+}
+
+TEST_F(DialogHandlerTest, FileAndColourDialogsTakeTheMenuBarOffWhileUp)
+{
+    KMenuManager::createMenuManager();
+    KMenuManager::getMenuManager().installMenuBar(*new KMenuBar());
+    const KMenuBar& bar = KMenuManager::getMenuManager().getMenuBar();
+    ASSERT_TRUE(bar.isEnabled());
+
+    std::vector<bool> enabledWhileUp;
+    DialogAnswerer answerer;
+    answerer.setWhileOpen(
+        [&](const platform::StandardDialogRequest&) { enabledWhileUp.push_back(bar.isEnabled()); });
+    KFileReference file;
+    KColor colour;
+    KDirectory folder;
+    handler().doOpenFileDialog(file, KBag(), KString());
+    handler().doSaveFileDialog(file, KBag(), KString());
+    handler().doChooseColorDialog(colour, KString());
+    handler().doSelectFolderDialog(folder, KString());
+    EXPECT_EQ(enabledWhileUp, (std::vector<bool> { false, false, false, true }));
+    EXPECT_TRUE(bar.isEnabled());
+    KMenuManager::destroyMenuManager();
 }
 
 TEST_F(DialogHandlerTest, TheHandlerIsMadeAndReleasedThroughTheApplication)
