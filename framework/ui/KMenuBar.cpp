@@ -20,9 +20,10 @@ KMenu& menuOf(const KBag& menus, int32_t index) { return static_cast<KMenu&>(men
 KString translated(const char* English)
 {
     KApplication* application = KApplication::getApplication();
-    if (!application)
+    KLocalizerPtr localizer;
+    if (!application || !application->getLocalizer(localizer))
         return KString(English);
-    return application->getLocalizer().translate(KString(English));
+    return localizer->translate(KString(English));
 }
 
 KMenu& placeholderMenu()

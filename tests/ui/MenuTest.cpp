@@ -12,6 +12,7 @@
 #include "platform/Window.h"
 #include "platform/WindowTesting.h"
 #include "support/ErrorRecorder.h"
+#include "kernel/KApplication.h"
 #include "ui/KMenu.h"
 #include "ui/KMenuBar.h"
 #include "ui/KMenuClassBinding.h"
@@ -565,4 +566,16 @@ TEST_F(MenuBarTest, MenusOutliveTheirBarWithTheirNativeMenus)
     EXPECT_EQ(entry(*file, 1).text, "Open");
 }
 
+}
+
+TEST(MenuBarTitles, AnApplicationWithoutLocalizerLeavesTheEnglishText)
+{
+    // A made application has no localizer until it runs.
+    class Unrun : public KApplication {
+    };
+    KApplicationPtr application(new Unrun());
+    KMenuBar bar;
+    EXPECT_TRUE(bar.getHelpTitle() == "Help");
+    application.releaseObject();
+    KApplication::releaseApplication();
 }
