@@ -3,6 +3,7 @@
 #include "controls/KControlClassBinding.h"
 #include "controls/KNativeControlWin32.h"
 #include "graphics/KGraphicsClassBinding.h"
+#include "ui/KDialogClassBinding.h"
 #include "ui/KElementClassBinding.h"
 #include "ui/KMenuClassBinding.h"
 #include "ui/KUiElementRouting.h"
@@ -14,6 +15,7 @@ void bindFrameworkLayers()
     bindElementClasses();
     bindMenuClasses();
     bindWindowClasses();
+    bindDialogClasses();
     bindControlClasses();
     installNativeControlsWin32();
     // Elements and layers answer the kernel before any window exists.
