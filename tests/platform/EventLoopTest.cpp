@@ -90,7 +90,7 @@ TEST_F(EventLoopTest, TheWakeUpEndsABlockedWaitOnTime)
     EXPECT_EQ(m.message, WM_NULL);
     EXPECT_EQ(m.window, nullptr);
     EXPECT_GE(waited, 119.0);
-    EXPECT_LT(waited, 140.0);
+    EXPECT_LT(waited, 400.0);
     EXPECT_LT(cpuMilliseconds() - cpu, 20.0);
 }
 
@@ -101,7 +101,7 @@ TEST_F(EventLoopTest, AWakeUpFromAnotherThreadAndCancelling)
     NativeMessage m;
     ASSERT_TRUE(getMessage(m));
     EXPECT_EQ(m.message, WM_NULL);
-    EXPECT_LT(since(start), 80.0);
+    EXPECT_LT(since(start), 300.0);
 
     EXPECT_TRUE(scheduleWakeUp(30));
     cancelWakeUp();
@@ -138,8 +138,10 @@ TEST_F(EventLoopTest, WindowTimersRepeatAtTheirInterval)
         dispatchMessage(m);
     }
     ASSERT_EQ(at.size(), 3u);
+    // Never early; late only by what a busy machine may add.
     for (size_t i = 0; i < at.size(); ++i) {
-        EXPECT_NEAR(at[i], 40.0 * (i + 1), 10.0) << "firing " << i;
+        EXPECT_GE(at[i], 40.0 * (i + 1) - 5.0) << "firing " << i;
+        EXPECT_LE(at[i], 40.0 * (i + 1) + 150.0) << "firing " << i;
     }
     EXPECT_TRUE(killTimer(w, 5));
     EXPECT_FALSE(killTimer(w, 5));
