@@ -10,6 +10,7 @@
 #include "graphics/KGraphicRegion.h"
 #include "graphics/KGraphicSize.h"
 #include "graphics/KImage.h"
+#include "graphics/KImageClipboard.h"
 #include "graphics/KPrintingManager.h"
 #include "graphics/KTextBlock.h"
 #include "graphics/KTextBlockObject.h"
@@ -40,4 +41,5 @@ void bindGraphicsClasses()
     bindFrameworkClass("KTextBlock", &KTextBlock::registerClass);
     bindFrameworkClass("KTextBlockObject", &KTextBlockObject::registerClass);
     setPrintingManagerHooks(&KPrintingManager::createPrintingManager, &KPrintingManager::destroyPrintingManager);
+    installImageClipboardPictures();
 }
