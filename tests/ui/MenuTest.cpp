@@ -128,7 +128,9 @@ TEST_F(MenuTest, NativeIDsStartAboveZeroAndFollowTheCursor)
     // sends the next search back to the smallest free one.
     menu->removeItemAt(2);
     menu->appendItem(KString("After"));
-    KMenuItem& after = menu->getItemAt(4);
+    // Held here, so that the item outlives its removal from the menu.
+    KMenuItemPtr afterHold(&menu->getItemAt(4));
+    KMenuItem& after = afterHold.getObject();
     EXPECT_EQ(after.getNativeID(), ids[3] + 1);
     EXPECT_EQ(getMenuItemWithIDWin32(after.getNativeID()), &after);
     menu->removeItem(after);
