@@ -30,10 +30,7 @@ KCheckBoxControl::~KCheckBoxControl() { KCheckBoxControl::destroyNativeControl()
 void KCheckBoxControl::setTitle(const KString& T)
 {
     title = T;
-    if (platform::WindowHandle h = getControlHWNDWin32(*this)) {
-        const std::string text = T.getText() ? std::string(T.getText(), static_cast<size_t>(T.getLength())) : "";
-        platform::sendMessage(h, platform::WM_SETTEXT, 0, reinterpret_cast<platform::LParam>(text.c_str()));
-    }
+    setControlTextWin32(*this, T);
 }
 
 void KCheckBoxControl::select(bool B)
@@ -45,8 +42,7 @@ void KCheckBoxControl::select(bool B)
         return;
     }
     getFlags().set(SelectedFlag);
-    if (platform::WindowHandle h = getControlHWNDWin32(*this))
-        platform::sendMessage(h, platform::BM_SETCHECK, platform::BST_CHECKED, 0);
+    setControlCheckWin32(*this, true);
 }
 
 void KCheckBoxControl::deselect()
@@ -54,8 +50,7 @@ void KCheckBoxControl::deselect()
     if (!isEnabled())
         return;
     getFlags().reset(SelectedFlag);
-    if (platform::WindowHandle h = getControlHWNDWin32(*this))
-        platform::sendMessage(h, platform::BM_SETCHECK, platform::BST_UNCHECKED, 0);
+    setControlCheckWin32(*this, false);
 }
 
 void KCheckBoxControl::setDrawState(int32_t state) { KControl::setDrawState(state); }

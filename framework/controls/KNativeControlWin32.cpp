@@ -2,6 +2,7 @@
 
 #include "controls/KControl.h"
 #include "controls/KControlsLayer.h"
+#include "core/KString.h"
 #include "graphics/NativeDeviceWin32.h"
 #include "kernel/KNativeEvent.h"
 #include "kernel/win32/KWindowServicesWin32.h"
@@ -289,4 +290,19 @@ void installNativeControlsWin32()
     KWindow::setControlsBinders(&attachWindowControls, &detachWindowControls);
     static KControlServicesWin32 services;
     setWindowServicesWin32(&services);
+}
+
+void setControlTextWin32(const KControl& control, const KString& Text)
+{
+    if (platform::WindowHandle h = getControlHWNDWin32(control)) {
+        const std::string bytes
+            = Text.getText() ? std::string(Text.getText(), static_cast<size_t>(Text.getLength())) : "";
+        platform::sendMessage(h, platform::WM_SETTEXT, 0, reinterpret_cast<platform::LParam>(bytes.c_str()));
+    }
+}
+
+void setControlCheckWin32(const KControl& control, bool Checked)
+{
+    if (platform::WindowHandle h = getControlHWNDWin32(control))
+        platform::sendMessage(h, platform::BM_SETCHECK, Checked ? platform::BST_CHECKED : platform::BST_UNCHECKED, 0);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 class KControl;
+class KString;
 
 namespace platform {
 class DeviceContext;
@@ -39,6 +40,10 @@ NativeControlWin32* subclassControlWin32(platform::WindowHandle window, KControl
 void unsubclassControlWin32(NativeControlWin32* record);
 
 platform::WindowHandle getControlHWNDWin32(const KControl& control);
+// The control's native window, when it has one, shows Text (cp1252) or
+// the check mark; without a native window nothing happens.
+void setControlTextWin32(const KControl& control, const KString& Text);
+void setControlCheckWin32(const KControl& control, bool Checked);
 platform::WindowProc getOldWndProcWin32(platform::WindowHandle window);
 
 // The record's device, attached to the paint's context during a WM_PAINT of

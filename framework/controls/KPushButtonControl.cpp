@@ -24,10 +24,7 @@ KPushButtonControl::~KPushButtonControl() { KPushButtonControl::destroyNativeCon
 void KPushButtonControl::setTitle(const KString& T)
 {
     title = T;
-    if (platform::WindowHandle h = getControlHWNDWin32(*this)) {
-        const std::string text = T.getText() ? std::string(T.getText(), static_cast<size_t>(T.getLength())) : "";
-        platform::sendMessage(h, platform::WM_SETTEXT, 0, reinterpret_cast<platform::LParam>(text.c_str()));
-    }
+    setControlTextWin32(*this, T);
 }
 
 void KPushButtonControl::setDrawState(int32_t state) { KControl::setDrawState(state); }

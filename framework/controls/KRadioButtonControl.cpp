@@ -45,10 +45,7 @@ KRadioButtonControl::~KRadioButtonControl() { KRadioButtonControl::destroyNative
 void KRadioButtonControl::setTitle(const KString& T)
 {
     title = T;
-    if (platform::WindowHandle h = getControlHWNDWin32(*this)) {
-        const std::string text = T.getText() ? std::string(T.getText(), static_cast<size_t>(T.getLength())) : "";
-        platform::sendMessage(h, platform::WM_SETTEXT, 0, reinterpret_cast<platform::LParam>(text.c_str()));
-    }
+    setControlTextWin32(*this, T);
 }
 
 void KRadioButtonControl::select(bool B)
@@ -60,8 +57,7 @@ void KRadioButtonControl::select(bool B)
         return;
     }
     getFlags().set(SelectedFlag);
-    if (platform::WindowHandle h = getControlHWNDWin32(*this))
-        platform::sendMessage(h, platform::BM_SETCHECK, platform::BST_CHECKED, 0);
+    setControlCheckWin32(*this, true);
 }
 
 void KRadioButtonControl::deselect()
@@ -69,8 +65,7 @@ void KRadioButtonControl::deselect()
     if (!isEnabled())
         return;
     getFlags().reset(SelectedFlag);
-    if (platform::WindowHandle h = getControlHWNDWin32(*this))
-        platform::sendMessage(h, platform::BM_SETCHECK, platform::BST_UNCHECKED, 0);
+    setControlCheckWin32(*this, false);
 }
 
 void KRadioButtonControl::setDrawState(int32_t state) { KControl::setDrawState(state); }

@@ -23,10 +23,7 @@ KStaticTextNativeControl::~KStaticTextNativeControl() { KStaticTextNativeControl
 void KStaticTextNativeControl::setText(const KString& T)
 {
     text = T;
-    if (platform::WindowHandle h = getControlHWNDWin32(*this)) {
-        const std::string bytes = T.getText() ? std::string(T.getText(), static_cast<size_t>(T.getLength())) : "";
-        platform::sendMessage(h, platform::WM_SETTEXT, 0, reinterpret_cast<platform::LParam>(bytes.c_str()));
-    }
+    setControlTextWin32(*this, T);
 }
 
 void KStaticTextNativeControl::setAlignment(KTextAlignment A)
