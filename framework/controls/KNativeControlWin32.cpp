@@ -1,6 +1,7 @@
 #include "controls/KNativeControlWin32.h"
 
 #include "controls/KControl.h"
+#include "controls/KControlDragSupport.h"
 #include "controls/KControlsLayer.h"
 #include "core/KString.h"
 #include "graphics/NativeDeviceWin32.h"
@@ -290,6 +291,7 @@ void installNativeControlsWin32()
     KWindow::setControlsBinders(&attachWindowControls, &detachWindowControls);
     static KControlServicesWin32 services;
     setWindowServicesWin32(&services);
+    installControlDragSupport();
 }
 
 void setControlTextWin32(const KControl& control, const KString& Text)

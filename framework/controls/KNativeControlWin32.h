@@ -86,6 +86,7 @@ inline constexpr platform::WindowProc controlSubclassProcWin32 = &controlWindowP
 // Makes the native control classes known, installs the controls layer as
 // every new window's, the binding of controls to native windows and the
 // controls' answers to the native window layer (replacing the window
-// layer's own, which they extend). At start-up, before the first window;
+// layer's own, which they extend), and the controls' side of the drag
+// objects and the controls edit mode. At start-up, before the first window;
 // calling it again installs the same again.
 void installNativeControlsWin32();

@@ -1,6 +1,7 @@
 #pragma once
 
-// Binds the interactive element and layer classes into the framework's
-// class rows; the program calls it before registering the framework's
-// classes.
+// Binds the interactive element, layer and drag-object classes into the
+// framework's class rows, makes a drag-objects layer every new window's
+// top layer and gives the drag-object window class its procedure; the
+// program calls it before registering the framework's classes.
 void bindElementClasses();

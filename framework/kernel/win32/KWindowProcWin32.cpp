@@ -190,9 +190,17 @@ platform::LResult splashWindowProcWin32(
     }
 }
 
+namespace {
+platform::WindowProc dragObjectWindowHandler = nullptr;
+}
+
+void setDragObjectWindowHandlerWin32(platform::WindowProc handler) { dragObjectWindowHandler = handler; }
+
 platform::LResult dragObjectWindowProcWin32(
     platform::WindowHandle window, uint32_t message, platform::WParam wParam, platform::LParam lParam)
 {
+    if (dragObjectWindowHandler)
+        return dragObjectWindowHandler(window, message, wParam, lParam);
     return platform::defaultWindowProc(window, message, wParam, lParam);
 }
 

@@ -20,9 +20,11 @@ platform::LResult menuBarWindowProcWin32(
 // The splash picture with one line of text; clicking it does nothing.
 platform::LResult splashWindowProcWin32(
     platform::WindowHandle window, uint32_t message, platform::WParam wParam, platform::LParam lParam);
-// Default processing until the drag objects' own procedure takes over.
+// The drag-object class's procedure: the handler the drag objects install
+// (they draw, which the kernel cannot), else default processing.
 platform::LResult dragObjectWindowProcWin32(
     platform::WindowHandle window, uint32_t message, platform::WParam wParam, platform::LParam lParam);
+void setDragObjectWindowHandlerWin32(platform::WindowProc handler);
 
 // The splash text belongs to the caller and must outlive the splash
 // window's use of it; a length of 0 draws nothing. A position of 0 means
