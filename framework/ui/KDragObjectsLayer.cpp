@@ -3,6 +3,7 @@
 #include "core/KError.h"
 #include "kernel/KCursorManager.h"
 #include "kernel/KMouseEvent.h"
+#include "kernel/win32/KMouseTrackingWin32.h"
 #include "kernel/win32/KNativeServicesWin32.h"
 #include "platform/Window.h"
 #include "ui/KUiPlaceholder.h"
@@ -259,6 +260,9 @@ int32_t KDragObjectsLayer::mouseDown(KMouseEvent& event)
         return NotHandled;
     activeHandle = D.findHandle(P);
     captureDragObject(D);
+    // The capture sends the rest of the drag to the window, which must know
+    // the button is held: a press on a held control did not tell it.
+    setCapturedButtonsWin32(event.getButton() != 2, event.getButton() == 2);
     if (countSelected() <= 1) {
         trackRect = D.getBounds();
     } else {
@@ -362,6 +366,7 @@ int32_t KDragObjectsLayer::mouseUp(KMouseEvent& event)
         moveSelected(KGraphicPoint(cut(last.getX() - down.getX()), cut(last.getY() - down.getY())));
     }
     releaseDragObject();
+    setCapturedButtonsWin32(false, false);
     return Handled;
 }
 

@@ -5,9 +5,11 @@
 #include "kernel/KCursorManager.h"
 #include "kernel/KMouseEvent.h"
 #include "platform/Input.h"
+#include "platform/Messages.h"
 #include "platform/WindowTesting.h"
 #include "support/ErrorRecorder.h"
 #include "ui/KDragObject.h"
+#include "ui/KDragObjectWindowWin32.h"
 #include "ui/KDragObjectsLayer.h"
 #include "ui/KElementClassBinding.h"
 #include "ui/KUiElementRouting.h"
@@ -452,6 +454,40 @@ TEST_F(DragObjectsLayerTest, RemovingAnObjectOrLettingTheLayerGoUnlinksIt)
     window.releaseObject();
     EXPECT_FALSE(b->hasWindow());
     EXPECT_FALSE(b->hasLayer());
+}
+
+TEST_F(DragObjectsLayerTest, ADragObjectWindowIsABorderedChildAtTheObjectsBounds)
+{
+    registerDragObjectWindowClassWin32();
+    KDragObject& D = add({ 30, 20, 60, 40 });
+    // Without a native window to live in there is none.
+    EXPECT_EQ(createDragObjectWindowWin32(D), nullptr);
+
+    window->open(OpenAndShow);
+    pump();
+    platform::WindowHandle h = createDragObjectWindowWin32(D);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(D.getNativeWindow(), h);
+    EXPECT_EQ(platform::getParent(h), window->getNativeWindow());
+    EXPECT_EQ(platform::getProperty(h, kDragObjectPropertyName), reinterpret_cast<intptr_t>(&D));
+    EXPECT_TRUE(platform::isWindowVisible(h));
+    EXPECT_NE(platform::getWindowStyle(h) & platform::WS_BORDER, 0u);
+    EXPECT_NE(platform::getWindowExStyle(h) & platform::WS_EX_TOPMOST, 0u);
+    platform::NativeRect outer = platform::getWindowRect(h);
+    platform::NativePoint origin;
+    platform::clientToScreen(window->getNativeWindow(), origin);
+    EXPECT_EQ(outer.left - origin.x, 30);
+    EXPECT_EQ(outer.top - origin.y, 20);
+    EXPECT_EQ(outer.width(), 60);
+    EXPECT_EQ(outer.height(), 40);
+    // It erases nothing and paints nothing of its own.
+    EXPECT_EQ(platform::sendMessage(h, platform::WM_ERASEBKGND, 0, 0), 1);
+    platform::invalidateRect(h, nullptr, true);
+    pump();
+
+    destroyDragObjectWindowWin32(h);
+    EXPECT_FALSE(platform::isWindow(h));
+    destroyDragObjectWindowWin32(nullptr);
 }
 
 }
