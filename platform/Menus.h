@@ -70,6 +70,8 @@ bool setWindowMenu(WindowHandle window, MenuHandle bar);
 MenuHandle getWindowMenu(WindowHandle window);
 // Shows the bar's current entries in the window.
 bool drawMenuBar(WindowHandle window);
+// The height of one row of a menu bar, in pixels (never below 1).
+int32_t getMenuBarHeight();
 
 // Shows a pop-up menu at a screen point and waits for a pick. With
 // returnCommand the picked ID is answered (0 for none) and nothing is

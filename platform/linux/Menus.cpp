@@ -470,6 +470,19 @@ bool drawMenuBar(WindowHandle window)
     return true;
 }
 
+int32_t getMenuBarHeight()
+{
+    static int32_t height = 0;
+    if (height == 0) {
+        ensureQtApplication();
+        QMenuBar bar;
+        bar.setNativeMenuBar(false);
+        bar.addAction(QStringLiteral("File"));
+        height = std::max(1, bar.sizeHint().height());
+    }
+    return height;
+}
+
 uint32_t trackPopupMenu(MenuHandle menu, WindowHandle owner, int32_t x, int32_t y, bool returnCommand)
 {
     NativeMenu* m = find(menu);
