@@ -576,6 +576,8 @@ bool drawOwnerDrawItem(MenuHandle menu, int32_t position, bool selected)
     dc->selectBitmap(bitmap.get());
     MenuDrawRequest request;
     request.itemID = e->id;
+    // A hover is a change of selection; the first picture is a whole draw.
+    request.itemAction = selected ? 2 : 1;
     request.itemState = selected ? 1 : 0;
     request.deviceContext = dc.get();
     request.itemRect = NativeRect { 0, 0, w, h };

@@ -55,7 +55,12 @@ TEST_F(MenusTest, EntriesAreAddressedByPosition)
     ASSERT_TRUE(appendMenuString(file, 2, "Caf\xE9"));
     ASSERT_EQ(getMenuItemCount(file), 4);
 
-    struct Case { int32_t position; MenuEntryKind kind; uint32_t id; std::string text; };
+    struct Case {
+        int32_t position;
+        MenuEntryKind kind;
+        uint32_t id;
+        std::string text;
+    };
     const Case cases[] = {
         { 0, MenuEntryKind::String, 1, "Open\tCtrl+O" },
         { 1, MenuEntryKind::Separator, 0, "" },
@@ -134,15 +139,15 @@ TEST_F(MenusTest, PicksInABarComeBackAsCommands)
 
     enableMenuItem(edit, 1, false);
     EXPECT_TRUE(pickMenuItemForTest(edit, 0));
-    EXPECT_FALSE(pickMenuItemForTest(edit, 1));  // grey
+    EXPECT_FALSE(pickMenuItemForTest(edit, 1)); // grey
     EXPECT_TRUE(pickMenuItemForTest(sub, 0));
-    EXPECT_TRUE(commands().empty());  // posted, not sent
+    EXPECT_TRUE(commands().empty()); // posted, not sent
     pump();
     EXPECT_EQ(commands(), (std::vector<uint32_t> { 7, 9 }));
 
     setWindowMenu(w, nullptr);
     EXPECT_EQ(getWindowMenu(w), nullptr);
-    EXPECT_FALSE(pickMenuItemForTest(edit, 0));  // no owner any more
+    EXPECT_FALSE(pickMenuItemForTest(edit, 0)); // no owner any more
 }
 
 TEST_F(MenusTest, PopupsAreAnsweredByTheTest)
@@ -205,7 +210,7 @@ TEST_F(MenusTest, AcceleratorsTranslateControlKeysToCommands)
     EXPECT_TRUE(translated('X', t::ModControl));
     const windowtest::Logged* command = lastLogged(WM_COMMAND);
     ASSERT_NE(command, nullptr);
-    EXPECT_EQ(command->wParam, makeWParam(7, 1));  // the first of two, from an accelerator
+    EXPECT_EQ(command->wParam, makeWParam(7, 1)); // the first of two, from an accelerator
     EXPECT_TRUE(translated('C', t::ModControl));
     EXPECT_EQ(lastLogged(WM_COMMAND)->wParam, makeWParam(9, 1));
     EXPECT_FALSE(translated('X', 0));
@@ -221,6 +226,7 @@ struct DrawLog {
     int measured = 0;
     uintptr_t data = 0;
     uint32_t state = 99;
+    uint32_t action = 99;
     bool hadDevice = false;
 };
 DrawLog drawLog;
@@ -238,6 +244,7 @@ LResult ownerDrawProc(WindowHandle w, uint32_t m, WParam wp, LParam lp)
         auto* r = reinterpret_cast<MenuDrawRequest*>(lp);
         drawLog.data = r->itemData;
         drawLog.state = r->itemState;
+        drawLog.action = r->itemAction;
         auto* dc = static_cast<DeviceContext*>(r->deviceContext);
         drawLog.hadDevice = dc != nullptr;
         if (dc)
@@ -269,7 +276,7 @@ TEST_F(MenusTest, OwnerDrawnEntriesAskTheirOwner)
 
     uint32_t width = 0;
     uint32_t height = 0;
-    EXPECT_FALSE(measureOwnerDrawItem(m, 0, width, height));  // no owner yet
+    EXPECT_FALSE(measureOwnerDrawItem(m, 0, width, height)); // no owner yet
     setPopupMenuAnswerer([&](MenuHandle menu) {
         EXPECT_TRUE(measureOwnerDrawItem(menu, 1, width, height));
         EXPECT_TRUE(drawOwnerDrawItem(menu, 1, true));
@@ -280,6 +287,7 @@ TEST_F(MenusTest, OwnerDrawnEntriesAskTheirOwner)
     EXPECT_EQ(height, 12u);
     EXPECT_EQ(drawLog.data, 0xBEEFu);
     EXPECT_EQ(drawLog.state, 1u);
+    EXPECT_EQ(drawLog.action, 2u); // a selection change, not a whole draw
     EXPECT_TRUE(drawLog.hadDevice);
     destroyWindow(w);
 }
