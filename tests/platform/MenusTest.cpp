@@ -55,12 +55,7 @@ TEST_F(MenusTest, EntriesAreAddressedByPosition)
     ASSERT_TRUE(appendMenuString(file, 2, "Caf\xE9"));
     ASSERT_EQ(getMenuItemCount(file), 4);
 
-    struct Case {
-        int32_t position;
-        MenuEntryKind kind;
-        uint32_t id;
-        std::string text;
-    };
+    struct Case { int32_t position; MenuEntryKind kind; uint32_t id; std::string text; };
     const Case cases[] = {
         { 0, MenuEntryKind::String, 1, "Open\tCtrl+O" },
         { 1, MenuEntryKind::Separator, 0, "" },
@@ -139,15 +134,15 @@ TEST_F(MenusTest, PicksInABarComeBackAsCommands)
 
     enableMenuItem(edit, 1, false);
     EXPECT_TRUE(pickMenuItemForTest(edit, 0));
-    EXPECT_FALSE(pickMenuItemForTest(edit, 1)); // grey
+    EXPECT_FALSE(pickMenuItemForTest(edit, 1));  // grey
     EXPECT_TRUE(pickMenuItemForTest(sub, 0));
-    EXPECT_TRUE(commands().empty()); // posted, not sent
+    EXPECT_TRUE(commands().empty());  // posted, not sent
     pump();
     EXPECT_EQ(commands(), (std::vector<uint32_t> { 7, 9 }));
 
     setWindowMenu(w, nullptr);
     EXPECT_EQ(getWindowMenu(w), nullptr);
-    EXPECT_FALSE(pickMenuItemForTest(edit, 0)); // no owner any more
+    EXPECT_FALSE(pickMenuItemForTest(edit, 0));  // no owner any more
 }
 
 TEST_F(MenusTest, PopupsAreAnsweredByTheTest)
@@ -210,7 +205,7 @@ TEST_F(MenusTest, AcceleratorsTranslateControlKeysToCommands)
     EXPECT_TRUE(translated('X', t::ModControl));
     const windowtest::Logged* command = lastLogged(WM_COMMAND);
     ASSERT_NE(command, nullptr);
-    EXPECT_EQ(command->wParam, makeWParam(7, 1)); // the first of two, from an accelerator
+    EXPECT_EQ(command->wParam, makeWParam(7, 1));  // the first of two, from an accelerator
     EXPECT_TRUE(translated('C', t::ModControl));
     EXPECT_EQ(lastLogged(WM_COMMAND)->wParam, makeWParam(9, 1));
     EXPECT_FALSE(translated('X', 0));
@@ -276,7 +271,7 @@ TEST_F(MenusTest, OwnerDrawnEntriesAskTheirOwner)
 
     uint32_t width = 0;
     uint32_t height = 0;
-    EXPECT_FALSE(measureOwnerDrawItem(m, 0, width, height)); // no owner yet
+    EXPECT_FALSE(measureOwnerDrawItem(m, 0, width, height));  // no owner yet
     setPopupMenuAnswerer([&](MenuHandle menu) {
         EXPECT_TRUE(measureOwnerDrawItem(menu, 1, width, height));
         EXPECT_TRUE(drawOwnerDrawItem(menu, 1, true));
