@@ -54,7 +54,8 @@ platform::WindowHandle createWindow(bool show, platform::MenuHandle menu)
     c.className = kMacStyleMenuWindowClassName;
     if (application && application->getName().getText())
         c.title.assign(application->getName().getText(), application->getName().getLength());
-    c.style = platform::WS_POPUP | (show ? platform::WS_VISIBLE : 0);
+    // Shown only with a bar, as when the window is given one later.
+    c.style = platform::WS_POPUP | (show && menu ? platform::WS_VISIBLE : 0);
     c.x = 0;
     c.y = 0;
     c.width = screenWidth;
