@@ -117,8 +117,8 @@ struct MenuDrawRequest {
 // Asks the owner of the menu for the entry's size (WM_MEASUREITEM) and to
 // draw it (WM_DRAWITEM) into a picture of that size; the picture is what
 // the entry shows. Drawing it selected is a selection change (action 2,
-// state 1); otherwise the whole entry is drawn (action 1, state 0). False for an entry that is not owner-drawn or a menu
-// without owner.
+// state 1); otherwise the whole entry is drawn (action 1, state 0). False
+// for an entry that is not owner-drawn or a menu without owner.
 bool measureOwnerDrawItem(MenuHandle menu, int32_t position, uint32_t& width, uint32_t& height);
 bool drawOwnerDrawItem(MenuHandle menu, int32_t position, bool selected);
 

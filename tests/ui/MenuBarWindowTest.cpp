@@ -222,4 +222,14 @@ TEST_F(MenuBarWindowTest, RestackingPutsTheShownBarWindowInFrontOfTheWindows)
     previousProcs.clear();
 }
 
+TEST_F(MenuBarWindowTest, ABarWindowThatCannotBeMadeEndsTheProgram)
+{
+    EXPECT_DEATH(
+        {
+            platform::unregisterWindowClass(kMacStyleMenuWindowClassName);
+            createMacStyleMenuBarWin32(true, getHMENUWin32(*bar));
+        },
+        "Could Not Open Mac Style MenuBar Window: createMacStyleMenuBarWin32");
+}
+
 }
