@@ -5,6 +5,7 @@
 #include "graphics/KGraphicPoint.h"
 #include "graphics/KGraphicRectangle.h"
 #include "platform/GraphicDevice.h"
+#include "platform/Messages.h"
 #include "support/ErrorRecorder.h"
 #include "ui/KCustomMenu.h"
 #include "ui/KCustomMenuItem.h"
@@ -258,6 +259,38 @@ TEST_F(CustomMenuTest, AnOwnerDrawnPopupMeasuresAndDrawsItsCells)
     EXPECT_FALSE(plain.pendingAfterRelease);
     EXPECT_EQ(menu->chosen, 3);
     EXPECT_EQ(selected, 3);
+}
+
+TEST_F(CustomMenuTest, ALateRequestForARemovedCellIsNotAnswered)
+{
+    KPtrOf<PaintingMenu, KMenuPtr> menu(new PaintingMenu());
+    menu->createItems(KGraphicSize(40, 20), 1, 2);
+    KMenuItemPtr cell(menu->getItemAt(1));
+    const uint32_t id = static_cast<uint32_t>(cell->getNativeID());
+    const uintptr_t data = reinterpret_cast<uintptr_t>(static_cast<KThing*>(cell.getObjectPointer()));
+    menu->removeItem(*cell);
+
+    MeasureItemInfoWin32 measure;
+    measure.itemID = id;
+    measure.itemData = data;
+    platform::sendMessage(
+        window->getNativeWindow(), platform::WM_MEASUREITEM, 0, reinterpret_cast<platform::LParam>(&measure));
+    EXPECT_EQ(measure.itemWidth, 0u);
+    EXPECT_EQ(measure.itemHeight, 0u);
+    DrawItemInfoWin32 draw;
+    draw.itemID = id;
+    draw.itemData = data;
+    platform::sendMessage(
+        window->getNativeWindow(), platform::WM_DRAWITEM, 0, reinterpret_cast<platform::LParam>(&draw));
+    EXPECT_TRUE(menu->drawn.empty());
+
+    // The remaining cell still answers.
+    measure.itemID = static_cast<uint32_t>(menu->getItemAt(1).getNativeID());
+    measure.itemData = reinterpret_cast<uintptr_t>(static_cast<KThing*>(&menu->getItemAt(1)));
+    platform::sendMessage(
+        window->getNativeWindow(), platform::WM_MEASUREITEM, 0, reinterpret_cast<platform::LParam>(&measure));
+    EXPECT_EQ(measure.itemWidth, 40u - kMenuCheckWidthWin32);
+    EXPECT_EQ(measure.itemHeight, 20u);
 }
 
 }
