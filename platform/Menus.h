@@ -70,6 +70,8 @@ bool setWindowMenu(WindowHandle window, MenuHandle bar);
 MenuHandle getWindowMenu(WindowHandle window);
 // Shows the bar's current entries in the window.
 bool drawMenuBar(WindowHandle window);
+// The height of one row of a menu bar, in pixels (never below 1).
+int32_t getMenuBarHeight();
 
 // Shows a pop-up menu at a screen point and waits for a pick. With
 // returnCommand the picked ID is answered (0 for none) and nothing is
@@ -114,8 +116,9 @@ struct MenuDrawRequest {
 };
 // Asks the owner of the menu for the entry's size (WM_MEASUREITEM) and to
 // draw it (WM_DRAWITEM) into a picture of that size; the picture is what
-// the entry shows. False for an entry that is not owner-drawn or a menu
-// without owner.
+// the entry shows. Drawing it selected is a selection change (action 2,
+// state 1); otherwise the whole entry is drawn (action 1, state 0). False
+// for an entry that is not owner-drawn or a menu without owner.
 bool measureOwnerDrawItem(MenuHandle menu, int32_t position, uint32_t& width, uint32_t& height);
 bool drawOwnerDrawItem(MenuHandle menu, int32_t position, bool selected);
 

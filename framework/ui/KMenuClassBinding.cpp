@@ -2,6 +2,8 @@
 
 #include "kernel/KApplicationManagers.h"
 #include "kernel/KFrameworkRegistration.h"
+#include "ui/KCustomMenu.h"
+#include "ui/KCustomMenuItem.h"
 #include "ui/KMenu.h"
 #include "ui/KMenuBar.h"
 #include "ui/KMenuEvent.h"
@@ -11,7 +13,9 @@
 void bindMenuClasses()
 {
     bindFrameworkClass("KMenuItem", &KMenuItem::registerClass);
+    bindFrameworkClass("KCustomMenuItem", &KCustomMenuItem::registerClass);
     bindFrameworkClass("KMenu", &KMenu::registerClass);
+    bindFrameworkClass("KCustomMenu", &KCustomMenu::registerClass);
     bindFrameworkClass("KMenuBar", &KMenuBar::registerClass);
     bindFrameworkClass("KMenuManager", &KMenuManager::registerClass);
     bindFrameworkClass("KMenuEvent", &KMenuEvent::registerClass);

@@ -3,6 +3,8 @@
 #include "core/KError.h"
 #include "kernel/KApplication.h"
 #include "kernel/KNativeOS.h"
+#include "ui/KCustomMenu.h"
+#include "ui/KCustomMenuItem.h"
 #include "ui/KMenu.h"
 #include "ui/KMenuBar.h"
 #include "ui/KMenuItem.h"
@@ -12,8 +14,6 @@
 K_DEFINE_CLASS(KMenuEvent)
 
 namespace {
-
-KMenuEvent::DrawRoute drawRoute = nullptr;
 
 // The installed bar, or null: an event that no menu took goes on to the
 // application even while no bar is installed.
@@ -41,8 +41,6 @@ KMenuEvent& KMenuEvent::operator=(const KMenuEvent&)
 }
 
 KMenuEvent::~KMenuEvent() = default;
-
-void KMenuEvent::setDrawRoute(DrawRoute route) { drawRoute = route; }
 
 void KMenuEvent::setMenu(KMenu& M) { menu.setObject(static_cast<KThing&>(M)); }
 void KMenuEvent::resetMenu() { menu.setObject(nullptr); }
@@ -118,14 +116,18 @@ KEventReturn KMenuEvent::dispatch()
             return 1;
         return app ? app->doMenuItem(*this) : 0;
     case DrawItem: {
-        bool askBar = false;
-        if (!drawRoute)
+        // Only custom items are drawn; a plain menu stops after the item.
+        auto* item = dynamic_cast<KCustomMenuItem*>(static_cast<KThing*>(menuItem.getObjectPointer()));
+        if (!item)
             return 0;
-        if (drawRoute(*this, askBar))
+        KMenuItemPtr holdItem(*item);
+        if (item->doDrawItem(*this))
             return 1;
-        if (!askBar)
+        auto* M = dynamic_cast<KCustomMenu*>(static_cast<KThing*>(menu.getObjectPointer()));
+        if (!M)
             return 0;
-        if (B && B->doDrawItem(*this))
+        KMenuPtr holdMenu(*M);
+        if (M->doDrawItem(*this) || (B && B->doDrawItem(*this)))
             return 1;
         return app ? app->doMenuEvent2(*this) : 0;
     }

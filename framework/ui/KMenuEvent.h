@@ -48,13 +48,6 @@ public:
     bool getMenu(KMenuPtr& Out) const;
     bool getMenuItem(KMenuItemPtr& Out) const;
 
-    // The owner-drawn items' share of the draw route (item, then menu),
-    // installed by the custom menus. It answers whether the event was
-    // handled; askBar tells whether the walk goes on to the bar and the
-    // application when it was not. Without one nothing is drawn.
-    using DrawRoute = bool (*)(KMenuEvent& event, bool& askBar);
-    static void setDrawRoute(DrawRoute route);
-
 private:
     bool walkMenus(bool init);
 

@@ -7,6 +7,7 @@
 #include "kernel/KApplication.h"
 #include "kernel/KEventQueue.h"
 #include "kernel/KMouseEvent.h"
+#include "kernel/win32/KMacStyleMenuBarWin32.h"
 #include "kernel/win32/KMenusWin32.h"
 #include "platform/Menus.h"
 #include "platform/Window.h"
@@ -38,6 +39,9 @@ KMenuManager::KMenuManager()
 KMenuManager::~KMenuManager()
 {
     removeMenuBar();
+    // The separate bar window belongs to the manager's mode; it goes with it.
+    if (mode == SeparateWindowMode)
+        destroyMacStyleMenuBarWin32();
     popupMenu.setObject(nullptr);
     if (getMenuHost() == this)
         setMenuHost(nullptr);
@@ -134,10 +138,16 @@ void KMenuManager::installMenuBar(KMenuBar& B)
     else
         flags.reset(EnabledFlag);
     invalidateAcceleratorTableWin32();
-    // The separate bar window does not exist here; in that mode the bar
-    // waits until the mode changes back.
-    if (mode == InWindowsMode)
+    if (mode == SeparateWindowMode) {
+        setMacStyleMenuBarMenuWin32(getHMENUWin32(B));
+        if (flags.isSet(ShownFlag))
+            showMacStyleMenuBarWin32();
+        else
+            hideMacStyleMenuBarWin32();
+    } else if (mode == InWindowsMode && flags.isSet(ShownFlag)) {
+        // A hidden bar stays out of the windows until it is shown.
         putBarIntoWindows(getHMENUWin32(B), true);
+    }
 }
 
 void KMenuManager::removeMenuBar()
@@ -145,7 +155,9 @@ void KMenuManager::removeMenuBar()
     if (!menuBar.hasObject())
         return;
     invalidateAcceleratorTableWin32();
-    if (mode == InWindowsMode && KWindowManager::hasWindowManager()) {
+    if (mode == SeparateWindowMode)
+        setMacStyleMenuBarMenuWin32(nullptr);
+    else if (mode == InWindowsMode && KWindowManager::hasWindowManager()) {
         KBag windows(KWindowManager::getWindowManager().getWindowList());
         for (int32_t i = 0; i < windows.getSize(); ++i) {
             auto& W = static_cast<KWindow&>(windows.getAt(i));
@@ -182,15 +194,23 @@ void KMenuManager::showMenuBar(bool B)
         return;
     }
     invalidateAcceleratorTableWin32();
-    if (mode == InWindowsMode && menuBar.hasObject() && getHMENUWin32(menuBar.getObject()))
+    if (mode == SeparateWindowMode) {
+        // Without a bar only the flag is set; installing one shows it.
+        if (menuBar.hasObject())
+            setMacStyleMenuBarMenuWin32(getHMENUWin32(menuBar.getObject()));
+        showMacStyleMenuBarWin32();
+    } else if (mode == InWindowsMode && menuBar.hasObject() && getHMENUWin32(menuBar.getObject())) {
         putBarIntoWindows(getHMENUWin32(menuBar.getObject()), true);
+    }
     flags.set(ShownFlag);
 }
 
 void KMenuManager::hideMenuBar()
 {
     invalidateAcceleratorTableWin32();
-    if (mode == InWindowsMode && menuBar.hasObject())
+    if (mode == SeparateWindowMode)
+        hideMacStyleMenuBarWin32();
+    else if (mode == InWindowsMode && menuBar.hasObject())
         putBarIntoWindows(nullptr, true);
     flags.reset(ShownFlag);
 }
@@ -221,12 +241,16 @@ void KMenuManager::setMenuBarActive(bool B)
     }
     if (menuBar.hasObject() && flags.isSet(EnabledFlag))
         menuBar->enable();
+    if (mode == SeparateWindowMode)
+        enableMacStyleMenuBarWin32();
 }
 
 void KMenuManager::deactivateMenuBar()
 {
     if (menuBar.hasObject())
         menuBar->disable();
+    if (mode == SeparateWindowMode)
+        disableMacStyleMenuBarWin32();
 }
 
 void KMenuManager::setMenuBarMode(int32_t Mode)
@@ -235,12 +259,23 @@ void KMenuManager::setMenuBarMode(int32_t Mode)
         invalidateAcceleratorTableWin32();
         if (menuBar.hasObject() && flags.isSet(ShownFlag))
             putBarIntoWindows(nullptr, false);
+        createMacStyleMenuBarWin32(
+            flags.isSet(ShownFlag), menuBar.hasObject() ? getHMENUWin32(menuBar.getObject()) : nullptr);
     } else if (mode == SeparateWindowMode && Mode == InWindowsMode) {
         invalidateAcceleratorTableWin32();
-        if (menuBar.hasObject())
+        destroyMacStyleMenuBarWin32();
+        // A hidden bar stays out of the windows, as it was out of the bar window.
+        if (menuBar.hasObject() && flags.isSet(ShownFlag))
             putBarIntoWindows(getHMENUWin32(menuBar.getObject()), false);
     }
     mode = Mode;
+}
+
+platform::MenuHandle KMenuManager::getMenuForNewWindow() const
+{
+    if (mode != InWindowsMode || !menuBar.hasObject() || !flags.isSet(ShownFlag))
+        return nullptr;
+    return getHMENUWin32(menuBar.getObject());
 }
 
 // --- pop-ups -----------------------------------------------------------------------
@@ -315,7 +350,14 @@ bool KMenuManager::doPopupMenu(KMenu& M, const KWindow& W, const KGraphicPoint& 
 
 void KMenuManager::drawInstalledMenuBar()
 {
-    if (!menuBar.hasObject() || !KWindowManager::hasWindowManager() || mode != InWindowsMode)
+    if (!menuBar.hasObject())
+        return;
+    if (mode == SeparateWindowMode) {
+        if (platform::WindowHandle window = getMacStyleMenuBarWindowWin32())
+            platform::drawMenuBar(window);
+        return;
+    }
+    if (!KWindowManager::hasWindowManager() || mode != InWindowsMode)
         return;
     const KBag& windows = KWindowManager::getWindowManager().getWindowList();
     for (int32_t i = 0; i < windows.getSize(); ++i) {
@@ -341,6 +383,10 @@ void KMenuManager::sendMenuInit(KMenu& menu)
 
 platform::WindowHandle KMenuManager::getAcceleratorTarget()
 {
+    // Commands go where the bar is while it lives in its own window.
+    if (mode == SeparateWindowMode && isMenuBarEnabled() && isMenuBarShown())
+        if (platform::WindowHandle window = getMacStyleMenuBarWindowWin32())
+            return window;
     KApplication* app = KApplication::getApplication();
     if (!app || !app->hasMainWindow())
         return nullptr;

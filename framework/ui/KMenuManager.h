@@ -61,6 +61,9 @@ public:
     int32_t getMenuBarMode() const { return mode; }
     bool isMenuBarShown() const { return flags.isSet(ShownFlag); }
     bool isMenuBarEnabled() const { return flags.isSet(EnabledFlag); }
+    // The bar a window opened now takes in: the installed bar while it is
+    // shown inside the windows (mode 1), else none.
+    platform::MenuHandle getMenuForNewWindow() const;
 
     // Shows M at P (in W) until the user picks or dismisses; a pick sends a
     // mouse release, then an item-chosen event naming M, and stores the

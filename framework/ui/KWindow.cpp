@@ -11,8 +11,10 @@
 #include "kernel/KNativeOS.h"
 #include "kernel/win32/KWindowClassesWin32.h"
 #include "platform/GraphicDevice.h"
+#include "platform/Menus.h"
 #include "platform/WindowPlacement.h"
 #include "ui/KLayer.h"
+#include "ui/KMenuManager.h"
 #include "ui/KWindowEvent.h"
 #include "ui/KWindowManager.h"
 
@@ -317,8 +319,17 @@ void KWindow::invalidateRect(const KGraphicRectangle& R)
     platform::redrawWindow(nativeWindow, &N, platform::RDW_INVALIDATE | platform::RDW_NOERASE);
 }
 
-// The menu bar goes into the window only through the menu manager, which
-// is not part of this layer; until it is, showing the bar only records it.
+namespace {
+
+// The bar a window that shows one carries now, or none.
+platform::MenuHandle menuForWindows()
+{
+    return KMenuManager::hasMenuManager() ? KMenuManager::getMenuManager().getMenuForNewWindow() : nullptr;
+}
+
+}
+
+// The client area keeps its place and size while the bar comes or goes.
 void KWindow::showMenuBar(bool B)
 {
     if (!B) {
@@ -326,9 +337,25 @@ void KWindow::showMenuBar(bool B)
         return;
     }
     windowFlags.set(MenuBarFlag);
+    platform::MenuHandle bar = menuForWindows();
+    if (bar && nativeWindow) {
+        const KGraphicRectangle remembered(frame);
+        platform::setWindowMenu(nativeWindow, bar);
+        platform::drawMenuBar(nativeWindow);
+        setFrame(remembered);
+    }
 }
 
-void KWindow::hideMenuBar() { windowFlags.reset(MenuBarFlag); }
+void KWindow::hideMenuBar()
+{
+    windowFlags.reset(MenuBarFlag);
+    if (nativeWindow && platform::getWindowMenu(nativeWindow)) {
+        const KGraphicRectangle remembered(frame);
+        platform::setWindowMenu(nativeWindow, nullptr);
+        platform::drawMenuBar(nativeWindow);
+        setFrame(remembered);
+    }
+}
 
 // --- the native window -------------------------------------------------------------
 
@@ -368,7 +395,6 @@ KGraphicRectangle KWindow::computeNativeFrame(uint32_t ExStyle) const
 platform::WindowHandle KWindow::createNativeWindow(const char* ClassName, uint32_t ExStyle,
     platform::WindowHandle Owner, bool WithMenu, const KGraphicRectangle& Outer)
 {
-    (void)WithMenu; // no native menu exists without the menu manager
     platform::WindowCreation c;
     c.exStyle = ExStyle;
     c.className = ClassName;
@@ -379,7 +405,12 @@ platform::WindowHandle KWindow::createNativeWindow(const char* ClassName, uint32
     c.width = Outer.getWidth();
     c.height = Outer.getHeight();
     c.parent = Owner;
-    return platform::createWindow(c);
+    platform::WindowHandle W = platform::createWindow(c);
+    // The installed bar goes in as the window's creation menu would.
+    if (W && WithMenu)
+        if (platform::MenuHandle bar = menuForWindows())
+            platform::setWindowMenu(W, bar);
+    return W;
 }
 
 void KWindow::open(OpenMode Mode)

@@ -59,6 +59,9 @@ public:
     KThing* getPopupMenu() override;
     KThing* findMenuWithNativeHandle(uintptr_t handle) override;
     KEvent* makeMenuEvent(int32_t type, KThing* menu, KThing* item) override;
+    // The custom menus' answers (defined with the custom menu).
+    void drawCustomMenuItem(uintptr_t itemData, const DrawItemInfoWin32& request, bool highlighted) override;
+    bool getCustomMenuItemSize(uintptr_t itemData, uint32_t itemID, int32_t& width, int32_t& height) override;
 };
 
 // Installs the answers above unless the window layer's (or a class derived

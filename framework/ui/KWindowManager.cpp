@@ -6,11 +6,14 @@
 #include "kernel/KApplication.h"
 #include "kernel/KCursorManager.h"
 #include "kernel/KKeyboardManager.h"
+#include "kernel/KNativeOS.h"
+#include "kernel/win32/KMacStyleMenuBarWin32.h"
 #include "kernel/win32/KNativeEventsWin32.h"
 #include "kernel/win32/KWindowServicesWin32.h"
 #include "platform/Window.h"
 #include "ui/KInteractiveElement.h"
 #include "ui/KLayer.h"
+#include "ui/KMenuManager.h"
 #include "ui/KUiPlaceholder.h"
 #include "ui/KWindow.h"
 #include "ui/KWindowInputRouting.h"
@@ -107,8 +110,9 @@ void KWindowManager::addWindow(KWindow& W)
 {
     KWindowPtr hold(W);
     const bool dialog = isDialog(W);
-    if (dialog)
-        ++dialogCount; // the menu bar goes off with the first dialog, once menus exist
+    // The menu bar is off while any dialog is open.
+    if (dialog && ++dialogCount == 1 && KMenuManager::hasMenuManager())
+        KMenuManager::getMenuManager().deactivateMenuBar();
     windows.append(static_cast<KThing&>(W));
     if (W.getNativeWindow())
         platform::dragAcceptFiles(W.getNativeWindow(), true);
@@ -160,8 +164,8 @@ void KWindowManager::removeWindow(KWindow& W)
         if (layer && getInputRouting().getWindowOf(*layer) == &W)
             getKeyboardManager().clearFocus();
     }
-    if (position >= 0 && isDialog(W))
-        --dialogCount; // the menu bar comes back with the last dialog, once menus exist
+    if (position >= 0 && isDialog(W) && --dialogCount == 0 && KMenuManager::hasMenuManager())
+        KMenuManager::getMenuManager().setMenuBarActive(true);
     if (KCursorManager::hasCursorManager()) {
         // The window and element under the mouse are found anew at the
         // same place; tracking skips a position it has seen, so it is
@@ -344,7 +348,16 @@ void KWindowManager::restackWindows()
             visible.push_back(&windowAt(i));
     KWindowServicesWin32& services = getWindowServicesWin32();
     platform::WindowHandle dialog = services.getStandardDialogWindow();
-    platform::WindowHandle menuBar = services.getShownMenuBarWindow();
+    // The separate menu-bar window takes part while the bar is shown there;
+    // on the Windows 95 family it is kept on top below instead.
+    const bool win95Family = knsGetOSVersion() < kFirstNTVersionWin32;
+    platform::WindowHandle menuBar = nullptr;
+    if (!win95Family && KMenuManager::hasMenuManager()) {
+        KMenuManager& menus = KMenuManager::getMenuManager();
+        if (menus.getMenuBarMode() == KMenuManager::SeparateWindowMode && menus.hasMenuBar()
+            && menus.isMenuBarShown())
+            menuBar = services.getShownMenuBarWindow();
+    }
     const size_t n = visible.size() + (dialog ? 1 : 0) + (menuBar ? 1 : 0);
     if (n < 2)
         return;
@@ -365,6 +378,17 @@ void KWindowManager::restackWindows()
         place(menuBar, menuBar == nativeActive);
     for (KWindow* W : visible)
         place(W->getNativeWindow(), sameWindow(activeWindow, *W));
+    keepMenuBarWindowOnTop(win95Family);
+}
+
+void KWindowManager::keepMenuBarWindowOnTop(bool win95Family)
+{
+    platform::WindowHandle menuBar = getMacStyleMenuBarWindowWin32();
+    if (!win95Family || !menuBar || !isMacStyleMenuBarShownWin32())
+        return;
+    const uint32_t flags = platform::SWP_NOSIZE | platform::SWP_NOMOVE | platform::SWP_NOACTIVATE;
+    platform::setWindowPos(menuBar, platform::HWND_TOP, 0, 0, 0, 0, flags);
+    platform::setWindowPos(menuBar, platform::HWND_TOPMOST, 0, 0, 0, 0, flags);
 }
 
 // --- every window ----------------------------------------------------------------

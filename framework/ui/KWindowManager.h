@@ -94,6 +94,9 @@ private:
     // Unblocks the front-most dialog and everything in front of it, blocks
     // everything behind it.
     void recomputeBlocking();
+    // On the Windows 95 family the shown separate menu-bar window is put
+    // on top and kept topmost after each restacking.
+    static void keepMenuBarWindowOnTop(bool win95Family);
 
     KThingPtr activeWindow;
     KBag windows;

@@ -470,6 +470,19 @@ bool drawMenuBar(WindowHandle window)
     return true;
 }
 
+int32_t getMenuBarHeight()
+{
+    static int32_t height = 0;
+    if (height == 0) {
+        ensureQtApplication();
+        QMenuBar bar;
+        bar.setNativeMenuBar(false);
+        bar.addAction(QStringLiteral("File"));
+        height = std::max(1, bar.sizeHint().height());
+    }
+    return height;
+}
+
 uint32_t trackPopupMenu(MenuHandle menu, WindowHandle owner, int32_t x, int32_t y, bool returnCommand)
 {
     NativeMenu* m = find(menu);
@@ -563,6 +576,8 @@ bool drawOwnerDrawItem(MenuHandle menu, int32_t position, bool selected)
     dc->selectBitmap(bitmap.get());
     MenuDrawRequest request;
     request.itemID = e->id;
+    // A hover is a change of selection; the first picture is a whole draw.
+    request.itemAction = selected ? 2 : 1;
     request.itemState = selected ? 1 : 0;
     request.deviceContext = dc.get();
     request.itemRect = NativeRect { 0, 0, w, h };

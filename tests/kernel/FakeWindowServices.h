@@ -202,7 +202,7 @@ public:
     {
         draws.push_back({ itemData, highlighted });
     }
-    bool getCustomMenuItemSize(uintptr_t, int32_t& width, int32_t& height) override
+    bool getCustomMenuItemSize(uintptr_t, uint32_t, int32_t& width, int32_t& height) override
     {
         width = customWidth;
         height = customHeight;

@@ -221,6 +221,7 @@ struct DrawLog {
     int measured = 0;
     uintptr_t data = 0;
     uint32_t state = 99;
+    uint32_t action = 99;
     bool hadDevice = false;
 };
 DrawLog drawLog;
@@ -238,6 +239,7 @@ LResult ownerDrawProc(WindowHandle w, uint32_t m, WParam wp, LParam lp)
         auto* r = reinterpret_cast<MenuDrawRequest*>(lp);
         drawLog.data = r->itemData;
         drawLog.state = r->itemState;
+        drawLog.action = r->itemAction;
         auto* dc = static_cast<DeviceContext*>(r->deviceContext);
         drawLog.hadDevice = dc != nullptr;
         if (dc)
@@ -280,6 +282,7 @@ TEST_F(MenusTest, OwnerDrawnEntriesAskTheirOwner)
     EXPECT_EQ(height, 12u);
     EXPECT_EQ(drawLog.data, 0xBEEFu);
     EXPECT_EQ(drawLog.state, 1u);
+    EXPECT_EQ(drawLog.action, 2u); // a selection change, not a whole draw
     EXPECT_TRUE(drawLog.hadDevice);
     destroyWindow(w);
 }

@@ -133,6 +133,7 @@ protected:
         setUpFrameworkLocalizer(*localizer);
         app->setLocalizer(*localizer);
         registerKWindowClassesWin32();
+        registerMacStyleMenuWindowClassWin32();
         KWindowManager::createWindowManager();
         KMenuManager::createMenuManager();
         menuLog.clear();

@@ -126,7 +126,7 @@ KEventReturn processNativeEventWin32(KNativeEvent& event)
             return 0;
         int32_t width = 0;
         int32_t height = 0;
-        if (services.getCustomMenuItemSize(measure->itemData, width, height)) {
+        if (services.getCustomMenuItemSize(measure->itemData, measure->itemID, width, height)) {
             width -= kMenuCheckWidthWin32;
             measure->itemWidth = width > 0 ? static_cast<uint32_t>(width) : 0;
             measure->itemHeight = height > 0 ? static_cast<uint32_t>(height) : 0;

@@ -1,5 +1,7 @@
 #include "kernel/win32/KWindowServicesWin32.h"
 
+#include "kernel/win32/KMacStyleMenuBarWin32.h"
+
 namespace {
 
 KWindowServicesWin32 nothingThere;
@@ -28,11 +30,14 @@ KThing* KWindowServicesWin32::getPopupMenu() { return nullptr; }
 KThing* KWindowServicesWin32::findMenuWithNativeHandle(uintptr_t) { return nullptr; }
 KEvent* KWindowServicesWin32::makeMenuEvent(int32_t, KThing*, KThing*) { return nullptr; }
 void KWindowServicesWin32::drawCustomMenuItem(uintptr_t, const DrawItemInfoWin32&, bool) { }
-bool KWindowServicesWin32::getCustomMenuItemSize(uintptr_t, int32_t&, int32_t&) { return false; }
+bool KWindowServicesWin32::getCustomMenuItemSize(uintptr_t, uint32_t, int32_t&, int32_t&) { return false; }
 KThing* KWindowServicesWin32::findControl(platform::WindowHandle) { return nullptr; }
 KEventReturn KWindowServicesWin32::processControlEvent(KThing&, KNativeEvent&) { return 0; }
 platform::WindowHandle KWindowServicesWin32::getStandardDialogWindow() { return nullptr; }
-platform::WindowHandle KWindowServicesWin32::getShownMenuBarWindow() { return nullptr; }
+platform::WindowHandle KWindowServicesWin32::getShownMenuBarWindow()
+{
+    return isMacStyleMenuBarShownWin32() ? getMacStyleMenuBarWindowWin32() : nullptr;
+}
 
 void setWindowServicesWin32(KWindowServicesWin32* services)
 {

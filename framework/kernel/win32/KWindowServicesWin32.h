@@ -86,9 +86,10 @@ public:
     // Owner-drawn menu items; itemData is the custom menu item. Drawing
     // gives the item the request and the highlighted state, then sends the
     // menu event of type 2 for it and its menu. The size is its menu's item
-    // size; false when there is none.
+    // size; false when there is none. The entry's native ID comes with its
+    // data, so that a stale entry is recognised without touching it.
     virtual void drawCustomMenuItem(uintptr_t itemData, const DrawItemInfoWin32& request, bool highlighted);
-    virtual bool getCustomMenuItemSize(uintptr_t itemData, int32_t& width, int32_t& height);
+    virtual bool getCustomMenuItemSize(uintptr_t itemData, uint32_t itemID, int32_t& width, int32_t& height);
 
     // --- controls ---
     // The control whose native window that is, or null.
@@ -99,7 +100,8 @@ public:
     // --- windows of their own ---
     // The open standard dialog's window, or null.
     virtual platform::WindowHandle getStandardDialogWindow();
-    // The separate menu-bar window while it is shown, or null.
+    // The separate menu-bar window while it is shown, or null (by default
+    // the kernel's own, KMacStyleMenuBarWin32.h).
     virtual platform::WindowHandle getShownMenuBarWindow();
 };
 

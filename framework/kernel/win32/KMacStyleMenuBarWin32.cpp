@@ -1,0 +1,158 @@
+#include "kernel/win32/KMacStyleMenuBarWin32.h"
+
+#include "core/KString.h"
+#include "kernel/KApplication.h"
+#include "kernel/KNativeOS.h"
+#include "kernel/win32/KDisplayModesWin32.h"
+#include "kernel/win32/KWindowClassesWin32.h"
+
+#include <string>
+
+namespace {
+
+platform::WindowHandle menuBarWindow = nullptr;
+platform::MenuHandle menuBarMenu = nullptr;
+bool menuBarShown = false;
+
+bool isWindows95Family() { return knsGetOSVersion() < kFirstNTVersionWin32; }
+
+// The window dies with its owner, the main window; its handle then names
+// nothing and the window counts as never made.
+void forgetDeadWindow()
+{
+    if (menuBarWindow && !platform::isWindow(menuBarWindow)) {
+        menuBarWindow = nullptr;
+        menuBarShown = false;
+    }
+}
+
+// Puts the bar into the existing window: a window meant to be shown with a
+// bar shows it; otherwise it is hidden before the (possibly null) bar goes in.
+void installMenu(bool show, platform::MenuHandle menu)
+{
+    if (show && menu) {
+        platform::setWindowMenu(menuBarWindow, menu);
+        platform::drawMenuBar(menuBarWindow);
+        platform::showWindow(menuBarWindow, platform::SW_SHOW);
+    } else {
+        platform::showWindow(menuBarWindow, platform::SW_HIDE);
+        platform::setWindowMenu(menuBarWindow, menu);
+        platform::drawMenuBar(menuBarWindow);
+    }
+}
+
+platform::WindowHandle createWindow(bool show, platform::MenuHandle menu)
+{
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
+    int32_t depth = 0;
+    getScreenSettingsWin32(screenWidth, screenHeight, depth);
+    KApplication* application = KApplication::getApplication();
+
+    platform::WindowCreation c;
+    c.exStyle = isWindows95Family() ? platform::WS_EX_TOPMOST : 0;
+    c.className = kMacStyleMenuWindowClassName;
+    if (application && application->getName().getText())
+        c.title.assign(application->getName().getText(), application->getName().getLength());
+    // Shown only with a bar, as when the window is given one later.
+    c.style = platform::WS_POPUP | (show && menu ? platform::WS_VISIBLE : 0);
+    c.x = 0;
+    c.y = 0;
+    c.width = screenWidth;
+    c.height = platform::getMenuBarHeight();
+    if (application && application->hasMainWindow())
+        c.parent = reinterpret_cast<platform::WindowHandle>(application->getMainNativeWindow());
+    platform::WindowHandle window = platform::createWindow(c);
+    // The platform takes the bar once the window exists, as its creation
+    // menu would have been.
+    if (window && menu) {
+        platform::setWindowMenu(window, menu);
+        platform::drawMenuBar(window);
+    }
+    return window;
+}
+
+}
+
+bool createMacStyleMenuBarWin32(bool show, platform::MenuHandle menu)
+{
+    forgetDeadWindow();
+    if (menuBarWindow) {
+        installMenu(show, menu);
+    } else {
+        menuBarWindow = createWindow(show, menu);
+        if (!menuBarWindow)
+            knsFatalError("Could Not Open Mac Style MenuBar Window", "createMacStyleMenuBarWin32");
+    }
+    menuBarShown = show;
+    menuBarMenu = menu;
+    return menuBarWindow != nullptr;
+}
+
+void destroyMacStyleMenuBarWin32()
+{
+    forgetDeadWindow();
+    if (!menuBarWindow)
+        return;
+    // The bar outlives the window: it goes back into the windows.
+    platform::setWindowMenu(menuBarWindow, nullptr);
+    platform::destroyWindow(menuBarWindow);
+    menuBarWindow = nullptr;
+    menuBarMenu = nullptr;
+    menuBarShown = false;
+}
+
+void setMacStyleMenuBarMenuWin32(platform::MenuHandle menu)
+{
+    forgetDeadWindow();
+    if (menuBarWindow)
+        installMenu(menuBarShown, menu);
+    menuBarMenu = menu;
+}
+
+void showMacStyleMenuBarWin32()
+{
+    forgetDeadWindow();
+    if (!menuBarShown && menuBarWindow && menuBarMenu) {
+        platform::showWindow(menuBarWindow, platform::SW_SHOW);
+        if (isWindows95Family())
+            platform::bringWindowToTop(menuBarWindow);
+    }
+    menuBarShown = true;
+}
+
+void hideMacStyleMenuBarWin32()
+{
+    forgetDeadWindow();
+    if (menuBarShown && menuBarWindow)
+        platform::showWindow(menuBarWindow, platform::SW_HIDE);
+    menuBarShown = false;
+}
+
+bool isMacStyleMenuBarShownWin32()
+{
+    forgetDeadWindow();
+    return menuBarShown;
+}
+
+platform::WindowHandle getMacStyleMenuBarWindowWin32()
+{
+    forgetDeadWindow();
+    return menuBarWindow;
+}
+
+platform::MenuHandle getMacStyleMenuBarMenuWin32() { return menuBarMenu; }
+
+void enableMacStyleMenuBarWin32()
+{
+    forgetDeadWindow();
+    if (menuBarWindow)
+        platform::enableWindow(menuBarWindow, true);
+}
+
+void disableMacStyleMenuBarWin32()
+{
+    forgetDeadWindow();
+    if (menuBarWindow)
+        platform::enableWindow(menuBarWindow, false);
+}
