@@ -424,6 +424,10 @@ void KApplication::postQuitMessage(int32_t exitCode) { platform::postQuitMessage
 
 uintptr_t KApplication::getMainNativeWindow() const
 {
+    if (!mainWindow.hasObject()) {
+        reportError(18, "KThing& KThingPtr::getObject() const");
+        return 0;
+    }
     return applicationNativeWindowOf(mainWindow.getObject());
 }
 

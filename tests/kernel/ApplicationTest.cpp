@@ -273,6 +273,10 @@ TEST_F(ApplicationTest, SecondMainWindowIsReported)
     EXPECT_FALSE(platform::isWindow(reinterpret_cast<platform::WindowHandle>(first)));
     app().closeMainWindow();
     EXPECT_FALSE(app().hasMainWindow());
+    // Without one its native window is reported and null.
+    errors.clear();
+    EXPECT_EQ(app().getMainNativeWindow(), 0u);
+    EXPECT_EQ(errors.codes(), std::vector<int32_t> { 18 });
 }
 
 TEST_F(ApplicationTest, AMainWindowClassThatIsNotRegisteredIsReportedAndTheRunGoesOn)
