@@ -177,8 +177,8 @@ void addTrayIconWin32(KTrayIconHook hook)
     if (KApplication* application = KApplication::getApplication()) {
         const KString& name = application->getName();
         if (name.getLength() > 0)
-            icon.tip.assign(name.getText(),
-                std::min(static_cast<size_t>(name.getLength()), kTrayTipBytes - 1));
+            icon.tip.assign(
+                name.getText(), std::min(static_cast<size_t>(name.getLength()), kTrayTipBytes - 1));
     }
     // Without a notification area there is no icon, and no hook to call.
     if (platform::addTrayIcon(icon))
