@@ -1,6 +1,7 @@
 #include "kernel/KApplication.h"
 #include "kernel/KKernel.h"
 #include "kernel/KQuitHook.h"
+#include "ui/KWindow.h"
 #include "widgets/KFrameworkBinding.h"
 
 namespace {
@@ -9,7 +10,13 @@ namespace {
 class EditorApplication : public KApplication {
 public:
     EditorApplication() { setName("Kelvaro 3"); }
-    void startUp() override { startQuitHookFromEnvironment(); }
+    void startUp() override
+    {
+        // The main window was made hidden; the start-up shows it.
+        if (KWindow* window = hasMainWindow() ? dynamic_cast<KWindow*>(&getMainWindow()) : nullptr)
+            window->show(true);
+        startQuitHookFromEnvironment();
+    }
 };
 
 }

@@ -11,7 +11,6 @@
 #include "kernel/KNativeOS.h"
 #include "kernel/KTimerManager.h"
 #include "kernel/win32/KMailslotWin32.h"
-#include "kernel/win32/KMessageTranslationWin32.h"
 #include "kernel/win32/KNativeMessagePumpWin32.h"
 #include "kernel/win32/KNativeServicesWin32.h"
 #include "kernel/win32/KWindowProcWin32.h"
@@ -33,51 +32,6 @@ bool showSplashAtStart = false;
 KApplication* KApplication::theApplication = nullptr;
 
 namespace {
-
-// The stand-in for the main window until the framework's windows exist.
-constexpr const char* kMainWindowClass = "KHiddenMainWindowClass";
-
-platform::WindowHandle toHandle(uintptr_t window) { return reinterpret_cast<platform::WindowHandle>(window); }
-
-platform::LResult mainWindowProc(
-    platform::WindowHandle window, uint32_t message, platform::WParam wParam, platform::LParam lParam)
-{
-    KApplication* application = KApplication::getApplication();
-    if (application && message == platform::WM_CLOSE) {
-        // The main window's close request is the program's quit request.
-        KApplicationPtr hold(*application);
-        KApplicationEventPtr request(new KApplicationEvent(KApplicationEvent::QuitRequested));
-        if (application->doQuitRequest(*request) == 2) {
-            platform::showWindow(window, platform::SW_HIDE);
-            application->postQuitMessage();
-        }
-        return 0;
-    }
-    if (application && message != platform::WM_APP) {
-        KNativeMessageRecord record;
-        record.window = reinterpret_cast<uintptr_t>(window);
-        record.message = message;
-        record.wParam = wParam;
-        record.lParam = lParam;
-        record.time = platform::getMessageTime();
-        const platform::NativePoint where = platform::getMessagePos();
-        record.x = where.x;
-        record.y = where.y;
-        if (KEvent* event = kksTranslateMessage(record))
-            sendEvent(*event);
-    }
-    return platform::defaultWindowProc(window, message, wParam, lParam);
-}
-
-void registerMainWindowClass()
-{
-    if (platform::isWindowClassRegistered(kMainWindowClass))
-        return;
-    platform::WindowClassInfo info;
-    info.name = kMainWindowClass;
-    info.proc = &mainWindowProc;
-    platform::registerWindowClass(info);
-}
 
 bool fatalErrorHook(const char* caption, const char* text)
 {
@@ -161,7 +115,7 @@ KApplication::KApplication()
         holdsItself = true;
     }
     flags.resetAll();
-    mainWindow = 0;
+    mainWindow.releaseObject();
     name = "KApplication";
     buildDate = "May 21 2012";
     registerClasses();
@@ -278,7 +232,9 @@ void KApplication::init(const KString& mainWindowClassName)
     parseCommandLine();
     setupLocalizer();
     applicationCreateWindowManager();
-    createMainWindow(mainWindowClassName);
+    // A class that is not registered is reported by the registry.
+    if (KClass* mainWindowClass = KClass::findClass(mainWindowClassName.getText()))
+        createMainWindow(*mainWindowClass);
     if (showSplashAtStart)
         openSplash();
     createManagers();
@@ -468,40 +424,44 @@ void KApplication::postQuitMessage(int32_t exitCode) { platform::postQuitMessage
 
 uintptr_t KApplication::getMainNativeWindow() const
 {
-    if (!mainWindow)
+    if (!mainWindow.hasObject()) {
         reportError(18, "KThing& KThingPtr::getObject() const");
-    return mainWindow;
+        return 0;
+    }
+    return applicationNativeWindowOf(mainWindow.getObject());
 }
 
-void KApplication::createMainWindow(const KString& className)
+void KApplication::createMainWindow(KClass& mainWindowClass)
 {
-    if (mainWindow) {
+    if (mainWindow.hasObject()) {
         reportError(92, "void KApplication::createMainWindow(KClass& MainWindowClass)");
         closeMainWindow();
     }
-    registerMainWindowClass();
-    platform::WindowCreation creation;
-    creation.className = kMainWindowClass;
-    creation.title = std::string(name.getText(), static_cast<size_t>(name.getLength()));
-    creation.style = platform::WS_OVERLAPPED | platform::WS_CAPTION | platform::WS_SYSMENU;
-    creation.width = 400;
-    creation.height = 300;
-    mainWindow = reinterpret_cast<uintptr_t>(platform::createWindow(creation));
-    mainWindowClassName = className;
+    KThing* window = mainWindowClass.createObject();
+    if (!window)
+        return;
+    mainWindow.setObject(*window);
+    applicationShowMenuBar(*window, true);
+    // Made but hidden: the program's start-up shows it.
+    applicationOpenWindow(*window, 1);
 }
 
 void KApplication::closeMainWindow()
 {
-    if (!mainWindow)
+    if (!mainWindow.hasObject())
         return;
-    platform::destroyWindow(toHandle(mainWindow));
-    mainWindow = 0;
+    // Closed while it is still the main window, then let go.
+    KThingPtr window(mainWindow);
+    applicationCloseWindow(*window);
+    mainWindow.releaseObject();
 }
 
 void KApplication::activateMainWindow()
 {
-    if (mainWindow)
-        platform::setActiveWindow(toHandle(mainWindow));
+    if (!mainWindow.hasObject())
+        return;
+    if (const uintptr_t window = getMainNativeWindow())
+        platform::setActiveWindow(reinterpret_cast<platform::WindowHandle>(window));
 }
 
 // --- splash ----------------------------------------------------------

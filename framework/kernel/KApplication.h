@@ -124,13 +124,16 @@ public:
     bool isRunning() const { return flags.isSet(RunningFlag); }
     const KFlagSet& getFlags() const { return flags; }
 
-    // The main window. Until the framework's window classes exist it is a
-    // hidden native window that stands in for one; the handle is the
-    // platform's window number.
-    bool hasMainWindow() const { return mainWindow != 0; }
+    // The main window: an object of the class the run was given, a window
+    // of the window layer, held from init to shutdown.
+    bool hasMainWindow() const { return mainWindow.hasObject(); }
+    // Error 18 when there is none.
+    KThing& getMainWindow() const { return mainWindow.getObject(); }
+    // Its native window, 0 while it has none; error 18 when there is no
+    // main window.
     uintptr_t getMainNativeWindow() const;
-    const KString& getMainWindowClassName() const { return mainWindowClassName; }
-    virtual void createMainWindow(const KString& className);
+    // Error 92 when a main window exists: that one is closed first.
+    virtual void createMainWindow(KClass& mainWindowClass);
     virtual void closeMainWindow();
     // Makes the main window the active native window.
     void activateMainWindow();
@@ -193,8 +196,7 @@ private:
     KBag idleTasks;
     KString name;
     KString buildDate;
-    uintptr_t mainWindow = 0;
-    KString mainWindowClassName;
+    KThingPtr mainWindow;
     KString commandLine;
     KBag fileArguments;
     KBag switchArguments;

@@ -153,3 +153,32 @@ void applicationCloseOtherWindows()
     if (windowManagerHooks.closeAllButMain && windowManagerHooks.exists && windowManagerHooks.exists())
         windowManagerHooks.closeAllButMain();
 }
+
+namespace {
+KMainWindowHooks mainWindowHooks;
+}
+
+void setMainWindowHooks(const KMainWindowHooks& hooks) { mainWindowHooks = hooks; }
+
+void applicationShowMenuBar(KThing& window, bool show)
+{
+    if (mainWindowHooks.showMenuBar)
+        mainWindowHooks.showMenuBar(window, show);
+}
+
+void applicationOpenWindow(KThing& window, int32_t mode)
+{
+    if (mainWindowHooks.open)
+        mainWindowHooks.open(window, mode);
+}
+
+void applicationCloseWindow(KThing& window)
+{
+    if (mainWindowHooks.close)
+        mainWindowHooks.close(window);
+}
+
+uintptr_t applicationNativeWindowOf(const KThing& window)
+{
+    return mainWindowHooks.nativeWindow ? mainWindowHooks.nativeWindow(window) : 0;
+}

@@ -67,3 +67,20 @@ void applicationCreateWindowManager();
 void applicationDestroyWindowManager();
 // The last window of the window manager, or null when it has none.
 KThing* applicationGetLastWindow();
+
+// The main window is a window of the window layer, above this one: that
+// layer installs what the application does with it, before the application
+// runs. Without them the main window is an object and nothing more.
+struct KMainWindowHooks {
+    void (*showMenuBar)(KThing& window, bool show) = nullptr;
+    // Mode 1 makes the native window without showing it.
+    void (*open)(KThing& window, int32_t mode) = nullptr;
+    void (*close)(KThing& window) = nullptr;
+    // 0 while the window has no native window.
+    uintptr_t (*nativeWindow)(const KThing& window) = nullptr;
+};
+void setMainWindowHooks(const KMainWindowHooks& hooks);
+void applicationShowMenuBar(KThing& window, bool show);
+void applicationOpenWindow(KThing& window, int32_t mode);
+void applicationCloseWindow(KThing& window);
+uintptr_t applicationNativeWindowOf(const KThing& window);

@@ -7,6 +7,14 @@
 #include "ui/KWindowEvent.h"
 #include "ui/KWindowManager.h"
 
+namespace {
+
+// The application's main window is whatever its class made; only a window
+// is opened, closed and given a menu bar.
+KWindow* windowOf(KThing& T) { return dynamic_cast<KWindow*>(&T); }
+
+}
+
 void bindWindowClasses()
 {
     bindFrameworkClass("KWindow", &KWindow::registerClass);
@@ -24,4 +32,23 @@ void bindWindowClasses()
         return windows.getSize() > 0 ? &windows.getAt(windows.getSize() - 1) : nullptr;
     };
     setWindowManagerHooks(hooks);
+
+    KMainWindowHooks main;
+    main.showMenuBar = [](KThing& T, bool B) {
+        if (KWindow* W = windowOf(T))
+            W->showMenuBar(B);
+    };
+    main.open = [](KThing& T, int32_t Mode) {
+        if (KWindow* W = windowOf(T))
+            W->open(Mode == OpenHidden ? OpenHidden : OpenAndShow);
+    };
+    main.close = [](KThing& T) {
+        if (KWindow* W = windowOf(T))
+            W->close();
+    };
+    main.nativeWindow = [](const KThing& T) -> uintptr_t {
+        const KWindow* W = dynamic_cast<const KWindow*>(&T);
+        return W ? reinterpret_cast<uintptr_t>(W->getNativeWindow()) : 0;
+    };
+    setMainWindowHooks(main);
 }

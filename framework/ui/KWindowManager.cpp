@@ -69,8 +69,7 @@ bool KWindowManager::isDialog(const KWindow& W)
 bool KWindowManager::isMainWindow(const KWindow& W)
 {
     KApplication* app = KApplication::getApplication();
-    return app && app->hasMainWindow() && W.getNativeWindow()
-        && reinterpret_cast<uintptr_t>(W.getNativeWindow()) == app->getMainNativeWindow();
+    return app && app->hasMainWindow() && &app->getMainWindow() == static_cast<const KThing*>(&W);
 }
 
 // --- the list ----------------------------------------------------------------

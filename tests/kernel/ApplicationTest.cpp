@@ -1,4 +1,5 @@
 #include "TestApplication.h"
+#include "TestMainWindow.h"
 
 #include "core/KFileSystem.h"
 #include "core/KString.h"
@@ -262,16 +263,35 @@ TEST_F(ApplicationTest, TimerFiringInANestedPassIsNotReentered)
 
 TEST_F(ApplicationTest, SecondMainWindowIsReported)
 {
-    app().createMainWindow("KWindow");
+    app().createMainWindow(testMainWindowClass());
     ASSERT_TRUE(app().hasMainWindow());
     const uintptr_t first = app().getMainNativeWindow();
     ErrorRecorder errors;
-    app().createMainWindow("KWindow");
+    app().createMainWindow(testMainWindowClass());
     EXPECT_EQ(errors.codes(), std::vector<int32_t> { 92 });
     EXPECT_TRUE(app().hasMainWindow());
     EXPECT_FALSE(platform::isWindow(reinterpret_cast<platform::WindowHandle>(first)));
     app().closeMainWindow();
     EXPECT_FALSE(app().hasMainWindow());
+    // Without one its native window is reported and null.
+    errors.clear();
+    EXPECT_EQ(app().getMainNativeWindow(), 0u);
+    EXPECT_EQ(errors.codes(), std::vector<int32_t> { 18 });
+}
+
+TEST_F(ApplicationTest, AMainWindowClassThatIsNotRegisteredIsReportedAndTheRunGoesOn)
+{
+    ErrorRecorder errors;
+    bool mainWindowAtStartUp = true;
+    app().onStartUp = [&] {
+        mainWindowAtStartUp = app().hasMainWindow();
+        app().postQuitMessage(0);
+    };
+    app().run("NoSuchWindow");
+    EXPECT_EQ(
+        errors.reports(), (std::vector<ErrorRecorder::Report> { { 28, "KClass::findClass(NoSuchWindow)" } }));
+    EXPECT_FALSE(mainWindowAtStartUp);
+    EXPECT_EQ(app().getState(), KApplication::Ended);
 }
 
 TEST_F(ApplicationTest, RunGoesThroughItsStatesAndEndsWithTheQuitMessage)
@@ -296,7 +316,7 @@ TEST_F(ApplicationTest, RunGoesThroughItsStatesAndEndsWithTheQuitMessage)
         app().postQuitMessage(7);
     };
     setExitCodeWin32(0);
-    app().run("KWindow");
+    app().run(testMainWindowName());
     EXPECT_EQ(app().statesSeen, (std::vector<int32_t> { KApplication::Starting, KApplication::Quitting }));
     EXPECT_EQ(app().getState(), KApplication::Ended);
     EXPECT_EQ(getExitCodeWin32(), 7);
@@ -351,7 +371,7 @@ TEST_F(ApplicationTest, QuitRequestAndMainWindowCloseEndTheRunOnlyOnAnswerTwo)
             asked = 1;
         };
         setExitCodeWin32(-1);
-        a.run("KWindow");
+        a.run(testMainWindowName());
         EXPECT_EQ(asked, 1);
         size_t quits = 0;
         for (const std::string& call : a.calls)

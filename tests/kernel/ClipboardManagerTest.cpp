@@ -1,4 +1,5 @@
 #include "FakeInputRouting.h"
+#include "TestMainWindow.h"
 
 #include "core/KClass.h"
 #include "core/KString.h"
@@ -101,7 +102,7 @@ protected:
         pictures.copyPicture = &copyPicture;
         pictures.makePicture = &makePicture;
         setClipboardPictures(&pictures);
-        fixture.application->createMainWindow(KString("KWindow"));
+        fixture.application->createMainWindow(testMainWindowClass());
         mainWindow = reinterpret_cast<WindowHandle>(fixture.application->getMainNativeWindow());
         seen().clear();
     }

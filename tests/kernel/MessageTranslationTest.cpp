@@ -1,4 +1,5 @@
 #include "FakeWindowServices.h"
+#include "TestMainWindow.h"
 
 #include "core/KDiskObjectReference.h"
 #include "core/KPath.h"
@@ -419,7 +420,7 @@ LResult viewerProc(WindowHandle window, uint32_t message, WParam wParam, LParam 
 TEST_F(MessageTranslationTest, TheClipboardChainIsFollowedAndAChangeIsTold)
 {
     EXPECT_FALSE(translate(WM_DRAWCLIPBOARD).hasObject());
-    app().createMainWindow(KString("KWindow"));
+    app().createMainWindow(testMainWindowClass());
     KClipboardManager::createClipboardManager();
     WindowClassInfo info;
     info.name = "TranslationViewerTestClass";
@@ -449,7 +450,7 @@ TEST_F(MessageTranslationTest, TheClipboardChainIsFollowedAndAChangeIsTold)
 
 TEST_F(MessageTranslationTest, ATimerMessageWakesTheMainWindow)
 {
-    app().createMainWindow(KString("KWindow"));
+    app().createMainWindow(testMainWindowClass());
     WindowHandle main = reinterpret_cast<WindowHandle>(app().getMainNativeWindow());
     NativeMessage m;
     while (peekMessage(m, main, true)) { }

@@ -1,4 +1,5 @@
 #include "TestApplication.h"
+#include "TestMainWindow.h"
 
 #include "kernel/KTimer.h"
 #include "kernel/KTimerManager.h"
@@ -97,7 +98,7 @@ TEST_F(RunLoopTest, IdleLoopSleepsUntilTheNextTimer)
         start = Clock::now();
         cpuAtStart = cpuSeconds();
     };
-    app().run("KWindow");
+    app().run(testMainWindowName());
     const double cpu = cpuSeconds() - cpuAtStart;
     EXPECT_EQ(getExitCodeWin32(), 5);
     EXPECT_GE(fired - start, std::chrono::milliseconds(400));
@@ -119,7 +120,7 @@ TEST_F(RunLoopTest, RepeatingTimerFiresFromTheLoopNeverEarly)
             }
         });
     };
-    app().run("KWindow");
+    app().run(testMainWindowName());
     EXPECT_EQ(getExitCodeWin32(), 0);
     ASSERT_EQ(firings.size(), 6u);
     for (size_t i = 1; i < firings.size(); ++i)
@@ -151,7 +152,7 @@ TEST_F(RunLoopTest, TextPostedByAnotherThreadWakesTheLoopAndArrivesOnce)
         delivered = Clock::now();
         app().requestQuit();
     };
-    app().run("KWindow");
+    app().run(testMainWindowName());
     sender.join();
     EXPECT_EQ(getExitCodeWin32(), 0);
     EXPECT_EQ(app().received, std::vector<std::string> { "hi" });
@@ -179,7 +180,7 @@ TEST_F(RunLoopTest, MailslotTextArrivesAsReceivedData)
             app().requestQuit();
         }
     };
-    app().run("KWindow");
+    app().run(testMainWindowName());
     closeMailslotWin32();
     EXPECT_EQ(app().received, (std::vector<std::string> { "hello", longText }));
 }
@@ -191,7 +192,7 @@ TEST_F(RunLoopTest, EventsQueuedBeforeTheQuitMessageAreDeliveredInThatPass)
         postEvent(*new KApplicationEvent(KApplicationEvent::OpenDocuments));
         app().postQuitMessage(3);
     };
-    app().run("KWindow");
+    app().run(testMainWindowName());
     EXPECT_EQ(getExitCodeWin32(), 3);
     EXPECT_EQ(app().calls, std::vector<std::string> { "doOpenDocuments" });
 }
@@ -204,7 +205,7 @@ TEST_F(RunLoopTest, QuitTakenDuringStartUpStillEndsTheRun)
         app().postQuitMessage(4);
         app().pollEvents();
     };
-    app().run("KWindow");
+    app().run(testMainWindowName());
     EXPECT_EQ(getExitCodeWin32(), 4);
 }
 
@@ -222,7 +223,7 @@ TEST_F(RunLoopTest, ForeignQtLoopKeepsTimersAndEventsGoing)
         timer->stop();
         app().postQuitMessage(0);
     };
-    app().run("KWindow");
+    app().run(testMainWindowName());
     EXPECT_EQ(deliveredDuringLoop, 1u);
     EXPECT_GE(fired, 2);
 }
@@ -237,7 +238,7 @@ TEST_F(RunLoopTest, DesktopActivationAndTheCloseBoxReachTheHooks)
         platform::synthetic::sendClose(window);
     };
     setExitCodeWin32(-1);
-    app().run("KWindow");
+    app().run(testMainWindowName());
     EXPECT_EQ(getExitCodeWin32(), 0);
     EXPECT_EQ(app().calls, (std::vector<std::string> { "doDeactivate", "doActivate", "doQuitRequest" }));
 }
@@ -251,7 +252,7 @@ TEST_F(RunLoopTest, ActivationMessagesGiveOneEventPerChange)
             platform::sendMessage(window, platform::WM_ACTIVATEAPP, active, 0);
         app().postQuitMessage(0);
     };
-    app().run("KWindow");
+    app().run(testMainWindowName());
     EXPECT_EQ(app().calls, (std::vector<std::string> { "doDeactivate", "doActivate" }));
 }
 

@@ -188,8 +188,9 @@ TEST_F(WindowManagerTest, PalettesAreToolWindowsOwnedByTheMainWindowAndFloat)
     KPaletteWindow* palette = static_cast<KPaletteWindow*>(&make("p", 3));
     EXPECT_EQ(palette->getNativeStyle(), 0x06000010u | 0x00800000u | 0x00C00000u | 0x00080000u);
     EXPECT_EQ(palette->getWindowLayer(), 3);
-    app().createMainWindow(KString("KWindowClass"));
+    app().createMainWindow(*KClass::findClass("KWindow"));
     ASSERT_TRUE(app().hasMainWindow());
+    names[&app().getMainWindow()] = "main";
     palette->open(OpenAndShow);
     platform::WindowHandle native = palette->getNativeWindow();
     EXPECT_EQ(platform::getClassName(native), "KPaletteClass");
@@ -200,7 +201,8 @@ TEST_F(WindowManagerTest, PalettesAreToolWindowsOwnedByTheMainWindowAndFloat)
     KWindow& W = make("w", 2);
     W.open(OpenAndShow);
     pump();
-    EXPECT_EQ(order(), (std::vector<std::string> { "w", "p" }));
+    // The main window, made hidden, stays at the back.
+    EXPECT_EQ(order(), (std::vector<std::string> { "main", "w", "p" }));
     EXPECT_EQ(&manager().getFrontWindow(), palette);
     palette->close();
     app().closeMainWindow();

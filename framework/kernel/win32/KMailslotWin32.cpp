@@ -1,11 +1,15 @@
 #include "kernel/win32/KMailslotWin32.h"
 
 #include "core/KString.h"
+#include "kernel/KApplication.h"
 #include "kernel/KNativeOS.h"
+#include "kernel/win32/KMessageTranslationWin32.h"
 #include "platform/Mailslot.h"
 #include "platform/ProcessList.h"
 #include "platform/Text.h"
+#include "platform/Tray.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -149,6 +153,40 @@ uint32_t findProcessThreadWin32(uint32_t processId)
     return threads.empty() ? 0 : threads.front();
 }
 
-void addTrayIconWin32(KTrayIconHook) { knsNotYetImplemented("void addTrayIconWin32(KTrayIconHook Hook)"); }
+namespace {
 
-void removeTrayIconWin32() { }
+constexpr uint32_t kTrayIconID = 1;
+constexpr size_t kTrayTipBytes = 128; // with its terminator
+
+platform::WindowHandle trayWindow()
+{
+    KApplication* application = KApplication::getApplication();
+    if (!application || !application->hasMainWindow())
+        return nullptr;
+    return reinterpret_cast<platform::WindowHandle>(application->getMainNativeWindow());
+}
+
+}
+
+void addTrayIconWin32(KTrayIconHook hook)
+{
+    platform::TrayIconInfo icon;
+    icon.window = trayWindow();
+    icon.id = kTrayIconID;
+    icon.callbackMessage = kTrayIconMessageWin32;
+    if (KApplication* application = KApplication::getApplication()) {
+        const KString& name = application->getName();
+        if (name.getLength() > 0)
+            icon.tip.assign(
+                name.getText(), std::min(static_cast<size_t>(name.getLength()), kTrayTipBytes - 1));
+    }
+    // Without a notification area there is no icon, and no hook to call.
+    if (platform::addTrayIcon(icon))
+        setTrayIconHookWin32(hook);
+}
+
+void removeTrayIconWin32()
+{
+    setTrayIconHookWin32(nullptr);
+    platform::removeTrayIcon(trayWindow(), kTrayIconID);
+}

@@ -37,6 +37,10 @@ uint32_t findProcessThreadWin32(uint32_t processId);
 
 // The notification-area icon's callback: the message's wParam and lParam.
 using KTrayIconHook = void (*)(uintptr_t wParam, intptr_t lParam);
-// There is no notification area here: shows the not-yet-implemented notice.
+// Puts the application's icon in the notification area for the main
+// window, tipped with the application's name; only when it is there does
+// the hook receive the icon's callback message. Nothing without a
+// notification area or a main window.
 void addTrayIconWin32(KTrayIconHook hook);
+// Drops the hook and the icon.
 void removeTrayIconWin32();
