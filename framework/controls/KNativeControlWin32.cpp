@@ -2,6 +2,7 @@
 
 #include "controls/KControl.h"
 #include "controls/KControlsLayer.h"
+#include "controls/KDialogControlSupport.h"
 #include "core/KString.h"
 #include "graphics/NativeDeviceWin32.h"
 #include "kernel/KNativeEvent.h"
@@ -288,6 +289,7 @@ void installNativeControlsWin32()
     platform::registerNativeControlClasses();
     KWindow::setControlsLayerMaker(&makeControlsLayer);
     KWindow::setControlsBinders(&attachWindowControls, &detachWindowControls);
+    installDialogControls();
     static KControlServicesWin32 services;
     setWindowServicesWin32(&services);
 }

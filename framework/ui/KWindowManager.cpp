@@ -11,6 +11,7 @@
 #include "platform/Window.h"
 #include "ui/KInteractiveElement.h"
 #include "ui/KLayer.h"
+#include "ui/KMenuManager.h"
 #include "ui/KUiPlaceholder.h"
 #include "ui/KWindow.h"
 #include "ui/KWindowInputRouting.h"
@@ -107,8 +108,8 @@ void KWindowManager::addWindow(KWindow& W)
 {
     KWindowPtr hold(W);
     const bool dialog = isDialog(W);
-    if (dialog)
-        ++dialogCount; // the menu bar goes off with the first dialog, once menus exist
+    if (dialog && ++dialogCount == 1 && KMenuManager::hasMenuManager())
+        KMenuManager::getMenuManager().deactivateMenuBar();
     windows.append(static_cast<KThing&>(W));
     if (W.getNativeWindow())
         platform::dragAcceptFiles(W.getNativeWindow(), true);
@@ -160,8 +161,8 @@ void KWindowManager::removeWindow(KWindow& W)
         if (layer && getInputRouting().getWindowOf(*layer) == &W)
             getKeyboardManager().clearFocus();
     }
-    if (position >= 0 && isDialog(W))
-        --dialogCount; // the menu bar comes back with the last dialog, once menus exist
+    if (position >= 0 && isDialog(W) && --dialogCount == 0 && KMenuManager::hasMenuManager())
+        KMenuManager::getMenuManager().setMenuBarActive(true);
     if (KCursorManager::hasCursorManager()) {
         // The window and element under the mouse are found anew at the
         // same place; tracking skips a position it has seen, so it is
