@@ -432,3 +432,14 @@ TEST_F(DialogTest, NamedObjectsAreReplacedByNameAndCaseMatters)
     EXPECT_FALSE(D.hasVariable(KString("Action")));
     EXPECT_TRUE(D.hasVariable(KString("action")));
 }
+
+TEST_F(DialogTest, OpeningAnOpenDialogIsFatal)
+{
+    EXPECT_DEATH(
+        {
+            PlainDialog& D = makeDialog();
+            D.open(OpenHidden);
+            D.open(OpenHidden);
+        },
+        "Already Open");
+}
