@@ -75,6 +75,8 @@ TEST_F(AlertTest, TheNextAlertOpensWhereTheUserLeftTheLastOne)
     KAlert& first = makeAlert();
     first.open(OpenAndShow);
     pump();
+    // Opening alone moves nothing: alerts do not creep.
+    EXPECT_EQ(first.getFrameRectangle(), kStartFrame);
     // The desktop moves it, as the user dragging it would.
     const platform::NativeRect outer = platform::getWindowRect(first.getNativeWindow());
     platform::moveWindow(
