@@ -268,8 +268,12 @@ bool KControl::getParentWindow(KWindowPtr& P) const
 
 bool KControl::hasParentWindow() const
 {
-    KWindowPtr P;
-    return getParentWindow(P);
+    // Also asked while the window is being destroyed, when a counted hold
+    // on it would count it back from zero.
+    KThing* parent = nullptr;
+    if (parentControl.isValid(&parent))
+        return static_cast<KControl*>(parent)->hasParentWindow();
+    return window.isValid();
 }
 
 KWindow& KControl::getParentWindow() const

@@ -443,3 +443,23 @@ TEST_F(DialogTest, OpeningAnOpenDialogIsFatal)
         },
         "Already Open");
 }
+
+TEST_F(DialogTest, ADialogWithButtonsGoesQuietly)
+{
+    ErrorRecorder errors;
+    {
+        KDialogPtr D(new PlainDialog());
+        D->setStandardButtons(7);
+        D->open(OpenAndShow);
+        pump();
+        D->close();
+        EXPECT_EQ(layerOf(*D).getControls().getSize(), 3);
+    }
+    {
+        KDialogPtr D(new PlainDialog());
+        D->open(OpenAndShow);
+        pump();
+    }
+    pump();
+    EXPECT_TRUE(errors.empty());
+}
