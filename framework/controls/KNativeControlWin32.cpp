@@ -197,10 +197,8 @@ platform::WindowHandle getNativeParentWin32(const KControl& control, int32_t& x,
         y += parent.getTop();
         current = &parent;
     }
-    KWindowPtr W;
-    if (!current->getParentWindow(W))
-        return nullptr;
-    return static_cast<KWindow&>(W.getObject()).getNativeWindow();
+    const KWindow* W = current->findParentWindow();
+    return W ? W->getNativeWindow() : nullptr;
 }
 
 KControl* findChildControlWin32(KControl& control, platform::WindowHandle window)

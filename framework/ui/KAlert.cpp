@@ -29,6 +29,7 @@ KAlert::KAlert()
         KInteractiveElement* text
             = controls->makeStaticText(KGraphicRectangle(kTextLeft, kTextTop, kTextWidth, kTextHeight));
         messageText.setObject(*text);
+        controls->addControl(*this, *text);
     }
 }
 
@@ -40,11 +41,6 @@ KAlert::~KAlert()
 
 void KAlert::open(OpenMode)
 {
-    KThingPtr self(static_cast<KThing&>(*this));
-    // Placed here rather than at construction: placing a control holds its
-    // window for a moment, which a window nobody holds yet does not survive.
-    if (KDialogControls* controls = getControls(); controls && messageText.hasObject())
-        controls->addControl(*this, static_cast<KInteractiveElement&>(messageText.getObject()));
     knsBeep();
     KDialog::open(OpenAndShow);
 }

@@ -463,3 +463,38 @@ TEST_F(DialogTest, ADialogWithButtonsGoesQuietly)
     pump();
     EXPECT_TRUE(errors.empty());
 }
+
+namespace {
+
+// Builds its controls in its constructor, before anybody holds it.
+class BuiltDialog : public KDialog {
+public:
+    BuiltDialog()
+    {
+        KControlPtr hold(new KPushButtonControl());
+        field = static_cast<KControl*>(hold.getObjectPointer());
+        field->setFrame(KGraphicRectangle(16, 16, 200, 40));
+        ControlsFixture::layerOf(*this).addControl(*field);
+        adjustSize();
+    }
+    KControl* field;
+};
+
+}
+
+TEST_F(DialogTest, ADialogBuildsItsControlsInItsConstructor)
+{
+    ErrorRecorder errors;
+    {
+        KDialogPtr D(new BuiltDialog());
+        EXPECT_EQ(D->getFrameRectangle().getWidth(), 232);
+        EXPECT_EQ(D->getFrameRectangle().getHeight(), 112);
+        D->open(OpenAndShow);
+        pump();
+        EXPECT_NE(getControlHWNDWin32(*static_cast<BuiltDialog&>(*D).field), nullptr);
+        // The row sits below the controls.
+        EXPECT_EQ(frameOf(D->getOKButton()), KGraphicRectangle(32, 82, 90, 20));
+        D->close();
+    }
+    EXPECT_TRUE(errors.empty());
+}
