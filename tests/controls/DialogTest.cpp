@@ -371,6 +371,14 @@ TEST_F(DialogTest, ADialogBlocksTheWindowsBehindItAndTheMenuBar)
     EXPECT_EQ(manager().getDialogCount(), 1);
     EXPECT_TRUE(behind.isBlocked());
     EXPECT_FALSE(bar->isEnabled());
+    PlainDialog& second = makeDialog();
+    second.open(OpenAndShow);
+    EXPECT_TRUE(D.isBlocked());
+    second.close();
+    EXPECT_FALSE(D.isBlocked());
+    EXPECT_TRUE(behind.isBlocked());
+    // Only the last dialog to close brings the bar back.
+    EXPECT_FALSE(bar->isEnabled());
     D.close();
     EXPECT_FALSE(behind.isBlocked());
     EXPECT_TRUE(bar->isEnabled());
@@ -497,4 +505,39 @@ TEST_F(DialogTest, ADialogBuildsItsControlsInItsConstructor)
         D->close();
     }
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(DialogTest, ADialogRunFromAnEventHandlerWaitsInsideIt)
+{
+    // As a menu command's handler runs a dialog.
+    class Opener : public KThing {
+    public:
+        bool handleEvent(KEvent&) override
+        {
+            result = dialog->runModal(OpenAndShow);
+            return true;
+        }
+        PlainDialog* dialog = nullptr;
+        int32_t result = -1;
+    };
+    Watchdog watchdog(5000);
+    KThingPtr hold(new Opener());
+    auto& opener = static_cast<Opener&>(hold.getObject());
+    opener.dialog = &makeDialog();
+    auto* first = new KEvent();
+    first->setType(1);
+    first->addHandler(opener);
+    postEvent(*first);
+    after(30, [&] { pressKey(*opener.dialog, platform::VK_ESCAPE); });
+    ButtonListener* later = new ButtonListener();
+    KThingPtr holdLater(*later);
+    auto* second = new KEvent();
+    second->setType(7);
+    second->addHandler(*later);
+    postEvent(*second);
+    pump();
+    EXPECT_EQ(opener.result, 2);
+    // Events queued behind the one that ran the dialog were delivered too.
+    EXPECT_EQ(later->types, std::vector<int32_t> { 7 });
+    EXPECT_FALSE(watchdog.hasFired());
 }
