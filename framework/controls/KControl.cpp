@@ -266,11 +266,16 @@ bool KControl::getParentWindow(KWindowPtr& P) const
     return true;
 }
 
-bool KControl::hasParentWindow() const
+KWindow* KControl::findParentWindow() const
 {
-    KWindowPtr P;
-    return getParentWindow(P);
+    KThing* parent = nullptr;
+    if (parentControl.isValid(&parent))
+        return static_cast<KControl*>(parent)->findParentWindow();
+    KThing* own = nullptr;
+    return window.isValid(&own) ? static_cast<KWindow*>(own) : nullptr;
 }
+
+bool KControl::hasParentWindow() const { return findParentWindow() != nullptr; }
 
 KWindow& KControl::getParentWindow() const
 {

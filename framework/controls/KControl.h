@@ -109,6 +109,9 @@ public:
     // Error 18 when the control is in no window.
     KWindow& getParentWindow() const;
     bool hasParentWindow() const;
+    // The window without holding it, or null: for questions asked while the
+    // window is being made or destroyed, when a counted hold would free it.
+    KWindow* findParentWindow() const;
     bool getParentWindow(KWindowPtr& P) const;
 
     void addChild(KControl& child);

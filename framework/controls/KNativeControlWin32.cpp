@@ -3,6 +3,7 @@
 #include "controls/KControl.h"
 #include "controls/KControlDragSupport.h"
 #include "controls/KControlsLayer.h"
+#include "controls/KDialogControlSupport.h"
 #include "core/KString.h"
 #include "graphics/NativeDeviceWin32.h"
 #include "kernel/KNativeEvent.h"
@@ -197,10 +198,8 @@ platform::WindowHandle getNativeParentWin32(const KControl& control, int32_t& x,
         y += parent.getTop();
         current = &parent;
     }
-    KWindowPtr W;
-    if (!current->getParentWindow(W))
-        return nullptr;
-    return static_cast<KWindow&>(W.getObject()).getNativeWindow();
+    const KWindow* W = current->findParentWindow();
+    return W ? W->getNativeWindow() : nullptr;
 }
 
 KControl* findChildControlWin32(KControl& control, platform::WindowHandle window)
@@ -289,6 +288,7 @@ void installNativeControlsWin32()
     platform::registerNativeControlClasses();
     KWindow::setControlsLayerMaker(&makeControlsLayer);
     KWindow::setControlsBinders(&attachWindowControls, &detachWindowControls);
+    installDialogControls();
     static KControlServicesWin32 services;
     setWindowServicesWin32(&services);
     installControlDragSupport();

@@ -398,6 +398,20 @@ void KApplication::pollEvents()
         flags.reset(PollingFlag);
 }
 
+bool KApplication::waitAndPollEvents()
+{
+    const bool polling = flags.isSet(PollingFlag);
+    flags.reset(PollingFlag);
+    const bool quitBefore = quitReceived;
+    quitReceived = false;
+    runOnce();
+    const bool quitTaken = quitReceived;
+    quitReceived = quitBefore || quitTaken;
+    if (polling)
+        flags.set(PollingFlag);
+    return !quitTaken;
+}
+
 int32_t KApplication::addIdleTask(KThing& task)
 {
     int32_t position = 0;

@@ -150,6 +150,11 @@ public:
     // Whether the native step may block, and for how long (0: no limit).
     bool getWaitTime(int32_t& limit) const;
     void pollEvents();
+    // One pass that first waits, as the main loop does, for a native
+    // message, a posted event or the next due timer; for modal waits, which
+    // must not spin. It waits even inside a polling pass. False when the
+    // pass took the quit message (the main loop then ends as well).
+    bool waitAndPollEvents();
     // Answers the position of the task in the list.
     int32_t addIdleTask(KThing& task);
     // -1 when the task was not listed.

@@ -3,6 +3,8 @@
 #include "graphics/KGraphicPoint.h"
 #include "kernel/KKeyEvent.h"
 #include "kernel/KMouseEvent.h"
+#include "ui/KDialog.h"
+#include "ui/KDialogControls.h"
 #include "ui/KLayer.h"
 #include "ui/KWindow.h"
 #include "ui/KWindowEvent.h"
@@ -142,6 +144,13 @@ KThing* KWindowInputRouting::getCancelButton(KThing& window)
 {
     KWindow* W = asWindow(window);
     return W && W->hasCancelButton() ? &static_cast<KThing&>(W->getCancelButton()) : nullptr;
+}
+
+int32_t KWindowInputRouting::pressButton(KThing& button)
+{
+    KDialogControls* controls = KDialog::getControls();
+    auto* element = dynamic_cast<KInteractiveElement*>(&button);
+    return controls && element ? controls->pressButton(*element) : 0;
 }
 
 bool KWindowInputRouting::isMinimized(KThing& window)

@@ -21,6 +21,7 @@ public:
     bool isDialog(KThing& window) override;
     KThing* getDefaultButton(KThing& window) override;
     KThing* getCancelButton(KThing& window) override;
+    int32_t pressButton(KThing& button) override;
     bool isMinimized(KThing& window) override;
     void restore(KThing& window) override;
     KThing* findWindowAt(const KWidePoint& screenPoint) override;

@@ -292,3 +292,18 @@ TEST_F(ControlTreeTest, ControlsCannotBeDeactivated)
     EXPECT_EQ(boxes.boxes()[0].text, "Controls cannot be deactivated");
     EXPECT_TRUE(C.isActive());
 }
+
+TEST_F(ControlTreeTest, AWindowGoesWithItsControlsWithoutACountingError)
+{
+    ErrorRecorder errors;
+    {
+        KWindowPtr W(new KWindow());
+        KControlPtr parent(new KControl());
+        KControlPtr child(new KPushButtonControl());
+        parent->addChild(*child);
+        layerOf(*W).addControl(*parent);
+        W->open(OpenHidden);
+        W->close();
+    }
+    EXPECT_TRUE(errors.empty());
+}

@@ -257,3 +257,41 @@ TEST_F(RunLoopTest, ActivationMessagesGiveOneEventPerChange)
 }
 
 }
+
+TEST_F(RunLoopTest, AWaitingPassSleepsEvenInsideAPollingPassAndReportsTheQuit)
+{
+    Watchdog watchdog(20000);
+    bool fired = false;
+    bool answerWhileRunning = false;
+    bool answerAtQuit = true;
+    double cpu = 1;
+    Clock::duration waited {};
+    app().onHandleEvent = [&](KEvent&) {
+        // As a modal dialog run from an event handler of a polling pass.
+        startTimer(300, 0, [&](KTimer&) { fired = true; });
+        const auto start = Clock::now();
+        const double cpuAtStart = cpuSeconds();
+        answerWhileRunning = true;
+        while (!fired && answerWhileRunning)
+            answerWhileRunning = app().waitAndPollEvents();
+        cpu = cpuSeconds() - cpuAtStart;
+        waited = Clock::now() - start;
+        app().postQuitMessage(6);
+        while (answerAtQuit)
+            answerAtQuit = app().waitAndPollEvents();
+    };
+    app().onStartUp = [&] {
+        auto* event = new KEvent();
+        event->setType(1);
+        postEvent(*event);
+        app().pollEvents();
+    };
+    app().run("KWindow");
+    EXPECT_TRUE(fired);
+    EXPECT_TRUE(answerWhileRunning);
+    EXPECT_FALSE(answerAtQuit);
+    EXPECT_GE(waited, std::chrono::milliseconds(300));
+    EXPECT_LT(cpu, 0.1);
+    // The quit taken by the inner pass still ends the run.
+    EXPECT_EQ(getExitCodeWin32(), 6);
+}

@@ -15,6 +15,7 @@
 #include "ui/KDialogHandler.h"
 #include "ui/KMenuBar.h"
 #include "ui/KMenuManager.h"
+#include "ui/KWindowManager.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,7 @@ protected:
         applicationDestroyDialogHandler();
         KFileTypeHandler::removeAll();
         setNativeDialogTest(nullptr);
+        KWindowManager::setDialogTest(nullptr);
         KClass::unregisterAll();
         fs::remove_all(folder);
     }

@@ -1,0 +1,395 @@
+#include "ui/KDialog.h"
+
+#include "core/KError.h"
+#include "core/KVariable.h"
+#include "graphics/KColor.h"
+#include "graphics/KGraphicSize.h"
+#include "kernel/KApplication.h"
+#include "kernel/KEvent.h"
+#include "kernel/KEventQueue.h"
+#include "kernel/KNativeOS.h"
+#include "kernel/win32/KWindowClassesWin32.h"
+#include "platform/Window.h"
+#include "ui/KDialogControls.h"
+#include "ui/KLayer.h"
+#include "ui/KUiPlaceholder.h"
+#include "ui/KWindowEvent.h"
+#include "ui/KWindowManager.h"
+
+#include <string>
+
+K_DEFINE_CLASS(KDialog)
+
+namespace {
+
+constexpr uint32_t kDialogExStyle = platform::WS_EX_APPWINDOW | platform::WS_EX_ACCEPTFILES | 0x1;
+constexpr uint32_t kModalFrameStyle = 0x80;
+constexpr const char* kOpenFailure = "KDialog::open(OpenMode Mode, long StandardButtons)";
+constexpr const char* kEmptyPointer = "KThing& KThingPtr::getObject() const";
+
+KDialogControls* dialogControls = nullptr;
+
+// The application's translation; the English text itself without one.
+KString translated(const char* English)
+{
+    KApplication* application = KApplication::getApplication();
+    KLocalizerPtr localizer;
+    if (!application || !application->getLocalizer(localizer))
+        return KString(English);
+    return localizer->translate(KString(English));
+}
+
+std::string bytesOf(const KString& S)
+{
+    return S.getText() ? std::string(S.getText(), static_cast<size_t>(S.getLength())) : std::string();
+}
+
+bool holds(const KThingPtr& P, const KInteractiveElement& E)
+{
+    return P.getObjectPointer() == static_cast<const KThing*>(&E);
+}
+
+KInteractiveElement& buttonOrError(const KInteractiveElementPtr& P)
+{
+    if (!P.hasObject()) {
+        reportError(18, kEmptyPointer);
+        return uiPlaceholder<KInteractiveElement>();
+    }
+    return static_cast<KInteractiveElement&>(P.getObject());
+}
+
+bool fillButton(const KInteractiveElementPtr& P, KInteractiveElementPtr& Out)
+{
+    Out.setObject(nullptr);
+    if (!P.hasObject())
+        return false;
+    Out.setObject(static_cast<KInteractiveElement&>(P.getObject()));
+    return true;
+}
+
+// The owner of a new dialog: the front window, else the main window.
+platform::WindowHandle dialogOwner()
+{
+    KWindowPtr front;
+    if (KWindowManager::hasWindowManager() && KWindowManager::getWindowManager().getWindowList().getSize() > 0
+        && KWindowManager::getWindowManager().findFrontWindow(front))
+        return static_cast<KWindow&>(front.getObject()).getNativeWindow();
+    KApplication* app = KApplication::getApplication();
+    if (app && app->hasMainWindow())
+        return reinterpret_cast<platform::WindowHandle>(app->getMainNativeWindow());
+    return nullptr;
+}
+
+}
+
+void KDialog::setControls(KDialogControls* Controls) { dialogControls = Controls; }
+KDialogControls* KDialog::getControls() { return dialogControls; }
+
+KDialog::KDialog()
+    : okTitle(translated("OK"))
+    , cancelTitle(translated("Cancel"))
+    , applyTitle(translated("Apply"))
+{
+    windowLayer = DialogLayer;
+    styleFlags.setFlags(CaptionStyle);
+    setBackColor(KColor(kColorDialogFace));
+    variables.setCaseSensitive(true);
+}
+
+KDialog::~KDialog()
+{
+    removeStandardButtons();
+    objects.removeAll();
+    variables.removeAll();
+}
+
+uint32_t KDialog::getNativeStyle() const { return KWindow::getNativeStyle(); }
+
+bool KDialog::doKey(KKeyEvent&) { return true; }
+
+// --- opening -----------------------------------------------------------------
+
+void KDialog::open(OpenMode Mode)
+{
+    modal = 0;
+    KThingPtr self(static_cast<KThing&>(*this));
+    if (nativeWindow)
+        knsFatalError("KDialog::open()", "Already Open.");
+    const KGraphicRectangle R = computeNativeFrame();
+    platform::WindowCreation c;
+    c.exStyle = kDialogExStyle;
+    c.className = KDialogClassName;
+    c.title = bytesOf(title);
+    c.style = getNativeStyle() | platform::WS_POPUP | kModalFrameStyle;
+    c.x = R.getX();
+    c.y = R.getY();
+    c.width = R.getWidth();
+    c.height = R.getHeight();
+    c.parent = dialogOwner();
+    platform::WindowHandle W = platform::createWindow(c);
+    if (!W) {
+        // Stays closed and unlisted: nothing would ever close it.
+        reportError(18, kOpenFailure);
+        return;
+    }
+    setNativeWindow(W);
+    if (movieWindowTest && movieWindowAttach && movieWindowTest())
+        movieWindowAttach(W);
+    createStandardButtons(standardButtons);
+    if (Mode == OpenAndShow) {
+        show(true);
+        postEvent(*new KWindowEvent(KWindowEvent::Activated, *this));
+    } else {
+        windowFlags.reset(ShownFlag);
+    }
+    windowFlags.set(OpenFlag);
+    if (KWindowManager::hasWindowManager())
+        KWindowManager::getWindowManager().addWindow(*this);
+}
+
+// --- standard buttons --------------------------------------------------------
+
+void KDialog::setOKButton(KInteractiveElement& Button) { okButton.setObject(Button); }
+void KDialog::resetOKButton() { okButton.setObject(nullptr); }
+void KDialog::setCancelPushButton(KInteractiveElement& Button) { cancelPushButton.setObject(Button); }
+void KDialog::resetCancelPushButton() { cancelPushButton.setObject(nullptr); }
+void KDialog::setApplyButton(KInteractiveElement& Button) { applyButton.setObject(Button); }
+void KDialog::resetApplyButton() { applyButton.setObject(nullptr); }
+
+void KDialog::createStandardButtons(int32_t Mask)
+{
+    KDialogControls* controls = dialogControls;
+    if (!controls)
+        return;
+    // A right-aligned row 30 pixels above the bottom edge; Apply rightmost.
+    const int16_t y = static_cast<int16_t>(frame.getHeight() - 30);
+    int16_t x = frame.getWidth();
+    if ((Mask & ApplyButton) && !hasApplyButton()) {
+        x = static_cast<int16_t>(x - 100);
+        KInteractiveElement* B = controls->makePushButton(applyTitle, KGraphicRectangle(x, y, 90, 20));
+        B->setID(applyValue);
+        setApplyButton(*B);
+    }
+    if ((Mask & CancelButton) && !hasCancelButton()) {
+        x = static_cast<int16_t>(x - 100);
+        KInteractiveElement* B = controls->makePushButton(cancelTitle, KGraphicRectangle(x, y, 90, 20));
+        B->setID(cancelValue);
+        setCancelPushButton(*B);
+    }
+    if ((Mask & OKButton) && !hasOKButton()) {
+        x = static_cast<int16_t>(x - 100);
+        KInteractiveElement* B = controls->makePushButton(okTitle, KGraphicRectangle(x, y, 90, 20));
+        B->setID(okValue);
+        setOKButton(*B);
+    }
+    if ((Mask & OKButton) && hasOKButton())
+        controls->addControl(*this, getOKButton());
+    if ((Mask & CancelButton) && hasCancelButton())
+        controls->addControl(*this, getCancelButton());
+    if ((Mask & ApplyButton) && hasApplyButton())
+        controls->addControl(*this, getApplyButton());
+    if ((Mask & CancelButton) && hasCancelButton())
+        KWindow::setCancelButton(getCancelButton());
+    if ((Mask & OKButton) && hasOKButton())
+        setDefaultButton(getOKButton());
+}
+
+void KDialog::removeStandardButtons()
+{
+    KDialogControls* controls = dialogControls;
+    struct Slot {
+        KInteractiveElementPtr& button;
+        void (KDialog::*reset)();
+    };
+    const Slot slots[] = {
+        { okButton, &KDialog::resetOKButton },
+        { cancelPushButton, &KDialog::resetCancelPushButton },
+        { applyButton, &KDialog::resetApplyButton },
+    };
+    for (const Slot& slot : slots) {
+        if (!slot.button.hasObject())
+            continue;
+        KInteractiveElementPtr hold(static_cast<KInteractiveElement&>(slot.button.getObject()));
+        KInteractiveElement& B = static_cast<KInteractiveElement&>(hold.getObject());
+        if (controls && controls->containsControl(*this, B))
+            controls->removeControl(*this, B);
+        // Return and Escape must not press a button that is gone.
+        if (holds(defaultButton, B))
+            resetDefaultButton();
+        if (holds(cancelButton, B))
+            KWindow::resetCancelButton();
+        (this->*slot.reset)();
+    }
+}
+
+void KDialog::setButtonTitle(int32_t Button, const KString& Title)
+{
+    switch (Button) {
+    case OKButton:
+        okTitle = Title;
+        break;
+    case CancelButton:
+        cancelTitle = Title;
+        break;
+    case ApplyButton:
+        applyTitle = Title;
+        break;
+    default:
+        break;
+    }
+}
+
+void KDialog::setButtonValue(int32_t Button, int32_t Value)
+{
+    KInteractiveElementPtr* button = nullptr;
+    switch (Button) {
+    case OKButton:
+        okValue = Value;
+        button = &okButton;
+        break;
+    case CancelButton:
+        cancelValue = Value;
+        button = &cancelPushButton;
+        break;
+    case ApplyButton:
+        applyValue = Value;
+        button = &applyButton;
+        break;
+    default:
+        return;
+    }
+    if (button->hasObject())
+        static_cast<KInteractiveElement&>(button->getObject()).setID(Value);
+}
+
+void KDialog::setStandardButtons(int32_t Mask)
+{
+    standardButtons = Mask;
+    if (isOpen()) {
+        removeStandardButtons();
+        createStandardButtons(Mask);
+    }
+}
+
+KInteractiveElement& KDialog::getOKButton() const { return buttonOrError(okButton); }
+KInteractiveElement& KDialog::getCancelButton() const { return buttonOrError(cancelPushButton); }
+KInteractiveElement& KDialog::getApplyButton() const { return buttonOrError(applyButton); }
+bool KDialog::getOKButton(KInteractiveElementPtr& Out) const { return fillButton(okButton, Out); }
+bool KDialog::getCancelButton(KInteractiveElementPtr& Out) const { return fillButton(cancelPushButton, Out); }
+bool KDialog::getApplyButton(KInteractiveElementPtr& Out) const { return fillButton(applyButton, Out); }
+
+bool KDialog::pressStandardButton(KInteractiveElement& Button)
+{
+    int32_t eventType = 0;
+    int32_t result = NoResult;
+    bool closes = true;
+    if (holds(okButton, Button)) {
+        eventType = OKPressed;
+        result = OKResult;
+    } else if (holds(cancelPushButton, Button)) {
+        eventType = CancelPressed;
+        result = CancelResult;
+    } else if (holds(applyButton, Button)) {
+        eventType = ApplyPressed;
+        result = ApplyResult;
+        closes = false;
+    } else {
+        return false;
+    }
+    KThingPtr self(static_cast<KThing&>(*this));
+    if (!isModal()) {
+        auto* event = new KEvent();
+        event->setType(eventType);
+        event->setTarget(*this);
+        event->addHandlers(objects);
+        postEvent(*event);
+    }
+    modalResult = result;
+    if (closes)
+        close();
+    return true;
+}
+
+// --- the modal run -------------------------------------------------------------
+
+int32_t KDialog::runModal(OpenMode Mode)
+{
+    KThingPtr self(static_cast<KThing&>(*this));
+    open(Mode);
+    modal = 1;
+    // Only the dialog's own elements: focus behind a modal dialog would
+    // take its keys.
+    focusFirstElement();
+    waitUntilClosed();
+    return modalResult;
+}
+
+void KDialog::waitUntilClosed()
+{
+    KThingPtr self(static_cast<KThing&>(*this));
+    KApplication* app = KApplication::getApplication();
+    if (!app)
+        return; // no loop could ever close it
+    KApplicationPtr holdApp(*app);
+    while (isOpen()) {
+        if (!app->waitAndPollEvents()) {
+            // The program is ending: the main loop stops once we return.
+            close();
+            break;
+        }
+    }
+}
+
+// --- named objects and informed objects ------------------------------------------
+
+void KDialog::setVariable(const KString& Name, KThing& Object)
+{
+    variables.putNamedObject(Name, Object, true);
+}
+
+KThing& KDialog::getVariable(const KString& Name) const { return variables.getNamedObject(Name); }
+
+bool KDialog::getVariable(const KString& Name, KVariablePtr& Out) const
+{
+    if (!variables.hasName(Name))
+        return false;
+    auto* variable = dynamic_cast<KVariable*>(&variables.getNamedObject(Name));
+    if (!variable)
+        return false;
+    Out.setObject(*variable);
+    return true;
+}
+
+void KDialog::removeVariable(const KString& Name) { variables.removeNamedObject(Name); }
+
+void KDialog::addObject(KThing& Object)
+{
+    if (!objects.has(Object))
+        objects.append(Object);
+}
+
+void KDialog::addObjects(const KBag& Objects)
+{
+    for (int32_t i = 0; i < Objects.getSize(); ++i)
+        if (Objects.hasObjectAt(i))
+            addObject(Objects.getAt(i));
+}
+
+void KDialog::removeObject(KThing& Object)
+{
+    int32_t position = 0;
+    if (objects.has(Object, &position))
+        objects.removeAt(position);
+}
+
+// --- size ------------------------------------------------------------------------------
+
+void KDialog::adjustSize()
+{
+    KLayerPtr layer;
+    const KGraphicRectangle bounds
+        = getControlsLayer(layer) ? static_cast<KLayer&>(layer.getObject()).getBounds() : KGraphicRectangle();
+    const int16_t margin = (!isOpen() && standardButtons != 0) ? 36 : 16;
+    setSize(KGraphicSize(
+        static_cast<int16_t>(bounds.getWidth() + 32), static_cast<int16_t>(bounds.getHeight() + 2 * margin)));
+}
