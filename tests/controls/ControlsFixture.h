@@ -15,6 +15,7 @@
 #include "kernel/win32/KWindowServicesWin32.h"
 #include "platform/EventLoop.h"
 #include "platform/Window.h"
+#include "support/EventPump.h"
 #include "ui/KElementClassBinding.h"
 #include "ui/KUiElementRouting.h"
 #include "ui/KWindow.h"
@@ -53,8 +54,7 @@ public:
 };
 
 // A control of any kind whose action hook records and answers as told.
-template <class Base>
-class Recording : public Base {
+template <class Base> class Recording : public Base {
 public:
     explicit Recording(ActionLog* Log = nullptr, const char* Name = "control")
         : log(Log)
@@ -130,24 +130,7 @@ public:
 
     static KControlsLayer& layerOf(KWindow& W) { return static_cast<KControlsLayer&>(W.getControlsLayer()); }
 
-    // Native messages and posted events until both are quiet.
-    static void pump()
-    {
-        platform::NativeMessage m;
-        for (int pass = 0; pass < 20; ++pass) {
-            bool any = false;
-            while (platform::peekMessage(m, nullptr, true)) {
-                platform::dispatchMessage(m);
-                any = true;
-            }
-            if (hasPendingEvents()) {
-                processEvents();
-                any = true;
-            }
-            if (!any && pass > 2)
-                return;
-        }
-    }
+    static void pump() { pumpUntilQuiet(); }
 
     // The window's rectangle in its parent's client coordinates.
     static platform::NativeRect placeInParent(platform::WindowHandle window)
@@ -155,7 +138,8 @@ public:
         platform::NativeRect outer = platform::getWindowRect(window);
         platform::NativePoint origin;
         platform::clientToScreen(platform::getParent(window), origin);
-        return { outer.left - origin.x, outer.top - origin.y, outer.right - origin.x, outer.bottom - origin.y };
+        return { outer.left - origin.x, outer.top - origin.y, outer.right - origin.x,
+            outer.bottom - origin.y };
     }
 
     std::vector<KWindowPtr> held;

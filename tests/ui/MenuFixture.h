@@ -15,6 +15,7 @@
 #include "kernel/win32/KWindowServicesWin32.h"
 #include "platform/EventLoop.h"
 #include "platform/Menus.h"
+#include "support/EventPump.h"
 #include "ui/KMenu.h"
 #include "ui/KMenuBar.h"
 #include "ui/KMenuClassBinding.h"
@@ -71,23 +72,7 @@ public:
     }
 };
 
-inline void pump()
-{
-    platform::NativeMessage m;
-    for (int pass = 0; pass < 10; ++pass) {
-        bool any = false;
-        while (platform::peekMessage(m, nullptr, true)) {
-            platform::dispatchMessage(m);
-            any = true;
-        }
-        if (hasPendingEvents()) {
-            processEvents();
-            any = true;
-        }
-        if (!any)
-            return;
-    }
-}
+inline void pump() { pumpUntilQuiet(); }
 
 // An application, a window manager, the menu manager, one open window that
 // shows a menu bar and a bar (not installed) with a "File" menu holding

@@ -18,6 +18,7 @@
 #include "platform/Messages.h"
 #include "platform/WindowTesting.h"
 #include "support/ErrorRecorder.h"
+#include "support/EventPump.h"
 #include "ui/KMenu.h"
 #include "ui/KMenuBar.h"
 #include "ui/KMenuClassBinding.h"
@@ -97,23 +98,7 @@ public:
 
 using LoggingMenuPtr = KPtrOf<LoggingMenu, KMenuPtr>;
 
-void pump()
-{
-    platform::NativeMessage m;
-    for (int pass = 0; pass < 10; ++pass) {
-        bool any = false;
-        while (platform::peekMessage(m, nullptr, true)) {
-            platform::dispatchMessage(m);
-            any = true;
-        }
-        if (hasPendingEvents()) {
-            processEvents();
-            any = true;
-        }
-        if (!any)
-            return;
-    }
-}
+void pump() { pumpUntilQuiet(); }
 
 // An application, a window manager, the menu manager and one open window
 // that shows a menu bar: "File" (Open with Ctrl+O, Close) and a Help menu

@@ -8,6 +8,7 @@
 #include "kernel/win32/KWindowClassesWin32.h"
 #include "kernel/win32/KWindowServicesWin32.h"
 #include "platform/EventLoop.h"
+#include "support/EventPump.h"
 #include "ui/KWindow.h"
 #include "ui/KWindowClassBinding.h"
 #include "ui/KWindowEvent.h"
@@ -93,24 +94,7 @@ public:
     WindowTestApplication& app() { return *application; }
     KWindowManager& manager() { return KWindowManager::getWindowManager(); }
 
-    // Native messages and posted events until both are quiet.
-    static void pump()
-    {
-        platform::NativeMessage m;
-        for (int pass = 0; pass < 20; ++pass) {
-            bool any = false;
-            while (platform::peekMessage(m, nullptr, true)) {
-                platform::dispatchMessage(m);
-                any = true;
-            }
-            if (hasPendingEvents()) {
-                processEvents();
-                any = true;
-            }
-            if (!any && pass > 2)
-                return;
-        }
-    }
+    static void pump() { pumpUntilQuiet(); }
 
 private:
     WindowTestApplication* application;
