@@ -85,7 +85,7 @@ TEST_F(AlertTest, TheNextAlertOpensWhereTheUserLeftTheLastOne)
     const KGraphicRectangle moved = first.getFrameRectangle();
     ASSERT_GE(moved.getX(), 140);
     ASSERT_GE(moved.getY(), 130);
-    click(buttonOf(first.getCancelButton()));
+    sendClick(buttonOf(first.getCancelButton()));
     pump();
     EXPECT_FALSE(first.isOpen());
     EXPECT_EQ(first.getModalResult(), 2);

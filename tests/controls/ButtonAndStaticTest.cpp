@@ -30,24 +30,12 @@ public:
 
 class ButtonAndStaticTest : public ::testing::Test, public ControlsFixture {
 protected:
-    template <class T>
-    T& place(KWindow& W, T* control, const KGraphicRectangle& frame)
+    template <class T> T& place(KWindow& W, T* control, const KGraphicRectangle& frame)
     {
         KControlPtr hold(*control);
         control->setFrame(frame);
         layerOf(W).addControl(*control);
         return *control;
-    }
-
-    // A press and release in the middle of the control's window.
-    static void click(KControl& C)
-    {
-        platform::WindowHandle h = getControlHWNDWin32(C);
-        const int32_t x = C.getWidth() / 2;
-        const int32_t y = C.getHeight() / 2;
-        platform::synthetic::sendMouse(h, MouseAction::Press, MouseButton::Left, x, y, platform::MK_LBUTTON);
-        platform::synthetic::sendMouse(h, MouseAction::Release, MouseButton::Left, x, y, 0);
-        pump();
     }
 };
 

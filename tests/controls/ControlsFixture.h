@@ -14,7 +14,9 @@
 #include "kernel/win32/KWindowClassesWin32.h"
 #include "kernel/win32/KWindowServicesWin32.h"
 #include "platform/EventLoop.h"
+#include "platform/Messages.h"
 #include "platform/Window.h"
+#include "platform/WindowTesting.h"
 #include "support/EventPump.h"
 #include "ui/KElementClassBinding.h"
 #include "ui/KUiElementRouting.h"
@@ -131,6 +133,24 @@ public:
     static KControlsLayer& layerOf(KWindow& W) { return static_cast<KControlsLayer&>(W.getControlsLayer()); }
 
     static void pump() { pumpUntilQuiet(); }
+
+    // A press and release in the middle of the control's native window,
+    // left for the caller's loop to deliver.
+    static void sendClick(KControl& C)
+    {
+        using platform::synthetic::MouseAction;
+        using platform::synthetic::MouseButton;
+        platform::WindowHandle h = getControlHWNDWin32(C);
+        const int32_t x = C.getWidth() / 2;
+        const int32_t y = C.getHeight() / 2;
+        platform::synthetic::sendMouse(h, MouseAction::Press, MouseButton::Left, x, y, platform::MK_LBUTTON);
+        platform::synthetic::sendMouse(h, MouseAction::Release, MouseButton::Left, x, y, 0);
+    }
+    static void click(KControl& C)
+    {
+        sendClick(C);
+        pump();
+    }
 
     // The window's rectangle in its parent's client coordinates.
     static platform::NativeRect placeInParent(platform::WindowHandle window)

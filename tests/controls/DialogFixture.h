@@ -113,18 +113,6 @@ public:
         platform::synthetic::sendKey(W.getNativeWindow(), false, virtualKey);
     }
 
-    // A press and release in the middle of the control's native window.
-    static void click(KControl& C)
-    {
-        using platform::synthetic::MouseAction;
-        using platform::synthetic::MouseButton;
-        platform::WindowHandle h = getControlHWNDWin32(C);
-        const int32_t x = C.getWidth() / 2;
-        const int32_t y = C.getHeight() / 2;
-        platform::synthetic::sendMouse(h, MouseAction::Press, MouseButton::Left, x, y, platform::MK_LBUTTON);
-        platform::synthetic::sendMouse(h, MouseAction::Release, MouseButton::Left, x, y, 0);
-    }
-
     static KPushButtonControl& buttonOf(KInteractiveElement& E)
     {
         return dynamic_cast<KPushButtonControl&>(E);

@@ -281,7 +281,7 @@ TEST_F(DialogTest, ButtonsClickedInADialogNotRunModallyTellItsObjects)
         pump();
         KInteractiveElement& B
             = c.which == 1 ? D.getOKButton() : (c.which == 2 ? D.getCancelButton() : D.getApplyButton());
-        click(dynamic_cast<KControl&>(B));
+        sendClick(dynamic_cast<KControl&>(B));
         pump();
         EXPECT_EQ(D.isOpen(), c.staysOpen) << c.which;
         EXPECT_EQ(D.getModalResult(), c.result) << c.which;
@@ -297,7 +297,7 @@ TEST_F(DialogTest, ApplyInAModalRunKeepsItOpenUntilSomethingElseCloses)
     PlainDialog& D = makeDialog();
     D.setStandardButtons(7);
     bool openAfterApply = false;
-    after(20, [&] { click(buttonOf(D.getApplyButton())); });
+    after(20, [&] { sendClick(buttonOf(D.getApplyButton())); });
     after(120, [&] {
         openAfterApply = D.isOpen();
         D.close();
@@ -313,7 +313,7 @@ TEST_F(DialogTest, ADialogHandlingTheActionItselfKeepsTheStandardHandlingAway)
     D.handlesActions = true;
     D.open(OpenAndShow);
     pump();
-    click(buttonOf(D.getOKButton()));
+    sendClick(buttonOf(D.getOKButton()));
     pump();
     EXPECT_EQ(D.actions, 1);
     EXPECT_TRUE(D.isOpen());

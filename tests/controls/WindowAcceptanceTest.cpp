@@ -45,17 +45,6 @@ protected:
         return control;
     }
 
-    // A press and release in the middle of the control's native window.
-    static void click(KControl& C)
-    {
-        platform::WindowHandle h = getControlHWNDWin32(C);
-        const int32_t x = C.getWidth() / 2;
-        const int32_t y = C.getHeight() / 2;
-        platform::synthetic::sendMouse(h, MouseAction::Press, MouseButton::Left, x, y, platform::MK_LBUTTON);
-        platform::synthetic::sendMouse(h, MouseAction::Release, MouseButton::Left, x, y, 0);
-        pump();
-    }
-
     // Tab (with Shift when asked) pressed and released where the focus is.
     static void tab(bool shift)
     {
