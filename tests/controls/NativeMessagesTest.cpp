@@ -1,6 +1,7 @@
 #include "ControlsFixture.h"
 
 #include "controls/KStaticImageControl.h"
+#include "core/KFileReference.h"
 #include "graphics/NativeDeviceWin32.h"
 #include "kernel/KNativeEvent.h"
 #include "platform/GraphicDevice.h"
@@ -32,7 +33,8 @@ public:
             return;
         ++draws;
         auto& D = static_cast<KGraphicDevice&>(device.getObject());
-        drewOnPaintContext = getNativeRecord()->drawingDC != nullptr && getHDCWin32(D) == getNativeRecord()->drawingDC;
+        drewOnPaintContext
+            = getNativeRecord()->drawingDC != nullptr && getHDCWin32(D) == getNativeRecord()->drawingDC;
         D.paintRectangle(rect, KColor(kColorRed));
         releaseGraphicDevice(device);
         releasedNativeDevice = !D.hasNativeDevice();
@@ -52,16 +54,14 @@ public:
 
 class NativeMessagesTest : public ::testing::Test, public ControlsFixture {
 protected:
-    template <class T>
-    T& place(KWindow& W, T* control, const KGraphicRectangle& frame)
+    template <class T> T& place(KWindow& W, T* control, const KGraphicRectangle& frame)
     {
         KControlPtr hold(*control);
         control->setFrame(frame);
         layerOf(W).addControl(*control);
         return *control;
     }
-    template <class T>
-    T& nest(KControl& parent, T* control, const KGraphicRectangle& frame)
+    template <class T> T& nest(KControl& parent, T* control, const KGraphicRectangle& frame)
     {
         KControlPtr hold(*control);
         control->setFrame(frame);
@@ -158,4 +158,28 @@ TEST_F(NativeMessagesTest, AStaticImageWithoutImageIsAGreyRectangle)
     EXPECT_FALSE(image.getActionKinds().has(KInteractiveElement::PressEnded));
     EXPECT_EQ(pixel(getControlHWNDWin32(image), 3, 3), platform::rgb(128, 128, 128));
     EXPECT_EQ(pixel(getControlHWNDWin32(image), 29, 19), platform::rgb(128, 128, 128));
+}
+
+TEST_F(NativeMessagesTest, AStaticImageShowsANewImageAtOnceAndAFileOneKeepsTheFrame)
+{
+    ActionWindow& W = openWindow();
+    auto& image = place(W, new KStaticImageControl(), { 10, 10, 30, 20 });
+    pump();
+    platform::WindowHandle h = getControlHWNDWin32(image);
+    ASSERT_EQ(pixel(h, 3, 3), platform::rgb(128, 128, 128));
+
+    // A black picture, scaled over the whole control without a paint.
+    KImagePtr black(*new KImage());
+    black->create(KGraphicSize(4, 4));
+    image.setImage(*black);
+    EXPECT_EQ(pixel(h, 3, 3), platform::rgb(0, 0, 0));
+    EXPECT_EQ(pixel(h, 29, 19), platform::rgb(0, 0, 0));
+    image.resetImage();
+    EXPECT_FALSE(image.hasImage());
+    EXPECT_EQ(pixel(h, 3, 3), platform::rgb(128, 128, 128));
+
+    KControlPtr fromFile(*new KStaticImageControl(KFileReference()));
+    EXPECT_EQ(static_cast<KControl&>(fromFile.getObject()).getFrame(), KGraphicRectangle(5, 5, 16, 16));
+    EXPECT_FALSE(
+        static_cast<KControl&>(fromFile.getObject()).getFlags().isSet(KInteractiveElement::FocusableFlag));
 }
