@@ -23,6 +23,7 @@ public:
     bool processNativeEvent(KNativeEvent& E) override
     {
         seen.emplace_back(E.getNativeEvent()->message, E.getNativeEvent()->window);
+        lParams.push_back(E.getNativeEvent()->lParam);
         return KControl::processNativeEvent(E);
     }
     void draw() override
@@ -47,6 +48,7 @@ public:
         return false;
     }
     std::vector<std::pair<uint32_t, uintptr_t>> seen;
+    std::vector<platform::LParam> lParams;
     int draws = 0;
     bool drewOnPaintContext = false;
     bool releasedNativeDevice = false;
@@ -182,4 +184,59 @@ TEST_F(NativeMessagesTest, AStaticImageShowsANewImageAtOnceAndAFileOneKeepsTheFr
     EXPECT_EQ(static_cast<KControl&>(fromFile.getObject()).getFrame(), KGraphicRectangle(5, 5, 16, 16));
     EXPECT_FALSE(
         static_cast<KControl&>(fromFile.getObject()).getFlags().isSet(KInteractiveElement::FocusableFlag));
+}
+
+TEST_F(NativeMessagesTest, AClickOverANativeChildGoesToItsWindowInItsCoordinates)
+{
+    ActionLog log;
+    ActionWindow& W = openWindow(OpenHidden);
+    W.log = &log;
+    auto& parent = place(W, new ProbeControl(), { 10, 10, 150, 100 });
+    auto& child = nest(parent, new ProbeControl(), { 20, 30, 40, 40 });
+    child.seen.clear();
+    child.lParams.clear();
+
+    platform::sendMessage(getControlHWNDWin32(parent), platform::WM_LBUTTONDOWN, platform::MK_LBUTTON,
+        platform::makeLParam(25, 37));
+    ASSERT_TRUE(child.saw(platform::WM_LBUTTONDOWN));
+    EXPECT_EQ(child.lParams.front(), platform::makeLParam(5, 7));
+    pump();
+    // Only the child's own delivery reached the layer: its press, once.
+    EXPECT_EQ(log, (ActionLog { "window:1" }));
+}
+
+TEST_F(NativeMessagesTest, FocusAndBackgroundMessagesOfTheCanvas)
+{
+    ActionWindow& W = openWindow(OpenHidden);
+    auto& C = place(W, new ProbeControl(), { 10, 10, 40, 30 });
+    struct Case {
+        const char* name;
+        uint32_t message;
+        bool focusable;
+        bool erases;
+        bool acted;
+        int32_t result;
+    } cases[] = {
+        // A control that takes no focus keeps the focus message from its window.
+        { "focus, not focusable", platform::WM_SETFOCUS, false, false, true, 1 },
+        { "focus, focusable", platform::WM_SETFOCUS, true, false, false, 0 },
+        // Erased or not, the background is dealt with.
+        { "erase, flag clear", platform::WM_ERASEBKGND, true, false, true, 1 },
+        { "erase, flag set", platform::WM_ERASEBKGND, true, true, true, 1 },
+        { "cursor, no drag object", platform::WM_SETCURSOR, true, false, false, 0 },
+    };
+    for (const Case& c : cases) {
+        C.getFlags().reset(KInteractiveElement::FocusableFlag | KControl::EraseBackgroundFlag);
+        if (c.focusable)
+            C.getFlags().set(KInteractiveElement::FocusableFlag);
+        if (c.erases)
+            C.getFlags().set(KControl::EraseBackgroundFlag);
+        KNativeMessageRecord record;
+        record.window = reinterpret_cast<uintptr_t>(getControlHWNDWin32(C));
+        record.message = c.message;
+        KNativeEventPtr hold(*makeNativeEventWin32(record));
+        auto& E = static_cast<KNativeEvent&>(hold.getObject());
+        EXPECT_EQ(C.processNativeEvent(E), c.acted) << c.name;
+        EXPECT_EQ(E.getResult(), c.result) << c.name;
+    }
 }
