@@ -277,6 +277,20 @@ TEST_F(ControlTreeTest, ActionEventsWithoutAControlAndCopies)
     EXPECT_EQ(E.getType(), 4);
     EXPECT_FALSE(E.hasControl());
     EXPECT_EQ(E.dispatch(), 0);
+    {
+        ErrorRecorder errors;
+        E.getControl();
+        EXPECT_TRUE(errors.hasCode(18));
+    }
+    {
+        ErrorRecorder errors;
+        KWindowPtr notAControl(*new KWindow());
+        E.setTarget(notAControl.getObject());
+        EXPECT_FALSE(E.hasControl());
+        E.getControl();
+        EXPECT_TRUE(errors.hasCode(18));
+        E.resetControl();
+    }
 
     KControlPtr holdControl(*new KControl());
     E.setControl(static_cast<KControl&>(holdControl.getObject()));
