@@ -72,6 +72,7 @@ TEST_F(ControlTreeTest, NativeWindowsExistExactlyWhileTheTreeIsInAnOpenWindow)
     W->setFrame(KGraphicRectangle(50, 50, 300, 200));
     KControl& top = addTop(*W, new KControl(), { 10, 10, 100, 100 });
     KControl& child = add(top, new KControl(), { 5, 5, 20, 20 });
+    KControl& grandchild = add(child, new KControl(), { 2, 2, 5, 5 });
     EXPECT_FALSE(top.hasNativeControl());
     EXPECT_FALSE(child.hasNativeControl());
 
@@ -86,11 +87,14 @@ TEST_F(ControlTreeTest, NativeWindowsExistExactlyWhileTheTreeIsInAnOpenWindow)
     KControlPtr keep(child);
     top.removeChild(child);
     EXPECT_FALSE(child.hasNativeControl());
+    EXPECT_FALSE(grandchild.hasNativeControl());
     EXPECT_FALSE(platform::isWindow(childWindow));
     ActionWindow& other = openWindow(OpenHidden);
     layerOf(other).addControl(child);
     ASSERT_TRUE(child.hasNativeControl());
     EXPECT_EQ(platform::getParent(getControlHWNDWin32(child)), other.getNativeWindow());
+    ASSERT_TRUE(grandchild.hasNativeControl());
+    EXPECT_EQ(platform::getParent(getControlHWNDWin32(grandchild)), getControlHWNDWin32(child));
 
     platform::WindowHandle topWindow = getControlHWNDWin32(top);
     W->close();
