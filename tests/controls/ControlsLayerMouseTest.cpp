@@ -224,3 +224,24 @@ TEST_F(ControlsLayerMouseTest, RemovingAControlTakesTheFocusAndMouseFromItsDesce
     pump();
     releaseKeyboardManager();
 }
+
+TEST_F(ControlsLayerMouseTest, APressFocusesAFocusableControlOnly)
+{
+    createKeyboardManager();
+    MouseProbe& a = top("a", { 0, 0, 50, 50 });
+    MouseProbe& b = top("b", { 60, 0, 50, 50 });
+    b.getFlags().reset(KInteractiveElement::FocusableFlag);
+
+    mouse(KMouseEvent::ButtonDown, 10, 10);
+    EXPECT_EQ(a.getState(), KInteractiveElement::Pressed);
+    ASSERT_TRUE(getKeyboardManager().hasFocusElement());
+    EXPECT_TRUE(&getKeyboardManager().getFocusElement() == &a);
+    mouse(KMouseEvent::ButtonUp, 10, 10);
+
+    mouse(KMouseEvent::ButtonDown, 70, 10);
+    EXPECT_EQ(b.getState(), KInteractiveElement::Pressed);
+    EXPECT_TRUE(&getKeyboardManager().getFocusElement() == &a);
+    mouse(KMouseEvent::ButtonUp, 70, 10);
+    pump();
+    releaseKeyboardManager();
+}
