@@ -245,3 +245,35 @@ TEST_F(ControlsLayerMouseTest, APressFocusesAFocusableControlOnly)
     pump();
     releaseKeyboardManager();
 }
+
+TEST_F(ControlsLayerMouseTest, AReleaseOutsideReportsOnlyForATrackingControl)
+{
+    struct Case {
+        const char* name;
+        std::vector<int32_t> kinds;
+        ActionLog actions;
+    } cases[] = {
+        { "button", { 4 }, {} },
+        { "tracking", { 2, 4 }, { "t:action2", "t:action4" } },
+        { "repeating", { 3 }, { "t:action3" } },
+    };
+    for (const Case& c : cases) {
+        MouseProbe& t = top("t", { 0, 0, 50, 50 });
+        t.getActionKinds().removeAll();
+        for (int32_t kind : c.kinds)
+            t.getActionKinds().add(kind);
+        mouse(KMouseEvent::Moved, 10, 10);
+        mouse(KMouseEvent::ButtonDown, 10, 10);
+        mouse(KMouseEvent::Moved, 100, 100);
+        mouse(KMouseEvent::StillDown, 100, 100);
+        mouse(KMouseEvent::ButtonUp, 100, 100);
+        pump();
+        ActionLog actions;
+        for (const std::string& entry : log)
+            if (entry.find(":action") != std::string::npos)
+                actions.push_back(entry);
+        EXPECT_EQ(actions, c.actions) << c.name;
+        log.clear();
+        L.removeControl(t);
+    }
+}
