@@ -1,6 +1,7 @@
 #include "controls/KControl.h"
 
 #include "controls/KControlActionEvent.h"
+#include "controls/KControlsLayer.h"
 #include "controls/KNativeControlWin32.h"
 #include "core/KError.h"
 #include "kernel/KCursorManager.h"
@@ -33,7 +34,10 @@ constexpr uint32_t kChildStyle = platform::WS_CHILD | platform::WS_CLIPSIBLINGS 
 
 KControl::DragDecorationDrawer dragDecorationDrawer = nullptr;
 
-KControl& childAt(const KBag& children, int32_t position) { return static_cast<KControl&>(children.getAt(position)); }
+KControl& childAt(const KBag& children, int32_t position)
+{
+    return static_cast<KControl&>(children.getAt(position));
+}
 
 std::string bytesOf(const KString& S)
 {
@@ -289,8 +293,17 @@ KWindow& KControl::getParentWindow() const
 
 void KControl::addChild(KControl& child)
 {
-    if (children.has(child) || &child == this)
+    // A control that holds this one would make the tree a loop.
+    if (children.has(child) || &child == this || child.containsDescendant(*this))
         return;
+    KControlPtr hold(child);
+    // A control has one place: it leaves its former parent or layer first,
+    // which would otherwise keep it and later take it apart.
+    KControlPtr former;
+    if (child.getParentControl(former))
+        static_cast<KControl&>(former.getObject()).removeChild(child);
+    else if (auto* layer = dynamic_cast<KControlsLayer*>(child.getLayerPointer()))
+        layer->removeControl(child);
     children.append(child);
     if (!isEnabled())
         child.disable();
@@ -345,7 +358,7 @@ bool KControl::findChildAt(const KGraphicPoint& P, KControlPtr& out) const
         out.setObject(child);
         if (child.hasChildren()) {
             KGraphicPoint inner(static_cast<int16_t>(P.getX() - child.getLeft()),
-                                static_cast<int16_t>(P.getY() - child.getTop()));
+                static_cast<int16_t>(P.getY() - child.getTop()));
             child.findChildAt(inner, out);
         }
         return true;
@@ -428,7 +441,7 @@ KGraphicRectangle KControl::getFrame() const
     const KWidePoint& P = KInteractiveElement::getPosition();
     const KWideSize& S = KInteractiveElement::getSize();
     return KGraphicRectangle(static_cast<int16_t>(P.getX()), static_cast<int16_t>(P.getY()),
-                             static_cast<int16_t>(S.getWidth()), static_cast<int16_t>(S.getHeight()));
+        static_cast<int16_t>(S.getWidth()), static_cast<int16_t>(S.getHeight()));
 }
 
 void KControl::setFrame(const KGraphicRectangle& R)
@@ -493,19 +506,56 @@ void KControl::placeRelativeTo(const KControl& other, int32_t placement, int16_t
     int32_t left = 0;
     int32_t top = 0;
     switch (placement) {
-    case 0: left = rx - sw - gap; top = ry; break;
-    case 1: left = rx - sw - gap; top = ry + (rh - sh) / 2; break;
-    case 2: left = rx - sw - gap; top = ry + rh - sh; break;
-    case 3: left = rx + rw + gap; top = ry; break;
-    case 4: left = rx + rw + gap; top = ry + (rh - sh) / 2; break;
-    case 5: left = rx + rw + gap; top = ry + rh - sh; break;
-    case 6: left = rx; top = ry - sh - gap; break;
-    case 7: left = rx + (rw - sw) / 2; top = ry - sh - gap; break;
-    case 8: left = rx + rw - sw; top = ry - sh - gap; break;
-    case 9: left = rx; top = ry + rh + gap; break;
-    case 10: left = rx + (rw - sw) / 2; top = ry + rh + gap; break;
-    case 11: left = rx + rw - sw; top = ry + rh + gap; break;
-    default: break;
+    case 0:
+        left = rx - sw - gap;
+        top = ry;
+        break;
+    case 1:
+        left = rx - sw - gap;
+        top = ry + (rh - sh) / 2;
+        break;
+    case 2:
+        left = rx - sw - gap;
+        top = ry + rh - sh;
+        break;
+    case 3:
+        left = rx + rw + gap;
+        top = ry;
+        break;
+    case 4:
+        left = rx + rw + gap;
+        top = ry + (rh - sh) / 2;
+        break;
+    case 5:
+        left = rx + rw + gap;
+        top = ry + rh - sh;
+        break;
+    case 6:
+        left = rx;
+        top = ry - sh - gap;
+        break;
+    case 7:
+        left = rx + (rw - sw) / 2;
+        top = ry - sh - gap;
+        break;
+    case 8:
+        left = rx + rw - sw;
+        top = ry - sh - gap;
+        break;
+    case 9:
+        left = rx;
+        top = ry + rh + gap;
+        break;
+    case 10:
+        left = rx + (rw - sw) / 2;
+        top = ry + rh + gap;
+        break;
+    case 11:
+        left = rx + rw - sw;
+        top = ry + rh + gap;
+        break;
+    default:
+        break;
     }
     setPosition(KGraphicPoint(static_cast<int16_t>(left), static_cast<int16_t>(top)));
 }
@@ -516,7 +566,7 @@ KGraphicPoint KControl::toControlPoint(const KWidePoint& windowPoint) const
 {
     const KGraphicRectangle R = getWindowFrame();
     return KGraphicPoint(static_cast<int16_t>(windowPoint.getX() - R.getX()),
-                         static_cast<int16_t>(windowPoint.getY() - R.getY()));
+        static_cast<int16_t>(windowPoint.getY() - R.getY()));
 }
 
 void KControl::beginPress(const KGraphicPoint&)
@@ -682,11 +732,11 @@ void KControl::destroyChildNativeControls()
     }
 }
 
-void KControl::frameChanged() {}
+void KControl::frameChanged() { }
 
-void KControl::drawChildren() {}
+void KControl::drawChildren() { }
 
-void KControl::draw() {}
+void KControl::draw() { }
 
 void KControl::redraw() { invalidateControlWin32(*this); }
 
@@ -712,7 +762,8 @@ void KControl::releaseGraphicDevice(KGraphicDevicePtr& device)
     device.releaseObject();
 }
 
-void KControl::messagePointToWindow(platform::LParam lParam, KWidePoint& windowPoint, KWidePoint& screenPoint) const
+void KControl::messagePointToWindow(
+    platform::LParam lParam, KWidePoint& windowPoint, KWidePoint& screenPoint) const
 {
     platform::NativePoint P { platform::pointX(lParam), platform::pointY(lParam) };
     platform::clientToScreen(getNativeWindowHandle(), P);
@@ -778,8 +829,8 @@ bool KControl::processNativeEvent(KNativeEvent& event)
             own->drawingDC = context.get();
         }
         if (own->nativeDraws)
-            platform::callWindowProc(getOldWndProcWin32(own->window), own->window, record->message, record->wParam,
-                                     record->lParam);
+            platform::callWindowProc(getOldWndProcWin32(own->window), own->window, record->message,
+                record->wParam, record->lParam);
         if (own->selfDraws)
             draw();
         if (hasDragObject() && dragDecorationDrawer) {
@@ -804,7 +855,8 @@ bool KControl::processNativeEvent(KNativeEvent& event)
             auto context = platform::DeviceContext::createForWindow(nativeControl->window);
             const KGraphicRectangle R = getFrame();
             platform::Rect area { 0, 0, R.getWidth(), R.getHeight() };
-            context->fillRect(area, platform::Brush::solid(platform::getSystemColor(platform::kSysColorButtonFace)));
+            context->fillRect(
+                area, platform::Brush::solid(platform::getSystemColor(platform::kSysColorButtonFace)));
         }
         // Erased or deliberately left: the class background must not fill it.
         event.setResult(1);
@@ -831,10 +883,10 @@ bool KControl::processNativeEvent(KNativeEvent& event)
     case platform::WM_LBUTTONDBLCLK:
     case platform::WM_RBUTTONDOWN:
     case kRightButtonDoubleClick: {
-        const int32_t button = record->message == platform::WM_LBUTTONDOWN
-                                       || record->message == platform::WM_LBUTTONDBLCLK
-                                   ? 1
-                                   : 2;
+        const int32_t button
+            = record->message == platform::WM_LBUTTONDOWN || record->message == platform::WM_LBUTTONDBLCLK
+            ? 1
+            : 2;
         KWidePoint windowPoint;
         KWidePoint screenPoint;
         messagePointToWindow(record->lParam, windowPoint, screenPoint);
@@ -846,8 +898,8 @@ bool KControl::processNativeEvent(KNativeEvent& event)
             const KGraphicRectangle inner = target.getWindowFrame();
             const int32_t x = P.getX() - (inner.getX() - outer.getX());
             const int32_t y = P.getY() - (inner.getY() - outer.getY());
-            platform::sendMessage(target.getNativeWindowHandle(), record->message, record->wParam,
-                                  platform::makeLParam(x, y));
+            platform::sendMessage(
+                target.getNativeWindowHandle(), record->message, record->wParam, platform::makeLParam(x, y));
             event.setResult(1);
             return true;
         }

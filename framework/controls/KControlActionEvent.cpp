@@ -36,8 +36,11 @@ void KControlActionEvent::setControl(KControl& control) { setTarget(control); }
 
 KControl& KControlActionEvent::getControl() const
 {
-    auto* control = dynamic_cast<KControl*>(&getTarget());
-    return control ? *control : uiPlaceholder<KControl>();
+    if (KControl* control = targetControl(*this))
+        return *control;
+    // A target of another kind is no control either.
+    reportError(18, "KThing& KThingPtr::getObject() const");
+    return uiPlaceholder<KControl>();
 }
 
 bool KControlActionEvent::hasControl() const { return targetControl(*this) != nullptr; }

@@ -47,8 +47,7 @@ void destroyToolTip()
 }
 
 // The control's operation, then its parents' while the answer is 0.
-template <class Operation>
-int32_t climbMouse(KControl& start, Operation operation)
+template <class Operation> int32_t climbMouse(KControl& start, Operation operation)
 {
     KControlPtr hold(start);
     KControl* C = &start;
@@ -60,8 +59,7 @@ int32_t climbMouse(KControl& start, Operation operation)
     return answer;
 }
 
-template <class Operation>
-bool climbKey(KKeyEvent& event, Operation operation)
+template <class Operation> bool climbKey(KKeyEvent& event, Operation operation)
 {
     KThingPtr element;
     if (!event.getElement(element))
@@ -106,7 +104,7 @@ bool KControlsLayer::handleFocusOut(KKeyEvent& event)
     return climbKey(event, [&](KControl& C) { return C.handleFocusOut(event); });
 }
 
-void KControlsLayer::invalidateRect(const KWideRectangle&) {}
+void KControlsLayer::invalidateRect(const KWideRectangle&) { }
 
 bool KControlsLayer::hitTest(const KGraphicPoint& point) { return hasControlAt(point); }
 
@@ -146,6 +144,14 @@ void KControlsLayer::addControl(KControl& control)
 {
     if (controls.has(control))
         return;
+    KControlPtr hold(control);
+    // A control has one place: it leaves its parent or other layer first,
+    // which would otherwise keep it and later take it apart.
+    KControlPtr former;
+    if (control.getParentControl(former))
+        static_cast<KControl&>(former.getObject()).removeChild(control);
+    else if (auto* other = dynamic_cast<KControlsLayer*>(control.getLayerPointer()); other && other != this)
+        other->removeControl(control);
     controls.append(control);
     if (KWindow* W = getWindowPointer())
         control.setWindow(*W);
@@ -158,19 +164,27 @@ bool KControlsLayer::removeControl(KControl& control)
     if (!controls.has(control))
         return false;
     KControlPtr hold(control);
+    // A focused descendant leaves the window with the control, so it loses
+    // the focus too.
+    auto isTakenOut = [&](KThing& focused) {
+        auto* C = dynamic_cast<KControl*>(&focused);
+        return C && (C == &control || control.containsDescendant(*C));
+    };
     if (hasKeyboardManager()) {
         KKeyboardManager& keyboard = getKeyboardManager();
-        if (keyboard.hasFocusElement() && &keyboard.getFocusElement() == &control)
+        if (keyboard.hasFocusElement() && isTakenOut(keyboard.getFocusElement()))
             keyboard.clearFocus();
     }
     if (KWindow* W = getWindowPointer()) {
-        if (W->hasFocusElement() && &W->getFocusElement() == &control)
+        if (W->hasFocusElement() && isTakenOut(W->getFocusElement()))
             W->resetFocusElement();
     }
-    if (captureControl == control)
+    if (captureControl.hasObject() && isTakenOut(captureControl.getObject()))
         captureControl.releaseObject();
-    if (mouseControl == control)
+    if (mouseControl.hasObject() && isTakenOut(mouseControl.getObject())) {
         mouseControl.releaseObject();
+        destroyToolTip();
+    }
     control.resetWindow();
     control.resetLayer();
     controls.remove(control);
@@ -206,8 +220,8 @@ bool KControlsLayer::findControlAt(const KGraphicPoint& P, KControlPtr& out) con
             continue;
         out.setObject(C);
         if (C.hasChildren()) {
-            KGraphicPoint inner(static_cast<int16_t>(P.getX() - C.getLeft()),
-                                static_cast<int16_t>(P.getY() - C.getTop()));
+            KGraphicPoint inner(
+                static_cast<int16_t>(P.getX() - C.getLeft()), static_cast<int16_t>(P.getY() - C.getTop()));
             C.findChildAt(inner, out);
         }
         return true;
@@ -322,7 +336,11 @@ void KControlsLayer::setMouseControl(KControl& control)
         destroyToolTip();
         const KString& name = control.getName();
         std::string text(name.getText(), static_cast<size_t>(name.getLength()));
-        toolTip = platform::createToolTip(W->getNativeWindow(), platform::getClientRect(W->getNativeWindow()), text);
+        // Over the control only, so the tip goes when the mouse leaves it.
+        const KGraphicRectangle R = control.getWindowFrame();
+        const platform::NativeRect area { R.getX(), R.getY(), R.getX() + R.getWidth(),
+            R.getY() + R.getHeight() };
+        toolTip = platform::createToolTip(W->getNativeWindow(), area, text);
     }
 }
 

@@ -120,6 +120,16 @@ TEST_F(ButtonAndStaticTest, ARadioButtonWithoutAGroupSwitchesItselfOnOnly)
     EXPECT_TRUE(platform::nativeControlShownChecked(h));
     click(radio);
     EXPECT_TRUE(radio.isSelected());
+
+    // A parent that is no radio button group leaves it off.
+    auto& plain = place(W, new WindowlessControl(), { 10, 40, 200, 50 });
+    auto* inside = new KRadioButtonControl();
+    KControlPtr holdInside(*inside);
+    inside->setFrame({ 5, 5, 100, 16 });
+    plain.addChild(*inside);
+    click(*inside);
+    EXPECT_FALSE(inside->isSelected());
+    EXPECT_FALSE(platform::nativeControlShownChecked(getControlHWNDWin32(*inside)));
 }
 
 TEST_F(ButtonAndStaticTest, TitlesAndTextsAreShownWhetherSetBeforeOrAfterTheWindowExists)

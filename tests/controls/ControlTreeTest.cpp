@@ -1,8 +1,8 @@
 #include "ControlsFixture.h"
 
 #include "controls/KPushButtonControl.h"
-#include "platform/NativeControls.h"
 #include "core/KVariable.h"
+#include "platform/NativeControls.h"
 #include "support/ErrorRecorder.h"
 #include "support/MessageBoxAnswerer.h"
 
@@ -12,7 +12,7 @@ using namespace controlstest;
 
 namespace {
 
-class ControlTreeTest : public ::testing::Test, public ControlsFixture {};
+class ControlTreeTest : public ::testing::Test, public ControlsFixture { };
 
 KControl& add(KControl& parent, KControl* child, const KGraphicRectangle& frame, int32_t ID = 0)
 {
@@ -72,6 +72,7 @@ TEST_F(ControlTreeTest, NativeWindowsExistExactlyWhileTheTreeIsInAnOpenWindow)
     W->setFrame(KGraphicRectangle(50, 50, 300, 200));
     KControl& top = addTop(*W, new KControl(), { 10, 10, 100, 100 });
     KControl& child = add(top, new KControl(), { 5, 5, 20, 20 });
+    KControl& grandchild = add(child, new KControl(), { 2, 2, 5, 5 });
     EXPECT_FALSE(top.hasNativeControl());
     EXPECT_FALSE(child.hasNativeControl());
 
@@ -86,11 +87,14 @@ TEST_F(ControlTreeTest, NativeWindowsExistExactlyWhileTheTreeIsInAnOpenWindow)
     KControlPtr keep(child);
     top.removeChild(child);
     EXPECT_FALSE(child.hasNativeControl());
+    EXPECT_FALSE(grandchild.hasNativeControl());
     EXPECT_FALSE(platform::isWindow(childWindow));
     ActionWindow& other = openWindow(OpenHidden);
     layerOf(other).addControl(child);
     ASSERT_TRUE(child.hasNativeControl());
     EXPECT_EQ(platform::getParent(getControlHWNDWin32(child)), other.getNativeWindow());
+    ASSERT_TRUE(grandchild.hasNativeControl());
+    EXPECT_EQ(platform::getParent(getControlHWNDWin32(grandchild)), getControlHWNDWin32(child));
 
     platform::WindowHandle topWindow = getControlHWNDWin32(top);
     W->close();
@@ -152,11 +156,9 @@ TEST_F(ControlTreeTest, HitTestsFindTheTopmostVisibleDeepestControl)
         KGraphicPoint point;
         KControl* expected;
     } cases[] = {
-        { { 10, 10 }, &low },
-        { { 55, 55 }, &high },   // the one added last wins
-        { { 65, 65 }, &inner },  // the deepest descendant
-        { { 140, 140 }, &high },
-        { { 250, 190 }, nullptr }, // only the hidden one is there
+        { { 10, 10 }, &low }, { { 55, 55 }, &high }, // the one added last wins
+        { { 65, 65 }, &inner }, // the deepest descendant
+        { { 140, 140 }, &high }, { { 250, 190 }, nullptr }, // only the hidden one is there
     };
     for (const Case& c : cases) {
         KControlPtr found;
@@ -177,9 +179,9 @@ TEST_F(ControlTreeTest, HitTestsFindTheTopmostVisibleDeepestControl)
         L.getControl(KGraphicPoint(250, 190));
         L.getControl(99);
         EXPECT_EQ(errors.reports(),
-                  (std::vector<ErrorRecorder::Report> {
-                      { 18, "KControl& KControlsLayer::getControl(KGraphicPoint& P) const" },
-                      { 18, "KControl& KControlsLayer::getControl(long ID) const" } }));
+            (std::vector<ErrorRecorder::Report> {
+                { 18, "KControl& KControlsLayer::getControl(KGraphicPoint& P) const" },
+                { 18, "KControl& KControlsLayer::getControl(long ID) const" } }));
     }
 }
 
@@ -218,9 +220,20 @@ TEST_F(ControlTreeTest, PlacementNextToAnotherControl)
         int32_t placement;
         int16_t x, y;
     } cases[] = {
-        { 0, 85, 100 }, { 1, 85, 107 }, { 2, 85, 114 }, { 3, 145, 100 }, { 4, 145, 107 }, { 5, 145, 114 },
-        { 6, 100, 89 }, { 7, 115, 89 }, { 8, 130, 89 }, { 9, 100, 125 }, { 10, 115, 125 }, { 11, 130, 125 },
-        { 12, 0, 0 }, { -1, 0, 0 },
+        { 0, 85, 100 },
+        { 1, 85, 107 },
+        { 2, 85, 114 },
+        { 3, 145, 100 },
+        { 4, 145, 107 },
+        { 5, 145, 114 },
+        { 6, 100, 89 },
+        { 7, 115, 89 },
+        { 8, 130, 89 },
+        { 9, 100, 125 },
+        { 10, 115, 125 },
+        { 11, 130, 125 },
+        { 12, 0, 0 },
+        { -1, 0, 0 },
     };
     for (const Case& c : cases) {
         C.placeRelativeTo(static_cast<KControl&>(other.getObject()), c.placement, 5);
@@ -268,6 +281,20 @@ TEST_F(ControlTreeTest, ActionEventsWithoutAControlAndCopies)
     EXPECT_EQ(E.getType(), 4);
     EXPECT_FALSE(E.hasControl());
     EXPECT_EQ(E.dispatch(), 0);
+    {
+        ErrorRecorder errors;
+        E.getControl();
+        EXPECT_TRUE(errors.hasCode(18));
+    }
+    {
+        ErrorRecorder errors;
+        KWindowPtr notAControl(*new KWindow());
+        E.setTarget(notAControl.getObject());
+        EXPECT_FALSE(E.hasControl());
+        E.getControl();
+        EXPECT_TRUE(errors.hasCode(18));
+        E.resetControl();
+    }
 
     KControlPtr holdControl(*new KControl());
     E.setControl(static_cast<KControl&>(holdControl.getObject()));
@@ -306,4 +333,42 @@ TEST_F(ControlTreeTest, AWindowGoesWithItsControlsWithoutACountingError)
         W->close();
     }
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ControlTreeTest, AControlHasOnePlaceAndATreeNoLoop)
+{
+    ActionWindow& W = openWindow();
+    KControlsLayer& L = layerOf(W);
+    KControl& first = addTop(W, new WindowlessControl(), { 0, 0, 100, 100 });
+    KControl& second = addTop(W, new WindowlessControl(), { 150, 0, 100, 100 });
+    KControl& moved = add(first, new KPushButtonControl(), { 10, 10, 50, 20 });
+
+    // To another parent: the former one lets it go.
+    second.addChild(moved);
+    EXPECT_FALSE(first.getChildren().has(moved));
+    EXPECT_TRUE(&moved.getParentControl() == &second);
+    first.removeAllChildren();
+    EXPECT_TRUE(&moved.getParentControl() == &second);
+    EXPECT_TRUE(moved.hasNativeControl());
+    EXPECT_EQ(moved.getWindowFrame(), KGraphicRectangle(160, 10, 50, 20));
+
+    // Into the layer: it leaves its parent ...
+    L.addControl(moved);
+    EXPECT_FALSE(second.getChildren().has(moved));
+    EXPECT_FALSE(moved.hasParentControl());
+    EXPECT_TRUE(moved.hasNativeControl());
+    // ... and back into a parent: it leaves the layer, whose removal
+    // later must not take it apart.
+    first.addChild(moved);
+    EXPECT_FALSE(L.getControls().has(moved));
+    EXPECT_TRUE(L.containsControl(moved));
+    EXPECT_TRUE(moved.hasNativeControl());
+
+    // An ancestor never becomes its descendant's child.
+    KControl& grandchild = add(moved, new WindowlessControl(), { 1, 1, 5, 5 });
+    grandchild.addChild(first);
+    moved.addChild(moved);
+    EXPECT_FALSE(grandchild.hasChildren());
+    EXPECT_FALSE(moved.containsDescendant(moved));
+    EXPECT_TRUE(L.getControls().has(first));
 }

@@ -2,6 +2,7 @@
 
 #include "kernel/KKeyboardManager.h"
 #include "kernel/KMouseEvent.h"
+#include "platform/ToolTip.h"
 #include "support/ErrorRecorder.h"
 
 #include <gtest/gtest.h>
@@ -70,10 +71,14 @@ protected:
         E->setLayer(L);
         E->setPosition(KWidePoint(x, y));
         switch (type) {
-        case KMouseEvent::ButtonDown: return L.mouseDown(*E);
-        case KMouseEvent::Moved: return L.mouseDrag(*E);
-        case KMouseEvent::ButtonUp: return L.mouseUp(*E);
-        default: return L.mouseStillDown(*E);
+        case KMouseEvent::ButtonDown:
+            return L.mouseDown(*E);
+        case KMouseEvent::Moved:
+            return L.mouseDrag(*E);
+        case KMouseEvent::ButtonUp:
+            return L.mouseUp(*E);
+        default:
+            return L.mouseStillDown(*E);
         }
     }
     ActionLog log;
@@ -110,7 +115,8 @@ TEST_F(ControlsLayerMouseTest, APressKeepsTheCaptureUntilTheReleaseWherever)
     pump();
     // Without the capture b is under the mouse at once; released outside,
     // the press reports its queued kind 1 only.
-    EXPECT_EQ(log, (ActionLog { "a:enter", "a:down", "a:leave", "a:enter", "a:leave", "b:enter", "a:action1" }));
+    EXPECT_EQ(
+        log, (ActionLog { "a:enter", "a:down", "a:leave", "a:enter", "a:leave", "b:enter", "a:action1" }));
 }
 
 TEST_F(ControlsLayerMouseTest, AReleaseInsideReportsThePressAndTheRelease)
@@ -164,4 +170,110 @@ TEST_F(ControlsLayerMouseTest, RemovingTheFocusedControlLeavesNoFocus)
     EXPECT_FALSE(W.hasFocusElement());
     EXPECT_FALSE(L.removeControl(a));
     releaseKeyboardManager();
+}
+
+TEST_F(ControlsLayerMouseTest, AToolTipShowsTheNameOverTheControlOnlyAndGoesWithIt)
+{
+    // The application offers no setter for its tool-tip flag.
+    const_cast<KFlagSet&>(app().getFlags()).set(8);
+    MouseProbe& a = top("a", { 10, 10, 50, 50 });
+    a.setName(KString("First"));
+    MouseProbe& b = top("b", { 100, 10, 50, 50 });
+    b.setName(KString("Second"));
+    platform::WindowHandle h = W.getNativeWindow();
+    std::string text;
+
+    mouse(KMouseEvent::Moved, 20, 20);
+    ASSERT_TRUE(platform::toolTipTextAt(h, { 30, 30 }, text));
+    EXPECT_EQ(text, "First");
+    // The tip covers the control, not the whole window.
+    EXPECT_FALSE(platform::toolTipTextAt(h, { 5, 5 }, text));
+    EXPECT_FALSE(platform::toolTipTextAt(h, { 120, 20 }, text));
+
+    // Straight to the next control: the first tip goes before the second comes.
+    mouse(KMouseEvent::Moved, 120, 20);
+    EXPECT_FALSE(platform::toolTipTextAt(h, { 30, 30 }, text));
+    ASSERT_TRUE(platform::toolTipTextAt(h, { 120, 20 }, text));
+    EXPECT_EQ(text, "Second");
+
+    mouse(KMouseEvent::Moved, 250, 150);
+    EXPECT_FALSE(platform::toolTipTextAt(h, { 120, 20 }, text));
+}
+
+TEST_F(ControlsLayerMouseTest, RemovingAControlTakesTheFocusAndMouseFromItsDescendants)
+{
+    createKeyboardManager();
+    MouseProbe& group = top("group", { 0, 0, 100, 100 });
+    KControlPtr keep(group);
+    auto* child = new MouseProbe(log, "child");
+    KControlPtr holdChild(*child);
+    child->setFrame({ 10, 10, 20, 20 });
+    group.addChild(*child);
+    getKeyboardManager().setFocusElement(*child);
+    W.setFocusElement(*child);
+    mouse(KMouseEvent::ButtonDown, 15, 15);
+    ASSERT_TRUE(L.hasCaptureControl());
+    ASSERT_TRUE(&L.getMouseControl() == child);
+
+    EXPECT_TRUE(L.removeControl(group));
+    EXPECT_FALSE(getKeyboardManager().hasFocusElement());
+    EXPECT_FALSE(W.hasFocusElement());
+    EXPECT_FALSE(L.hasCaptureControl());
+    EXPECT_FALSE(L.hasMouseControl());
+    // The press's action reaches the log while it still exists.
+    pump();
+    releaseKeyboardManager();
+}
+
+TEST_F(ControlsLayerMouseTest, APressFocusesAFocusableControlOnly)
+{
+    createKeyboardManager();
+    MouseProbe& a = top("a", { 0, 0, 50, 50 });
+    MouseProbe& b = top("b", { 60, 0, 50, 50 });
+    b.getFlags().reset(KInteractiveElement::FocusableFlag);
+
+    mouse(KMouseEvent::ButtonDown, 10, 10);
+    EXPECT_EQ(a.getState(), KInteractiveElement::Pressed);
+    ASSERT_TRUE(getKeyboardManager().hasFocusElement());
+    EXPECT_TRUE(&getKeyboardManager().getFocusElement() == &a);
+    mouse(KMouseEvent::ButtonUp, 10, 10);
+
+    mouse(KMouseEvent::ButtonDown, 70, 10);
+    EXPECT_EQ(b.getState(), KInteractiveElement::Pressed);
+    EXPECT_TRUE(&getKeyboardManager().getFocusElement() == &a);
+    mouse(KMouseEvent::ButtonUp, 70, 10);
+    pump();
+    releaseKeyboardManager();
+}
+
+TEST_F(ControlsLayerMouseTest, AReleaseOutsideReportsOnlyForATrackingControl)
+{
+    struct Case {
+        const char* name;
+        std::vector<int32_t> kinds;
+        ActionLog actions;
+    } cases[] = {
+        { "button", { 4 }, {} },
+        { "tracking", { 2, 4 }, { "t:action2", "t:action4" } },
+        { "repeating", { 3 }, { "t:action3" } },
+    };
+    for (const Case& c : cases) {
+        MouseProbe& t = top("t", { 0, 0, 50, 50 });
+        t.getActionKinds().removeAll();
+        for (int32_t kind : c.kinds)
+            t.getActionKinds().add(kind);
+        mouse(KMouseEvent::Moved, 10, 10);
+        mouse(KMouseEvent::ButtonDown, 10, 10);
+        mouse(KMouseEvent::Moved, 100, 100);
+        mouse(KMouseEvent::StillDown, 100, 100);
+        mouse(KMouseEvent::ButtonUp, 100, 100);
+        pump();
+        ActionLog actions;
+        for (const std::string& entry : log)
+            if (entry.find(":action") != std::string::npos)
+                actions.push_back(entry);
+        EXPECT_EQ(actions, c.actions) << c.name;
+        log.clear();
+        L.removeControl(t);
+    }
 }

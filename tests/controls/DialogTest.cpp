@@ -541,3 +541,38 @@ TEST_F(DialogTest, ADialogRunFromAnEventHandlerWaitsInsideIt)
     EXPECT_EQ(later->types, std::vector<int32_t> { 7 });
     EXPECT_FALSE(watchdog.hasFired());
 }
+
+TEST_F(DialogTest, OnlyAReleaseOfAStandardButtonStandingInTheDialogClosesIt)
+{
+    PlainDialog& D = makeDialog();
+    D.setStandardButtons(3);
+    D.open(OpenAndShow);
+    pump();
+    auto& ok = dynamic_cast<KControl&>(D.getOKButton());
+    KControlPtr other(*new KPushButtonControl());
+    KControlPtr group(*new WindowlessControl());
+    group->setFrame(KGraphicRectangle(0, 0, 400, 200));
+    layerOf(D).addControl(*other);
+    layerOf(D).addControl(*group);
+    auto act = [](KControl& C, int32_t kind) {
+        KControlActionEventPtr E(*new KControlActionEvent());
+        E->setControl(C);
+        E->setType(kind);
+        sendEvent(*E);
+    };
+
+    act(ok, 1);
+    EXPECT_TRUE(D.isOpen());
+    act(*other, 4);
+    EXPECT_TRUE(D.isOpen());
+    // Inside a group the route ends at the group, which is no button.
+    group->addChild(ok);
+    act(ok, 4);
+    EXPECT_TRUE(D.isOpen());
+    EXPECT_EQ(D.getModalResult(), 0);
+
+    layerOf(D).addControl(ok);
+    act(ok, 4);
+    EXPECT_FALSE(D.isOpen());
+    EXPECT_EQ(D.getModalResult(), 1);
+}
