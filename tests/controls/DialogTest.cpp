@@ -389,6 +389,8 @@ TEST_F(DialogTest, ANativeWindowThatCannotBeMadeLeavesTheDialogClosed)
 {
     Watchdog watchdog(5000);
     PlainDialog& D = makeDialog();
+    // An answer from an earlier run is no answer of a run that never opened.
+    D.setModalResult(KDialog::OKResult);
     platform::unregisterWindowClass(KDialogClassName);
     ErrorRecorder errors;
     // Nothing would ever close it: the modal run must not wait for it.
