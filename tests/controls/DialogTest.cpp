@@ -103,6 +103,22 @@ TEST_F(DialogTest, StandardButtonsStandInARightAlignedRowAlongTheBottom)
     }
 }
 
+TEST_F(DialogTest, AHiddenOpeningMakesTheButtonsAndShowsNothingUntilShown)
+{
+    PlainDialog& D = makeDialog();
+    D.open(OpenHidden);
+    pump();
+    EXPECT_TRUE(D.isOpen());
+    EXPECT_FALSE(D.isVisible());
+    EXPECT_FALSE(platform::isWindowVisible(D.getNativeWindow()));
+    EXPECT_TRUE(D.hasOKButton());
+    EXPECT_TRUE(D.hasCancelButton());
+    EXPECT_TRUE(manager().containsWindow(D));
+    D.show(true);
+    EXPECT_TRUE(D.isVisible());
+    EXPECT_TRUE(platform::isWindowVisible(D.getNativeWindow()));
+}
+
 TEST_F(DialogTest, TitlesAndValuesReachTheButtons)
 {
     PlainDialog& D = makeDialog();
