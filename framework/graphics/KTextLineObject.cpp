@@ -342,6 +342,10 @@ void KTextLineObject::draw(
     if (layoutNeeded)
         computeLayout();
     const KGraphicSize size = KGraphicObject::getSize();
+    // Nothing laid out, nothing to show: an empty picture would still be
+    // one black pixel.
+    if (size.getWidth() <= 0 || size.getHeight() <= 0)
+        return;
     KAlphaImagePtr picture(new KAlphaImage());
     picture->create(size);
     draw(picture->getGraphicDevice(), picture->getGraphicDevice().getBounds());
