@@ -119,6 +119,32 @@ TEST_F(DialogTest, AHiddenOpeningMakesTheButtonsAndShowsNothingUntilShown)
     EXPECT_TRUE(platform::isWindowVisible(D.getNativeWindow()));
 }
 
+namespace {
+
+bool movieSupportAnswer = false;
+std::vector<platform::WindowHandle> attachedMovieWindows;
+
+}
+
+TEST_F(DialogTest, TheMovieSupportIsGivenANewDialogWindowWhenItAsks)
+{
+    KWindow::movieWindowTest = [] { return movieSupportAnswer; };
+    KWindow::movieWindowAttach = [](platform::WindowHandle W) { attachedMovieWindows.push_back(W); };
+    for (const bool answer : { false, true }) {
+        movieSupportAnswer = answer;
+        attachedMovieWindows.clear();
+        PlainDialog& D = makeDialog();
+        D.open(OpenAndShow);
+        const std::vector<platform::WindowHandle> expected = answer
+            ? std::vector<platform::WindowHandle> { D.getNativeWindow() }
+            : std::vector<platform::WindowHandle> {};
+        EXPECT_EQ(attachedMovieWindows, expected) << answer;
+        D.close();
+    }
+    KWindow::movieWindowTest = nullptr;
+    KWindow::movieWindowAttach = nullptr;
+}
+
 TEST_F(DialogTest, TitlesAndValuesReachTheButtons)
 {
     PlainDialog& D = makeDialog();
