@@ -6,6 +6,26 @@
 
 K_DEFINE_CLASS(KTextBlock)
 
+namespace {
+
+// What getLine hands back for a slot that holds no line, so that a caller
+// going on after the bag's report never touches a foreign object.
+KTextLine& placeholderLine()
+{
+    static KTextLine* line = new KTextLine();
+    return *line;
+}
+
+}
+
+KTextLine& KTextBlock::getLine(int32_t Index) const
+{
+    // The bag reports a bad index and answers a plain object.
+    if (auto* line = dynamic_cast<KTextLine*>(&lines[Index]))
+        return *line;
+    return placeholderLine();
+}
+
 KTextBlock::KTextBlock() = default;
 
 KTextBlock::KTextBlock(const KString& Text) { lines.append(*new KTextLine(Text)); }
@@ -78,8 +98,8 @@ void KTextBlock::setLines(const KArray& Lines)
 {
     KBag copies;
     for (int32_t i = 0; i < Lines.getSize(); ++i)
-        if (Lines.hasObjectAt(i))
-            copies.append(*new KTextLine(static_cast<const KTextLine&>(Lines[i])));
+        if (const auto* line = Lines.hasObjectAt(i) ? dynamic_cast<const KTextLine*>(&Lines[i]) : nullptr)
+            copies.append(*new KTextLine(*line));
     lines.removeAll();
     lines.appendAll(copies);
 }

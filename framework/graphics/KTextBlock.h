@@ -43,8 +43,9 @@ public:
 
     KBag& getLines() { return lines; }
     const KBag& getLines() const { return lines; }
-    KTextLine& getLine(int32_t Index) const { return static_cast<KTextLine&>(lines[Index]); }
-    // New copies of the given lines.
+    // Line Index of the bag, for readers of the lines.
+    KTextLine& getLine(int32_t Index) const;
+    // New copies of the given lines; other objects are left out.
     void setLines(const KArray& Lines);
     void removeAllLines() { lines.removeAll(); }
     // The line object itself.

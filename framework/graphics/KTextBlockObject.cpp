@@ -1,5 +1,6 @@
 #include "graphics/KTextBlockObject.h"
 
+#include "core/KError.h"
 #include "graphics/KAlphaImage.h"
 #include "graphics/KImage.h"
 #include "graphics/KTextLineObject.h"
@@ -7,6 +8,20 @@
 #include <algorithm>
 
 K_DEFINE_CLASS(KTextBlockObject)
+
+namespace {
+
+constexpr const char* kEmptyPointer = "KThing& KThingPtr::getObject() const";
+
+// What the getters hand out after their report, so that a caller that goes
+// on never holds a null reference. Made on first use, never released.
+template <class T> T& placeholder()
+{
+    static T* object = new T();
+    return *object;
+}
+
+}
 
 KTextBlockObject::KTextBlockObject() = default;
 
@@ -32,7 +47,14 @@ void KTextBlockObject::setTextBlock(KTextBlock& Block) { block.setObject(Block);
 
 void KTextBlockObject::removeTextBlock() { block.releaseObject(); }
 
-KTextBlock& KTextBlockObject::getTextBlock() const { return block.getObject(); }
+KTextBlock& KTextBlockObject::getTextBlock() const
+{
+    if (!block.hasObject()) {
+        reportError(18, kEmptyPointer);
+        return placeholder<KTextBlock>();
+    }
+    return *block;
+}
 
 bool KTextBlockObject::getTextBlock(KTextBlockPtr& Block) const
 {
@@ -48,7 +70,14 @@ void KTextBlockObject::setGraphicDevice(KGraphicDevice& Device) { device.setObje
 
 void KTextBlockObject::removeGraphicDevice() { device.releaseObject(); }
 
-KGraphicDevice& KTextBlockObject::getGraphicDevice() const { return device.getObject(); }
+KGraphicDevice& KTextBlockObject::getGraphicDevice() const
+{
+    if (!device.hasObject()) {
+        reportError(18, kEmptyPointer);
+        return placeholder<KGraphicDevice>();
+    }
+    return *device;
+}
 
 bool KTextBlockObject::getGraphicDevice(KGraphicDevicePtr& Device) const
 {
@@ -157,6 +186,10 @@ void KTextBlockObject::draw(
     if (layoutNeeded)
         computeSize();
     const KGraphicSize size = KGraphicObject::getSize();
+    // Nothing laid out, nothing to show: an empty picture would still be
+    // one black pixel.
+    if (size.getWidth() <= 0 || size.getHeight() <= 0)
+        return;
     KAlphaImagePtr picture(new KAlphaImage());
     picture->create(size);
     draw(picture->getGraphicDevice(), picture->getGraphicDevice().getBounds());

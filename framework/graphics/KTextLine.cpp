@@ -7,6 +7,18 @@
 
 K_DEFINE_CLASS(KTextLine)
 
+namespace {
+
+// What getStyleRun hands back for a slot that holds no run, so that a
+// caller going on after the bag's report never touches a foreign object.
+KTextStyleRun& placeholderRun()
+{
+    static KTextStyleRun* run = new KTextStyleRun();
+    return *run;
+}
+
+}
+
 KTextLine::KTextLine() = default;
 
 KTextLine::KTextLine(const KString& Text)
@@ -51,7 +63,10 @@ KThing* KTextLine::deepCopy() const { return new KTextLine(*this); }
 
 KTextStyleRun& KTextLine::getStyleRun(int32_t Index) const
 {
-    return static_cast<KTextStyleRun&>(styleRuns[Index]);
+    // The bag reports a bad index and answers a plain object.
+    if (auto* run = dynamic_cast<KTextStyleRun*>(&styleRuns[Index]))
+        return *run;
+    return placeholderRun();
 }
 
 void KTextLine::appendDefaultRun(int32_t Length)
@@ -164,7 +179,7 @@ void KTextLine::setStyleRuns(const KArray& Runs)
 {
     KBag shared;
     for (int32_t i = 0; i < Runs.getSize(); ++i)
-        if (Runs.hasObjectAt(i))
+        if (Runs.hasObjectAt(i) && dynamic_cast<KTextStyleRun*>(&Runs[i]))
             shared.append(Runs[i]);
     styleRuns.removeAll();
     styleRuns.appendAll(shared);

@@ -79,7 +79,7 @@ public:
 
     KBag& getStyleRuns() { return styleRuns; }
     const KBag& getStyleRuns() const { return styleRuns; }
-    // Shares the given run objects.
+    // Shares the given run objects; other objects are left out.
     void setStyleRuns(const KArray& Runs);
     void removeAllStyleRuns() { styleRuns.removeAll(); }
     void appendStyleRun(KTextStyleRun& Run) { styleRuns.append(Run); }

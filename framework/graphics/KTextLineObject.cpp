@@ -1,5 +1,6 @@
 #include "graphics/KTextLineObject.h"
 
+#include "core/KError.h"
 #include "graphics/KAlphaImage.h"
 #include "graphics/KImage.h"
 #include "graphics/KStyledTextServicesWin32.h"
@@ -11,6 +12,16 @@
 K_DEFINE_CLASS(KTextLineObject)
 
 namespace {
+
+constexpr const char* kEmptyPointer = "KThing& KThingPtr::getObject() const";
+
+// What the getters hand out after their report, so that a caller that goes
+// on never holds a null reference. Made on first use, never released.
+template <class T> T& placeholder()
+{
+    static T* object = new T();
+    return *object;
+}
 
 KString runCharacters(const KString& Text, int64_t Start, int64_t Length)
 {
@@ -62,7 +73,14 @@ void KTextLineObject::removeTextLine()
     setSize(KGraphicSize(0, 0));
 }
 
-KTextLine& KTextLineObject::getTextLine() const { return line.getObject(); }
+KTextLine& KTextLineObject::getTextLine() const
+{
+    if (!line.hasObject()) {
+        reportError(18, kEmptyPointer);
+        return placeholder<KTextLine>();
+    }
+    return *line;
+}
 
 bool KTextLineObject::getTextLine(KTextLinePtr& Line) const
 {
@@ -78,7 +96,14 @@ void KTextLineObject::setGraphicDevice(KGraphicDevice& Device) { device.setObjec
 
 void KTextLineObject::removeGraphicDevice() { device.releaseObject(); }
 
-KGraphicDevice& KTextLineObject::getGraphicDevice() const { return device.getObject(); }
+KGraphicDevice& KTextLineObject::getGraphicDevice() const
+{
+    if (!device.hasObject()) {
+        reportError(18, kEmptyPointer);
+        return placeholder<KGraphicDevice>();
+    }
+    return *device;
+}
 
 bool KTextLineObject::getGraphicDevice(KGraphicDevicePtr& Device) const
 {
@@ -317,6 +342,10 @@ void KTextLineObject::draw(
     if (layoutNeeded)
         computeLayout();
     const KGraphicSize size = KGraphicObject::getSize();
+    // Nothing laid out, nothing to show: an empty picture would still be
+    // one black pixel.
+    if (size.getWidth() <= 0 || size.getHeight() <= 0)
+        return;
     KAlphaImagePtr picture(new KAlphaImage());
     picture->create(size);
     draw(picture->getGraphicDevice(), picture->getGraphicDevice().getBounds());

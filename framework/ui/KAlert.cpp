@@ -4,6 +4,8 @@
 #include "ui/KDialogControls.h"
 #include "ui/KWindowEvent.h"
 
+#include <algorithm>
+
 K_DEFINE_CLASS(KAlert)
 
 namespace {
@@ -68,10 +70,12 @@ void KAlert::setImage(KImage* Image)
 {
     image.setObject(Image);
     const int16_t w = Image ? Image->getSize().getWidth() : 0;
+    // A picture wider than the text's place leaves the text no width, not a
+    // negative one.
+    const int16_t textWidth = static_cast<int16_t>(std::max(kTextWidth - w, 0));
     if (KDialogControls* controls = getControls(); controls && messageText.hasObject())
         controls->setControlFrame(static_cast<KInteractiveElement&>(messageText.getObject()),
-            KGraphicRectangle(static_cast<int16_t>(w + kTextLeft), kTextTop,
-                static_cast<int16_t>(kTextWidth - w), kTextHeight));
+            KGraphicRectangle(static_cast<int16_t>(w + kTextLeft), kTextTop, textWidth, kTextHeight));
 }
 
 KAlert& KAlert::setSpareValue(int32_t V)

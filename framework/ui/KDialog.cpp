@@ -128,8 +128,10 @@ void KDialog::open(OpenMode Mode)
     c.parent = dialogOwner();
     platform::WindowHandle W = platform::createWindow(c);
     if (!W) {
-        // Stays closed and unlisted: nothing would ever close it.
+        // Stays closed and unlisted: nothing would ever close it. A result
+        // left from an earlier run must not read as this run's answer.
         reportError(18, kOpenFailure);
+        modalResult = NoResult;
         return;
     }
     setNativeWindow(W);

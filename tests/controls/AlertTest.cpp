@@ -136,3 +136,15 @@ TEST_F(AlertTest, TheImageIsDrawnAtTheTopLeftCorner)
     EXPECT_EQ(A.getPixel(KGraphicPoint(2, 2)), KColor(kColorBlack));
     EXPECT_NE(A.getPixel(KGraphicPoint(200, 60)), KColor(kColorBlack));
 }
+
+TEST_F(AlertTest, AnImageWiderThanTheTextLeavesTheTextNoWidth)
+{
+    KAlert& A = makeAlert();
+    KImagePtr image(new KImage());
+    image->create(KGraphicSize(400, 20));
+    A.setImage(image.getObjectPointer());
+    A.open(OpenAndShow);
+    pump();
+    EXPECT_EQ(textOf(A).getFrame(), KGraphicRectangle(410, 10, 0, 90));
+    EXPECT_EQ(placeInParent(getControlHWNDWin32(textOf(A))).width(), 0);
+}

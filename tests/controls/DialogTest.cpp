@@ -103,6 +103,48 @@ TEST_F(DialogTest, StandardButtonsStandInARightAlignedRowAlongTheBottom)
     }
 }
 
+TEST_F(DialogTest, AHiddenOpeningMakesTheButtonsAndShowsNothingUntilShown)
+{
+    PlainDialog& D = makeDialog();
+    D.open(OpenHidden);
+    pump();
+    EXPECT_TRUE(D.isOpen());
+    EXPECT_FALSE(D.isVisible());
+    EXPECT_FALSE(platform::isWindowVisible(D.getNativeWindow()));
+    EXPECT_TRUE(D.hasOKButton());
+    EXPECT_TRUE(D.hasCancelButton());
+    EXPECT_TRUE(manager().containsWindow(D));
+    D.show(true);
+    EXPECT_TRUE(D.isVisible());
+    EXPECT_TRUE(platform::isWindowVisible(D.getNativeWindow()));
+}
+
+namespace {
+
+bool movieSupportAnswer = false;
+std::vector<platform::WindowHandle> attachedMovieWindows;
+
+}
+
+TEST_F(DialogTest, TheMovieSupportIsGivenANewDialogWindowWhenItAsks)
+{
+    KWindow::movieWindowTest = [] { return movieSupportAnswer; };
+    KWindow::movieWindowAttach = [](platform::WindowHandle W) { attachedMovieWindows.push_back(W); };
+    for (const bool answer : { false, true }) {
+        movieSupportAnswer = answer;
+        attachedMovieWindows.clear();
+        PlainDialog& D = makeDialog();
+        D.open(OpenAndShow);
+        const std::vector<platform::WindowHandle> expected = answer
+            ? std::vector<platform::WindowHandle> { D.getNativeWindow() }
+            : std::vector<platform::WindowHandle> {};
+        EXPECT_EQ(attachedMovieWindows, expected) << answer;
+        D.close();
+    }
+    KWindow::movieWindowTest = nullptr;
+    KWindow::movieWindowAttach = nullptr;
+}
+
 TEST_F(DialogTest, TitlesAndValuesReachTheButtons)
 {
     PlainDialog& D = makeDialog();
@@ -389,6 +431,8 @@ TEST_F(DialogTest, ANativeWindowThatCannotBeMadeLeavesTheDialogClosed)
 {
     Watchdog watchdog(5000);
     PlainDialog& D = makeDialog();
+    // An answer from an earlier run is no answer of a run that never opened.
+    D.setModalResult(KDialog::OKResult);
     platform::unregisterWindowClass(KDialogClassName);
     ErrorRecorder errors;
     // Nothing would ever close it: the modal run must not wait for it.

@@ -169,9 +169,17 @@ TEST_F(TextBlockTest, CopiesAlignmentsAndLineOperations)
     // setLines copies; setText makes one line of the default style.
     KBag lines;
     lines.append(*extra);
+    // Objects that are no lines are left out rather than copied as lines.
+    lines.append(*new KString("not a line"));
     block->setLines(lines);
     EXPECT_EQ(str(block->getText(KString(","))), "mid");
     EXPECT_NE(&block->getLine(0), extra.getObjectPointer());
+    {
+        // A bad line index is reported and answers a usable line.
+        ErrorRecorder errors;
+        EXPECT_TRUE(block->getLine(1).getText().isEmpty());
+        EXPECT_EQ(errors.codes(), std::vector<int32_t> { 7 });
+    }
     block->setDefaultStyle(style("DejaVu Sans", 15.0, KColor(kColorBlue)));
     block->setText(KString("fresh"));
     ASSERT_EQ(block->getLines().getSize(), 1);

@@ -393,9 +393,13 @@ TEST_F(TextLayoutTest, HighlightEndsAndCopies)
 
     ErrorRecorder errors;
     KTextLineObjectPtr bare(new KTextLineObject());
-    bare->getTextLine();
-    bare->getGraphicDevice();
-    EXPECT_EQ(errors.codes(), (std::vector<int32_t> { 18, 18 }));
+    // A caller going on after the report gets a usable object.
+    EXPECT_TRUE(bare->getTextLine().getText().isEmpty());
+    EXPECT_FALSE(bare->getGraphicDevice().hasNativeDevice());
+    KTextBlockObjectPtr bareBlock(new KTextBlockObject());
+    EXPECT_EQ(bareBlock->getTextBlock().getLines().getSize(), 0);
+    EXPECT_FALSE(bareBlock->getGraphicDevice().hasNativeDevice());
+    EXPECT_EQ(errors.codes(), (std::vector<int32_t> { 18, 18, 18, 18 }));
     KTextLinePtr got;
     EXPECT_FALSE(bare->getTextLine(got));
     EXPECT_TRUE(object->getTextLine(got));
@@ -482,6 +486,26 @@ TEST_F(TextLayoutTest, EmptyLinesAndDevicesWithoutContextDrawNothing)
     object->draw(*none, KGraphicRectangle(0, 0, 50, 30));
     object->draw(surface.gd(), KGraphicRectangle(0, 0, 50, 30));
     EXPECT_LT(surface.inkBox().left, surface.inkBox().right);
+}
+
+TEST_F(TextLayoutTest, ObjectsWithoutTextDrawNothingThroughAMask)
+{
+    ErrorRecorder errors;
+    HeapSurface surface(50, 30);
+    const KGraphicRectangle all(0, 0, 50, 30);
+    KTextLineObjectPtr line(new KTextLineObject());
+    line->draw(surface.gd(), all, all);
+    line->draw(surface.gd(), KGraphicPoint(0, 0));
+    KTextBlockObjectPtr block(new KTextBlockObject());
+    block->draw(surface.gd(), all, all);
+    block->draw(surface.gd(), KGraphicPoint(0, 0));
+    KTextBlockPtr empty(new KTextBlock());
+    block->setTextBlock(*empty);
+    block->draw(surface.gd(), all, all);
+    EXPECT_GE(surface.inkBox().left, surface.inkBox().right);
+    EXPECT_EQ(line->getHiliteRangeStart(), -1);
+    EXPECT_FALSE(block->hasHilitedBlock());
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(TextLayoutTest, AWrappedParagraphBehindLeadingSpacesIsStillDrawn)

@@ -284,9 +284,16 @@ TEST_F(TextLineTest, AppendingALineAndSettingEveryRun)
     KBag runs;
     KTextStyleRunPtr shared(new KTextStyleRun(KTextStyle(), 7));
     runs.append(shared);
+    // Objects that are no runs are left out rather than read as runs.
+    runs.append(*new KString("not a run"));
     line->setStyleRuns(runs);
     EXPECT_EQ(&line->getStyleRun(0), shared.getObjectPointer());
     EXPECT_EQ(runLengths(*line), Lengths { 7 });
+
+    // A bad run index is reported and answers a usable run.
+    ErrorRecorder errors;
+    EXPECT_EQ(line->getStyleRun(3).getLength(), 0);
+    EXPECT_EQ(errors.codes(), std::vector<int32_t> { 7 });
 }
 
 TEST_F(TextLineTest, StoredFormHoldsTextAndRunsOnly)
