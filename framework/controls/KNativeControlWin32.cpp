@@ -4,6 +4,7 @@
 #include "controls/KControlDragSupport.h"
 #include "controls/KControlsLayer.h"
 #include "controls/KDialogControlSupport.h"
+#include "controls/KWindowControlSupport.h"
 #include "core/KString.h"
 #include "graphics/NativeDeviceWin32.h"
 #include "kernel/KNativeEvent.h"
@@ -289,6 +290,7 @@ void installNativeControlsWin32()
     KWindow::setControlsLayerMaker(&makeControlsLayer);
     KWindow::setControlsBinders(&attachWindowControls, &detachWindowControls);
     installDialogControls();
+    installWindowControls();
     static KControlServicesWin32 services;
     setWindowServicesWin32(&services);
     installControlDragSupport();

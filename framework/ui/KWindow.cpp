@@ -388,8 +388,10 @@ KGraphicRectangle KWindow::computeNativeFrame(uint32_t ExStyle) const
 {
     if (nativeWindow)
         return rectangleOf(platform::getWindowRect(nativeWindow));
+    // The bar counts only when it will be inside this window.
+    const bool withMenu = showsMenuBar() && menuForWindows() != nullptr;
     return rectangleOf(platform::adjustWindowRect(
-        nativeRectOf(frame), getNativeStyle() | platform::WS_POPUP, false, ExStyle));
+        nativeRectOf(frame), getNativeStyle() | platform::WS_POPUP, withMenu, ExStyle));
 }
 
 platform::WindowHandle KWindow::createNativeWindow(const char* ClassName, uint32_t ExStyle,

@@ -22,6 +22,7 @@ class KKeyEvent;
 class KLayer;
 class KLayerPtr;
 class KMouseEvent;
+class KWindowControls;
 class KWindowEvent;
 
 // How a window opens: shown and activated, or hidden.
@@ -192,6 +193,29 @@ public:
     KLayer& getDragObjectsLayer() const;
     bool hasDragObjectsLayer() const { return dragObjectsLayer.hasObject(); }
     bool getDragObjectsLayer(KLayerPtr& Out) const;
+
+    // --- controls, forwarded to the controls layer (defined with the
+    // window's contents); points are in client coordinates ---
+    void addControl(KInteractiveElement& C);
+    // Drops the keyboard focus and the remembered focus element when they
+    // are the control.
+    void removeControl(KInteractiveElement& C);
+    // The control changes places with the last one, the first hit.
+    void bringControlToFront(KInteractiveElement& C);
+    bool containsControl(const KInteractiveElement& C) const;
+    // The topmost visible control at P, searched into child controls.
+    bool hasControl(const KGraphicPoint& P) const;
+    bool hasControl(const KGraphicPoint& P, KInteractiveElementPtr& Out) const;
+    // Error 18 when none.
+    KInteractiveElement& getControl(const KGraphicPoint& P) const;
+    // Searched from the last control down and into child controls.
+    bool hasControl(int32_t ID) const;
+    bool hasControl(int32_t ID, KInteractiveElementPtr& Out) const;
+    KInteractiveElement& getControl(int32_t ID) const;
+    // The top-level controls.
+    KBag& getControls() const;
+    // Installed by the controls when they are bound.
+    static void setWindowControls(KWindowControls* Controls);
 
     // --- focus (defined with the window's contents) ---
     KInteractiveElement& getFocusElement() const;

@@ -13,12 +13,14 @@
 #include "ui/KLayer.h"
 #include "ui/KUiPlaceholder.h"
 #include "ui/KWindow.h"
+#include "ui/KWindowControls.h"
 #include "ui/KWindowManager.h"
 
 namespace {
 
 KControlsEditStep beginEditStep = nullptr;
 KControlsEditStep endEditStep = nullptr;
+KWindowControls* windowControls = nullptr;
 
 // Focus moves happen only in the window manager's active window.
 bool isActiveWindow(const KWindow& W)
@@ -211,6 +213,82 @@ KLayer& KWindow::getLayer(const KGraphicPoint& P) const
         return found.getObject();
     reportError(18, "KLayer& KWindow::getLayer(KGraphicPoint& P) const");
     return uiPlaceholder<KLayer>();
+}
+
+// --- controls ---
+
+void KWindow::setWindowControls(KWindowControls* Controls) { windowControls = Controls; }
+
+void KWindow::addControl(KInteractiveElement& C)
+{
+    if (windowControls)
+        windowControls->addControl(*this, C);
+}
+
+void KWindow::removeControl(KInteractiveElement& C)
+{
+    if (windowControls)
+        windowControls->removeControl(*this, C);
+}
+
+void KWindow::bringControlToFront(KInteractiveElement& C)
+{
+    if (windowControls)
+        windowControls->bringControlToFront(*this, C);
+}
+
+bool KWindow::containsControl(const KInteractiveElement& C) const
+{
+    return windowControls && windowControls->containsControl(*this, C);
+}
+
+bool KWindow::hasControl(const KGraphicPoint& P) const
+{
+    KInteractiveElementPtr found;
+    return hasControl(P, found);
+}
+
+bool KWindow::hasControl(const KGraphicPoint& P, KInteractiveElementPtr& Out) const
+{
+    Out.releaseObject();
+    return windowControls && windowControls->findControl(*this, P, Out);
+}
+
+bool KWindow::hasControl(int32_t ID) const
+{
+    KInteractiveElementPtr found;
+    return hasControl(ID, found);
+}
+
+bool KWindow::hasControl(int32_t ID, KInteractiveElementPtr& Out) const
+{
+    Out.releaseObject();
+    return windowControls && windowControls->findControl(*this, ID, Out);
+}
+
+// Without the controls installed there is no controls layer to ask.
+KInteractiveElement& KWindow::getControl(const KGraphicPoint& P) const
+{
+    if (windowControls)
+        return windowControls->getControl(*this, P);
+    reportError(18, "KThing& KThingPtr::getObject() const");
+    return uiPlaceholder<KInteractiveElement>();
+}
+
+KInteractiveElement& KWindow::getControl(int32_t ID) const
+{
+    if (windowControls)
+        return windowControls->getControl(*this, ID);
+    reportError(18, "KThing& KThingPtr::getObject() const");
+    return uiPlaceholder<KInteractiveElement>();
+}
+
+KBag& KWindow::getControls() const
+{
+    if (windowControls)
+        return windowControls->getControls(*this);
+    reportError(18, "KThing& KThingPtr::getObject() const");
+    return uiPlaceholder<KBag>();
 }
 
 // --- focus ---

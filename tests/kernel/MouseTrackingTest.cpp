@@ -282,6 +282,15 @@ TEST(MouseEventDispatchTest, WithoutAWindowOrWithAnUnknownTypeNoHookIsAsked)
         down->setType(KMouseEvent::ButtonDown);
         down->setWindow(*window);
         EXPECT_EQ(down->dispatch(), 1);
+
+        // While a system dialog is open every mouse event counts as
+        // handled and reaches nobody.
+        setNativeDialogTest([] { return true; });
+        for (int32_t type = KMouseEvent::Entered; type <= KMouseEvent::ButtonUp; ++type) {
+            down->setType(type);
+            EXPECT_EQ(down->dispatch(), 1) << type;
+        }
+        setNativeDialogTest(nullptr);
     }
     EXPECT_EQ(application->mouse.size(), 1u);
     KApplication::releaseApplication();

@@ -7,6 +7,7 @@
 #include "platform/WindowPlacement.h"
 #include "platform/WindowTesting.h"
 #include "support/ErrorRecorder.h"
+#include "support/MessageBoxAnswerer.h"
 #include "ui/KLayer.h"
 #include "ui/KPaletteWindow.h"
 
@@ -188,6 +189,42 @@ TEST_F(WindowTest, APaintDrawsTheLayersUntilOneAnswers)
         EXPECT_EQ(pixel == platform::rgb(255, 0, 0), c.red && !c.blue);
         W->close();
     }
+}
+
+TEST_F(WindowTest, AnUpdateEventDrawsTheLayersOnTheWindowsOwnContext)
+{
+    std::vector<std::string> log;
+    KPtrOf<RecordingWindow, KWindowPtr> W(new RecordingWindow(&log, "w"));
+    W->setFrame(KGraphicRectangle(0, 0, 100, 60));
+    auto* layer = new FillingLayer(kRed);
+    KLayerPtr hold(layer);
+    W->addLayer(*layer);
+    W->open(OpenAndShow);
+    pump();
+    log.clear();
+    layer->draws = 0;
+    EXPECT_EQ(sendEvent(*new KWindowEvent(KWindowEvent::Update, W.getObject())), 0);
+    EXPECT_EQ(log, std::vector<std::string> { "w:update" });
+    EXPECT_EQ(layer->draws, 1);
+    auto reader = platform::DeviceContext::createForWindow(W->getNativeWindow());
+    EXPECT_EQ(reader->getPixel(5, 5), platform::rgb(255, 0, 0));
+}
+
+TEST_F(WindowTest, CopyingAWindowEventShowsTheNoticeAndGivesAnEventWithoutWindow)
+{
+    ::MessageBoxAnswerer answerer;
+    KWindowPtr W(new KWindow());
+    KWindowEvent source(KWindowEvent::CloseRequest, W.getObject());
+    KWindowEvent copy(source);
+    EXPECT_EQ(copy.getType(), 0);
+    EXPECT_FALSE(copy.hasWindow());
+    KWindowEvent target;
+    target = source;
+    EXPECT_FALSE(target.hasWindow());
+    ASSERT_EQ(answerer.boxes().size(), 2u);
+    EXPECT_EQ(answerer.boxes()[0].caption, "Not Yet Implemented!");
+    EXPECT_EQ(answerer.boxes()[0].text, "void KWindowEvent::KWindowEvent(const KWindowEvent& Event)");
+    EXPECT_EQ(answerer.boxes()[1].text, "void KWindowEvent::operator=(const KWindowEvent& Event)");
 }
 
 TEST_F(WindowTest, TheCloseBoxAsksAndTheWindowStaysOpenUntilTheFrameworkCloses)
