@@ -1,19 +1,12 @@
 #include "controls/KDialogControlSupport.h"
 
 #include "controls/KControlActionEvent.h"
-#include "controls/KControlsLayer.h"
 #include "controls/KPushButtonControl.h"
 #include "controls/KStaticTextNativeControl.h"
 #include "kernel/KEventQueue.h"
 #include "ui/KDialog.h"
 
 namespace {
-
-KControlsLayer* controlsLayerOf(const KWindow& W)
-{
-    KLayerPtr L;
-    return W.getControlsLayer(L) ? dynamic_cast<KControlsLayer*>(L.getObjectPointer()) : nullptr;
-}
 
 // A push button standing in a dialog that no hook handled.
 bool dialogButtonStep(KControl& button, KWindow& window)
@@ -54,27 +47,6 @@ void KDialogControlSupport::setControlFrame(KInteractiveElement& Control, const 
         control->setFrame(Frame);
 }
 
-void KDialogControlSupport::addControl(KWindow& W, KInteractiveElement& Control)
-{
-    auto* control = dynamic_cast<KControl*>(&Control);
-    if (KControlsLayer* layer = controlsLayerOf(W); layer && control)
-        layer->addControl(*control);
-}
-
-bool KDialogControlSupport::containsControl(const KWindow& W, const KInteractiveElement& Control)
-{
-    const auto* control = dynamic_cast<const KControl*>(&Control);
-    KControlsLayer* layer = controlsLayerOf(W);
-    return layer && control && layer->containsControl(*control);
-}
-
-void KDialogControlSupport::removeControl(KWindow& W, KInteractiveElement& Control)
-{
-    auto* control = dynamic_cast<KControl*>(&Control);
-    if (KControlsLayer* layer = controlsLayerOf(W); layer && control)
-        layer->removeControl(*control);
-}
-
 int32_t KDialogControlSupport::pressButton(KInteractiveElement& Button)
 {
     auto* control = dynamic_cast<KControl*>(&Button);
@@ -89,6 +61,6 @@ int32_t KDialogControlSupport::pressButton(KInteractiveElement& Button)
 void installDialogControls()
 {
     static KDialogControlSupport support;
-    KDialog::setControls(&support);
+    KDialog::setDialogControls(&support);
     KControlActionEvent::setDialogButtonStep(&dialogButtonStep);
 }

@@ -3,17 +3,14 @@
 #include "ui/KDialogControls.h"
 
 // The controls' answers to what dialogs and alerts ask: push buttons and
-// static texts made, framed and placed in a window's controls layer, and a
-// button pressed as a click presses it.
+// static texts made and framed, and a button pressed as a click presses it.
+// Placing them is the window's own addControl.
 class KDialogControlSupport : public KDialogControls {
 public:
     KInteractiveElement* makePushButton(const KString& Title, const KGraphicRectangle& Frame) override;
     KInteractiveElement* makeStaticText(const KGraphicRectangle& Frame) override;
     void setStaticText(KInteractiveElement& Text, const KString& T) override;
     void setControlFrame(KInteractiveElement& Control, const KGraphicRectangle& Frame) override;
-    void addControl(KWindow& W, KInteractiveElement& Control) override;
-    bool containsControl(const KWindow& W, const KInteractiveElement& Control) override;
-    void removeControl(KWindow& W, KInteractiveElement& Control) override;
     int32_t pressButton(KInteractiveElement& Button) override;
 };
 

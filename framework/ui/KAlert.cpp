@@ -27,11 +27,11 @@ KAlert::KAlert()
 {
     setTitle(KString("Alert"));
     setFrameRectangle(lastAlertFrame());
-    if (KDialogControls* controls = getControls()) {
+    if (KDialogControls* controls = getDialogControls()) {
         KInteractiveElement* text
             = controls->makeStaticText(KGraphicRectangle(kTextLeft, kTextTop, kTextWidth, kTextHeight));
         messageText.setObject(*text);
-        controls->addControl(*this, *text);
+        addControl(*text);
     }
 }
 
@@ -62,7 +62,7 @@ bool KAlert::doControlAction(KControlActionEvent&)
 
 void KAlert::setMessage(const KString& Text)
 {
-    if (KDialogControls* controls = getControls(); controls && messageText.hasObject())
+    if (KDialogControls* controls = getDialogControls(); controls && messageText.hasObject())
         controls->setStaticText(static_cast<KInteractiveElement&>(messageText.getObject()), Text);
 }
 
@@ -73,7 +73,7 @@ void KAlert::setImage(KImage* Image)
     // A picture wider than the text's place leaves the text no width, not a
     // negative one.
     const int16_t textWidth = static_cast<int16_t>(std::max(kTextWidth - w, 0));
-    if (KDialogControls* controls = getControls(); controls && messageText.hasObject())
+    if (KDialogControls* controls = getDialogControls(); controls && messageText.hasObject())
         controls->setControlFrame(static_cast<KInteractiveElement&>(messageText.getObject()),
             KGraphicRectangle(static_cast<int16_t>(w + kTextLeft), kTextTop, textWidth, kTextHeight));
 }

@@ -82,8 +82,8 @@ platform::WindowHandle dialogOwner()
 
 }
 
-void KDialog::setControls(KDialogControls* Controls) { dialogControls = Controls; }
-KDialogControls* KDialog::getControls() { return dialogControls; }
+void KDialog::setDialogControls(KDialogControls* Controls) { dialogControls = Controls; }
+KDialogControls* KDialog::getDialogControls() { return dialogControls; }
 
 KDialog::KDialog()
     : okTitle(translated("OK"))
@@ -185,11 +185,11 @@ void KDialog::createStandardButtons(int32_t Mask)
         setOKButton(*B);
     }
     if ((Mask & OKButton) && hasOKButton())
-        controls->addControl(*this, getOKButton());
+        addControl(getOKButton());
     if ((Mask & CancelButton) && hasCancelButton())
-        controls->addControl(*this, getCancelButton());
+        addControl(getCancelButton());
     if ((Mask & ApplyButton) && hasApplyButton())
-        controls->addControl(*this, getApplyButton());
+        addControl(getApplyButton());
     if ((Mask & CancelButton) && hasCancelButton())
         KWindow::setCancelButton(getCancelButton());
     if ((Mask & OKButton) && hasOKButton())
@@ -198,7 +198,6 @@ void KDialog::createStandardButtons(int32_t Mask)
 
 void KDialog::removeStandardButtons()
 {
-    KDialogControls* controls = dialogControls;
     struct Slot {
         KInteractiveElementPtr& button;
         void (KDialog::*reset)();
@@ -213,8 +212,8 @@ void KDialog::removeStandardButtons()
             continue;
         KInteractiveElementPtr hold(static_cast<KInteractiveElement&>(slot.button.getObject()));
         KInteractiveElement& B = static_cast<KInteractiveElement&>(hold.getObject());
-        if (controls && controls->containsControl(*this, B))
-            controls->removeControl(*this, B);
+        if (containsControl(B))
+            removeControl(B);
         // Return and Escape must not press a button that is gone.
         if (holds(defaultButton, B))
             resetDefaultButton();

@@ -124,8 +124,8 @@ public:
 
     // The controls' makers; until they are installed a dialog has no
     // buttons. Not owned.
-    static void setControls(KDialogControls* Controls);
-    static KDialogControls* getControls();
+    static void setDialogControls(KDialogControls* Controls);
+    static KDialogControls* getDialogControls();
 
 protected:
     KInteractiveElementPtr okButton;

@@ -21,11 +21,6 @@ public:
     virtual void setStaticText(KInteractiveElement& Text, const KString& T) = 0;
     virtual void setControlFrame(KInteractiveElement& Control, const KGraphicRectangle& Frame) = 0;
 
-    // The window's controls layer; adding a control twice adds it once.
-    virtual void addControl(KWindow& W, KInteractiveElement& Control) = 0;
-    virtual bool containsControl(const KWindow& W, const KInteractiveElement& Control) = 0;
-    virtual void removeControl(KWindow& W, KInteractiveElement& Control) = 0;
-
     // Sends a control action of kind 4 for the button at once, as a click
     // does; the answer of its dispatch.
     virtual int32_t pressButton(KInteractiveElement& Button) = 0;

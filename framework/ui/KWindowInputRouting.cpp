@@ -148,7 +148,7 @@ KThing* KWindowInputRouting::getCancelButton(KThing& window)
 
 int32_t KWindowInputRouting::pressButton(KThing& button)
 {
-    KDialogControls* controls = KDialog::getControls();
+    KDialogControls* controls = KDialog::getDialogControls();
     auto* element = dynamic_cast<KInteractiveElement*>(&button);
     return controls && element ? controls->pressButton(*element) : 0;
 }
