@@ -3,6 +3,7 @@
 #include "core/KDirectory.h"
 #include "core/KFileReference.h"
 #include "core/KFileType.h"
+#include "core/KVolume.h"
 #include "graphics/KColor.h"
 #include "kernel/KApplicationManagers.h"
 #include "kernel/KEvent.h"
@@ -11,6 +12,7 @@
 #include "kernel/win32/KStandardDialogsWin32.h"
 #include "support/DialogAnswerer.h"
 #include "support/ErrorRecorder.h"
+#include "support/MessageBoxAnswerer.h"
 #include "ui/KDialogClassBinding.h"
 #include "ui/KDialogHandler.h"
 #include "ui/KMenuBar.h"
@@ -346,6 +348,20 @@ TEST_F(DialogHandlerTest, TheHandlerIsMadeAndReleasedThroughTheApplication)
     EXPECT_EQ(errors.codes(), std::vector<int32_t> { 18 });
     applicationCreateDialogHandler();
     EXPECT_TRUE(KDialogHandler::hasDialogHandler());
+}
+
+TEST_F(DialogHandlerTest, TheVolumeChooserShowsTheNoticeAndChoosesNothing)
+{
+    MessageBoxAnswerer boxes;
+    DialogAnswerer answerer({ true, "/" });
+    KVolume volume;
+    const std::string before = volume.getNativeText();
+    EXPECT_FALSE(handler().doSelectVolumeDialog(volume, KString("Which volume?")));
+    EXPECT_EQ(volume.getNativeText(), before);
+    EXPECT_TRUE(answerer.requests().empty());
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].caption, "Not Yet Implemented!");
+    EXPECT_EQ(boxes.boxes()[0].text, "bool KDialogHandler::doSelectVolumeDialog(KVolume& Obj)");
 }
 
 }
