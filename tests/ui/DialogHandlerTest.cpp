@@ -1,3 +1,4 @@
+#include "WindowFixture.h"
 #include "core/KBag.h"
 #include "core/KClass.h"
 #include "core/KDirectory.h"
@@ -10,6 +11,7 @@
 #include "kernel/KEventQueue.h"
 #include "kernel/KFrameworkRegistration.h"
 #include "kernel/win32/KStandardDialogsWin32.h"
+#include "platform/Messages.h"
 #include "support/DialogAnswerer.h"
 #include "support/ErrorRecorder.h"
 #include "support/MessageBoxAnswerer.h"
@@ -362,6 +364,50 @@ TEST_F(DialogHandlerTest, TheVolumeChooserShowsTheNoticeAndChoosesNothing)
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].caption, "Not Yet Implemented!");
     EXPECT_EQ(boxes.boxes()[0].text, "bool KDialogHandler::doSelectVolumeDialog(KVolume& Obj)");
+}
+
+class DialogHandlerWindowTest : public testing::Test, public wintest::WindowFixture {
+protected:
+    DialogHandlerWindowTest()
+    {
+        bindDialogClasses();
+        registerFrameworkClasses();
+        KDialogHandler::createDialogHandler();
+    }
+    ~DialogHandlerWindowTest() override
+    {
+        KDialogHandler::destroyDialogHandler();
+        setNativeDialogTest(nullptr);
+        KWindowManager::setDialogTest(nullptr);
+    }
+};
+
+TEST_F(DialogHandlerWindowTest, WindowsUnderAnOpenDialogAreDrawnOnceAndNotAskedToClose)
+{
+    std::vector<std::string> log;
+    KWindowPtr W(new wintest::RecordingWindow(&log, "w"));
+    W->setFrame(KGraphicRectangle(30, 40, 200, 120));
+    W->open(OpenAndShow);
+    pump();
+    log.clear();
+
+    int paints = 0;
+    DialogAnswerer answerer;
+    answerer.setWhileOpen([&](const platform::StandardDialogRequest&) {
+        const platform::WindowHandle native = W->getNativeWindow();
+        platform::invalidateRect(native, nullptr, true);
+        platform::sendMessage(native, platform::WM_CLOSE, 0, 0);
+        platform::NativeMessage m;
+        for (int i = 0; i < 50 && platform::peekMessage(m, nullptr, true); ++i) {
+            paints += m.message == platform::WM_PAINT;
+            platform::dispatchMessage(m);
+        }
+    });
+    KFileReference file;
+    EXPECT_FALSE(KDialogHandler::getDialogHandler().doOpenFileDialog(file, KBag(), KString()));
+    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(log, std::vector<std::string> { "w:update" });
+    EXPECT_TRUE(W->isOpen());
 }
 
 }
