@@ -85,6 +85,14 @@ TEST_F(NativeEventTest, AltF4AsksTheApplicationToQuit)
     EXPECT_TRUE(isEventPending(*KApplicationEvent::getStaticClass(), KApplicationEvent::QuitRequested));
     EXPECT_TRUE(isWindow(window.native));
     EXPECT_EQ(process(window.native, WM_SYSKEYDOWN, VK_F1), 0);
+
+    // Through the procedure: the default processing, which would ask the
+    // window to close, does not run.
+    processEvents();
+    dispatched().clear();
+    EXPECT_EQ(windowProcWin32(window.native, WM_SYSKEYDOWN, VK_F4, 0), 0);
+    EXPECT_TRUE(isEventPending(*KApplicationEvent::getStaticClass(), KApplicationEvent::QuitRequested));
+    EXPECT_TRUE(dispatched().empty());
 }
 
 TEST_F(NativeEventTest, ErasingFollowsTheWindowsAttributeAndTheApplicationsActivity)
