@@ -337,6 +337,12 @@ TEST_F(DialogHandlerTest, FileAndColourDialogsTakeTheMenuBarOffWhileUp)
     handler().doSelectFolderDialog(folder, KString());
     EXPECT_EQ(enabledWhileUp, (std::vector<bool> { false, false, false, true }));
     EXPECT_TRUE(bar.isEnabled());
+
+    // Opened from a framework dialog, which has the bar off: it stays off.
+    KMenuManager::getMenuManager().deactivateMenuBar();
+    handler().doOpenFileDialog(file, KBag(), KString());
+    handler().doChooseColorDialog(colour, KString());
+    EXPECT_FALSE(bar.isEnabled());
     KMenuManager::destroyMenuManager();
 }
 
