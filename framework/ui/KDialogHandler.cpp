@@ -82,21 +82,29 @@ KBag registeredTypeOf(const KFileReference& File)
     return KBag();
 }
 
-// The file and colour dialogs take the menu bar off while they are up.
+// The file and colour dialogs take the menu bar off while they are up. A
+// bar that was off already (a framework dialog opened this one) stays off,
+// or its menus would work behind that dialog.
 class MenuBarOff {
 public:
     MenuBarOff()
     {
-        if (KMenuManager::hasMenuManager())
-            KMenuManager::getMenuManager().deactivateMenuBar();
+        if (!KMenuManager::hasMenuManager())
+            return;
+        KMenuManager& manager = KMenuManager::getMenuManager();
+        wasOff = manager.hasMenuBar() && !manager.getMenuBar().isEnabled();
+        manager.deactivateMenuBar();
     }
     ~MenuBarOff()
     {
-        if (KMenuManager::hasMenuManager())
+        if (KMenuManager::hasMenuManager() && !wasOff)
             KMenuManager::getMenuManager().setMenuBarActive(true);
     }
     MenuBarOff(const MenuBarOff&) = delete;
     MenuBarOff& operator=(const MenuBarOff&) = delete;
+
+private:
+    bool wasOff = false;
 };
 
 // The dialog may move the process into another folder; the program's

@@ -56,8 +56,10 @@ bool KWindowEvent::getWindow(KWindowPtr& P) const
 
 KEventReturn KWindowEvent::dispatch()
 {
-    // Nothing acts on input while a system dialog is open.
-    if (isNativeDialogOpen())
+    // Nothing acts on input while a system dialog is open; drawing goes on,
+    // or a paint left unanswered would come back at once, over and over,
+    // for the dialog's whole life.
+    if (isNativeDialogOpen() && getType() != Paint && getType() != Update)
         return 1;
     if (!window.hasObject())
         return 0;

@@ -258,6 +258,16 @@ TEST_F(MessageTranslationTest, ADropOfThreeFilesOpensTheFirstOnly)
     EXPECT_EQ(textOf(event->getDocument().getPath().getAsNativeString(0)), "/tmp/first.kel");
     ASSERT_NE(event->getNativeEvent(), nullptr);
     EXPECT_EQ(event->getNativeEvent()->message, WM_DROPFILES);
+
+    // A path longer than a fixed name field arrives whole.
+    const std::string deep = "/tmp/" + std::string(300, 'd') + "/long.kel";
+    synthetic::sendDrop(window.native, { deep }, 10, 10);
+    events = drain();
+    ASSERT_EQ(events.size(), 1u);
+    event = dynamic_cast<KApplicationEvent*>(&events[0].getObject());
+    ASSERT_NE(event, nullptr);
+    ASSERT_TRUE(event->hasDocument());
+    EXPECT_EQ(textOf(event->getDocument().getPath().getAsNativeString(0)), deep);
 }
 
 TEST_F(MessageTranslationTest, CharactersEndedByZeroBecomeOneReceivedData)

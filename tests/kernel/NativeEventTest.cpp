@@ -85,6 +85,14 @@ TEST_F(NativeEventTest, AltF4AsksTheApplicationToQuit)
     EXPECT_TRUE(isEventPending(*KApplicationEvent::getStaticClass(), KApplicationEvent::QuitRequested));
     EXPECT_TRUE(isWindow(window.native));
     EXPECT_EQ(process(window.native, WM_SYSKEYDOWN, VK_F1), 0);
+
+    // Through the procedure: the default processing, which would ask the
+    // window to close, does not run.
+    processEvents();
+    dispatched().clear();
+    EXPECT_EQ(windowProcWin32(window.native, WM_SYSKEYDOWN, VK_F4, 0), 0);
+    EXPECT_TRUE(isEventPending(*KApplicationEvent::getStaticClass(), KApplicationEvent::QuitRequested));
+    EXPECT_TRUE(dispatched().empty());
 }
 
 TEST_F(NativeEventTest, ErasingFollowsTheWindowsAttributeAndTheApplicationsActivity)
@@ -201,23 +209,39 @@ TEST_F(NativeEventTest, StackingKeepsFrameworkWindowsBehindTheirFrontAndBelowDia
     FakeWindow& back = addWindow();
     FakeWindow& front = addWindow();
     FakeWindow& dialogOwner = addWindow();
-    WindowHandle dialog = reinterpret_cast<WindowHandle>(intptr_t(0xD1));
-    WindowHandle bar = reinterpret_cast<WindowHandle>(intptr_t(0xB1));
+    // The dialog and the menu-bar window are pop-ups owned by a framework
+    // window, which is how their stacking reaches this processing.
+    auto ownedPopup = [&] {
+        WindowCreation creation;
+        creation.className = "KWindowClass";
+        creation.style = WS_POPUP;
+        creation.width = creation.height = 10;
+        creation.parent = dialogOwner.native;
+        return createWindow(creation);
+    };
+    WindowHandle dialog = ownedPopup();
+    WindowHandle bar = ownedPopup();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(bar, nullptr);
     WindowHandle unchanged = reinterpret_cast<WindowHandle>(intptr_t(0x55));
     struct Case {
         const char* name;
-        FakeWindow* window;
+        WindowHandle window;
         bool dialogOpen;
         bool barShown;
         uint32_t flags;
         WindowHandle expected;
     };
     const Case cases[] = {
-        { "behind the window in front", &back, true, true, 0, front.native },
-        { "front window below the menu bar", &dialogOwner, true, true, 0, bar },
-        { "front window below the dialog", &dialogOwner, true, false, 0, dialog },
-        { "front window on top", &dialogOwner, false, false, 0, HWND_TOP },
-        { "no change of order asked", &back, true, true, SWP_NOZORDER, unchanged },
+        { "behind the window in front", back.native, true, true, 0, front.native },
+        { "front window below the menu bar", dialogOwner.native, true, true, 0, bar },
+        { "front window below the dialog", dialogOwner.native, true, false, 0, dialog },
+        { "front window on top", dialogOwner.native, false, false, 0, HWND_TOP },
+        { "no change of order asked", back.native, true, true, SWP_NOZORDER, unchanged },
+        { "the dialog on top", dialog, true, true, 0, HWND_TOP },
+        { "the menu bar right below the dialog", bar, true, true, 0, dialog },
+        { "the menu bar on top without a dialog", bar, false, true, 0, HWND_TOP },
+        { "a hidden menu bar is not touched", bar, true, false, 0, unchanged },
     };
     for (const Case& c : cases) {
         services.standardDialog = c.dialogOpen ? dialog : nullptr;
@@ -225,9 +249,11 @@ TEST_F(NativeEventTest, StackingKeepsFrameworkWindowsBehindTheirFrontAndBelowDia
         WindowPos position;
         position.insertAfter = unchanged;
         position.flags = c.flags;
-        EXPECT_EQ(process(c.window->native, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LParam>(&position)), 0);
+        EXPECT_EQ(process(c.window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LParam>(&position)), 0);
         EXPECT_EQ(position.insertAfter, c.expected) << c.name;
     }
+    destroyWindow(dialog);
+    destroyWindow(bar);
     setWindowLayeringWin32(false);
     WindowPos position;
     position.insertAfter = unchanged;

@@ -1,16 +1,20 @@
+#include "WindowFixture.h"
 #include "core/KBag.h"
 #include "core/KClass.h"
 #include "core/KDirectory.h"
 #include "core/KFileReference.h"
 #include "core/KFileType.h"
+#include "core/KVolume.h"
 #include "graphics/KColor.h"
 #include "kernel/KApplicationManagers.h"
 #include "kernel/KEvent.h"
 #include "kernel/KEventQueue.h"
 #include "kernel/KFrameworkRegistration.h"
 #include "kernel/win32/KStandardDialogsWin32.h"
+#include "platform/Messages.h"
 #include "support/DialogAnswerer.h"
 #include "support/ErrorRecorder.h"
+#include "support/MessageBoxAnswerer.h"
 #include "ui/KDialogClassBinding.h"
 #include "ui/KDialogHandler.h"
 #include "ui/KMenuBar.h"
@@ -333,6 +337,12 @@ TEST_F(DialogHandlerTest, FileAndColourDialogsTakeTheMenuBarOffWhileUp)
     handler().doSelectFolderDialog(folder, KString());
     EXPECT_EQ(enabledWhileUp, (std::vector<bool> { false, false, false, true }));
     EXPECT_TRUE(bar.isEnabled());
+
+    // Opened from a framework dialog, which has the bar off: it stays off.
+    KMenuManager::getMenuManager().deactivateMenuBar();
+    handler().doOpenFileDialog(file, KBag(), KString());
+    handler().doChooseColorDialog(colour, KString());
+    EXPECT_FALSE(bar.isEnabled());
     KMenuManager::destroyMenuManager();
 }
 
@@ -346,6 +356,64 @@ TEST_F(DialogHandlerTest, TheHandlerIsMadeAndReleasedThroughTheApplication)
     EXPECT_EQ(errors.codes(), std::vector<int32_t> { 18 });
     applicationCreateDialogHandler();
     EXPECT_TRUE(KDialogHandler::hasDialogHandler());
+}
+
+TEST_F(DialogHandlerTest, TheVolumeChooserShowsTheNoticeAndChoosesNothing)
+{
+    MessageBoxAnswerer boxes;
+    DialogAnswerer answerer({ true, "/" });
+    KVolume volume;
+    const std::string before = volume.getNativeText();
+    EXPECT_FALSE(handler().doSelectVolumeDialog(volume, KString("Which volume?")));
+    EXPECT_EQ(volume.getNativeText(), before);
+    EXPECT_TRUE(answerer.requests().empty());
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].caption, "Not Yet Implemented!");
+    EXPECT_EQ(boxes.boxes()[0].text, "bool KDialogHandler::doSelectVolumeDialog(KVolume& Obj)");
+}
+
+class DialogHandlerWindowTest : public testing::Test, public wintest::WindowFixture {
+protected:
+    DialogHandlerWindowTest()
+    {
+        bindDialogClasses();
+        registerFrameworkClasses();
+        KDialogHandler::createDialogHandler();
+    }
+    ~DialogHandlerWindowTest() override
+    {
+        KDialogHandler::destroyDialogHandler();
+        setNativeDialogTest(nullptr);
+        KWindowManager::setDialogTest(nullptr);
+    }
+};
+
+TEST_F(DialogHandlerWindowTest, WindowsUnderAnOpenDialogAreDrawnOnceAndNotAskedToClose)
+{
+    std::vector<std::string> log;
+    KWindowPtr W(new wintest::RecordingWindow(&log, "w"));
+    W->setFrame(KGraphicRectangle(30, 40, 200, 120));
+    W->open(OpenAndShow);
+    pump();
+    log.clear();
+
+    int paints = 0;
+    DialogAnswerer answerer;
+    answerer.setWhileOpen([&](const platform::StandardDialogRequest&) {
+        const platform::WindowHandle native = W->getNativeWindow();
+        platform::invalidateRect(native, nullptr, true);
+        platform::sendMessage(native, platform::WM_CLOSE, 0, 0);
+        platform::NativeMessage m;
+        for (int i = 0; i < 50 && platform::peekMessage(m, nullptr, true); ++i) {
+            paints += m.message == platform::WM_PAINT;
+            platform::dispatchMessage(m);
+        }
+    });
+    KFileReference file;
+    EXPECT_FALSE(KDialogHandler::getDialogHandler().doOpenFileDialog(file, KBag(), KString()));
+    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(log, std::vector<std::string> { "w:update" });
+    EXPECT_TRUE(W->isOpen());
 }
 
 }

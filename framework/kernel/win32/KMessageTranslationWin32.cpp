@@ -149,12 +149,12 @@ KEvent* translateInitMenu(const KNativeMessageRecord& record)
 KEvent* translateDroppedFiles(const KNativeMessageRecord& record)
 {
     const auto drop = static_cast<platform::DropHandle>(record.wParam);
-    std::string name = platform::dragQueryFile(drop, 0);
+    const std::string name = platform::dragQueryFile(drop, 0);
     platform::dragFinish(drop);
+    // The name is taken whole: paths here may be longer than a fixed field,
+    // and a cut one would name another file or none.
     if (name.empty())
         return nullptr;
-    if (name.size() > kMaxDroppedPathWin32)
-        name.resize(kMaxDroppedPathWin32);
     KPath path;
     // The dropped name is this machine's own form of a path.
     path.setFromNativeString(KString(name.c_str()));

@@ -34,8 +34,6 @@ constexpr uint32_t kTrayIconMessageWin32 = 0x463;
 constexpr uintptr_t DBT_DEVNODES_CHANGED = 7;
 constexpr uintptr_t DBT_DEVICEARRIVAL = 0x8000;
 constexpr uintptr_t DBT_DEVICEREMOVECOMPLETE = 0x8004;
-// The longest dropped-file name read.
-constexpr size_t kMaxDroppedPathWin32 = 260;
 
 // A native message record from a window procedure's arguments, with the
 // time and the cursor position of the message being handled.

@@ -1,5 +1,7 @@
 #include "kernel/win32/KStandardDialogsWin32.h"
 
+#include "kernel/KNativeOS.h"
+#include "kernel/win32/KMacStyleMenuBarWin32.h"
 #include "platform/Printing.h"
 #include "platform/StandardDialogs.h"
 
@@ -17,4 +19,12 @@ bool hasStandardDialogWindowWin32()
         || platform::isPrintingDialogOpen();
 }
 
-void endStandardDialogWin32() { standardDialogWindow = nullptr; }
+void endStandardDialogWin32()
+{
+    standardDialogWindow = nullptr;
+    // The Windows 95 family lets the dialog's close drop the shown menu-bar
+    // window behind the program's windows.
+    if (knsGetOSVersion() < kFirstNTVersionWin32 && isMacStyleMenuBarShownWin32())
+        if (platform::WindowHandle menuBar = getMacStyleMenuBarWindowWin32())
+            platform::bringWindowToTop(menuBar);
+}
