@@ -3,6 +3,7 @@
 #include "core/KError.h"
 #include "core/KVariable.h"
 #include "ui/KMenuNativeWin32.h"
+#include "ui/KUiPlaceholder.h"
 
 K_DEFINE_CLASS(KMenuItem)
 
@@ -58,6 +59,24 @@ void KMenuItem::resetParentMenu()
 
 bool KMenuItem::doMenuItem(KMenuEvent&) { return false; }
 
+KMenu& KMenuItem::getSubMenu() const
+{
+    if (!subMenu.hasObject()) {
+        reportError(18, "KThing& KThingPtr::getObject() const");
+        return uiPlaceholder<KMenu>();
+    }
+    return subMenu.getObject();
+}
+
+KThing& KMenuItem::getData() const
+{
+    if (!data.hasObject()) {
+        reportError(18, "KThing& KThingPtr::getObject() const");
+        return uiPlaceholder<KThing>();
+    }
+    return data.getObject();
+}
+
 bool KMenuItem::getSubMenu(KMenuPtr& Out) const
 {
     Out.setObject(subMenu.getObjectPointer());
@@ -70,7 +89,14 @@ bool KMenuItem::getData(KVariablePtr& Out) const
     return data.hasObject();
 }
 
-KMenu& KMenuItem::getParentMenu() const { return static_cast<KMenu&>(parentMenu.getNativePtr()); }
+KMenu& KMenuItem::getParentMenu() const
+{
+    if (!parentMenu.isValid()) {
+        parentMenu.getNativePtr(); // reports error 18
+        return uiPlaceholder<KMenu>();
+    }
+    return static_cast<KMenu&>(parentMenu.getNativePtr());
+}
 
 bool KMenuItem::getParentMenu(KMenuPtr& Out) const
 {

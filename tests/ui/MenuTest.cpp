@@ -19,6 +19,7 @@
 #include "ui/KMenuItem.h"
 #include "ui/KMenuNativeWin32.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,34 @@ TEST_F(MenuTest, ARemovedSubmenuForgetsItsParentItem)
     EXPECT_EQ(entry(*second, 1).subMenu, sub->getNativeMenu());
 }
 
+TEST_F(MenuTest, AMenuCannotHangUnderItselfOrItsOwnSubmenus)
+{
+    KMenuPtr top(new KMenu());
+    KMenuPtr middle(new KMenu());
+    KMenuPtr bottom(new KMenu());
+    top->appendSubMenu(*middle, KString("Middle"));
+    middle->appendSubMenu(*bottom, KString("Bottom"));
+    KMenuItemPtr readyItem(new KMenuItem());
+    readyItem->setSubMenu(*top);
+    readyItem->setType(kSubMenuItem);
+
+    ErrorRecorder errors;
+    top->appendSubMenu(*top);
+    top->appendSubMenu(*top, KString("Self"));
+    bottom->appendSubMenu(*top, KString("Loop"));
+    bottom->appendItem(*readyItem);
+    top->appendItem(*readyItem);
+    EXPECT_EQ(errors.codes(), (std::vector<int32_t> { 75, 75, 75, 75, 75 }));
+    EXPECT_EQ(top->getNumberOfItems(), 1);
+    EXPECT_EQ(bottom->getNumberOfItems(), 0);
+    EXPECT_FALSE(top->isAttached());
+    EXPECT_FALSE(readyItem->isAttached());
+    EXPECT_EQ(top->getTitle(), ""); // refused before the title changed
+    KBag* subs = top->getSubMenus();
+    EXPECT_EQ(subs->getSize(), 2);
+    delete subs;
+}
+
 TEST_F(MenuTest, LookupsFindTheFirstMatchAndReportMisses)
 {
     KMenuPtr menu(new KMenu());
@@ -294,6 +323,27 @@ TEST_F(MenuTest, MisuseIsReported)
     sub->setType(KMenu::PlainKind);
     menu->getItemAt(1).setType(kSeparatorMenuItem);
     EXPECT_EQ(errors.codes(), (std::vector<int32_t> { 70, 75, 75, 70 }));
+}
+
+TEST_F(MenuTest, EmptyReferenceGettersReportAndAnswerAStandIn)
+{
+    KMenuPtr menu(new KMenu());
+    KMenuItemPtr item(new KMenuItem());
+    KMenuBarPtr bar(new KMenuBar());
+    const std::vector<std::pair<const char*, std::function<void()>>> getters {
+        { "item's submenu", [&] { EXPECT_EQ(item->getSubMenu().getNumberOfItems(), 0); } },
+        { "item's data", [&] { item->getData().getClass(); } },
+        { "item's menu", [&] { EXPECT_FALSE(item->getParentMenu().isAttached()); } },
+        { "menu's bar", [&] { EXPECT_EQ(menu->getParentMenuBar().getMenus().getSize(), 0); } },
+        { "menu's item", [&] { EXPECT_EQ(menu->getParentMenuItem().getID(), -1); } },
+        { "bar's Exit item", [&] { EXPECT_FALSE(bar->getExitItem().isAttached()); } },
+        { "bar's Preferences item", [&] { EXPECT_FALSE(bar->getPreferencesItem().isAttached()); } },
+    };
+    for (const auto& [name, get] : getters) {
+        ErrorRecorder errors;
+        get();
+        EXPECT_EQ(errors.codes(), std::vector<int32_t> { 18 }) << name;
+    }
 }
 
 TEST_F(MenuTest, EnablingAMenuEnablesEveryItem)
