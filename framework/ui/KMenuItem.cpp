@@ -16,7 +16,9 @@ void KMenuItem::resetData() { data.releaseObject(); }
 
 void KMenuItem::setSubMenu(KMenu& M)
 {
-    if (M.isAttached()) {
+    // While the item is in a menu its native entry holds the submenu it
+    // was appended with; swapping it would leave that one hanging there.
+    if (M.isAttached() || isAttached()) {
         reportError(70, "void KMenuItem::setSubMenu(KMenu& M)");
         return;
     }
@@ -28,6 +30,10 @@ void KMenuItem::resetSubMenu()
 {
     if (!subMenu.hasObject()) {
         reportError(69, "void KMenuItem::resetSubMenu()");
+        return;
+    }
+    if (isAttached()) {
+        reportError(70, "void KMenuItem::resetSubMenu()");
         return;
     }
     KMenu& M = subMenu.getObject();

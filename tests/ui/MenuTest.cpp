@@ -268,6 +268,31 @@ TEST_F(MenuTest, AMenuCannotHangUnderItselfOrItsOwnSubmenus)
     delete subs;
 }
 
+TEST_F(MenuTest, AnAttachedSubmenuItemKeepsItsSubmenu)
+{
+    KMenuPtr menu(new KMenu());
+    KMenuPtr sub(new KMenu());
+    KMenuPtr other(new KMenu());
+    menu->appendSubMenu(*sub, KString("Sub"));
+    KMenuItem& item = menu->getItemAt(1);
+    ErrorRecorder errors;
+    item.setSubMenu(*other);
+    item.resetSubMenu();
+    EXPECT_EQ(errors.codes(), (std::vector<int32_t> { 70, 70 }));
+    EXPECT_EQ(&item.getSubMenu(), sub.getObjectPointer());
+    EXPECT_EQ(&sub->getParentMenuItem(), &item);
+    EXPECT_EQ(other->getType(), KMenu::PlainKind);
+    // Once the item has left the menu, its submenu may change.
+    KMenuItemPtr hold(item);
+    menu->removeItem(item);
+    errors.clear();
+    hold->resetSubMenu();
+    hold->setSubMenu(*other);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(sub->getType(), KMenu::PlainKind);
+    EXPECT_EQ(other->getType(), KMenu::SubMenuKind);
+}
+
 TEST_F(MenuTest, LookupsFindTheFirstMatchAndReportMisses)
 {
     KMenuPtr menu(new KMenu());
