@@ -433,6 +433,26 @@ protected:
         edit.releaseObject();
         MenuTest::TearDown();
     }
+    // Ctrl and the key pressed in the window; true when the table took it.
+    bool pressWithControl(platform::WindowHandle w, uint32_t key)
+    {
+        namespace t = platform::synthetic;
+        commandsSeen.clear();
+        t::sendKey(w, true, platform::VK_CONTROL, {}, t::ModControl);
+        t::sendKey(w, true, key, {}, t::ModControl);
+        bool hit = false;
+        platform::NativeMessage m;
+        while (platform::peekMessage(m)) {
+            if (m.message == platform::WM_KEYDOWN && m.wParam == key)
+                hit = platform::translateAccelerator(w, getAcceleratorTableWin32(), m);
+            else
+                platform::dispatchMessage(m);
+        }
+        t::sendKey(w, false, key, {}, t::ModControl);
+        t::sendKey(w, false, platform::VK_CONTROL, {}, 0);
+        pump();
+        return hit;
+    }
     std::vector<std::string> barTexts() const
     {
         std::vector<std::string> out;
@@ -560,25 +580,8 @@ TEST_F(MenuBarTest, AcceleratorsComeFromEnabledItemsOfTheInstalledBar)
     ASSERT_TRUE(hasAcceleratorTableWin32());
     EXPECT_FALSE(isAcceleratorTableStaleWin32());
 
-    namespace t = platform::synthetic;
     platform::WindowHandle w = makeOwner();
-    auto press = [&](uint32_t key) {
-        commandsSeen.clear();
-        t::sendKey(w, true, platform::VK_CONTROL, {}, t::ModControl);
-        t::sendKey(w, true, key, {}, t::ModControl);
-        bool hit = false;
-        platform::NativeMessage m;
-        while (platform::peekMessage(m)) {
-            if (m.message == platform::WM_KEYDOWN && m.wParam == key)
-                hit = platform::translateAccelerator(w, getAcceleratorTableWin32(), m);
-            else
-                platform::dispatchMessage(m);
-        }
-        t::sendKey(w, false, key, {}, t::ModControl);
-        t::sendKey(w, false, platform::VK_CONTROL, {}, 0);
-        pump();
-        return hit;
-    };
+    auto press = [&](uint32_t key) { return pressWithControl(w, key); };
     ASSERT_TRUE(press('O'));
     ASSERT_EQ(commandsSeen.size(), 1u);
     EXPECT_EQ(getMenuItemWithIDWin32(platform::loWord(commandsSeen[0])), &file->getItemWithTitle(KString("Open")));
@@ -587,6 +590,33 @@ TEST_F(MenuBarTest, AcceleratorsComeFromEnabledItemsOfTheInstalledBar)
     EXPECT_FALSE(press('S'));  // disabled item
     EXPECT_FALSE(press('X'));  // disabled menu
     EXPECT_FALSE(press('H'));  // the Help menu is not in the list
+}
+
+TEST_F(MenuBarTest, AcceleratorKeysAreTheShortcutCodesInCollectionOrder)
+{
+    file->appendItem(KString("Open"), 'O');
+    edit->appendItem(KString("Other"), 'O');
+    edit->appendItem(KString("Lower"), 'o');
+    EXPECT_EQ(entry(*edit, 2).text, "Lower\tCtrl+o");
+    host.installed = bar.getObjectPointer();
+    invalidateAcceleratorTableWin32();
+    KMenuBar::generateAcceleratorTable();
+    ASSERT_TRUE(hasAcceleratorTableWin32());
+
+    platform::WindowHandle w = makeOwner();
+    // Both O items are in the table; the first collected takes the key.
+    ASSERT_TRUE(pressWithControl(w, 'O'));
+    ASSERT_EQ(commandsSeen.size(), 1u);
+    EXPECT_EQ(getMenuItemWithIDWin32(platform::loWord(commandsSeen[0])), &file->getItemAt(1));
+    file->getItemAt(1).disable();
+    KMenuBar::generateAcceleratorTable();
+    ASSERT_TRUE(pressWithControl(w, 'O'));
+    ASSERT_EQ(commandsSeen.size(), 1u);
+    EXPECT_EQ(getMenuItemWithIDWin32(platform::loWord(commandsSeen[0])), &edit->getItemAt(1));
+    // A lower-case shortcut is its character code read as a key code.
+    ASSERT_TRUE(pressWithControl(w, 0x6F));
+    ASSERT_EQ(commandsSeen.size(), 1u);
+    EXPECT_EQ(getMenuItemWithIDWin32(platform::loWord(commandsSeen[0])), &edit->getItemAt(2));
 }
 
 TEST_F(MenuBarTest, PicksInTheWindowsBarComeBackAsCommands)
