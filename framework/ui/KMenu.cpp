@@ -310,7 +310,13 @@ void KMenu::removeItem(KMenuItem& Item)
     }
 }
 
-void KMenu::removeItemAt(int32_t Position) { removeItem(getItemAt(Position)); }
+void KMenu::removeItemAt(int32_t Position)
+{
+    // A missing position is reported once, not again for the stand-in.
+    KMenuItem& item = getItemAt(Position);
+    if (Position >= 1 && Position <= items.getSize())
+        removeItem(item);
+}
 
 void KMenu::removeAllItems()
 {

@@ -348,6 +348,11 @@ TEST_F(MenuTest, MisuseIsReported)
     sub->setType(KMenu::PlainKind);
     menu->getItemAt(1).setType(kSeparatorMenuItem);
     EXPECT_EQ(errors.codes(), (std::vector<int32_t> { 70, 75, 75, 70 }));
+    errors.clear();
+    menu->removeItemAt(2);
+    menu->removeItemAt(0);
+    EXPECT_EQ(errors.codes(), (std::vector<int32_t> { 72, 72 }));
+    EXPECT_EQ(menu->getNumberOfItems(), 1);
 }
 
 TEST_F(MenuTest, EmptyReferenceGettersReportAndAnswerAStandIn)
