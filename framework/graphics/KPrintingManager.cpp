@@ -1,5 +1,6 @@
 #include "graphics/KPrintingManager.h"
 
+#include "core/KError.h"
 #include "core/KString.h"
 #include "graphics/NativeDeviceWin32.h"
 #include "kernel/KApplication.h"
@@ -68,7 +69,16 @@ void KPrintingManager::createPrintingManager()
 
 void KPrintingManager::destroyPrintingManager() { theManager.releaseObject(); }
 
-KPrintingManager& KPrintingManager::getPrintingManager() { return theManager.getObject(); }
+KPrintingManager& KPrintingManager::getPrintingManager()
+{
+    if (!theManager.hasObject()) {
+        reportError(18, "KThing& KThingPtr::getObject() const");
+        // Belongs to nobody; it has no printer until asked like the real one.
+        static KPrintingManager* placeholder = new KPrintingManager();
+        return *placeholder;
+    }
+    return theManager.getObject();
+}
 
 bool KPrintingManager::hasPrintingManager() { return theManager.hasObject(); }
 

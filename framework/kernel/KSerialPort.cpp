@@ -192,6 +192,10 @@ void KSerialPort::writeBytes(const KString& text, bool writeFirst)
                 knsDelay(static_cast<uint32_t>(charDelay), true);
             if (written)
                 break;
+            // A device that refuses bytes at once (hung up, gone) is asked
+            // again after a pause, not in a tight loop until the time-out.
+            if (charDelay < 1)
+                knsDelay(1, false);
             if (writeFirst && msSince(start) > timeout)
                 return;
         }

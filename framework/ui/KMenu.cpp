@@ -5,6 +5,7 @@
 #include "ui/KMenuBar.h"
 #include "ui/KMenuItem.h"
 #include "ui/KMenuNativeWin32.h"
+#include "ui/KUiPlaceholder.h"
 
 #include <string>
 
@@ -102,7 +103,14 @@ KMenuItem& KMenu::getItemAt(int32_t Position) const
     return static_cast<KMenuItem&>(items.getAt(Position - 1));
 }
 
-KMenuBar& KMenu::getParentMenuBar() const { return static_cast<KMenuBar&>(parentMenuBar.getNativePtr()); }
+KMenuBar& KMenu::getParentMenuBar() const
+{
+    if (!parentMenuBar.isValid()) {
+        parentMenuBar.getNativePtr(); // reports error 18
+        return uiPlaceholder<KMenuBar>();
+    }
+    return static_cast<KMenuBar&>(parentMenuBar.getNativePtr());
+}
 
 bool KMenu::getParentMenuBar(KMenuBarPtr& Out) const
 {
@@ -112,7 +120,14 @@ bool KMenu::getParentMenuBar(KMenuBarPtr& Out) const
     return has;
 }
 
-KMenuItem& KMenu::getParentMenuItem() const { return static_cast<KMenuItem&>(parentMenuItem.getNativePtr()); }
+KMenuItem& KMenu::getParentMenuItem() const
+{
+    if (!parentMenuItem.isValid()) {
+        parentMenuItem.getNativePtr(); // reports error 18
+        return placeholderItem();
+    }
+    return static_cast<KMenuItem&>(parentMenuItem.getNativePtr());
+}
 
 bool KMenu::getParentMenuItem(KMenuItemPtr& Out) const
 {
@@ -163,6 +178,12 @@ void KMenu::appendItem(KMenuItem& Item)
     }
     if (!hasNativeMenu()) {
         reportError(73, "void KMenu::appendItem(KMenuItem& Item)");
+        return;
+    }
+    // A menu hung under itself, directly or lower down, would make every
+    // walk up or down the menus endless.
+    if (Item.getType() == kSubMenuItem && Item.hasSubMenu() && isWithin(Item.getSubMenu())) {
+        reportError(75, "void KMenu::appendItem(KMenuItem& Item)");
         return;
     }
     KMenuItemPtr hold(Item);
@@ -232,7 +253,7 @@ void KMenu::appendSeparator()
 
 void KMenu::appendSubMenu(KMenu& Menu)
 {
-    if (Menu.isAttached()) {
+    if (Menu.isAttached() || isWithin(Menu)) {
         reportError(75, "void KMenu::appendSubMenu(KMenu& Menu)");
         return;
     }
@@ -246,7 +267,7 @@ void KMenu::appendSubMenu(KMenu& Menu)
 
 void KMenu::appendSubMenu(KMenu& SubMenu, const KString& Title)
 {
-    if (SubMenu.isAttached()) {
+    if (SubMenu.isAttached() || isWithin(SubMenu)) {
         reportError(75, "void KMenu::appendSubMenu(KMenu& SubMenu, const KString& Title)");
         return;
     }
@@ -289,7 +310,13 @@ void KMenu::removeItem(KMenuItem& Item)
     }
 }
 
-void KMenu::removeItemAt(int32_t Position) { removeItem(getItemAt(Position)); }
+void KMenu::removeItemAt(int32_t Position)
+{
+    // A missing position is reported once, not again for the stand-in.
+    KMenuItem& item = getItemAt(Position);
+    if (Position >= 1 && Position <= items.getSize())
+        removeItem(item);
+}
 
 void KMenu::removeAllItems()
 {
@@ -482,6 +509,18 @@ void KMenu::collectSubMenus(KBag& Out) const
         Out.append(item.getSubMenu());
         item.getSubMenu().collectSubMenus(Out);
     }
+}
+
+bool KMenu::isWithin(const KMenu& M) const
+{
+    for (const KMenu* at = this; at;) {
+        if (at == &M)
+            return true;
+        if (!at->hasParentMenuItem() || !at->getParentMenuItem().hasParentMenu())
+            return false;
+        at = &at->getParentMenuItem().getParentMenu();
+    }
+    return false;
 }
 
 KBag* KMenu::getSubMenus() const

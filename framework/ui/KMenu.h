@@ -125,6 +125,8 @@ private:
     KMenuItem* findCheckedItem() const;
     KMenu* findSubMenu(const int32_t* MenuID, const KString* Title) const;
     void collectSubMenus(KBag& Out) const;
+    // True when this menu is M or hangs somewhere below it.
+    bool isWithin(const KMenu& M) const;
     void setBarEntryEnabled(bool B);
 
     KNativePtr parentMenuBar;

@@ -5,6 +5,7 @@
 #include "kernel/KApplication.h"
 #include "kernel/KNativeOS.h"
 #include "ui/KMenuNativeWin32.h"
+#include "ui/KUiPlaceholder.h"
 
 #include <string>
 
@@ -236,6 +237,24 @@ void KMenuBar::setAboutText(const KString& T)
     if (help->getNumberOfItems() > 0)
         help->getItemAt(help->getNumberOfItems()).setTitle(T);
     redrawMenuBarWin32(*this);
+}
+
+KMenuItem& KMenuBar::getExitItem() const
+{
+    if (!exitItem.hasObject()) {
+        reportError(18, "KThing& KThingPtr::getObject() const");
+        return uiPlaceholder<KMenuItem>();
+    }
+    return exitItem.getObject();
+}
+
+KMenuItem& KMenuBar::getPreferencesItem() const
+{
+    if (!preferencesItem.hasObject()) {
+        reportError(18, "KThing& KThingPtr::getObject() const");
+        return uiPlaceholder<KMenuItem>();
+    }
+    return preferencesItem.getObject();
 }
 
 void KMenuBar::appendExitItem(KMenu& M, bool SeparatorFirst)

@@ -60,9 +60,10 @@ public:
 
     void appendExitItem(KMenu& M, bool SeparatorFirst);
     void appendPreferencesItem(KMenu& M, bool SeparatorFirst);
-    KMenuItem& getExitItem() const { return exitItem.getObject(); }
+    // Error 18 when there is none; the answer is then a placeholder item.
+    KMenuItem& getExitItem() const;
     bool hasExitItem() const { return exitItem.hasObject(); }
-    KMenuItem& getPreferencesItem() const { return preferencesItem.getObject(); }
+    KMenuItem& getPreferencesItem() const;
     bool hasPreferencesItem() const { return preferencesItem.hasObject(); }
 
     KMenu& getMenuWithID(int32_t ID) const;

@@ -3,6 +3,7 @@
 #include "core/KError.h"
 #include "core/KVariable.h"
 #include "ui/KMenuNativeWin32.h"
+#include "ui/KUiPlaceholder.h"
 
 K_DEFINE_CLASS(KMenuItem)
 
@@ -15,7 +16,9 @@ void KMenuItem::resetData() { data.releaseObject(); }
 
 void KMenuItem::setSubMenu(KMenu& M)
 {
-    if (M.isAttached()) {
+    // While the item is in a menu its native entry holds the submenu it
+    // was appended with; swapping it would leave that one hanging there.
+    if (M.isAttached() || isAttached()) {
         reportError(70, "void KMenuItem::setSubMenu(KMenu& M)");
         return;
     }
@@ -27,6 +30,10 @@ void KMenuItem::resetSubMenu()
 {
     if (!subMenu.hasObject()) {
         reportError(69, "void KMenuItem::resetSubMenu()");
+        return;
+    }
+    if (isAttached()) {
+        reportError(70, "void KMenuItem::resetSubMenu()");
         return;
     }
     KMenu& M = subMenu.getObject();
@@ -58,6 +65,24 @@ void KMenuItem::resetParentMenu()
 
 bool KMenuItem::doMenuItem(KMenuEvent&) { return false; }
 
+KMenu& KMenuItem::getSubMenu() const
+{
+    if (!subMenu.hasObject()) {
+        reportError(18, "KThing& KThingPtr::getObject() const");
+        return uiPlaceholder<KMenu>();
+    }
+    return subMenu.getObject();
+}
+
+KThing& KMenuItem::getData() const
+{
+    if (!data.hasObject()) {
+        reportError(18, "KThing& KThingPtr::getObject() const");
+        return uiPlaceholder<KThing>();
+    }
+    return data.getObject();
+}
+
 bool KMenuItem::getSubMenu(KMenuPtr& Out) const
 {
     Out.setObject(subMenu.getObjectPointer());
@@ -70,7 +95,14 @@ bool KMenuItem::getData(KVariablePtr& Out) const
     return data.hasObject();
 }
 
-KMenu& KMenuItem::getParentMenu() const { return static_cast<KMenu&>(parentMenu.getNativePtr()); }
+KMenu& KMenuItem::getParentMenu() const
+{
+    if (!parentMenu.isValid()) {
+        parentMenu.getNativePtr(); // reports error 18
+        return uiPlaceholder<KMenu>();
+    }
+    return static_cast<KMenu&>(parentMenu.getNativePtr());
+}
 
 bool KMenuItem::getParentMenu(KMenuPtr& Out) const
 {

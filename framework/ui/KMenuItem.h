@@ -48,10 +48,12 @@ public:
     bool isEnabled() const { return flags.isSet(EnabledFlag); }
     const KFlagSet& getFlags() const { return flags; }
 
-    KMenu& getSubMenu() const { return subMenu.getObject(); }
+    // The reference getters report error 18 when empty and then answer a
+    // placeholder that belongs to nobody.
+    KMenu& getSubMenu() const;
     bool hasSubMenu() const { return subMenu.hasObject(); }
     bool getSubMenu(KMenuPtr& Out) const;
-    KThing& getData() const { return data.getObject(); }
+    KThing& getData() const;
     bool hasData() const { return data.hasObject(); }
     bool getData(KVariablePtr& Out) const;
     KMenu& getParentMenu() const;

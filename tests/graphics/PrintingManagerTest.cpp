@@ -9,6 +9,7 @@
 #include "kernel/KPreferences.h"
 #include "platform/Printing.h"
 #include "platform/Registry.h"
+#include "support/ErrorRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,17 @@ protected:
     std::string folder;
     PrintingApplication* application = nullptr;
 };
+
+TEST_F(PrintingManagerTest, WithoutAManagerTheGetterReportsAndAnswersAStandIn)
+{
+    KPrintingManager::destroyPrintingManager();
+    ASSERT_FALSE(KPrintingManager::hasPrintingManager());
+    ErrorRecorder errors;
+    KPrintingManager& standIn = KPrintingManager::getPrintingManager();
+    EXPECT_EQ(errors.codes(), std::vector<int32_t> { 18 });
+    EXPECT_FALSE(standIn.isLandscape());
+    EXPECT_FALSE(KPrintingManager::hasPrintingManager());
+}
 
 TEST_F(PrintingManagerTest, WithoutTheDialogEveryPageIsPrinted)
 {

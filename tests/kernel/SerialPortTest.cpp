@@ -288,4 +288,21 @@ TEST_F(SerialPortTest, WaitingForInputUsesNoProcessorTime)
     }
 }
 
+TEST_F(SerialPortTest, WritingToAHungUpDeviceUsesNoProcessorTime)
+{
+    KSerialPort port;
+    port.setTimeout(300);
+    port.open(KString("COM1:"));
+    ASSERT_TRUE(port.isOpen());
+    ::close(device);
+    device = -1;
+    const std::clock_t before = std::clock();
+    const int64_t started = nowMs();
+    port.writeText(KString("gone"));
+    port.writeLine(KString("gone"));
+    EXPECT_GE(nowMs() - started, 590);
+    EXPECT_LT(nowMs() - started, 3000);
+    EXPECT_LT(static_cast<double>(std::clock() - before) / CLOCKS_PER_SEC, 0.1);
+}
+
 }

@@ -19,6 +19,7 @@
 #include "ui/KMenuItem.h"
 #include "ui/KMenuNativeWin32.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,59 @@ TEST_F(MenuTest, ARemovedSubmenuForgetsItsParentItem)
     EXPECT_EQ(entry(*second, 1).subMenu, sub->getNativeMenu());
 }
 
+TEST_F(MenuTest, AMenuCannotHangUnderItselfOrItsOwnSubmenus)
+{
+    KMenuPtr top(new KMenu());
+    KMenuPtr middle(new KMenu());
+    KMenuPtr bottom(new KMenu());
+    top->appendSubMenu(*middle, KString("Middle"));
+    middle->appendSubMenu(*bottom, KString("Bottom"));
+    KMenuItemPtr readyItem(new KMenuItem());
+    readyItem->setSubMenu(*top);
+    readyItem->setType(kSubMenuItem);
+
+    ErrorRecorder errors;
+    top->appendSubMenu(*top);
+    top->appendSubMenu(*top, KString("Self"));
+    bottom->appendSubMenu(*top, KString("Loop"));
+    bottom->appendItem(*readyItem);
+    top->appendItem(*readyItem);
+    EXPECT_EQ(errors.codes(), (std::vector<int32_t> { 75, 75, 75, 75, 75 }));
+    EXPECT_EQ(top->getNumberOfItems(), 1);
+    EXPECT_EQ(bottom->getNumberOfItems(), 0);
+    EXPECT_FALSE(top->isAttached());
+    EXPECT_FALSE(readyItem->isAttached());
+    EXPECT_EQ(top->getTitle(), ""); // refused before the title changed
+    KBag* subs = top->getSubMenus();
+    EXPECT_EQ(subs->getSize(), 2);
+    delete subs;
+}
+
+TEST_F(MenuTest, AnAttachedSubmenuItemKeepsItsSubmenu)
+{
+    KMenuPtr menu(new KMenu());
+    KMenuPtr sub(new KMenu());
+    KMenuPtr other(new KMenu());
+    menu->appendSubMenu(*sub, KString("Sub"));
+    KMenuItem& item = menu->getItemAt(1);
+    ErrorRecorder errors;
+    item.setSubMenu(*other);
+    item.resetSubMenu();
+    EXPECT_EQ(errors.codes(), (std::vector<int32_t> { 70, 70 }));
+    EXPECT_EQ(&item.getSubMenu(), sub.getObjectPointer());
+    EXPECT_EQ(&sub->getParentMenuItem(), &item);
+    EXPECT_EQ(other->getType(), KMenu::PlainKind);
+    // Once the item has left the menu, its submenu may change.
+    KMenuItemPtr hold(item);
+    menu->removeItem(item);
+    errors.clear();
+    hold->resetSubMenu();
+    hold->setSubMenu(*other);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(sub->getType(), KMenu::PlainKind);
+    EXPECT_EQ(other->getType(), KMenu::SubMenuKind);
+}
+
 TEST_F(MenuTest, LookupsFindTheFirstMatchAndReportMisses)
 {
     KMenuPtr menu(new KMenu());
@@ -294,6 +348,32 @@ TEST_F(MenuTest, MisuseIsReported)
     sub->setType(KMenu::PlainKind);
     menu->getItemAt(1).setType(kSeparatorMenuItem);
     EXPECT_EQ(errors.codes(), (std::vector<int32_t> { 70, 75, 75, 70 }));
+    errors.clear();
+    menu->removeItemAt(2);
+    menu->removeItemAt(0);
+    EXPECT_EQ(errors.codes(), (std::vector<int32_t> { 72, 72 }));
+    EXPECT_EQ(menu->getNumberOfItems(), 1);
+}
+
+TEST_F(MenuTest, EmptyReferenceGettersReportAndAnswerAStandIn)
+{
+    KMenuPtr menu(new KMenu());
+    KMenuItemPtr item(new KMenuItem());
+    KMenuBarPtr bar(new KMenuBar());
+    const std::vector<std::pair<const char*, std::function<void()>>> getters {
+        { "item's submenu", [&] { EXPECT_EQ(item->getSubMenu().getNumberOfItems(), 0); } },
+        { "item's data", [&] { item->getData().getClass(); } },
+        { "item's menu", [&] { EXPECT_FALSE(item->getParentMenu().isAttached()); } },
+        { "menu's bar", [&] { EXPECT_EQ(menu->getParentMenuBar().getMenus().getSize(), 0); } },
+        { "menu's item", [&] { EXPECT_EQ(menu->getParentMenuItem().getID(), -1); } },
+        { "bar's Exit item", [&] { EXPECT_FALSE(bar->getExitItem().isAttached()); } },
+        { "bar's Preferences item", [&] { EXPECT_FALSE(bar->getPreferencesItem().isAttached()); } },
+    };
+    for (const auto& [name, get] : getters) {
+        ErrorRecorder errors;
+        get();
+        EXPECT_EQ(errors.codes(), std::vector<int32_t> { 18 }) << name;
+    }
 }
 
 TEST_F(MenuTest, EnablingAMenuEnablesEveryItem)
@@ -357,6 +437,26 @@ protected:
         file.releaseObject();
         edit.releaseObject();
         MenuTest::TearDown();
+    }
+    // Ctrl and the key pressed in the window; true when the table took it.
+    bool pressWithControl(platform::WindowHandle w, uint32_t key)
+    {
+        namespace t = platform::synthetic;
+        commandsSeen.clear();
+        t::sendKey(w, true, platform::VK_CONTROL, {}, t::ModControl);
+        t::sendKey(w, true, key, {}, t::ModControl);
+        bool hit = false;
+        platform::NativeMessage m;
+        while (platform::peekMessage(m)) {
+            if (m.message == platform::WM_KEYDOWN && m.wParam == key)
+                hit = platform::translateAccelerator(w, getAcceleratorTableWin32(), m);
+            else
+                platform::dispatchMessage(m);
+        }
+        t::sendKey(w, false, key, {}, t::ModControl);
+        t::sendKey(w, false, platform::VK_CONTROL, {}, 0);
+        pump();
+        return hit;
     }
     std::vector<std::string> barTexts() const
     {
@@ -485,25 +585,8 @@ TEST_F(MenuBarTest, AcceleratorsComeFromEnabledItemsOfTheInstalledBar)
     ASSERT_TRUE(hasAcceleratorTableWin32());
     EXPECT_FALSE(isAcceleratorTableStaleWin32());
 
-    namespace t = platform::synthetic;
     platform::WindowHandle w = makeOwner();
-    auto press = [&](uint32_t key) {
-        commandsSeen.clear();
-        t::sendKey(w, true, platform::VK_CONTROL, {}, t::ModControl);
-        t::sendKey(w, true, key, {}, t::ModControl);
-        bool hit = false;
-        platform::NativeMessage m;
-        while (platform::peekMessage(m)) {
-            if (m.message == platform::WM_KEYDOWN && m.wParam == key)
-                hit = platform::translateAccelerator(w, getAcceleratorTableWin32(), m);
-            else
-                platform::dispatchMessage(m);
-        }
-        t::sendKey(w, false, key, {}, t::ModControl);
-        t::sendKey(w, false, platform::VK_CONTROL, {}, 0);
-        pump();
-        return hit;
-    };
+    auto press = [&](uint32_t key) { return pressWithControl(w, key); };
     ASSERT_TRUE(press('O'));
     ASSERT_EQ(commandsSeen.size(), 1u);
     EXPECT_EQ(getMenuItemWithIDWin32(platform::loWord(commandsSeen[0])), &file->getItemWithTitle(KString("Open")));
@@ -512,6 +595,33 @@ TEST_F(MenuBarTest, AcceleratorsComeFromEnabledItemsOfTheInstalledBar)
     EXPECT_FALSE(press('S'));  // disabled item
     EXPECT_FALSE(press('X'));  // disabled menu
     EXPECT_FALSE(press('H'));  // the Help menu is not in the list
+}
+
+TEST_F(MenuBarTest, AcceleratorKeysAreTheShortcutCodesInCollectionOrder)
+{
+    file->appendItem(KString("Open"), 'O');
+    edit->appendItem(KString("Other"), 'O');
+    edit->appendItem(KString("Lower"), 'o');
+    EXPECT_EQ(entry(*edit, 2).text, "Lower\tCtrl+o");
+    host.installed = bar.getObjectPointer();
+    invalidateAcceleratorTableWin32();
+    KMenuBar::generateAcceleratorTable();
+    ASSERT_TRUE(hasAcceleratorTableWin32());
+
+    platform::WindowHandle w = makeOwner();
+    // Both O items are in the table; the first collected takes the key.
+    ASSERT_TRUE(pressWithControl(w, 'O'));
+    ASSERT_EQ(commandsSeen.size(), 1u);
+    EXPECT_EQ(getMenuItemWithIDWin32(platform::loWord(commandsSeen[0])), &file->getItemAt(1));
+    file->getItemAt(1).disable();
+    KMenuBar::generateAcceleratorTable();
+    ASSERT_TRUE(pressWithControl(w, 'O'));
+    ASSERT_EQ(commandsSeen.size(), 1u);
+    EXPECT_EQ(getMenuItemWithIDWin32(platform::loWord(commandsSeen[0])), &edit->getItemAt(1));
+    // A lower-case shortcut is its character code read as a key code.
+    ASSERT_TRUE(pressWithControl(w, 0x6F));
+    ASSERT_EQ(commandsSeen.size(), 1u);
+    EXPECT_EQ(getMenuItemWithIDWin32(platform::loWord(commandsSeen[0])), &edit->getItemAt(2));
 }
 
 TEST_F(MenuBarTest, PicksInTheWindowsBarComeBackAsCommands)
