@@ -119,7 +119,8 @@ template <class T> T& memberOrPlaceholder(const KThingPtr& member)
 {
     if (member.hasObject())
         return static_cast<T&>(member.getObject());
-    member.getObject();
+    // The pointer's own report, without binding its null reference.
+    reportError(18, "KThing& KThingPtr::getObject() const");
     return uiPlaceholder<T>();
 }
 
