@@ -176,6 +176,14 @@ void KApplication::setLocalizer(KLocalizer& L) { localizer.setObject(L); }
 
 void KApplication::resetLocalizer() { localizer.releaseObject(); }
 
+KString KApplication::translate(const char* English)
+{
+    KLocalizerPtr localizer;
+    if (!theApplication || !theApplication->getLocalizer(localizer))
+        return KString(English);
+    return localizer->translate(KString(English));
+}
+
 bool KApplication::getLocalizer(KLocalizerPtr& P) const
 {
     P.releaseObject();

@@ -56,6 +56,9 @@ public:
 
     static KApplication* getApplication() { return theApplication; }
     static bool hasApplication() { return theApplication != nullptr; }
+    // The running application's translation of a built-in English text;
+    // the text itself while there is no application or localizer.
+    static KString translate(const char* English);
     // Drops the application's hold on itself; the object dies unless
     // someone else holds it. The program calls it once its run is over.
     static void releaseApplication();

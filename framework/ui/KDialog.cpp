@@ -29,16 +29,6 @@ constexpr const char* kEmptyPointer = "KThing& KThingPtr::getObject() const";
 
 KDialogControls* dialogControls = nullptr;
 
-// The application's translation; the English text itself without one.
-KString translated(const char* English)
-{
-    KApplication* application = KApplication::getApplication();
-    KLocalizerPtr localizer;
-    if (!application || !application->getLocalizer(localizer))
-        return KString(English);
-    return localizer->translate(KString(English));
-}
-
 std::string bytesOf(const KString& S)
 {
     return S.getText() ? std::string(S.getText(), static_cast<size_t>(S.getLength())) : std::string();
@@ -86,9 +76,9 @@ void KDialog::setDialogControls(KDialogControls* Controls) { dialogControls = Co
 KDialogControls* KDialog::getDialogControls() { return dialogControls; }
 
 KDialog::KDialog()
-    : okTitle(translated("OK"))
-    , cancelTitle(translated("Cancel"))
-    , applyTitle(translated("Apply"))
+    : okTitle(KApplication::translate("OK"))
+    , cancelTitle(KApplication::translate("Cancel"))
+    , applyTitle(KApplication::translate("Apply"))
 {
     windowLayer = DialogLayer;
     styleFlags.setFlags(CaptionStyle);

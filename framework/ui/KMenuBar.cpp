@@ -13,19 +13,12 @@ K_DEFINE_CLASS(KMenuBar)
 
 namespace {
 
-std::string bytesOf(const KString& S) { return S.getText() ? std::string(S.getText(), S.getLength()) : std::string(); }
+std::string bytesOf(const KString& S)
+{
+    return S.getText() ? std::string(S.getText(), S.getLength()) : std::string();
+}
 
 KMenu& menuOf(const KBag& menus, int32_t index) { return static_cast<KMenu&>(menus.getAt(index)); }
-
-// The application's translation; the English text itself without one.
-KString translated(const char* English)
-{
-    KApplication* application = KApplication::getApplication();
-    KLocalizerPtr localizer;
-    if (!application || !application->getLocalizer(localizer))
-        return KString(English);
-    return localizer->translate(KString(English));
-}
 
 KMenu& placeholderMenu()
 {
@@ -38,7 +31,7 @@ KMenu& placeholderMenu()
 KMenuBar::KMenuBar()
 {
     nativeBar = createNativeMenuBarWin32();
-    helpTitle = translated("Help");
+    helpTitle = KApplication::translate("Help");
     flags.set(EnabledFlag);
 }
 
@@ -260,7 +253,7 @@ KMenuItem& KMenuBar::getPreferencesItem() const
 void KMenuBar::appendExitItem(KMenu& M, bool SeparatorFirst)
 {
     KMenuItemPtr item(new KMenuItem());
-    item->setTitle(translated("E&xit\tAlt+F4"));
+    item->setTitle(KApplication::translate("E&xit\tAlt+F4"));
     setExitItem(*item);
     if (SeparatorFirst)
         M.appendSeparator();
@@ -270,7 +263,7 @@ void KMenuBar::appendExitItem(KMenu& M, bool SeparatorFirst)
 void KMenuBar::appendPreferencesItem(KMenu& M, bool SeparatorFirst)
 {
     KMenuItemPtr item(new KMenuItem());
-    item->setTitle(translated("Preferences..."));
+    item->setTitle(KApplication::translate("Preferences..."));
     setPreferencesItem(*item);
     if (SeparatorFirst)
         M.appendSeparator();

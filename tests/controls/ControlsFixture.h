@@ -23,6 +23,7 @@
 #include "ui/KWindow.h"
 #include "ui/KWindowClassBinding.h"
 #include "ui/KWindowManager.h"
+#include "ui/WindowFixture.h"
 
 #include <string>
 #include <vector>
@@ -102,18 +103,9 @@ public:
     }
     ~ControlsFixture()
     {
-        KBag open(KWindowManager::getWindowManager().getWindowList());
-        for (int32_t i = 0; i < open.getSize(); ++i)
-            static_cast<KWindow&>(open.getAt(i)).close();
-        open.removeAll();
-        pump();
+        wintest::closeListedWindows();
         KCursorManager::destroyCursorManager();
-        KWindowManager::destroyWindowManager();
-        setInputRouting(nullptr);
-        setWindowServicesWin32(nullptr);
-        platform::NativeMessage m;
-        while (platform::peekMessage(m, nullptr, true)) { }
-        KApplication::releaseApplication();
+        wintest::endWindowServices();
         KClass::unregisterAll();
     }
 

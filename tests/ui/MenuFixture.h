@@ -25,6 +25,7 @@
 #include "ui/KWindow.h"
 #include "ui/KWindowClassBinding.h"
 #include "ui/KWindowManager.h"
+#include "ui/WindowFixture.h"
 
 #include <string>
 #include <vector>
@@ -114,18 +115,10 @@ protected:
         open.releaseObject();
         file.releaseObject();
         bar.releaseObject();
-        KBag all(KWindowManager::getWindowManager().getWindowList());
-        for (int32_t i = 0; i < all.getSize(); ++i)
-            static_cast<KWindow&>(all.getAt(i)).close();
-        all.removeAll();
+        wintest::closeListedWindows();
         window.releaseObject();
         pump();
-        KWindowManager::destroyWindowManager();
-        setInputRouting(nullptr);
-        setWindowServicesWin32(nullptr);
-        platform::NativeMessage m;
-        while (platform::peekMessage(m, nullptr, true)) { }
-        KApplication::releaseApplication();
+        wintest::endWindowServices();
         KClass::unregisterAll();
     }
     KMenuManager& manager() { return KMenuManager::getMenuManager(); }

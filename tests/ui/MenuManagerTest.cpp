@@ -28,6 +28,7 @@
 #include "ui/KWindow.h"
 #include "ui/KWindowClassBinding.h"
 #include "ui/KWindowManager.h"
+#include "ui/WindowFixture.h"
 
 #include <string>
 #include <vector>
@@ -153,12 +154,7 @@ protected:
         window->close();
         window.releaseObject();
         pump();
-        KWindowManager::destroyWindowManager();
-        setInputRouting(nullptr);
-        setWindowServicesWin32(nullptr);
-        platform::NativeMessage m;
-        while (platform::peekMessage(m, nullptr, true)) { }
-        KApplication::releaseApplication();
+        wintest::endWindowServices();
         KClass::unregisterAll();
     }
     KMenuManager& manager() { return KMenuManager::getMenuManager(); }

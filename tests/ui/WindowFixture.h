@@ -19,6 +19,28 @@
 
 namespace wintest {
 
+// Every window the manager lists is closed, and what that posts delivered.
+inline void closeListedWindows()
+{
+    KBag open(KWindowManager::getWindowManager().getWindowList());
+    for (int32_t i = 0; i < open.getSize(); ++i)
+        static_cast<KWindow&>(open.getAt(i)).close();
+    open.removeAll();
+    pumpUntilQuiet();
+}
+
+// The window manager, the routing and the window services go, no native
+// message outlives the test, and the application is released.
+inline void endWindowServices()
+{
+    KWindowManager::destroyWindowManager();
+    setInputRouting(nullptr);
+    setWindowServicesWin32(nullptr);
+    platform::NativeMessage m;
+    while (platform::peekMessage(m, nullptr, true)) { }
+    KApplication::releaseApplication();
+}
+
 // An application whose window hooks record what reached them.
 class WindowTestApplication : public KApplication {
 public:
@@ -78,17 +100,8 @@ public:
     }
     ~WindowFixture()
     {
-        KBag open(KWindowManager::getWindowManager().getWindowList());
-        for (int32_t i = 0; i < open.getSize(); ++i)
-            static_cast<KWindow&>(open.getAt(i)).close();
-        open.removeAll();
-        pump();
-        KWindowManager::destroyWindowManager();
-        setInputRouting(nullptr);
-        setWindowServicesWin32(nullptr);
-        platform::NativeMessage m;
-        while (platform::peekMessage(m, nullptr, true)) { }
-        KApplication::releaseApplication();
+        closeListedWindows();
+        endWindowServices();
     }
 
     WindowTestApplication& app() { return *application; }
