@@ -379,18 +379,26 @@ void KApplication::pumpEvents()
 bool KApplication::getWaitTime(int32_t& limit) const
 {
     limit = 0;
-    if (!idleTasks.isEmpty())
-        return false;
+    // A task whose own idle call is on the stack (a modal wait inside it)
+    // cannot run again until that returns, so it cannot keep us awake.
+    for (int32_t i = 0; i < idleTasks.getSize(); ++i)
+        if (idleTasks.hasObjectAt(i) && !idleTasks[i].isFlagSet(KThing::Busy))
+            return false;
     if (flags.isSet(PollingFlag))
         return false;
     // Events held back while a system dialog is open cannot end a wait.
     if (hasPendingEvents() && !isNativeDialogOpen())
         return false;
-    if (!KTimerManager::hasTimerManager() || KTimerManager::getTimerManager().getTimerCount() == 0)
+    if (!KTimerManager::hasTimerManager())
+        return true;
+    // Likewise no timer fires while the manager's firing pass is on the
+    // stack (a dialog run from a timer's handler): none can end the wait.
+    const KTimerManager& timers = KTimerManager::getTimerManager();
+    if (timers.getTimerCount() == 0 || timers.isFlagSet(KThing::Busy))
         return true;
     // A timer is due once more than its period has passed: one tick after
     // its next due time. Until then the wait is bounded, never spun.
-    const int32_t d = static_cast<int32_t>(KTimerManager::getTimerManager().getNextDueTime() - knsGetTicks());
+    const int32_t d = static_cast<int32_t>(timers.getNextDueTime() - knsGetTicks());
     if (d < 0)
         return false;
     limit = d + 1;

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <time.h>
@@ -294,4 +295,78 @@ TEST_F(RunLoopTest, AWaitingPassSleepsEvenInsideAPollingPassAndReportsTheQuit)
     EXPECT_LT(cpu, 0.1);
     // The quit taken by the inner pass still ends the run.
     EXPECT_EQ(getExitCodeWin32(), 6);
+}
+
+namespace {
+
+// Waits as a modal dialog does until a quit posted from another thread
+// 300 ms later, measuring the processor time the wait took.
+struct QuitAfterAWait {
+    double cpu = 1;
+    Clock::duration waited {};
+    void wait(TestApplication& app)
+    {
+        std::thread ender([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            platform::postThreadMessage(platform::WM_QUIT, 7, 0);
+        });
+        const auto start = Clock::now();
+        const double cpuAtStart = cpuSeconds();
+        while (app.waitAndPollEvents()) { }
+        cpu = cpuSeconds() - cpuAtStart;
+        waited = Clock::now() - start;
+        ender.join();
+    }
+};
+
+class WaitingIdleTask : public KThing {
+public:
+    void idle() override
+    {
+        if (std::exchange(waitOnce, false))
+            measure.wait(*app);
+    }
+    TestApplication* app = nullptr;
+    bool waitOnce = true;
+    QuitAfterAWait measure;
+};
+
+}
+
+// No timer fires while a timer's handler runs, so one falling due must
+// not keep a wait inside that handler awake.
+TEST_F(RunLoopTest, AWaitInsideATimersHandlerSleepsThoughOtherTimersFallDue)
+{
+    Watchdog watchdog(20000);
+    KTimerPtr overdue;
+    KThingPtr overdueTarget(new TimerAction());
+    QuitAfterAWait measure;
+    app().onStartUp = [&] {
+        startTimer(10, 0, [&](KTimer&) {
+            overdue = new KTimer();
+            overdue->setTarget(*overdueTarget);
+            overdue->setPeriod(1);
+            overdue->start();
+            measure.wait(app());
+        });
+    };
+    app().run(testMainWindowName());
+    EXPECT_EQ(getExitCodeWin32(), 7);
+    EXPECT_GE(measure.waited, std::chrono::milliseconds(250));
+    EXPECT_LT(measure.cpu, 0.1);
+    overdue->stop();
+}
+
+// An idle task cannot run again inside its own idle call, so it must not
+// keep a wait there awake either.
+TEST_F(RunLoopTest, AWaitInsideAnIdleCallSleepsThoughItsTaskIsRegistered)
+{
+    Watchdog watchdog(20000);
+    KPtrOf<WaitingIdleTask, KThingPtr> task(new WaitingIdleTask());
+    task->app = &app();
+    app().onStartUp = [&] { app().addIdleTask(*task); };
+    app().run(testMainWindowName());
+    EXPECT_EQ(getExitCodeWin32(), 7);
+    EXPECT_GE(task->measure.waited, std::chrono::milliseconds(250));
+    EXPECT_LT(task->measure.cpu, 0.1);
 }
