@@ -8,6 +8,7 @@
 #include "core/KString.h"
 #include "graphics/NativeDeviceWin32.h"
 #include "kernel/KNativeEvent.h"
+#include "kernel/win32/KMessageTranslationWin32.h"
 #include "kernel/win32/KWindowServicesWin32.h"
 #include "platform/GraphicDevice.h"
 #include "platform/Messages.h"
@@ -25,7 +26,10 @@ KControl* controlProperty(platform::WindowHandle window)
     return window ? reinterpret_cast<KControl*>(platform::getProperty(window, kControlProperty)) : nullptr;
 }
 
-KControl& childAt(const KBag& children, int32_t position) { return static_cast<KControl&>(children.getAt(position)); }
+KControl& childAt(const KBag& children, int32_t position)
+{
+    return static_cast<KControl&>(children.getAt(position));
+}
 
 // The controls' half of what the native window layer asks.
 class KControlServicesWin32 : public KWindowServices {
@@ -182,8 +186,8 @@ void invalidateChildControlsWin32(KControl& control)
     }
 }
 
-platform::WindowHandle getNativeParentWin32(const KControl& control, int32_t& x, int32_t& y, int32_t& width,
-                                            int32_t& height)
+platform::WindowHandle getNativeParentWin32(
+    const KControl& control, int32_t& x, int32_t& y, int32_t& width, int32_t& height)
 {
     const KGraphicRectangle frame = control.getFrame();
     x = frame.getX();
@@ -242,8 +246,8 @@ KControl* findControlWin32(platform::WindowHandle window)
     return nullptr;
 }
 
-platform::LResult controlWindowProcWin32(platform::WindowHandle window, uint32_t message, platform::WParam wParam,
-                                         platform::LParam lParam)
+platform::LResult controlWindowProcWin32(
+    platform::WindowHandle window, uint32_t message, platform::WParam wParam, platform::LParam lParam)
 {
     platform::WindowProc old = getOldWndProcWin32(window);
     platform::WindowHandle target = window;
@@ -266,15 +270,7 @@ platform::LResult controlWindowProcWin32(platform::WindowHandle window, uint32_t
         break;
     }
     if (KControl* control = controlProperty(target)) {
-        KNativeMessageRecord record;
-        record.window = reinterpret_cast<uintptr_t>(window);
-        record.message = message;
-        record.wParam = wParam;
-        record.lParam = lParam;
-        record.time = platform::getMessageTime();
-        const platform::NativePoint cursor = platform::getMessagePos();
-        record.x = static_cast<int16_t>(cursor.x);
-        record.y = static_cast<int16_t>(cursor.y);
+        const KNativeMessageRecord record = makeMessageRecordWin32(window, message, wParam, lParam);
         KControlPtr holdControl(*control);
         KNativeEventPtr event(*makeNativeEventWin32(record));
         control->processNativeEvent(static_cast<KNativeEvent&>(event.getObject()));
@@ -308,5 +304,6 @@ void setControlTextWin32(const KControl& control, const KString& Text)
 void setControlCheckWin32(const KControl& control, bool Checked)
 {
     if (platform::WindowHandle h = getControlHWNDWin32(control))
-        platform::sendMessage(h, platform::BM_SETCHECK, Checked ? platform::BST_CHECKED : platform::BST_UNCHECKED, 0);
+        platform::sendMessage(
+            h, platform::BM_SETCHECK, Checked ? platform::BST_CHECKED : platform::BST_UNCHECKED, 0);
 }

@@ -4,6 +4,7 @@
 #include "kernel/KApplicationEvent.h"
 #include "kernel/KApplicationManagers.h"
 #include "kernel/KEventQueue.h"
+#include "kernel/win32/KMessageTranslationWin32.h"
 #include "kernel/win32/KNativeMessagePumpWin32.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
@@ -27,16 +28,7 @@ platform::LResult proc(
         return 0;
     }
     if (application && message != platform::WM_APP) {
-        KNativeMessageRecord record;
-        record.window = reinterpret_cast<uintptr_t>(window);
-        record.message = message;
-        record.wParam = wParam;
-        record.lParam = lParam;
-        record.time = platform::getMessageTime();
-        const platform::NativePoint where = platform::getMessagePos();
-        record.x = where.x;
-        record.y = where.y;
-        if (KEvent* event = kksTranslateMessage(record))
+        if (KEvent* event = kksTranslateMessage(makeMessageRecordWin32(window, message, wParam, lParam)))
             sendEvent(*event);
     }
     return platform::defaultWindowProc(window, message, wParam, lParam);
