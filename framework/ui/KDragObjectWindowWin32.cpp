@@ -49,6 +49,10 @@ void destroyDragObjectWindowWin32(platform::WindowHandle window)
 {
     if (!window)
         return;
+    // The object must not go on naming a window that is gone.
+    auto* D = reinterpret_cast<KDragObject*>(platform::getProperty(window, kDragObjectPropertyName));
+    if (D && D->getNativeWindow() == window)
+        D->resetNativeWindow();
     platform::removeProperty(window, kDragObjectPropertyName);
     platform::destroyWindow(window);
 }

@@ -487,6 +487,7 @@ TEST_F(DragObjectsLayerTest, ADragObjectWindowIsABorderedChildAtTheObjectsBounds
 
     destroyDragObjectWindowWin32(h);
     EXPECT_FALSE(platform::isWindow(h));
+    EXPECT_FALSE(D.hasNativeWindow());
     destroyDragObjectWindowWin32(nullptr);
 }
 
