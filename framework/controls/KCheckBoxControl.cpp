@@ -58,7 +58,7 @@ void KCheckBoxControl::setDrawState(int32_t state) { KControl::setDrawState(stat
 void KCheckBoxControl::createNativeControl()
 {
     if (createNativeWindow("button", platform::BS_CHECKBOX, title) && isSelected())
-        platform::sendMessage(getControlHWNDWin32(*this), platform::BM_SETCHECK, platform::BST_CHECKED, 0);
+        setControlCheckWin32(*this, true);
     getFlags().reset(kNativeLookFlags);
 }
 

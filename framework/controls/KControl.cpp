@@ -4,6 +4,7 @@
 #include "controls/KControlsLayer.h"
 #include "controls/KNativeControlWin32.h"
 #include "core/KError.h"
+#include "core/KPlaceholder.h"
 #include "kernel/KCursorManager.h"
 #include "kernel/KEventQueue.h"
 #include "kernel/KKeyEvent.h"
@@ -18,7 +19,6 @@
 #include "platform/NativeControls.h"
 #include "platform/SystemColors.h"
 #include "platform/Window.h"
-#include "ui/KUiPlaceholder.h"
 
 #include <algorithm>
 #include <string>
@@ -37,11 +37,6 @@ KControl::DragDecorationDrawer dragDecorationDrawer = nullptr;
 KControl& childAt(const KBag& children, int32_t position)
 {
     return static_cast<KControl&>(children.getAt(position));
-}
-
-std::string bytesOf(const KString& S)
-{
-    return S.getText() ? std::string(S.getText(), static_cast<size_t>(S.getLength())) : std::string();
 }
 
 }
@@ -222,7 +217,7 @@ KControl& KControl::getParentControl() const
     KThing* parent = nullptr;
     if (!parentControl.isValid(&parent)) {
         reportError(18, "KControl& KControl::getParentControl() const");
-        return uiPlaceholder<KControl>();
+        return placeholderOf<KControl>();
     }
     return static_cast<KControl&>(*parent);
 }
@@ -242,7 +237,7 @@ KInteractiveElement& KControl::getDragObject() const
     KThing* D = nullptr;
     if (!dragObject.isValid(&D)) {
         reportError(18, "KDragObject& KControl::getDragObject() const");
-        return uiPlaceholder<KInteractiveElement>();
+        return placeholderOf<KInteractiveElement>();
     }
     return static_cast<KInteractiveElement&>(*D);
 }
@@ -260,13 +255,10 @@ bool KControl::getDragObject(KInteractiveElementPtr& P) const
 bool KControl::getParentWindow(KWindowPtr& P) const
 {
     P.releaseObject();
-    KThing* parent = nullptr;
-    if (parentControl.isValid(&parent))
-        return static_cast<KControl*>(parent)->getParentWindow(P);
-    KThing* own = nullptr;
-    if (!window.isValid(&own))
+    KWindow* W = findParentWindow();
+    if (!W)
         return false;
-    P.setObject(*static_cast<KWindow*>(own));
+    P.setObject(*W);
     return true;
 }
 
@@ -286,9 +278,20 @@ KWindow& KControl::getParentWindow() const
     KWindowPtr P;
     if (!getParentWindow(P)) {
         reportError(18, "KWindow& KControl::getParentWindow() const");
-        return uiPlaceholder<KWindow>();
+        return placeholderOf<KWindow>();
     }
     return static_cast<KWindow&>(P.getObject());
+}
+
+void KControl::leaveParentOrLayer()
+{
+    // A control has one place: the former parent or layer would otherwise
+    // keep it and later take it apart.
+    KControlPtr former;
+    if (getParentControl(former))
+        static_cast<KControl&>(former.getObject()).removeChild(*this);
+    else if (auto* layer = dynamic_cast<KControlsLayer*>(getLayerPointer()))
+        layer->removeControl(*this);
 }
 
 void KControl::addChild(KControl& child)
@@ -297,13 +300,7 @@ void KControl::addChild(KControl& child)
     if (children.has(child) || &child == this || child.containsDescendant(*this))
         return;
     KControlPtr hold(child);
-    // A control has one place: it leaves its former parent or layer first,
-    // which would otherwise keep it and later take it apart.
-    KControlPtr former;
-    if (child.getParentControl(former))
-        static_cast<KControl&>(former.getObject()).removeChild(child);
-    else if (auto* layer = dynamic_cast<KControlsLayer*>(child.getLayerPointer()))
-        layer->removeControl(child);
+    child.leaveParentOrLayer();
     children.append(child);
     if (!isEnabled())
         child.disable();
@@ -377,7 +374,7 @@ KControl& KControl::getChild(const KGraphicPoint& P) const
     KControlPtr out;
     if (!findChildAt(P, out)) {
         reportError(18, "KControl& KControl::getChild(KGraphicPoint& P) const");
-        return uiPlaceholder<KControl>();
+        return placeholderOf<KControl>();
     }
     // The tree holds the child; the answer stays valid after out goes.
     return static_cast<KControl&>(out.getObject());
@@ -408,7 +405,7 @@ KControl& KControl::getChild(int32_t ID) const
     KControlPtr out;
     if (!findChildWithID(ID, out)) {
         reportError(18, "KControl& KControl::getChild(long ID) const");
-        return uiPlaceholder<KControl>();
+        return placeholderOf<KControl>();
     }
     return static_cast<KControl&>(out.getObject());
 }
@@ -680,7 +677,7 @@ bool KControl::createNativeWindow(const char* className, uint32_t classStyle, co
         return false;
     platform::WindowCreation creation;
     creation.className = className;
-    creation.title = bytesOf(title);
+    creation.title = title.getBytes();
     creation.style = kChildStyle | (isVisible() ? platform::WS_VISIBLE : 0) | classStyle;
     creation.x = x;
     creation.y = y;
@@ -904,11 +901,13 @@ bool KControl::processNativeEvent(KNativeEvent& event)
             return true;
         }
         sendMouseEvent(KMouseEvent::ButtonDown, button, event);
+        // Also when a drag object took the press and the capture: the
+        // release then reaches the window, which must know the button.
+        setCapturedButtonsWin32(button == 1, button == 2);
         if (hasDragObject()) {
             event.setResult(1);
             return true;
         }
-        setCapturedButtonsWin32(button == 1, button == 2);
         return false;
     }
     case platform::WM_LBUTTONUP:

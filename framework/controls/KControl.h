@@ -115,6 +115,8 @@ public:
     bool getParentWindow(KWindowPtr& P) const;
 
     void addChild(KControl& child);
+    // Out of its parent control or its layer, whichever holds it.
+    void leaveParentOrLayer();
     bool removeChild(KControl& child);
     void removeAllChildren();
     void bringChildToFront(KControl& child);
@@ -163,8 +165,8 @@ public:
 
     // Draws a drag object's decoration over a control it holds; the drag
     // objects install it.
-    using DragDecorationDrawer = void (*)(KInteractiveElement& dragObject, KGraphicDevice& device,
-                                          const KGraphicRectangle& rect);
+    using DragDecorationDrawer
+        = void (*)(KInteractiveElement& dragObject, KGraphicDevice& device, const KGraphicRectangle& rect);
     static void setDragDecorationDrawer(DragDecorationDrawer drawer);
 
 protected:
@@ -178,7 +180,8 @@ protected:
     platform::WindowHandle getNativeWindowHandle() const;
     // Converts a message point of the control's window into window
     // coordinates (and its screen position).
-    void messagePointToWindow(platform::LParam lParam, KWidePoint& windowPoint, KWidePoint& screenPoint) const;
+    void messagePointToWindow(
+        platform::LParam lParam, KWidePoint& windowPoint, KWidePoint& screenPoint) const;
     // The point in this control's coordinates.
     KGraphicPoint toControlPoint(const KWidePoint& windowPoint) const;
 

@@ -2,8 +2,8 @@
 
 #include "controls/KControl.h"
 #include "core/KError.h"
+#include "core/KPlaceholder.h"
 #include "kernel/KApplication.h"
-#include "ui/KUiPlaceholder.h"
 #include "ui/KWindow.h"
 
 K_DEFINE_CLASS(KControlActionEvent)
@@ -40,7 +40,7 @@ KControl& KControlActionEvent::getControl() const
         return *control;
     // A target of another kind is no control either.
     reportError(18, "KThing& KThingPtr::getObject() const");
-    return uiPlaceholder<KControl>();
+    return placeholderOf<KControl>();
 }
 
 bool KControlActionEvent::hasControl() const { return targetControl(*this) != nullptr; }

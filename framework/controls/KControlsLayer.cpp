@@ -3,6 +3,7 @@
 #include "controls/KControl.h"
 #include "controls/KNativeControlWin32.h"
 #include "core/KError.h"
+#include "core/KPlaceholder.h"
 #include "graphics/KGraphicPoint.h"
 #include "graphics/KGraphicRectangle.h"
 #include "kernel/KApplication.h"
@@ -12,7 +13,6 @@
 #include "kernel/KMouseEvent.h"
 #include "platform/ToolTip.h"
 #include "platform/Window.h"
-#include "ui/KUiPlaceholder.h"
 #include "ui/KWindow.h"
 
 #include <string>
@@ -145,13 +145,7 @@ void KControlsLayer::addControl(KControl& control)
     if (controls.has(control))
         return;
     KControlPtr hold(control);
-    // A control has one place: it leaves its parent or other layer first,
-    // which would otherwise keep it and later take it apart.
-    KControlPtr former;
-    if (control.getParentControl(former))
-        static_cast<KControl&>(former.getObject()).removeChild(control);
-    else if (auto* other = dynamic_cast<KControlsLayer*>(control.getLayerPointer()); other && other != this)
-        other->removeControl(control);
+    control.leaveParentOrLayer();
     controls.append(control);
     if (KWindow* W = getWindowPointer())
         control.setWindow(*W);
@@ -240,7 +234,7 @@ KControl& KControlsLayer::getControl(const KGraphicPoint& P) const
     KControlPtr out;
     if (!findControlAt(P, out)) {
         reportError(18, "KControl& KControlsLayer::getControl(KGraphicPoint& P) const");
-        return uiPlaceholder<KControl>();
+        return placeholderOf<KControl>();
     }
     return static_cast<KControl&>(out.getObject());
 }
@@ -271,7 +265,7 @@ KControl& KControlsLayer::getControl(int32_t ID) const
     KControlPtr out;
     if (!findControl(ID, out)) {
         reportError(18, "KControl& KControlsLayer::getControl(long ID) const");
-        return uiPlaceholder<KControl>();
+        return placeholderOf<KControl>();
     }
     return static_cast<KControl&>(out.getObject());
 }
@@ -291,7 +285,7 @@ KControl& KControlsLayer::getMouseControl() const
     KControl* C = mouseControlPointer();
     if (!C) {
         reportError(18, "KControl& KControlsLayer::getMouseControl() const");
-        return uiPlaceholder<KControl>();
+        return placeholderOf<KControl>();
     }
     return *C;
 }
@@ -301,7 +295,7 @@ KControl& KControlsLayer::getCaptureControl() const
     KControl* C = captureControlPointer();
     if (!C) {
         reportError(18, "KControl& KControlsLayer::getCaptureControl() const");
-        return uiPlaceholder<KControl>();
+        return placeholderOf<KControl>();
     }
     return *C;
 }

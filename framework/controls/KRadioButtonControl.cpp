@@ -73,7 +73,7 @@ void KRadioButtonControl::setDrawState(int32_t state) { KControl::setDrawState(s
 void KRadioButtonControl::createNativeControl()
 {
     if (createNativeWindow("button", platform::BS_RADIOBUTTON, title) && isSelected())
-        platform::sendMessage(getControlHWNDWin32(*this), platform::BM_SETCHECK, platform::BST_CHECKED, 0);
+        setControlCheckWin32(*this, true);
 }
 
 void KRadioButtonControl::destroyNativeControl() { KControl::destroyNativeControl(); }

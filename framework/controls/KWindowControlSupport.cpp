@@ -3,7 +3,7 @@
 #include "controls/KControl.h"
 #include "controls/KControlsLayer.h"
 #include "core/KError.h"
-#include "ui/KUiPlaceholder.h"
+#include "core/KPlaceholder.h"
 #include "ui/KWindow.h"
 
 namespace {
@@ -79,21 +79,21 @@ KInteractiveElement& KWindowControlSupport::getControl(const KWindow& W, const K
 {
     if (KControlsLayer* layer = requiredLayerOf(W))
         return layer->getControl(P);
-    return uiPlaceholder<KControl>();
+    return placeholderOf<KControl>();
 }
 
 KInteractiveElement& KWindowControlSupport::getControl(const KWindow& W, int32_t ID)
 {
     if (KControlsLayer* layer = requiredLayerOf(W))
         return layer->getControl(ID);
-    return uiPlaceholder<KControl>();
+    return placeholderOf<KControl>();
 }
 
 KBag& KWindowControlSupport::getControls(const KWindow& W)
 {
     if (KControlsLayer* layer = requiredLayerOf(W))
         return layer->getControls();
-    return uiPlaceholder<KBag>();
+    return placeholderOf<KBag>();
 }
 
 void installWindowControls()

@@ -3,6 +3,7 @@
 #include "core/KComparable.h"
 
 #include <cstdint>
+#include <string>
 
 // The framework's text value: 8-bit bytes with an explicit length, held in a
 // heap block of exactly length + 1 bytes that ends in a zero, and the id of
@@ -18,6 +19,7 @@ class KString : public KComparable {
     K_DECLARE_CLASS(KString)
     void readFromFile(KFile& F) override;
     void writeToFile(KFile& F, int32_t Ver) override;
+
 public:
     KString();
     KString(const KString& other);
@@ -41,6 +43,11 @@ public:
     int32_t getLength() const { return length; }
     // Null when the string holds no block.
     const char* getText() const { return text; }
+    // The text's bytes as they are held (cp1252), for the platform edge.
+    std::string getBytes() const
+    {
+        return text ? std::string(text, static_cast<size_t>(length)) : std::string();
+    }
     // 0 for a position outside the text.
     char getCharAt(int32_t position) const;
     bool isEmpty() const { return length == 0; }

@@ -3,27 +3,16 @@
 #include "core/KClassReader.h"
 #include "core/KClassWriter.h"
 #include "core/KFile.h"
+#include "core/KPlaceholder.h"
 
 K_DEFINE_CLASS(KTextBlock)
-
-namespace {
-
-// What getLine hands back for a slot that holds no line, so that a caller
-// going on after the bag's report never touches a foreign object.
-KTextLine& placeholderLine()
-{
-    static KTextLine* line = new KTextLine();
-    return *line;
-}
-
-}
 
 KTextLine& KTextBlock::getLine(int32_t Index) const
 {
     // The bag reports a bad index and answers a plain object.
     if (auto* line = dynamic_cast<KTextLine*>(&lines[Index]))
         return *line;
-    return placeholderLine();
+    return placeholderOf<KTextLine>();
 }
 
 KTextBlock::KTextBlock() = default;

@@ -1,6 +1,7 @@
 #include "graphics/KTextBlockObject.h"
 
 #include "core/KError.h"
+#include "core/KPlaceholder.h"
 #include "graphics/KAlphaImage.h"
 #include "graphics/KImage.h"
 #include "graphics/KTextLineObject.h"
@@ -8,20 +9,6 @@
 #include <algorithm>
 
 K_DEFINE_CLASS(KTextBlockObject)
-
-namespace {
-
-constexpr const char* kEmptyPointer = "KThing& KThingPtr::getObject() const";
-
-// What the getters hand out after their report, so that a caller that goes
-// on never holds a null reference. Made on first use, never released.
-template <class T> T& placeholder()
-{
-    static T* object = new T();
-    return *object;
-}
-
-}
 
 KTextBlockObject::KTextBlockObject() = default;
 
@@ -47,14 +34,7 @@ void KTextBlockObject::setTextBlock(KTextBlock& Block) { block.setObject(Block);
 
 void KTextBlockObject::removeTextBlock() { block.releaseObject(); }
 
-KTextBlock& KTextBlockObject::getTextBlock() const
-{
-    if (!block.hasObject()) {
-        reportError(18, kEmptyPointer);
-        return placeholder<KTextBlock>();
-    }
-    return *block;
-}
+KTextBlock& KTextBlockObject::getTextBlock() const { return memberOrPlaceholder<KTextBlock>(block); }
 
 bool KTextBlockObject::getTextBlock(KTextBlockPtr& Block) const
 {
@@ -72,11 +52,7 @@ void KTextBlockObject::removeGraphicDevice() { device.releaseObject(); }
 
 KGraphicDevice& KTextBlockObject::getGraphicDevice() const
 {
-    if (!device.hasObject()) {
-        reportError(18, kEmptyPointer);
-        return placeholder<KGraphicDevice>();
-    }
-    return *device;
+    return memberOrPlaceholder<KGraphicDevice>(device);
 }
 
 bool KTextBlockObject::getGraphicDevice(KGraphicDevicePtr& Device) const

@@ -3,21 +3,10 @@
 #include "core/KClassReader.h"
 #include "core/KClassWriter.h"
 #include "core/KFile.h"
+#include "core/KPlaceholder.h"
 #include "kernel/KNativeOS.h"
 
 K_DEFINE_CLASS(KTextLine)
-
-namespace {
-
-// What getStyleRun hands back for a slot that holds no run, so that a
-// caller going on after the bag's report never touches a foreign object.
-KTextStyleRun& placeholderRun()
-{
-    static KTextStyleRun* run = new KTextStyleRun();
-    return *run;
-}
-
-}
 
 KTextLine::KTextLine() = default;
 
@@ -66,7 +55,7 @@ KTextStyleRun& KTextLine::getStyleRun(int32_t Index) const
     // The bag reports a bad index and answers a plain object.
     if (auto* run = dynamic_cast<KTextStyleRun*>(&styleRuns[Index]))
         return *run;
-    return placeholderRun();
+    return placeholderOf<KTextStyleRun>();
 }
 
 void KTextLine::appendDefaultRun(int32_t Length)

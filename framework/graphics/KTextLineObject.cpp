@@ -1,6 +1,7 @@
 #include "graphics/KTextLineObject.h"
 
 #include "core/KError.h"
+#include "core/KPlaceholder.h"
 #include "graphics/KAlphaImage.h"
 #include "graphics/KImage.h"
 #include "graphics/KStyledTextServicesWin32.h"
@@ -12,16 +13,6 @@
 K_DEFINE_CLASS(KTextLineObject)
 
 namespace {
-
-constexpr const char* kEmptyPointer = "KThing& KThingPtr::getObject() const";
-
-// What the getters hand out after their report, so that a caller that goes
-// on never holds a null reference. Made on first use, never released.
-template <class T> T& placeholder()
-{
-    static T* object = new T();
-    return *object;
-}
 
 KString runCharacters(const KString& Text, int64_t Start, int64_t Length)
 {
@@ -73,14 +64,7 @@ void KTextLineObject::removeTextLine()
     setSize(KGraphicSize(0, 0));
 }
 
-KTextLine& KTextLineObject::getTextLine() const
-{
-    if (!line.hasObject()) {
-        reportError(18, kEmptyPointer);
-        return placeholder<KTextLine>();
-    }
-    return *line;
-}
+KTextLine& KTextLineObject::getTextLine() const { return memberOrPlaceholder<KTextLine>(line); }
 
 bool KTextLineObject::getTextLine(KTextLinePtr& Line) const
 {
@@ -98,11 +82,7 @@ void KTextLineObject::removeGraphicDevice() { device.releaseObject(); }
 
 KGraphicDevice& KTextLineObject::getGraphicDevice() const
 {
-    if (!device.hasObject()) {
-        reportError(18, kEmptyPointer);
-        return placeholder<KGraphicDevice>();
-    }
-    return *device;
+    return memberOrPlaceholder<KGraphicDevice>(device);
 }
 
 bool KTextLineObject::getGraphicDevice(KGraphicDevicePtr& Device) const

@@ -4,6 +4,7 @@
 #include "core/KClass.h"
 #include "core/KFlagSet.h"
 #include "core/KLocalizer.h"
+#include "core/KPlaceholder.h"
 #include "core/KString.h"
 #include "core/KThingPtr.h"
 #include "kernel/KEvent.h"
@@ -131,7 +132,7 @@ public:
     // of the window layer, held from init to shutdown.
     bool hasMainWindow() const { return mainWindow.hasObject(); }
     // Error 18 when there is none.
-    KThing& getMainWindow() const { return mainWindow.getObject(); }
+    KThing& getMainWindow() const { return memberOrPlaceholder<KThing>(mainWindow); }
     // Its native window, 0 while it has none; error 18 when there is no
     // main window.
     uintptr_t getMainNativeWindow() const;

@@ -22,11 +22,6 @@ bool inRange(int32_t index, int32_t last) { return index >= 0 && index <= last; 
 // Ticks wrap at 32 bits; the unsigned difference stays right across it.
 int32_t msSince(uint32_t start) { return static_cast<int32_t>(knsGetTicks() - start); }
 
-std::string bytesOf(const KString& text)
-{
-    return std::string(text.getText(), static_cast<size_t>(text.getLength()));
-}
-
 // The user may map a port name to another device file.
 void applyDevicePreference(int32_t number)
 {
@@ -37,7 +32,7 @@ void applyDevicePreference(int32_t number)
     const KString key = KString("COM") + static_cast<char>('0' + number);
     if (!preferences.hasValue(key))
         return;
-    platform::setSerialPortDevice(number, platform::cp1252ToUtf8(bytesOf(preferences.getString(key))));
+    platform::setSerialPortDevice(number, platform::cp1252ToUtf8(preferences.getString(key).getBytes()));
 }
 
 }
@@ -110,7 +105,7 @@ void KSerialPort::open(const KString& name)
     if (opened)
         return;
     portName = name;
-    const std::string device = bytesOf(name);
+    const std::string device = name.getBytes();
     applyDevicePreference(platform::serialPortNumber(device));
     handle = platform::openSerialPort(device);
     if (!handle)

@@ -1,6 +1,7 @@
 #include "ui/KDialog.h"
 
 #include "core/KError.h"
+#include "core/KPlaceholder.h"
 #include "core/KVariable.h"
 #include "graphics/KColor.h"
 #include "graphics/KGraphicSize.h"
@@ -12,7 +13,6 @@
 #include "platform/Window.h"
 #include "ui/KDialogControls.h"
 #include "ui/KLayer.h"
-#include "ui/KUiPlaceholder.h"
 #include "ui/KWindowEvent.h"
 #include "ui/KWindowManager.h"
 
@@ -25,45 +25,15 @@ namespace {
 constexpr uint32_t kDialogExStyle = platform::WS_EX_APPWINDOW | platform::WS_EX_ACCEPTFILES | 0x1;
 constexpr uint32_t kModalFrameStyle = 0x80;
 constexpr const char* kOpenFailure = "KDialog::open(OpenMode Mode, long StandardButtons)";
-constexpr const char* kEmptyPointer = "KThing& KThingPtr::getObject() const";
 
 KDialogControls* dialogControls = nullptr;
-
-std::string bytesOf(const KString& S)
-{
-    return S.getText() ? std::string(S.getText(), static_cast<size_t>(S.getLength())) : std::string();
-}
-
-bool holds(const KThingPtr& P, const KInteractiveElement& E)
-{
-    return P.getObjectPointer() == static_cast<const KThing*>(&E);
-}
-
-KInteractiveElement& buttonOrError(const KInteractiveElementPtr& P)
-{
-    if (!P.hasObject()) {
-        reportError(18, kEmptyPointer);
-        return uiPlaceholder<KInteractiveElement>();
-    }
-    return static_cast<KInteractiveElement&>(P.getObject());
-}
-
-bool fillButton(const KInteractiveElementPtr& P, KInteractiveElementPtr& Out)
-{
-    Out.setObject(nullptr);
-    if (!P.hasObject())
-        return false;
-    Out.setObject(static_cast<KInteractiveElement&>(P.getObject()));
-    return true;
-}
 
 // The owner of a new dialog: the front window, else the main window.
 platform::WindowHandle dialogOwner()
 {
     KWindowPtr front;
-    if (KWindowManager::hasWindowManager() && KWindowManager::getWindowManager().getWindowList().getSize() > 0
-        && KWindowManager::getWindowManager().findFrontWindow(front))
-        return static_cast<KWindow&>(front.getObject()).getNativeWindow();
+    if (KWindowManager::hasWindowManager() && KWindowManager::getWindowManager().findFrontWindow(front))
+        return front->getNativeWindow();
     KApplication* app = KApplication::getApplication();
     if (app && app->hasMainWindow())
         return reinterpret_cast<platform::WindowHandle>(app->getMainNativeWindow());
@@ -109,7 +79,7 @@ void KDialog::open(OpenMode Mode)
     platform::WindowCreation c;
     c.exStyle = kDialogExStyle;
     c.className = KDialogClassName;
-    c.title = bytesOf(title);
+    c.title = title.getBytes();
     c.style = getNativeStyle() | platform::WS_POPUP | kModalFrameStyle;
     c.x = R.getX();
     c.y = R.getY();
@@ -205,9 +175,9 @@ void KDialog::removeStandardButtons()
         if (containsControl(B))
             removeControl(B);
         // Return and Escape must not press a button that is gone.
-        if (holds(defaultButton, B))
+        if (defaultButton == B)
             resetDefaultButton();
-        if (holds(cancelButton, B))
+        if (cancelButton == B)
             KWindow::resetCancelButton();
         (this->*slot.reset)();
     }
@@ -262,25 +232,34 @@ void KDialog::setStandardButtons(int32_t Mask)
     }
 }
 
-KInteractiveElement& KDialog::getOKButton() const { return buttonOrError(okButton); }
-KInteractiveElement& KDialog::getCancelButton() const { return buttonOrError(cancelPushButton); }
-KInteractiveElement& KDialog::getApplyButton() const { return buttonOrError(applyButton); }
-bool KDialog::getOKButton(KInteractiveElementPtr& Out) const { return fillButton(okButton, Out); }
-bool KDialog::getCancelButton(KInteractiveElementPtr& Out) const { return fillButton(cancelPushButton, Out); }
-bool KDialog::getApplyButton(KInteractiveElementPtr& Out) const { return fillButton(applyButton, Out); }
+KInteractiveElement& KDialog::getOKButton() const
+{
+    return memberOrPlaceholder<KInteractiveElement>(okButton);
+}
+KInteractiveElement& KDialog::getCancelButton() const
+{
+    return memberOrPlaceholder<KInteractiveElement>(cancelPushButton);
+}
+KInteractiveElement& KDialog::getApplyButton() const
+{
+    return memberOrPlaceholder<KInteractiveElement>(applyButton);
+}
+bool KDialog::getOKButton(KInteractiveElementPtr& Out) const { return fillFrom(okButton, Out); }
+bool KDialog::getCancelButton(KInteractiveElementPtr& Out) const { return fillFrom(cancelPushButton, Out); }
+bool KDialog::getApplyButton(KInteractiveElementPtr& Out) const { return fillFrom(applyButton, Out); }
 
 bool KDialog::pressStandardButton(KInteractiveElement& Button)
 {
     int32_t eventType = 0;
     int32_t result = NoResult;
     bool closes = true;
-    if (holds(okButton, Button)) {
+    if (okButton == Button) {
         eventType = OKPressed;
         result = OKResult;
-    } else if (holds(cancelPushButton, Button)) {
+    } else if (cancelPushButton == Button) {
         eventType = CancelPressed;
         result = CancelResult;
-    } else if (holds(applyButton, Button)) {
+    } else if (applyButton == Button) {
         eventType = ApplyPressed;
         result = ApplyResult;
         closes = false;

@@ -7,6 +7,7 @@
 #include "core/KError.h"
 #include "core/KFileReference.h"
 #include "core/KFileType.h"
+#include "core/KPlaceholder.h"
 #include "core/KVolume.h"
 #include "graphics/KColor.h"
 #include "kernel/KApplication.h"
@@ -16,7 +17,6 @@
 #include "platform/Text.h"
 #include "platform/Window.h"
 #include "ui/KMenuManager.h"
-#include "ui/KUiPlaceholder.h"
 #include "ui/KWindow.h"
 #include "ui/KWindowManager.h"
 
@@ -141,7 +141,7 @@ KDialogHandler& KDialogHandler::getDialogHandler()
 {
     if (!theHandler.hasObject()) {
         reportError(18, "KThing& KThingPtr::getObject() const");
-        return uiPlaceholder<KDialogHandler>();
+        return placeholderOf<KDialogHandler>();
     }
     return theHandler.getObject();
 }

@@ -1,9 +1,9 @@
 #include "ui/KDragObject.h"
 
 #include "core/KError.h"
+#include "core/KPlaceholder.h"
 #include "graphics/KColor.h"
 #include "graphics/KGraphicDevice.h"
-#include "ui/KUiPlaceholder.h"
 #include "ui/KWindow.h"
 
 K_DEFINE_CLASS(KDragObject)
@@ -56,7 +56,7 @@ KInteractiveElement& KDragObject::getTarget() const
     if (targetElement.hasObject())
         return targetElement.getObject();
     reportError(18, "KInteractiveElement& KDragObject::getTarget() const");
-    return uiPlaceholder<KInteractiveElement>();
+    return placeholderOf<KInteractiveElement>();
 }
 
 void KDragObject::setWindow(KWindow& W) { window.setNativePtr(W); }
@@ -68,7 +68,7 @@ KWindow& KDragObject::getWindow() const
     if (KWindow* W = getWindowPointer())
         return *W;
     reportError(18, "KWindow& KDragObject::getWindow() const");
-    return uiPlaceholder<KWindow>();
+    return placeholderOf<KWindow>();
 }
 
 KWindow* KDragObject::getWindowPointer() const

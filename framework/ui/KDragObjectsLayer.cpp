@@ -1,12 +1,11 @@
 #include "ui/KDragObjectsLayer.h"
 
 #include "core/KError.h"
+#include "core/KPlaceholder.h"
 #include "kernel/KCursorManager.h"
 #include "kernel/KMouseEvent.h"
-#include "kernel/win32/KMouseTrackingWin32.h"
 #include "kernel/win32/KNativeServicesWin32.h"
 #include "platform/Window.h"
-#include "ui/KUiPlaceholder.h"
 #include "ui/KWindow.h"
 
 #include <algorithm>
@@ -118,7 +117,7 @@ KDragObject& KDragObjectsLayer::getDragObject(const KGraphicPoint& P) const
     if (findDragObject(P, found))
         return found.getObject();
     reportError(18, "KDragObject& KDragObjectsLayer::getDragObject(KGraphicPoint& P) const");
-    return uiPlaceholder<KDragObject>();
+    return placeholderOf<KDragObject>();
 }
 
 // --- selection ---
@@ -199,7 +198,7 @@ KDragObject& KDragObjectsLayer::getSecondObject() const
     if (secondObject.hasObject())
         return secondObject.getObject();
     reportError(18, "KThing& KThingPtr::getObject() const");
-    return uiPlaceholder<KDragObject>();
+    return placeholderOf<KDragObject>();
 }
 
 bool KDragObjectsLayer::getSecondObject(KDragObjectPtr& Out) const
@@ -260,9 +259,6 @@ int32_t KDragObjectsLayer::mouseDown(KMouseEvent& event)
         return NotHandled;
     activeHandle = D.findHandle(P);
     captureDragObject(D);
-    // The capture sends the rest of the drag to the window, which must know
-    // the button is held: a press on a held control did not tell it.
-    setCapturedButtonsWin32(event.getButton() != 2, event.getButton() == 2);
     if (countSelected() <= 1) {
         trackRect = D.getBounds();
     } else {
@@ -271,7 +267,6 @@ int32_t KDragObjectsLayer::mouseDown(KMouseEvent& event)
         activeHandle = KDragObject::NoHandle;
     }
     startRect = trackRect;
-    ownDownPosition = event.getPosition();
     invertOutline(event);
     return HandledAndCapture;
 }
@@ -286,7 +281,10 @@ int32_t KDragObjectsLayer::mouseDrag(KMouseEvent& event)
     int32_t T = startRect.getY();
     int32_t R = L + startRect.getWidth();
     int32_t B = T + startRect.getHeight();
-    const KWidePoint down = mouseDownPosition();
+    // The layer's handlers are reached through the cursor manager, which
+    // keeps the press, the last move and the grid.
+    KCursorManager& cursor = KCursorManager::getCursorManager();
+    const KWidePoint& down = cursor.getMouseDownPosition();
     const int32_t dx = event.getPosition().getX() - down.getX();
     const int32_t dy = event.getPosition().getY() - down.getY();
     switch (activeHandle) {
@@ -321,12 +319,8 @@ int32_t KDragObjectsLayer::mouseDrag(KMouseEvent& event)
     }
 
     // Each edge snaps by itself, truncating toward zero.
-    int32_t sx = 4, sy = 4;
-    if (KCursorManager::hasCursorManager()) {
-        const KWidePoint& grid = KCursorManager::getCursorManager().getDragGrid();
-        sx = grid.getX();
-        sy = grid.getY();
-    }
+    const int32_t sx = cursor.getDragGrid().getX();
+    const int32_t sy = cursor.getDragGrid().getY();
     L = snap(L, sx);
     R = snap(R, sx);
     T = snap(T, sy);
@@ -361,27 +355,13 @@ int32_t KDragObjectsLayer::mouseUp(KMouseEvent& event)
             W->invalidateRect(trackRect);
     } else {
         // The displacement of the last move, not snapped.
-        const KWidePoint down = mouseDownPosition();
-        const KWidePoint last = lastMousePosition(event);
+        KCursorManager& cursor = KCursorManager::getCursorManager();
+        const KWidePoint& down = cursor.getMouseDownPosition();
+        const KWidePoint& last = cursor.getLastMousePosition();
         moveSelected(KGraphicPoint(cut(last.getX() - down.getX()), cut(last.getY() - down.getY())));
     }
     releaseDragObject();
-    setCapturedButtonsWin32(false, false);
     return Handled;
-}
-
-KWidePoint KDragObjectsLayer::mouseDownPosition() const
-{
-    if (KCursorManager::hasCursorManager())
-        return KCursorManager::getCursorManager().getMouseDownPosition();
-    return ownDownPosition;
-}
-
-KWidePoint KDragObjectsLayer::lastMousePosition(const KMouseEvent& event) const
-{
-    if (KCursorManager::hasCursorManager())
-        return KCursorManager::getCursorManager().getLastMousePosition();
-    return event.getPosition();
 }
 
 bool KDragObjectsLayer::draw(KWindowEvent&)

@@ -80,10 +80,6 @@ private:
     KDragObject& objectAt(int32_t position) const;
     // The outline in the inverting pen on the event's window.
     void invertOutline(KMouseEvent& event) const;
-    // The cursor manager's record of the press and of the last move; the
-    // layer's own without a cursor manager.
-    KWidePoint mouseDownPosition() const;
-    KWidePoint lastMousePosition(const KMouseEvent& event) const;
 
     KDragObjectPtr trackedObject;
     KDragObjectPtr secondObject;
@@ -91,7 +87,6 @@ private:
     int32_t activeHandle = 0;
     KGraphicRectangle trackRect;
     KGraphicRectangle startRect;
-    KWidePoint ownDownPosition;
 };
 
 K_DECLARE_PTR(KDragObjectsLayer, KLayerPtr);

@@ -1,11 +1,11 @@
 #include "ui/KInteractiveElement.h"
 
+#include "core/KPlaceholder.h"
 #include "kernel/KActionEvent.h"
 #include "kernel/KCursorManager.h"
 #include "kernel/KEventQueue.h"
 #include "kernel/KKeyEvent.h"
 #include "ui/KLayer.h"
-#include "ui/KUiPlaceholder.h"
 
 K_DEFINE_CLASS(KInteractiveElement)
 
@@ -258,7 +258,7 @@ KLayer& KInteractiveElement::getLayer() const
     if (KLayer* L = getLayerPointer())
         return *L;
     layer.getNativePtr(); // reports the missing layer
-    return uiPlaceholder<KLayer>();
+    return placeholderOf<KLayer>();
 }
 
 bool KInteractiveElement::getLayer(KLayerPtr& P) const
@@ -283,7 +283,7 @@ KInteractiveElement& KInteractiveElement::getParent() const
     if (KInteractiveElement* P = getParentPointer())
         return *P;
     parent.getNativePtr(); // reports the missing parent
-    return uiPlaceholder<KInteractiveElement>();
+    return placeholderOf<KInteractiveElement>();
 }
 
 bool KInteractiveElement::getParent(KInteractiveElementPtr& P) const

@@ -1,9 +1,9 @@
 #include "ui/KLayer.h"
 
 #include "core/KBag.h"
+#include "core/KPlaceholder.h"
 #include "graphics/KGraphicPoint.h"
 #include "graphics/KGraphicRectangle.h"
-#include "ui/KUiPlaceholder.h"
 #include "ui/KWindow.h"
 
 K_DEFINE_CLASS(KLayer)
@@ -64,7 +64,7 @@ KWindow& KLayer::getWindow() const
     if (KWindow* W = getWindowPointer())
         return *W;
     window.getNativePtr(); // reports the missing window
-    return uiPlaceholder<KWindow>();
+    return placeholderOf<KWindow>();
 }
 
 bool KLayer::getWindow(KWindowPtr& P) const

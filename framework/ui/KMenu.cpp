@@ -2,10 +2,10 @@
 
 #include "core/KArray.h"
 #include "core/KError.h"
+#include "core/KPlaceholder.h"
 #include "ui/KMenuBar.h"
 #include "ui/KMenuItem.h"
 #include "ui/KMenuNativeWin32.h"
-#include "ui/KUiPlaceholder.h"
 
 #include <string>
 
@@ -13,24 +13,8 @@ K_DEFINE_CLASS(KMenu)
 
 namespace {
 
-std::string bytesOf(const KString& S) { return S.getText() ? std::string(S.getText(), S.getLength()) : std::string(); }
-
 KMenuItem& itemOf(const KBag& items, int32_t index) { return static_cast<KMenuItem&>(items.getAt(index)); }
 
-}
-
-// What a failed lookup hands back after its report: objects that belong to
-// nobody, never a null reference.
-static KMenuItem& placeholderItem()
-{
-    static KMenuItem* item = new KMenuItem();
-    return *item;
-}
-
-static KMenu& placeholderMenu()
-{
-    static KMenu* menu = new KMenu();
-    return *menu;
 }
 
 namespace {
@@ -98,7 +82,7 @@ KMenuItem& KMenu::getItemAt(int32_t Position) const
 {
     if (Position < 1 || Position > items.getSize()) {
         reportError(72, "KMenuItem& KMenu::getItemAt(long Position) const");
-        return placeholderItem();
+        return placeholderOf<KMenuItem>();
     }
     return static_cast<KMenuItem&>(items.getAt(Position - 1));
 }
@@ -107,7 +91,7 @@ KMenuBar& KMenu::getParentMenuBar() const
 {
     if (!parentMenuBar.isValid()) {
         parentMenuBar.getNativePtr(); // reports error 18
-        return uiPlaceholder<KMenuBar>();
+        return placeholderOf<KMenuBar>();
     }
     return static_cast<KMenuBar&>(parentMenuBar.getNativePtr());
 }
@@ -124,7 +108,7 @@ KMenuItem& KMenu::getParentMenuItem() const
 {
     if (!parentMenuItem.isValid()) {
         parentMenuItem.getNativePtr(); // reports error 18
-        return placeholderItem();
+        return placeholderOf<KMenuItem>();
     }
     return static_cast<KMenuItem&>(parentMenuItem.getNativePtr());
 }
@@ -153,7 +137,7 @@ void KMenu::setTitle(const KString& S)
         if (!listed && isHelp)
             position = bar.getMenus().getSize() + 1;
         if (position > 0) {
-            platform::setMenuItemText(getHMENUWin32(bar), position - 1, bytesOf(S));
+            platform::setMenuItemText(getHMENUWin32(bar), position - 1, S.getBytes());
             redrawMenuBarWin32(bar);
         }
     } else if (hasParentMenuItem()) {
@@ -192,16 +176,17 @@ void KMenu::appendItem(KMenuItem& Item)
     const uint32_t nativeID = id > 0 ? static_cast<uint32_t>(id) : 0;
     switch (Item.getType()) {
     case kTextMenuItem:
-        platform::appendMenuString(nativeMenu, nativeID, bytesOf(Item.getNativeText()));
+        platform::appendMenuString(nativeMenu, nativeID, Item.getNativeText().getBytes());
         break;
     case kSeparatorMenuItem:
         platform::appendMenuSeparator(nativeMenu);
         break;
     case kSubMenuItem:
         if (Item.hasSubMenu())
-            platform::appendMenuPopup(nativeMenu, Item.getSubMenu().getNativeMenu(), bytesOf(Item.getSubMenu().getTitle()));
+            platform::appendMenuPopup(
+                nativeMenu, Item.getSubMenu().getNativeMenu(), Item.getSubMenu().getTitle().getBytes());
         else
-            platform::appendMenuString(nativeMenu, nativeID, bytesOf(Item.getTitle()));
+            platform::appendMenuString(nativeMenu, nativeID, Item.getTitle().getBytes());
         break;
     }
     items.append(Item);
@@ -354,7 +339,7 @@ KMenuItem& KMenu::getItemWithID(int32_t ID) const
     if (!item) {
         const std::string caption = "KMenuItem& KMenu::getItemWithID(long ID) const " + std::to_string(ID);
         reportError(72, caption.c_str());
-        return placeholderItem();
+        return placeholderOf<KMenuItem>();
     }
     return *item;
 }
@@ -372,9 +357,10 @@ KMenuItem& KMenu::getItemWithTitle(const KString& Str) const
 {
     KMenuItem* item = findItemWithTitle(Str);
     if (!item) {
-        const std::string caption = "KMenuItem& KMenu::getItemWithTitle(const KString& Str) const " + bytesOf(Str);
+        const std::string caption
+            = "KMenuItem& KMenu::getItemWithTitle(const KString& Str) const " + Str.getBytes();
         reportError(72, caption.c_str());
-        return placeholderItem();
+        return placeholderOf<KMenuItem>();
     }
     return *item;
 }
@@ -393,7 +379,7 @@ KMenuItem& KMenu::getCheckedItem() const
     KMenuItem* item = findCheckedItem();
     if (!item) {
         reportError(72, "KMenuItem& KMenu::getCheckedItem() const");
-        return placeholderItem();
+        return placeholderOf<KMenuItem>();
     }
     return *item;
 }
@@ -427,7 +413,7 @@ KMenu& KMenu::getSubMenuWithID(int32_t MenuID) const
     KMenu* sub = findSubMenu(&MenuID, nullptr);
     if (!sub) {
         reportError(73, "KMenu& KMenu::getSubMenuWithID(long MenuID) const");
-        return placeholderMenu();
+        return placeholderOf<KMenu>();
     }
     return *sub;
 }
@@ -447,7 +433,7 @@ KMenu& KMenu::getSubMenuWithTitle(KString& Title) const
     KMenu* sub = findSubMenu(nullptr, &Title);
     if (!sub) {
         reportError(73, "KMenu& KMenu::getSubMenuWithTitle(KString& Title) const");
-        return placeholderMenu();
+        return placeholderOf<KMenu>();
     }
     return *sub;
 }

@@ -2,10 +2,10 @@
 
 #include "core/KError.h"
 #include "core/KLocalizer.h"
+#include "core/KPlaceholder.h"
 #include "kernel/KApplication.h"
 #include "kernel/KNativeOS.h"
 #include "ui/KMenuNativeWin32.h"
-#include "ui/KUiPlaceholder.h"
 
 #include <string>
 
@@ -13,18 +13,7 @@ K_DEFINE_CLASS(KMenuBar)
 
 namespace {
 
-std::string bytesOf(const KString& S)
-{
-    return S.getText() ? std::string(S.getText(), S.getLength()) : std::string();
-}
-
 KMenu& menuOf(const KBag& menus, int32_t index) { return static_cast<KMenu&>(menus.getAt(index)); }
-
-KMenu& placeholderMenu()
-{
-    static KMenu* menu = new KMenu();
-    return *menu;
-}
 
 }
 
@@ -93,10 +82,10 @@ void KMenuBar::append(KMenu& M)
     const bool moveHelp = help && (hasHelpMenu() || hasAbout());
     if (moveHelp)
         platform::removeSubMenu(getHMENUWin32(*this), help->getNativeMenu());
-    platform::appendMenuPopup(getHMENUWin32(*this), M.getNativeMenu(), bytesOf(M.getTitle()));
+    platform::appendMenuPopup(getHMENUWin32(*this), M.getNativeMenu(), M.getTitle().getBytes());
     M.setParentMenuBar(*this);
     if (moveHelp)
-        platform::appendMenuPopup(getHMENUWin32(*this), help->getNativeMenu(), bytesOf(help->getTitle()));
+        platform::appendMenuPopup(getHMENUWin32(*this), help->getNativeMenu(), help->getTitle().getBytes());
     redrawMenuBarWin32(*this);
     invalidateAcceleratorTableWin32();
 }
@@ -135,7 +124,7 @@ void KMenuBar::showHelpMenu()
         createHelpMenuWin32(*this);
         help = getHelpMenuWin32(*this);
         help->setTitle(helpTitle);
-        platform::appendMenuPopup(getHMENUWin32(*this), help->getNativeMenu(), bytesOf(helpTitle));
+        platform::appendMenuPopup(getHMENUWin32(*this), help->getNativeMenu(), helpTitle.getBytes());
         help->setParentMenuBar(*this);
     }
     redrawMenuBarWin32(*this);
@@ -232,23 +221,9 @@ void KMenuBar::setAboutText(const KString& T)
     redrawMenuBarWin32(*this);
 }
 
-KMenuItem& KMenuBar::getExitItem() const
-{
-    if (!exitItem.hasObject()) {
-        reportError(18, "KThing& KThingPtr::getObject() const");
-        return uiPlaceholder<KMenuItem>();
-    }
-    return exitItem.getObject();
-}
+KMenuItem& KMenuBar::getExitItem() const { return memberOrPlaceholder<KMenuItem>(exitItem); }
 
-KMenuItem& KMenuBar::getPreferencesItem() const
-{
-    if (!preferencesItem.hasObject()) {
-        reportError(18, "KThing& KThingPtr::getObject() const");
-        return uiPlaceholder<KMenuItem>();
-    }
-    return preferencesItem.getObject();
-}
+KMenuItem& KMenuBar::getPreferencesItem() const { return memberOrPlaceholder<KMenuItem>(preferencesItem); }
 
 void KMenuBar::appendExitItem(KMenu& M, bool SeparatorFirst)
 {
@@ -302,7 +277,7 @@ KMenu& KMenuBar::getMenuWithID(int32_t ID) const
     KMenu* M = findMenuWithID(ID);
     if (!M) {
         reportError(83, "KMenu& KMenuBar::getMenuWithID(long) const");
-        return placeholderMenu();
+        return placeholderOf<KMenu>();
     }
     return *M;
 }
@@ -319,7 +294,7 @@ KMenu& KMenuBar::getMenuWithTitle(const KString& Title) const
     KMenu* M = findMenuWithTitle(Title);
     if (!M) {
         reportError(83, "KMenu& KMenuBar::getMenuWithTitle(const KString& Title) const");
-        return placeholderMenu();
+        return placeholderOf<KMenu>();
     }
     return *M;
 }

@@ -1,6 +1,7 @@
 #include "ui/KMenuEvent.h"
 
 #include "core/KError.h"
+#include "core/KPlaceholder.h"
 #include "kernel/KApplication.h"
 #include "kernel/KNativeOS.h"
 #include "ui/KCustomMenu.h"
@@ -9,7 +10,6 @@
 #include "ui/KMenuBar.h"
 #include "ui/KMenuItem.h"
 #include "ui/KMenuManager.h"
-#include "ui/KUiPlaceholder.h"
 
 K_DEFINE_CLASS(KMenuEvent)
 
@@ -47,23 +47,9 @@ void KMenuEvent::resetMenu() { menu.setObject(nullptr); }
 void KMenuEvent::setMenuItem(KMenuItem& MI) { menuItem.setObject(static_cast<KThing&>(MI)); }
 void KMenuEvent::resetMenuItem() { menuItem.setObject(nullptr); }
 
-KMenu& KMenuEvent::getMenu() const
-{
-    if (!menu.hasObject()) {
-        reportError(18, "KThing& KThingPtr::getObject() const");
-        return uiPlaceholder<KMenu>();
-    }
-    return static_cast<KMenu&>(menu.getObject());
-}
+KMenu& KMenuEvent::getMenu() const { return memberOrPlaceholder<KMenu>(menu); }
 
-KMenuItem& KMenuEvent::getMenuItem() const
-{
-    if (!menuItem.hasObject()) {
-        reportError(18, "KThing& KThingPtr::getObject() const");
-        return uiPlaceholder<KMenuItem>();
-    }
-    return static_cast<KMenuItem&>(menuItem.getObject());
-}
+KMenuItem& KMenuEvent::getMenuItem() const { return memberOrPlaceholder<KMenuItem>(menuItem); }
 
 bool KMenuEvent::getMenu(KMenuPtr& Out) const
 {

@@ -1,9 +1,9 @@
 #include "ui/KMenuItem.h"
 
 #include "core/KError.h"
+#include "core/KPlaceholder.h"
 #include "core/KVariable.h"
 #include "ui/KMenuNativeWin32.h"
-#include "ui/KUiPlaceholder.h"
 
 K_DEFINE_CLASS(KMenuItem)
 
@@ -65,23 +65,9 @@ void KMenuItem::resetParentMenu()
 
 bool KMenuItem::doMenuItem(KMenuEvent&) { return false; }
 
-KMenu& KMenuItem::getSubMenu() const
-{
-    if (!subMenu.hasObject()) {
-        reportError(18, "KThing& KThingPtr::getObject() const");
-        return uiPlaceholder<KMenu>();
-    }
-    return subMenu.getObject();
-}
+KMenu& KMenuItem::getSubMenu() const { return memberOrPlaceholder<KMenu>(subMenu); }
 
-KThing& KMenuItem::getData() const
-{
-    if (!data.hasObject()) {
-        reportError(18, "KThing& KThingPtr::getObject() const");
-        return uiPlaceholder<KThing>();
-    }
-    return data.getObject();
-}
+KThing& KMenuItem::getData() const { return memberOrPlaceholder<KThing>(data); }
 
 bool KMenuItem::getSubMenu(KMenuPtr& Out) const
 {
@@ -99,7 +85,7 @@ KMenu& KMenuItem::getParentMenu() const
 {
     if (!parentMenu.isValid()) {
         parentMenu.getNativePtr(); // reports error 18
-        return uiPlaceholder<KMenu>();
+        return placeholderOf<KMenu>();
     }
     return static_cast<KMenu&>(parentMenu.getNativePtr());
 }
@@ -146,8 +132,6 @@ bool KMenuItem::isShownNatively(int32_t* Position) const
 
 namespace {
 
-std::string bytesOf(const KString& S) { return S.getText() ? std::string(S.getText(), S.getLength()) : std::string(); }
-
 }
 
 void KMenuItem::setTitle(const KString& S)
@@ -156,7 +140,7 @@ void KMenuItem::setTitle(const KString& S)
     int32_t position = 0;
     if (!isShownNatively(&position))
         return;
-    platform::setMenuItemText(getParentMenu().getNativeMenu(), position, bytesOf(getNativeText()));
+    platform::setMenuItemText(getParentMenu().getNativeMenu(), position, getNativeText().getBytes());
     redrawMenuItemWin32(*this);
 }
 
@@ -167,7 +151,7 @@ void KMenuItem::setShortcut(char C)
     int32_t position = 0;
     if (!isShownNatively(&position))
         return;
-    platform::setMenuItemText(getParentMenu().getNativeMenu(), position, bytesOf(getNativeText()));
+    platform::setMenuItemText(getParentMenu().getNativeMenu(), position, getNativeText().getBytes());
     redrawMenuItemWin32(*this);
     invalidateAcceleratorTableWin32();
 }
@@ -180,7 +164,7 @@ void KMenuItem::resetShortcut()
     int32_t position = 0;
     if (!isShownNatively(&position))
         return;
-    platform::setMenuItemText(getParentMenu().getNativeMenu(), position, bytesOf(title));
+    platform::setMenuItemText(getParentMenu().getNativeMenu(), position, title.getBytes());
     redrawMenuItemWin32(*this);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/KMenuManager.h"
 
 #include "core/KError.h"
+#include "core/KPlaceholder.h"
 #include "core/KWidePoint.h"
 #include "graphics/KGraphicPoint.h"
 #include "graphics/KGraphicRectangle.h"
@@ -13,7 +14,6 @@
 #include "platform/Window.h"
 #include "ui/KMenuEvent.h"
 #include "ui/KMenuItem.h"
-#include "ui/KUiPlaceholder.h"
 #include "ui/KWindow.h"
 #include "ui/KWindowInputRouting.h"
 #include "ui/KWindowManager.h"
@@ -172,14 +172,7 @@ void KMenuManager::removeMenuBar()
     menuBar.setObject(nullptr);
 }
 
-KMenuBar& KMenuManager::getMenuBar() const
-{
-    if (!menuBar.hasObject()) {
-        reportError(18, "KThing& KThingPtr::getObject() const");
-        return uiPlaceholder<KMenuBar>();
-    }
-    return menuBar.getObject();
-}
+KMenuBar& KMenuManager::getMenuBar() const { return memberOrPlaceholder<KMenuBar>(menuBar); }
 
 bool KMenuManager::getMenuBar(KMenuBarPtr& Out) const
 {
@@ -283,14 +276,7 @@ platform::MenuHandle KMenuManager::getMenuForNewWindow() const
 void KMenuManager::setPopupMenu(KMenu& M) { popupMenu.setObject(M); }
 void KMenuManager::resetPopupMenu() { popupMenu.setObject(nullptr); }
 
-KMenu& KMenuManager::getPopupMenu() const
-{
-    if (!popupMenu.hasObject()) {
-        reportError(18, "KThing& KThingPtr::getObject() const");
-        return uiPlaceholder<KMenu>();
-    }
-    return popupMenu.getObject();
-}
+KMenu& KMenuManager::getPopupMenu() const { return memberOrPlaceholder<KMenu>(popupMenu); }
 
 bool KMenuManager::getPopupMenu(KMenuPtr& Out) const
 {

@@ -43,11 +43,6 @@ KLayer* makeLayer(KWindow::LayerMaker Maker)
     return L ? L : new KLayer();
 }
 
-std::string bytesOf(const KString& S)
-{
-    return S.getText() ? std::string(S.getText(), static_cast<size_t>(S.getLength())) : std::string();
-}
-
 KGraphicRectangle rectangleOf(const platform::NativeRect& R)
 {
     return KGraphicRectangle(static_cast<int16_t>(R.left), static_cast<int16_t>(R.top),
@@ -227,7 +222,7 @@ void KWindow::setTitle(const KString& T)
 {
     title = T;
     if (nativeWindow)
-        platform::setWindowText(nativeWindow, bytesOf(title));
+        platform::setWindowText(nativeWindow, title.getBytes());
 }
 
 void KWindow::setFrameRectangle(const KGraphicRectangle& R)
@@ -400,7 +395,7 @@ platform::WindowHandle KWindow::createNativeWindow(const char* ClassName, uint32
     platform::WindowCreation c;
     c.exStyle = ExStyle;
     c.className = ClassName;
-    c.title = bytesOf(title);
+    c.title = title.getBytes();
     c.style = getNativeStyle() | platform::WS_POPUP;
     c.x = Outer.getX();
     c.y = Outer.getY();

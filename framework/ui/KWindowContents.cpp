@@ -7,11 +7,11 @@
 #include "ui/KWindowContents.h"
 
 #include "core/KError.h"
+#include "core/KPlaceholder.h"
 #include "kernel/KKeyboardManager.h"
 #include "platform/Window.h"
 #include "ui/KInteractiveElement.h"
 #include "ui/KLayer.h"
-#include "ui/KUiPlaceholder.h"
 #include "ui/KWindow.h"
 #include "ui/KWindowControls.h"
 #include "ui/KWindowManager.h"
@@ -111,30 +111,6 @@ void KWindow::setDragObjectsLayer(KLayer& L)
 
 void KWindow::resetDragObjectsLayer() { dragObjectsLayer.releaseObject(); }
 
-namespace {
-
-// The getters of the counted members report an empty member through the
-// pointer, then hand out a placeholder of the member's class.
-template <class T> T& memberOrPlaceholder(const KThingPtr& member)
-{
-    if (member.hasObject())
-        return static_cast<T&>(member.getObject());
-    // The pointer's own report, without binding its null reference.
-    reportError(18, "KThing& KThingPtr::getObject() const");
-    return uiPlaceholder<T>();
-}
-
-template <class P> bool fillFrom(const KThingPtr& member, P& Out)
-{
-    Out.releaseObject();
-    if (!member.hasObject())
-        return false;
-    Out.KThingPtr::setObject(member);
-    return true;
-}
-
-}
-
 KLayer& KWindow::getControlsLayer() const { return memberOrPlaceholder<KLayer>(controlsLayer); }
 
 bool KWindow::getControlsLayer(KLayerPtr& Out) const { return fillFrom(controlsLayer, Out); }
@@ -213,7 +189,7 @@ KLayer& KWindow::getLayer(const KGraphicPoint& P) const
     if (getLayer(P, found))
         return found.getObject();
     reportError(18, "KLayer& KWindow::getLayer(KGraphicPoint& P) const");
-    return uiPlaceholder<KLayer>();
+    return placeholderOf<KLayer>();
 }
 
 // --- controls ---
@@ -273,7 +249,7 @@ KInteractiveElement& KWindow::getControl(const KGraphicPoint& P) const
     if (windowControls)
         return windowControls->getControl(*this, P);
     reportError(18, "KThing& KThingPtr::getObject() const");
-    return uiPlaceholder<KInteractiveElement>();
+    return placeholderOf<KInteractiveElement>();
 }
 
 KInteractiveElement& KWindow::getControl(int32_t ID) const
@@ -281,7 +257,7 @@ KInteractiveElement& KWindow::getControl(int32_t ID) const
     if (windowControls)
         return windowControls->getControl(*this, ID);
     reportError(18, "KThing& KThingPtr::getObject() const");
-    return uiPlaceholder<KInteractiveElement>();
+    return placeholderOf<KInteractiveElement>();
 }
 
 KBag& KWindow::getControls() const
@@ -289,7 +265,7 @@ KBag& KWindow::getControls() const
     if (windowControls)
         return windowControls->getControls(*this);
     reportError(18, "KThing& KThingPtr::getObject() const");
-    return uiPlaceholder<KBag>();
+    return placeholderOf<KBag>();
 }
 
 // --- focus ---

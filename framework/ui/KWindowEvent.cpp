@@ -1,6 +1,7 @@
 #include "ui/KWindowEvent.h"
 
 #include "core/KError.h"
+#include "core/KPlaceholder.h"
 #include "kernel/KApplication.h"
 #include "kernel/KApplicationEvent.h"
 #include "kernel/KKeyboardManager.h"
@@ -8,7 +9,6 @@
 #include "kernel/win32/KNativeEventsWin32.h"
 #include "platform/Window.h"
 #include "ui/KLayer.h"
-#include "ui/KUiPlaceholder.h"
 #include "ui/KWindow.h"
 #include "ui/KWindowManager.h"
 
@@ -43,7 +43,7 @@ KWindow& KWindowEvent::getWindow() const
 {
     if (!window.hasObject()) {
         reportError(18, "KThing& KThingPtr::getObject() const");
-        return uiPlaceholder<KWindow>();
+        return placeholderOf<KWindow>();
     }
     return static_cast<KWindow&>(window.getObject());
 }

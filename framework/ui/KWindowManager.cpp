@@ -1,6 +1,7 @@
 #include "ui/KWindowManager.h"
 
 #include "core/KError.h"
+#include "core/KPlaceholder.h"
 #include "graphics/KGraphicPoint.h"
 #include "graphics/KGraphicRectangle.h"
 #include "kernel/KApplication.h"
@@ -14,7 +15,6 @@
 #include "ui/KInteractiveElement.h"
 #include "ui/KLayer.h"
 #include "ui/KMenuManager.h"
-#include "ui/KUiPlaceholder.h"
 #include "ui/KWindow.h"
 #include "ui/KWindowInputRouting.h"
 
@@ -52,7 +52,7 @@ KWindowManager& KWindowManager::getWindowManager()
 {
     if (!theManager.hasObject()) {
         reportError(18, "KThing& KThingPtr::getObject() const");
-        return uiPlaceholder<KWindowManager>();
+        return placeholderOf<KWindowManager>();
     }
     return theManager.getObject();
 }
@@ -94,7 +94,7 @@ KWindow& KWindowManager::getActiveWindow() const
 {
     if (!activeWindow.hasObject()) {
         reportError(18, "KThing& KThingPtr::getObject() const");
-        return uiPlaceholder<KWindow>();
+        return placeholderOf<KWindow>();
     }
     return static_cast<KWindow&>(activeWindow.getObject());
 }
@@ -219,7 +219,7 @@ KWindow& KWindowManager::getFrontWindow() const
     KWindowPtr found;
     if (!findFrontWindow(found)) {
         reportError(91, "KWindow& KWindowManager::getFrontWindow() const");
-        return uiPlaceholder<KWindow>();
+        return placeholderOf<KWindow>();
     }
     return found.getObject();
 }
@@ -248,7 +248,7 @@ KWindow& KWindowManager::getFrontWindow(int32_t Layer) const
     KWindowPtr found;
     if (!findFrontWindow(Layer, found)) {
         reportError(91, "KWindow& KWindowManager::getFrontWindow(long Layer) const");
-        return uiPlaceholder<KWindow>();
+        return placeholderOf<KWindow>();
     }
     return found.getObject();
 }
@@ -275,7 +275,7 @@ KWindow& KWindowManager::getWindowBelow(const KWindow& W) const
     KWindowPtr found;
     if (!findWindowBelow(W, found)) {
         reportError(91, "KWindow& KWindowManager::getWindowBelow(KWindow& W) const");
-        return uiPlaceholder<KWindow>();
+        return placeholderOf<KWindow>();
     }
     return found.getObject();
 }
@@ -305,7 +305,7 @@ KWindow& KWindowManager::getWindowAbove(const KWindow& W) const
     KWindowPtr found;
     if (!findWindowAbove(W, found)) {
         reportError(91, "KWindow& KWindowManager::getWindowAbove(KWindow&) const");
-        return uiPlaceholder<KWindow>();
+        return placeholderOf<KWindow>();
     }
     return found.getObject();
 }

@@ -43,11 +43,6 @@ Pending& pending()
 
 void forgetPending() { pending() = Pending {}; }
 
-std::string bytesOf(const KString& text)
-{
-    return std::string(text.getText(), static_cast<size_t>(text.getLength()));
-}
-
 KString stringOf(const std::string& bytes) { return KString(bytes.c_str()); }
 
 }
@@ -55,10 +50,10 @@ KString stringOf(const std::string& bytes) { return KString(bytes.c_str()); }
 void createMailslotWin32(const KString& name)
 {
     if (mailslotHandle && name.getLength() == mailslotName().getLength()
-        && bytesOf(name) == bytesOf(mailslotName()))
+        && name.getBytes() == mailslotName().getBytes())
         return;
     closeMailslotWin32();
-    mailslotHandle = platform::createMailslot(bytesOf(name));
+    mailslotHandle = platform::createMailslot(name.getBytes());
     if (mailslotHandle)
         mailslotName() = name;
 }
@@ -111,10 +106,10 @@ KString readMailslotWin32()
 
 void sendMailslotWin32(const KString& targetName, const KString& text)
 {
-    platform::MailslotSender sender = platform::openMailslotSender(bytesOf(targetName));
+    platform::MailslotSender sender = platform::openMailslotSender(targetName.getBytes());
     if (!sender)
         return;
-    std::string rest = bytesOf(text);
+    std::string rest = text.getBytes();
     // A last packet of 127 characters ending in "+" would read as a
     // continued one, so such a rest goes as a continued packet too.
     auto mustContinue = [](const std::string& r) {
@@ -135,7 +130,7 @@ void sendMailslotWin32(const KString& targetName, const KString& text)
 
 uint32_t findProcessWin32(const KString& executableName)
 {
-    const std::string wanted = bytesOf(executableName);
+    const std::string wanted = executableName.getBytes();
     for (const platform::ProcessEntry& process : platform::listProcesses()) {
         const std::string& path = process.executablePath;
         if (path.empty())
