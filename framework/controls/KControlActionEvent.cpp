@@ -1,16 +1,16 @@
 #include "controls/KControlActionEvent.h"
 
 #include "controls/KControl.h"
+#include "controls/KPushButtonControl.h"
 #include "core/KError.h"
 #include "core/KPlaceholder.h"
 #include "kernel/KApplication.h"
+#include "ui/KDialog.h"
 #include "ui/KWindow.h"
 
 K_DEFINE_CLASS(KControlActionEvent)
 
 namespace {
-
-KControlActionEvent::DialogButtonStep dialogButtonStep = nullptr;
 
 // The event holds its target; the answer stays valid while it does.
 KControl* targetControl(const KEvent& event)
@@ -20,8 +20,6 @@ KControl* targetControl(const KEvent& event)
 }
 
 }
-
-void KControlActionEvent::setDialogButtonStep(DialogButtonStep step) { dialogButtonStep = step; }
 
 KControlActionEvent::KControlActionEvent() = default;
 
@@ -79,7 +77,11 @@ KEventReturn KControlActionEvent::dispatch()
         if (KApplication* application = KApplication::getApplication())
             handled = application->doControlAction(*this) != 0;
     }
-    if (!handled && inWindow && getType() == KInteractiveElement::PressEnded && dialogButtonStep)
-        handled = dialogButtonStep(*c, static_cast<KWindow&>(W.getObject()));
+    // A push button standing in a dialog that no hook handled: the dialog's
+    // standard buttons.
+    if (!handled && inWindow && getType() == KInteractiveElement::PressEnded
+        && dynamic_cast<KPushButtonControl*>(c))
+        if (auto* dialog = dynamic_cast<KDialog*>(W.getObjectPointer()))
+            handled = dialog->pressStandardButton(*c);
     return handled ? 1 : 0;
 }

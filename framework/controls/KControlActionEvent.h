@@ -29,12 +29,6 @@ public:
     void resetControl();
 
     KEventReturn dispatch() override;
-
-    // The standard buttons of a dialog: what the dialogs install so that a
-    // kind-4 action of a push button standing directly in a dialog can
-    // close it. Answers whether the button was one of them.
-    using DialogButtonStep = bool (*)(KControl& button, KWindow& window);
-    static void setDialogButtonStep(DialogButtonStep step);
 };
 
 K_DECLARE_PTR(KControlActionEvent, KActionEventPtr);

@@ -87,14 +87,6 @@ KDragObjectsLayer* dragLayerOf(KWindow& W)
     return W.getDragObjectsLayer(L) ? dynamic_cast<KDragObjectsLayer*>(L.getObjectPointer()) : nullptr;
 }
 
-void emptyLayer(KDragObjectsLayer& L)
-{
-    while (L.countDragObjects() > 0)
-        L.removeDragObject(static_cast<KDragObject&>(L.getDragObjects().getAt(0)));
-}
-
-}
-
 void beginControlsEditStep(KWindow& W)
 {
     KDragObjectsLayer* L = dragLayerOf(W);
@@ -104,7 +96,7 @@ void beginControlsEditStep(KWindow& W)
     KControlsLayer* controls = dynamic_cast<KControlsLayer*>(controlsLayer.getObjectPointer());
     if (!controls)
         return;
-    emptyLayer(*L);
+    L->removeAllDragObjects();
     // A copy: the list is read while drag objects are made.
     KBag list(controls->getControls());
     for (int32_t i = 0; i < list.getSize(); ++i) {
@@ -124,7 +116,9 @@ void endControlsEditStep(KWindow& W)
     if (!L)
         return;
     L->deselectAll();
-    emptyLayer(*L);
+    L->removeAllDragObjects();
+}
+
 }
 
 void installControlDragSupport()

@@ -1,7 +1,5 @@
 #pragma once
 
-class KWindow;
-
 // What the drag objects and the window's controls edit mode need of the
 // controls: the link between a control and the drag object holding it, the
 // frame with its native window, the disabling of a parent control while
@@ -9,7 +7,3 @@ class KWindow;
 // wrapping of every visible top-level control in a drag object. Installed
 // with the native controls; installing it again installs the same.
 void installControlDragSupport();
-
-// The window's edit-mode steps, as installed.
-void beginControlsEditStep(KWindow& W);
-void endControlsEditStep(KWindow& W);

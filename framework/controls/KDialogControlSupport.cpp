@@ -6,19 +6,6 @@
 #include "kernel/KEventQueue.h"
 #include "ui/KDialog.h"
 
-namespace {
-
-// A push button standing in a dialog that no hook handled.
-bool dialogButtonStep(KControl& button, KWindow& window)
-{
-    auto* dialog = dynamic_cast<KDialog*>(&window);
-    if (!dialog || !dynamic_cast<KPushButtonControl*>(&button))
-        return false;
-    return dialog->pressStandardButton(button);
-}
-
-}
-
 KInteractiveElement* KDialogControlSupport::makePushButton(
     const KString& Title, const KGraphicRectangle& Frame)
 {
@@ -62,5 +49,4 @@ void installDialogControls()
 {
     static KDialogControlSupport support;
     KDialog::setDialogControls(&support);
-    KControlActionEvent::setDialogButtonStep(&dialogButtonStep);
 }

@@ -28,9 +28,14 @@ KDragObjectsLayer::KDragObjectsLayer() = default;
 KDragObjectsLayer::~KDragObjectsLayer()
 {
     releaseDragObject();
+    removeAllDragObjects();
+    secondObject.releaseObject();
+}
+
+void KDragObjectsLayer::removeAllDragObjects()
+{
     while (!dragObjects.isEmpty())
         removeDragObject(objectAt(0));
-    secondObject.releaseObject();
 }
 
 KDragObject& KDragObjectsLayer::objectAt(int32_t position) const

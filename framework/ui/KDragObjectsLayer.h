@@ -57,6 +57,8 @@ public:
     KBag& getDragObjects() { return dragObjects; }
     const KBag& getDragObjects() const { return dragObjects; }
     int32_t countDragObjects() const { return dragObjects.getSize(); }
+    // Removes the first object until none is left.
+    void removeAllDragObjects();
 
     int32_t countSelected() const;
     // The union of the selected objects' rectangles; (0, 0, 0, 0) for none.

@@ -12,6 +12,7 @@
 #include "kernel/win32/KNativeEventsWin32.h"
 #include "kernel/win32/KWindowServicesWin32.h"
 #include "platform/Window.h"
+#include "ui/KDialog.h"
 #include "ui/KInteractiveElement.h"
 #include "ui/KLayer.h"
 #include "ui/KMenuManager.h"
@@ -26,7 +27,6 @@ K_DEFINE_CLASS(KWindowManager)
 namespace {
 
 KWindowManagerPtr theManager;
-KWindowManager::DialogTest dialogTest = nullptr;
 
 bool sameWindow(const KThingPtr& P, const KWindow& W) { return P.getObjectPointer() == &W; }
 
@@ -59,11 +59,9 @@ KWindowManager& KWindowManager::getWindowManager()
 
 bool KWindowManager::hasWindowManager() { return theManager.hasObject(); }
 
-void KWindowManager::setDialogTest(DialogTest Test) { dialogTest = Test; }
-
 bool KWindowManager::isDialog(const KWindow& W)
 {
-    return dialogTest ? dialogTest(W) : W.getWindowLayer() == KWindow::DialogLayer;
+    return dynamic_cast<const KDialog*>(&W) || W.getWindowLayer() == KWindow::DialogLayer;
 }
 
 bool KWindowManager::isMainWindow(const KWindow& W)

@@ -79,10 +79,8 @@ public:
     void hideAll();
     void showAll();
 
-    // Whether the window is a dialog. The dialogs install their test; until
-    // then a window of the dialogs' stacking group counts as one.
-    using DialogTest = bool (*)(const KWindow& W);
-    static void setDialogTest(DialogTest Test);
+    // Whether the window is a dialog: a KDialog, or any window of the
+    // dialogs' stacking group.
     static bool isDialog(const KWindow& W);
 
     // Whether the window is the application's main window.

@@ -88,7 +88,6 @@ public:
         targets.clear();
         releaseKeyboardManager();
         KTimerManager::destroyTimerManager();
-        KWindowManager::setDialogTest(nullptr);
     }
 
     static KWindowManager& manager() { return KWindowManager::getWindowManager(); }

@@ -40,7 +40,7 @@ protected:
     {
         KControlPtr hold(*control);
         control->setFrame(frame);
-        layerOf(*W).addControl(*control);
+        W->addControl(*control);
         held.emplace_back(*control);
         return control;
     }

@@ -287,7 +287,7 @@ TEST_F(RunLoopTest, AWaitingPassSleepsEvenInsideAPollingPassAndReportsTheQuit)
         postEvent(*event);
         app().pollEvents();
     };
-    app().run("KWindow");
+    app().run(testMainWindowName());
     EXPECT_TRUE(fired);
     EXPECT_TRUE(answerWhileRunning);
     EXPECT_FALSE(answerAtQuit);

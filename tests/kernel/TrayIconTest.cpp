@@ -2,6 +2,7 @@
 #include "TestMainWindow.h"
 
 #include "kernel/win32/KMailslotWin32.h"
+#include "kernel/win32/KMessageTranslationWin32.h"
 #include "platform/Messages.h"
 #include "platform/Tray.h"
 
@@ -69,7 +70,7 @@ TEST_F(TrayIconTest, TheHookHearsTheIconOnlyWhereThereIsANotificationArea)
         EXPECT_EQ(platform::hasTrayIcon(window, 1), c.icon);
         if (window) {
             // The callback message itself reaches the hook only once it is installed.
-            platform::postMessage(window, 0x463, 1, platform::WM_MOUSEMOVE);
+            platform::postMessage(window, kTrayIconMessageWin32, 1, platform::WM_MOUSEMOVE);
             pump();
         }
         if (c.icon) {
@@ -85,7 +86,7 @@ TEST_F(TrayIconTest, TheHookHearsTheIconOnlyWhereThereIsANotificationArea)
         EXPECT_FALSE(platform::hasTrayIcon(window, 1));
         if (window) {
             calls().clear();
-            platform::postMessage(window, 0x463, 1, platform::WM_LBUTTONUP);
+            platform::postMessage(window, kTrayIconMessageWin32, 1, platform::WM_LBUTTONUP);
             pump();
             EXPECT_TRUE(calls().empty());
         }

@@ -83,7 +83,6 @@ protected:
         applicationDestroyDialogHandler();
         KFileTypeHandler::removeAll();
         setNativeDialogTest(nullptr);
-        KWindowManager::setDialogTest(nullptr);
         KClass::unregisterAll();
         fs::remove_all(folder);
     }
@@ -384,7 +383,6 @@ protected:
     {
         KDialogHandler::destroyDialogHandler();
         setNativeDialogTest(nullptr);
-        KWindowManager::setDialogTest(nullptr);
     }
 };
 
