@@ -13,19 +13,6 @@
 
 K_DEFINE_CLASS(KMenuEvent)
 
-namespace {
-
-// The installed bar, or null: an event that no menu took goes on to the
-// application even while no bar is installed.
-KMenuBar* installedBar()
-{
-    if (!KMenuManager::hasMenuManager())
-        return nullptr;
-    return KMenuManager::getMenuManager().getInstalledMenuBar();
-}
-
-}
-
 KMenuEvent::KMenuEvent() = default;
 
 KMenuEvent::KMenuEvent(const KMenuEvent&)
@@ -84,7 +71,9 @@ KEventReturn KMenuEvent::dispatch()
     if (isNativeDialogOpen())
         return 1;
     KApplication* app = KApplication::getApplication();
-    KMenuBarPtr bar(installedBar());
+    // Without an installed bar an event that no menu took goes on to the
+    // application.
+    KMenuBarPtr bar(KMenuManager::findInstalledMenuBar());
     KMenuBar* B = bar.getObjectPointer();
 
     switch (getType()) {

@@ -30,11 +30,7 @@ intptr_t valueAt(const KBag& bag, int32_t i) { return reinterpret_cast<intptr_t>
 
 }
 
-KMenuManager::KMenuManager()
-{
-    usedMenuIDs.setIsDirect(true);
-    setMenuHost(this);
-}
+KMenuManager::KMenuManager() { usedMenuIDs.setIsDirect(true); }
 
 KMenuManager::~KMenuManager()
 {
@@ -50,25 +46,18 @@ KMenuManager::~KMenuManager()
 void KMenuManager::createMenuManager()
 {
     theManager.setObject(new KMenuManager());
+    // The menus ask the real manager, never a stand-in.
+    setMenuHost(&theManager.getObject());
     installMenuAcceleratorsWin32();
 }
 
 void KMenuManager::destroyMenuManager() { theManager.setObject(nullptr); }
 
-KMenuManager& KMenuManager::getMenuManager()
+KMenuManager& KMenuManager::getMenuManager() { return memberOrPlaceholder<KMenuManager>(theManager); }
+
+KMenuBar* KMenuManager::findInstalledMenuBar()
 {
-    if (!theManager.hasObject()) {
-        reportError(18, "KThing& KThingPtr::getObject() const");
-        static KMenuManager* placeholder = nullptr;
-        if (!placeholder) {
-            // Keeps the menus asking the real manager, not this stand-in.
-            KMenuHost* host = getMenuHost();
-            placeholder = new KMenuManager();
-            setMenuHost(host);
-        }
-        return *placeholder;
-    }
-    return theManager.getObject();
+    return hasMenuManager() ? getMenuManager().getInstalledMenuBar() : nullptr;
 }
 
 bool KMenuManager::hasMenuManager() { return theManager.hasObject(); }
@@ -381,15 +370,6 @@ platform::WindowHandle KMenuManager::getAcceleratorTarget()
 
 // --- the native window layer's menu questions --------------------------------------
 
-namespace {
-
-KMenuBar* serviceBar()
-{
-    return KMenuManager::hasMenuManager() ? KMenuManager::getMenuManager().getInstalledMenuBar() : nullptr;
-}
-
-}
-
 KThing* KWindowServices::getMenuItemWithID(uint16_t id) { return getMenuItemWithIDWin32(id); }
 
 bool KWindowServices::isMenuItemEnabled(KThing& item)
@@ -410,23 +390,23 @@ bool KWindowServices::isMenuEnabled(KThing& menu)
     return M && M->isEnabled();
 }
 
-bool KWindowServices::hasMenuBar() { return serviceBar() != nullptr; }
+bool KWindowServices::hasMenuBar() { return KMenuManager::findInstalledMenuBar() != nullptr; }
 
 KThing* KWindowServices::getHelpMenu()
 {
-    KMenuBar* bar = serviceBar();
+    KMenuBar* bar = KMenuManager::findInstalledMenuBar();
     return bar ? getHelpMenuWin32(*bar) : nullptr;
 }
 
 bool KWindowServices::hasAboutItem()
 {
-    KMenuBar* bar = serviceBar();
+    KMenuBar* bar = KMenuManager::findInstalledMenuBar();
     return bar && bar->hasAbout();
 }
 
 KThing* KWindowServices::getExitItem()
 {
-    KMenuBar* bar = serviceBar();
+    KMenuBar* bar = KMenuManager::findInstalledMenuBar();
     return bar && bar->hasExitItem() ? &static_cast<KThing&>(bar->getExitItem()) : nullptr;
 }
 
@@ -453,7 +433,7 @@ KThing* KWindowServices::getPopupMenu()
 
 KThing* KWindowServices::findMenuWithNativeHandle(uintptr_t handle)
 {
-    KMenuBar* bar = serviceBar();
+    KMenuBar* bar = KMenuManager::findInstalledMenuBar();
     return bar ? findMenuWithNativeMenuWin32(*bar, reinterpret_cast<platform::MenuHandle>(handle)) : nullptr;
 }
 

@@ -34,6 +34,8 @@ public:
     static void destroyMenuManager();
     static KMenuManager& getMenuManager();
     static bool hasMenuManager();
+    // The manager's installed bar; null without a manager or a bar.
+    static KMenuBar* findInstalledMenuBar();
 
     // The smallest free ID up to 255; 0 with error 88 when all are taken.
     int32_t getNewUniqueMenuID() override;

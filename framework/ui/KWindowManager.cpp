@@ -348,13 +348,7 @@ void KWindowManager::restackWindows()
     // The separate menu-bar window takes part while the bar is shown there;
     // on the Windows 95 family it is kept on top below instead.
     const bool win95Family = knsGetOSVersion() < kFirstNTVersionWin32;
-    platform::WindowHandle menuBar = nullptr;
-    if (!win95Family && KMenuManager::hasMenuManager()) {
-        KMenuManager& menus = KMenuManager::getMenuManager();
-        if (menus.getMenuBarMode() == KMenuManager::SeparateWindowMode && menus.hasMenuBar()
-            && menus.isMenuBarShown())
-            menuBar = services.getShownMenuBarWindow();
-    }
+    platform::WindowHandle menuBar = win95Family ? nullptr : services.getShownMenuBarWindow();
     const size_t n = visible.size() + (dialog ? 1 : 0) + (menuBar ? 1 : 0);
     if (n < 2)
         return;

@@ -2,8 +2,8 @@
 
 #include "core/KString.h"
 #include "kernel/KApplication.h"
+#include "kernel/KNativeDisplay.h"
 #include "kernel/KNativeOS.h"
-#include "kernel/win32/KDisplayModesWin32.h"
 #include "kernel/win32/KWindowClassesWin32.h"
 
 #include <string>
@@ -43,10 +43,6 @@ void installMenu(bool show, platform::MenuHandle menu)
 
 platform::WindowHandle createWindow(bool show, platform::MenuHandle menu)
 {
-    int32_t screenWidth = 0;
-    int32_t screenHeight = 0;
-    int32_t depth = 0;
-    getScreenSettingsWin32(screenWidth, screenHeight, depth);
     KApplication* application = KApplication::getApplication();
 
     platform::WindowCreation c;
@@ -58,7 +54,7 @@ platform::WindowHandle createWindow(bool show, platform::MenuHandle menu)
     c.style = platform::WS_POPUP | (show && menu ? platform::WS_VISIBLE : 0);
     c.x = 0;
     c.y = 0;
-    c.width = screenWidth;
+    c.width = knsGetScreenWidth();
     c.height = platform::getMenuBarHeight();
     if (application && application->hasMainWindow())
         c.parent = reinterpret_cast<platform::WindowHandle>(application->getMainNativeWindow());

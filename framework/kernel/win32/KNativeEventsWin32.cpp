@@ -4,6 +4,7 @@
 #include "kernel/KInputRouting.h"
 #include "kernel/KNativeEvent.h"
 #include "kernel/KNativeOS.h"
+#include "kernel/win32/KMacStyleMenuBarWin32.h"
 #include "kernel/win32/KWindowServicesWin32.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
@@ -12,9 +13,6 @@
 namespace {
 
 bool windowLayering = true;
-
-// Below this the system is of the Windows 95 family.
-constexpr int32_t kFirstNTVersion = 15;
 
 KEventReturn eraseBackground(platform::WindowHandle window)
 {
@@ -59,7 +57,7 @@ void restack(platform::WindowHandle window, platform::WindowPos& position)
     KThing* front = own ? services.getWindowInFront(*own) : nullptr;
     platform::WindowHandle frontNative = front ? getInputRouting().getNativeWindow(*front) : nullptr;
 
-    if (knsGetOSVersion() < kFirstNTVersion) {
+    if (knsGetOSVersion() < kFirstNTVersionWin32) {
         if (!own)
             return;
         if (frontNative)

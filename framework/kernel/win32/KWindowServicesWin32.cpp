@@ -36,7 +36,9 @@ KEventReturn KWindowServicesWin32::processControlEvent(KThing&, KNativeEvent&) {
 platform::WindowHandle KWindowServicesWin32::getStandardDialogWindow() { return nullptr; }
 platform::WindowHandle KWindowServicesWin32::getShownMenuBarWindow()
 {
-    return isMacStyleMenuBarShownWin32() ? getMacStyleMenuBarWindowWin32() : nullptr;
+    // Visible exactly while it is meant to be shown and holds a bar.
+    return isMacStyleMenuBarShownWin32() && getMacStyleMenuBarMenuWin32() ? getMacStyleMenuBarWindowWin32()
+                                                                          : nullptr;
 }
 
 void setWindowServicesWin32(KWindowServicesWin32* services)
