@@ -5,6 +5,7 @@
 #include "kernel/KApplication.h"
 #include "kernel/KApplicationEvent.h"
 #include "kernel/KEventQueue.h"
+#include "kernel/win32/KWindowServicesWin32.h"
 #include "platform/Messages.h"
 
 #include <cstring>
@@ -16,14 +17,6 @@ namespace {
 
 KClipboardManagerPtr theClipboardManager;
 KClipboardPictures pictures;
-
-platform::WindowHandle mainNativeWindow()
-{
-    KApplication* application = KApplication::getApplication();
-    if (!application || !application->hasMainWindow())
-        return nullptr;
-    return reinterpret_cast<platform::WindowHandle>(application->getMainNativeWindow());
-}
 
 bool isPicture(const KThing& object)
 {
@@ -55,7 +48,7 @@ uint16_t readLE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] 
 KClipboardManager::KClipboardManager()
 {
     platform::registerClipboardFormat("VostrelObject");
-    viewerWindow = mainNativeWindow();
+    viewerWindow = findMainNativeWindowWin32();
     if (viewerWindow)
         nextViewer = platform::setClipboardViewer(viewerWindow);
 }
@@ -109,7 +102,7 @@ void KClipboardManager::putToSystem()
     KThingPtr keep(object);
     KThing& held = keep.getObject();
     if (isString(held)) {
-        if (!platform::openClipboard(mainNativeWindow()))
+        if (!platform::openClipboard(findMainNativeWindowWin32()))
             return;
         platform::emptyClipboard();
         const KString text = withCrLf(static_cast<const KString&>(held));
@@ -118,7 +111,7 @@ void KClipboardManager::putToSystem()
             bytes ? std::string(bytes, static_cast<size_t>(text.getLength())) : std::string());
         platform::closeClipboard();
     } else if (isPicture(held)) {
-        if (!platform::openClipboard(mainNativeWindow()))
+        if (!platform::openClipboard(findMainNativeWindowWin32()))
             return;
         platform::ClipboardImage image;
         if (pictures.copyPicture && pictures.copyPicture(held, image)) {

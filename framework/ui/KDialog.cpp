@@ -10,6 +10,7 @@
 #include "kernel/KEventQueue.h"
 #include "kernel/KNativeOS.h"
 #include "kernel/win32/KWindowClassesWin32.h"
+#include "kernel/win32/KWindowServicesWin32.h"
 #include "platform/Window.h"
 #include "ui/KDialogControls.h"
 #include "ui/KLayer.h"
@@ -34,10 +35,7 @@ platform::WindowHandle dialogOwner()
     KWindowPtr front;
     if (KWindowManager::hasWindowManager() && KWindowManager::getWindowManager().findFrontWindow(front))
         return front->getNativeWindow();
-    KApplication* app = KApplication::getApplication();
-    if (app && app->hasMainWindow())
-        return reinterpret_cast<platform::WindowHandle>(app->getMainNativeWindow());
-    return nullptr;
+    return findMainNativeWindowWin32();
 }
 
 }
@@ -75,18 +73,8 @@ void KDialog::open(OpenMode Mode)
     KThingPtr self(static_cast<KThing&>(*this));
     if (nativeWindow)
         knsFatalError("KDialog::open()", "Already Open.");
-    const KGraphicRectangle R = computeNativeFrame();
-    platform::WindowCreation c;
-    c.exStyle = kDialogExStyle;
-    c.className = KDialogClassName;
-    c.title = title.getBytes();
-    c.style = getNativeStyle() | platform::WS_POPUP | kModalFrameStyle;
-    c.x = R.getX();
-    c.y = R.getY();
-    c.width = R.getWidth();
-    c.height = R.getHeight();
-    c.parent = dialogOwner();
-    platform::WindowHandle W = platform::createWindow(c);
+    platform::WindowHandle W = createNativeWindow(
+        KDialogClassName, kDialogExStyle, dialogOwner(), false, computeNativeFrame(), kModalFrameStyle);
     if (!W) {
         // Stays closed and unlisted: nothing would ever close it. A result
         // left from an earlier run must not read as this run's answer.

@@ -13,6 +13,7 @@
 #include "kernel/KApplication.h"
 #include "kernel/KNativeOS.h"
 #include "kernel/win32/KStandardDialogsWin32.h"
+#include "kernel/win32/KWindowServicesWin32.h"
 #include "platform/StandardDialogs.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
@@ -39,21 +40,13 @@ KString fromUtf8(const std::string& S)
     return KString(cp.c_str());
 }
 
-platform::WindowHandle mainNativeWindow()
-{
-    KApplication* app = KApplication::getApplication();
-    if (!app || !app->hasMainWindow())
-        return nullptr;
-    return reinterpret_cast<platform::WindowHandle>(app->getMainNativeWindow());
-}
-
 // The window the dialog stays above; the folder browser asks only the
 // first two.
 platform::WindowHandle dialogOwner(bool AskWindowManager)
 {
     if (platform::WindowHandle active = platform::getActiveWindow())
         return active;
-    if (platform::WindowHandle main = mainNativeWindow())
+    if (platform::WindowHandle main = findMainNativeWindowWin32())
         return main;
     if (AskWindowManager && KWindowManager::hasWindowManager()) {
         KWindowPtr front;

@@ -10,6 +10,7 @@
 #include "kernel/KMouseEvent.h"
 #include "kernel/win32/KMacStyleMenuBarWin32.h"
 #include "kernel/win32/KMenusWin32.h"
+#include "kernel/win32/KWindowServicesWin32.h"
 #include "platform/Menus.h"
 #include "platform/Window.h"
 #include "ui/KMenuEvent.h"
@@ -362,10 +363,7 @@ platform::WindowHandle KMenuManager::getAcceleratorTarget()
     if (mode == SeparateWindowMode && isMenuBarEnabled() && isMenuBarShown())
         if (platform::WindowHandle window = getMacStyleMenuBarWindowWin32())
             return window;
-    KApplication* app = KApplication::getApplication();
-    if (!app || !app->hasMainWindow())
-        return nullptr;
-    return reinterpret_cast<platform::WindowHandle>(app->getMainNativeWindow());
+    return findMainNativeWindowWin32();
 }
 
 // --- the native window layer's menu questions --------------------------------------

@@ -3,6 +3,7 @@
 #include "kernel/KApplication.h"
 #include "kernel/KNativeOS.h"
 #include "kernel/win32/KWindowClassesWin32.h"
+#include "kernel/win32/KWindowServicesWin32.h"
 
 K_DEFINE_CLASS(KPaletteWindow)
 
@@ -24,10 +25,7 @@ void KPaletteWindow::open(OpenMode Mode)
     KThingPtr self(static_cast<KThing&>(*this));
     if (nativeWindow)
         knsFatalError("KWindow::open()", "Already Open.");
-    platform::WindowHandle owner = nullptr;
-    KApplication* app = KApplication::getApplication();
-    if (app && app->hasMainWindow())
-        owner = reinterpret_cast<platform::WindowHandle>(app->getMainNativeWindow());
+    platform::WindowHandle owner = findMainNativeWindowWin32();
     platform::WindowHandle W
         = createNativeWindow(KPaletteClassName, ExtendedStyle, owner, false, computeNativeFrame());
     // A new palette has nothing to detach from the movie engine; it is left

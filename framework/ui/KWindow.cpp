@@ -390,13 +390,13 @@ KGraphicRectangle KWindow::computeNativeFrame(uint32_t ExStyle) const
 }
 
 platform::WindowHandle KWindow::createNativeWindow(const char* ClassName, uint32_t ExStyle,
-    platform::WindowHandle Owner, bool WithMenu, const KGraphicRectangle& Outer)
+    platform::WindowHandle Owner, bool WithMenu, const KGraphicRectangle& Outer, uint32_t ExtraStyle)
 {
     platform::WindowCreation c;
     c.exStyle = ExStyle;
     c.className = ClassName;
     c.title = title.getBytes();
-    c.style = getNativeStyle() | platform::WS_POPUP;
+    c.style = getNativeStyle() | platform::WS_POPUP | ExtraStyle;
     c.x = Outer.getX();
     c.y = Outer.getY();
     c.width = Outer.getWidth();

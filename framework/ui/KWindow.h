@@ -266,9 +266,10 @@ public:
 
 protected:
     // The native window for the open operations of this class and its
-    // subclasses; null when it could not be made.
+    // subclasses, a pop-up of the native style plus ExtraStyle; null when it
+    // could not be made.
     platform::WindowHandle createNativeWindow(const char* ClassName, uint32_t ExStyle,
-        platform::WindowHandle Owner, bool WithMenu, const KGraphicRectangle& Outer);
+        platform::WindowHandle Owner, bool WithMenu, const KGraphicRectangle& Outer, uint32_t ExtraStyle = 0);
     // The steps shared by every open after the native window is made (or
     // failed, with Failure naming the operation for the error).
     void finishOpen(OpenMode Mode, platform::WindowHandle W, const char* Failure, bool AttachMovie);

@@ -5,6 +5,7 @@
 #include "kernel/KNativeDisplay.h"
 #include "kernel/KNativeOS.h"
 #include "kernel/win32/KWindowClassesWin32.h"
+#include "kernel/win32/KWindowServicesWin32.h"
 
 #include <string>
 
@@ -56,8 +57,7 @@ platform::WindowHandle createWindow(bool show, platform::MenuHandle menu)
     c.y = 0;
     c.width = knsGetScreenWidth();
     c.height = platform::getMenuBarHeight();
-    if (application && application->hasMainWindow())
-        c.parent = reinterpret_cast<platform::WindowHandle>(application->getMainNativeWindow());
+    c.parent = findMainNativeWindowWin32();
     platform::WindowHandle window = platform::createWindow(c);
     // The platform takes the bar once the window exists, as its creation
     // menu would have been.

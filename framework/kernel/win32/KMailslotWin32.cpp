@@ -4,12 +4,12 @@
 #include "kernel/KApplication.h"
 #include "kernel/KNativeOS.h"
 #include "kernel/win32/KMessageTranslationWin32.h"
+#include "kernel/win32/KWindowServicesWin32.h"
 #include "platform/Mailslot.h"
 #include "platform/ProcessList.h"
 #include "platform/Text.h"
 #include "platform/Tray.h"
 
-#include <algorithm>
 #include <string>
 
 namespace {
@@ -153,28 +153,16 @@ namespace {
 constexpr uint32_t kTrayIconID = 1;
 constexpr size_t kTrayTipBytes = 128; // with its terminator
 
-platform::WindowHandle trayWindow()
-{
-    KApplication* application = KApplication::getApplication();
-    if (!application || !application->hasMainWindow())
-        return nullptr;
-    return reinterpret_cast<platform::WindowHandle>(application->getMainNativeWindow());
-}
-
 }
 
 void addTrayIconWin32(KTrayIconHook hook)
 {
     platform::TrayIconInfo icon;
-    icon.window = trayWindow();
+    icon.window = findMainNativeWindowWin32();
     icon.id = kTrayIconID;
     icon.callbackMessage = kTrayIconMessageWin32;
-    if (KApplication* application = KApplication::getApplication()) {
-        const KString& name = application->getName();
-        if (name.getLength() > 0)
-            icon.tip.assign(
-                name.getText(), std::min(static_cast<size_t>(name.getLength()), kTrayTipBytes - 1));
-    }
+    if (KApplication* application = KApplication::getApplication())
+        icon.tip = application->getName().getBytes().substr(0, kTrayTipBytes - 1);
     // Without a notification area there is no icon, and no hook to call.
     if (platform::addTrayIcon(icon))
         setTrayIconHookWin32(hook);
@@ -183,5 +171,5 @@ void addTrayIconWin32(KTrayIconHook hook)
 void removeTrayIconWin32()
 {
     setTrayIconHookWin32(nullptr);
-    platform::removeTrayIcon(trayWindow(), kTrayIconID);
+    platform::removeTrayIcon(findMainNativeWindowWin32(), kTrayIconID);
 }

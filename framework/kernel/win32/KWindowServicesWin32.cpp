@@ -1,5 +1,6 @@
 #include "kernel/win32/KWindowServicesWin32.h"
 
+#include "kernel/KApplication.h"
 #include "kernel/win32/KMacStyleMenuBarWin32.h"
 
 namespace {
@@ -39,6 +40,14 @@ platform::WindowHandle KWindowServicesWin32::getShownMenuBarWindow()
     // Visible exactly while it is meant to be shown and holds a bar.
     return isMacStyleMenuBarShownWin32() && getMacStyleMenuBarMenuWin32() ? getMacStyleMenuBarWindowWin32()
                                                                           : nullptr;
+}
+
+platform::WindowHandle findMainNativeWindowWin32()
+{
+    KApplication* application = KApplication::getApplication();
+    if (!application || !application->hasMainWindow())
+        return nullptr;
+    return toWindowHandleWin32(application->getMainNativeWindow());
 }
 
 void setWindowServicesWin32(KWindowServicesWin32* services)

@@ -119,3 +119,7 @@ inline platform::WindowHandle toWindowHandleWin32(uintptr_t window)
 {
     return reinterpret_cast<platform::WindowHandle>(window);
 }
+
+// The running application's main native window; null without an
+// application, a main window or its native window. Reports nothing.
+platform::WindowHandle findMainNativeWindowWin32();
