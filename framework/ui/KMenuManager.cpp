@@ -96,23 +96,15 @@ void KMenuManager::releaseID(int32_t id)
 
 // --- the bar -----------------------------------------------------------------------
 
-void KMenuManager::putBarIntoWindows(platform::MenuHandle bar, bool onlyNative)
+void KMenuManager::putBarIntoWindows(platform::MenuHandle bar)
 {
     if (!KWindowManager::hasWindowManager())
         return;
     KBag windows(KWindowManager::getWindowManager().getWindowList());
     for (int32_t i = 0; i < windows.getSize(); ++i) {
         auto& W = static_cast<KWindow&>(windows.getAt(i));
-        if (!W.showsMenuBar() || (onlyNative && !W.hasNativeWindow()))
-            continue;
-        const KGraphicRectangle frame(W.getFrameRectangle());
-        platform::setWindowMenu(W.getNativeWindow(), bar);
-        if (W.isVisible()) {
-            platform::drawMenuBar(W.getNativeWindow());
-            platform::updateWindow(W.getNativeWindow());
-        }
-        // The content keeps its size and place when the bar comes or goes.
-        W.setFrame(frame);
+        if (W.showsMenuBar())
+            W.setNativeMenuBar(bar);
     }
 }
 
@@ -136,7 +128,7 @@ void KMenuManager::installMenuBar(KMenuBar& B)
             hideMacStyleMenuBarWin32();
     } else if (mode == InWindowsMode && flags.isSet(ShownFlag)) {
         // A hidden bar stays out of the windows until it is shown.
-        putBarIntoWindows(getHMENUWin32(B), true);
+        putBarIntoWindows(getHMENUWin32(B));
     }
 }
 
@@ -147,18 +139,8 @@ void KMenuManager::removeMenuBar()
     invalidateAcceleratorTableWin32();
     if (mode == SeparateWindowMode)
         setMacStyleMenuBarMenuWin32(nullptr);
-    else if (mode == InWindowsMode && KWindowManager::hasWindowManager()) {
-        KBag windows(KWindowManager::getWindowManager().getWindowList());
-        for (int32_t i = 0; i < windows.getSize(); ++i) {
-            auto& W = static_cast<KWindow&>(windows.getAt(i));
-            if (!W.showsMenuBar() || !W.hasNativeWindow())
-                continue;
-            const KGraphicRectangle frame(W.getFrameRectangle());
-            platform::setWindowMenu(W.getNativeWindow(), nullptr);
-            platform::drawMenuBar(W.getNativeWindow());
-            W.setFrameRectangle(frame);
-        }
-    }
+    else if (mode == InWindowsMode)
+        putBarIntoWindows(nullptr);
     menuBar.setObject(nullptr);
 }
 
@@ -183,7 +165,7 @@ void KMenuManager::showMenuBar(bool B)
             setMacStyleMenuBarMenuWin32(getHMENUWin32(menuBar.getObject()));
         showMacStyleMenuBarWin32();
     } else if (mode == InWindowsMode && menuBar.hasObject() && getHMENUWin32(menuBar.getObject())) {
-        putBarIntoWindows(getHMENUWin32(menuBar.getObject()), true);
+        putBarIntoWindows(getHMENUWin32(menuBar.getObject()));
     }
     flags.set(ShownFlag);
 }
@@ -194,7 +176,7 @@ void KMenuManager::hideMenuBar()
     if (mode == SeparateWindowMode)
         hideMacStyleMenuBarWin32();
     else if (mode == InWindowsMode && menuBar.hasObject())
-        putBarIntoWindows(nullptr, true);
+        putBarIntoWindows(nullptr);
     flags.reset(ShownFlag);
 }
 
@@ -241,7 +223,7 @@ void KMenuManager::setMenuBarMode(int32_t Mode)
     if (mode == InWindowsMode && Mode == SeparateWindowMode) {
         invalidateAcceleratorTableWin32();
         if (menuBar.hasObject() && flags.isSet(ShownFlag))
-            putBarIntoWindows(nullptr, false);
+            putBarIntoWindows(nullptr);
         createMacStyleMenuBarWin32(
             flags.isSet(ShownFlag), menuBar.hasObject() ? getHMENUWin32(menuBar.getObject()) : nullptr);
     } else if (mode == SeparateWindowMode && Mode == InWindowsMode) {
@@ -249,7 +231,7 @@ void KMenuManager::setMenuBarMode(int32_t Mode)
         destroyMacStyleMenuBarWin32();
         // A hidden bar stays out of the windows, as it was out of the bar window.
         if (menuBar.hasObject() && flags.isSet(ShownFlag))
-            putBarIntoWindows(getHMENUWin32(menuBar.getObject()), false);
+            putBarIntoWindows(getHMENUWin32(menuBar.getObject()));
     }
     mode = Mode;
 }

@@ -84,10 +84,8 @@ public:
     platform::WindowHandle getAcceleratorTarget() override;
 
 private:
-    // Sets the bar (or none) into every window showing a menu bar, keeping
-    // each window's frame; onlyNative leaves out windows without a native
-    // window.
-    void putBarIntoWindows(platform::MenuHandle bar, bool onlyNative);
+    // Sets the bar (or none) into every window showing a menu bar.
+    void putBarIntoWindows(platform::MenuHandle bar);
 
     KMenuBarPtr menuBar;
     KMenuPtr popupMenu;

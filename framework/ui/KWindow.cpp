@@ -332,24 +332,27 @@ void KWindow::showMenuBar(bool B)
         return;
     }
     windowFlags.set(MenuBarFlag);
-    platform::MenuHandle bar = menuForWindows();
-    if (bar && nativeWindow) {
-        const KGraphicRectangle remembered(frame);
-        platform::setWindowMenu(nativeWindow, bar);
-        platform::drawMenuBar(nativeWindow);
-        setFrame(remembered);
-    }
+    if (platform::MenuHandle bar = menuForWindows())
+        setNativeMenuBar(bar);
 }
 
 void KWindow::hideMenuBar()
 {
     windowFlags.reset(MenuBarFlag);
-    if (nativeWindow && platform::getWindowMenu(nativeWindow)) {
-        const KGraphicRectangle remembered(frame);
-        platform::setWindowMenu(nativeWindow, nullptr);
-        platform::drawMenuBar(nativeWindow);
-        setFrame(remembered);
-    }
+    if (nativeWindow && platform::getWindowMenu(nativeWindow))
+        setNativeMenuBar(nullptr);
+}
+
+void KWindow::setNativeMenuBar(platform::MenuHandle Bar)
+{
+    if (!nativeWindow)
+        return;
+    const KGraphicRectangle remembered(frame);
+    platform::setWindowMenu(nativeWindow, Bar);
+    platform::drawMenuBar(nativeWindow);
+    if (isVisible())
+        platform::updateWindow(nativeWindow);
+    setFrame(remembered);
 }
 
 // --- the native window -------------------------------------------------------------

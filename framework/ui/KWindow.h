@@ -9,6 +9,7 @@
 #include "graphics/KGraphicPoint.h"
 #include "graphics/KGraphicRectangle.h"
 #include "graphics/KGraphicSize.h"
+#include "platform/Menus.h"
 #include "platform/Window.h"
 
 #include <cstdint>
@@ -172,6 +173,9 @@ public:
     void showMenuBar(bool B);
     void hideMenuBar();
     bool showsMenuBar() const { return windowFlags.isSet(MenuBarFlag); }
+    // Puts the native bar (or none) into the native window; the content
+    // keeps its size and place. Nothing without a native window.
+    void setNativeMenuBar(platform::MenuHandle Bar);
 
     // --- the native window binding, for the open operations ---
     void setNativeWindow(platform::WindowHandle W);
