@@ -290,3 +290,35 @@ TEST_F(AnimationClockTest, TheClockTicksFromTheTimerManagerAndAReleasedSystemSto
 }
 
 }
+
+namespace {
+
+class MediaRegistrationTest : public testing::Test, public AnimationFixture { };
+
+// The animation rows come first, each after its parent, and a second call
+// registers nothing.
+TEST_F(MediaRegistrationTest, AnimationAndMediaRowsRegisterInTableOrderWithTheirParents)
+{
+    const char* expected[] = { "KAnimationController", "KAnimationObject", "KAnimationPoint", "KAnimationSystem",
+        "KAnimationVector", "KBresenham", "KSprite", "KSpriteLayer", "KSpriteSystem", "KAbstractMedia",
+        "KMediaFeedbackEvent", "KMediaManager" };
+    std::vector<std::string> seen;
+    for (KClass* c = KClass::findClass("KAnimationController"); c; c = c->getNext())
+        seen.emplace_back(c->getName());
+    ASSERT_GE(seen.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_EQ(seen[i], expected[i]);
+    EXPECT_EQ(KClass::findClass("KSprite")->getSuperClass(), KClass::findClass("KAnimationObject"));
+    EXPECT_EQ(KClass::findClass("KSpriteSystem")->getSuperClass(), KClass::findClass("KAnimationSystem"));
+    EXPECT_EQ(KClass::findClass("KBresenham")->getVersion(), 1);
+    registerMediaClasses();
+    size_t after = 0;
+    for (KClass* c = KClass::findClass("KAnimationController"); c; c = c->getNext())
+        ++after;
+    EXPECT_EQ(after, seen.size());
+    // Created by name, as stored blocks are.
+    KThingPtr point(KClass::findClass("KAnimationPoint")->createObject());
+    EXPECT_TRUE(point->isEqualOrSubClass("KAnimationPoint"));
+}
+
+}
