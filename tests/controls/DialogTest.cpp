@@ -339,10 +339,13 @@ TEST_F(DialogTest, ApplyInAModalRunKeepsItOpenUntilSomethingElseCloses)
     PlainDialog& D = makeDialog();
     D.setStandardButtons(7);
     bool openAfterApply = false;
-    after(20, [&] { sendClick(buttonOf(D.getApplyButton())); });
-    after(120, [&] {
-        openAfterApply = D.isOpen();
-        D.close();
+    // The close is timed from the click, so a slow pass cannot put both in one.
+    after(20, [&] {
+        sendClick(buttonOf(D.getApplyButton()));
+        after(100, [&] {
+            openAfterApply = D.isOpen();
+            D.close();
+        });
     });
     EXPECT_EQ(D.runModal(OpenAndShow), 4);
     EXPECT_TRUE(openAfterApply);
