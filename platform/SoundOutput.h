@@ -58,7 +58,7 @@ bool lockSoundBuffer(SoundBufferHandle buffer, uint32_t offset, uint32_t bytes,
 void unlockSoundBuffer(SoundBufferHandle buffer);
 
 // Plays from the current position; a looping buffer wraps at its end, any
-// other stops there with its position at the end.
+// other stops there with its position back at 0.
 bool playSoundBuffer(SoundBufferHandle buffer, bool looping);
 // Stops and keeps the position.
 bool stopSoundBuffer(SoundBufferHandle buffer);
@@ -82,6 +82,13 @@ struct SoundNotification {
 // outside the buffer.
 bool setSoundBufferNotifications(SoundBufferHandle buffer, const SoundNotification* positions,
                                  uint32_t count);
+
+// A lost buffer (its device went away) plays nothing until it is restored;
+// restoring gives it its size back filled with silence. loseSoundBuffer is
+// what the loss of the device does to a buffer, for tests of that path.
+bool isSoundBufferLost(SoundBufferHandle buffer);
+bool restoreSoundBuffer(SoundBufferHandle buffer);
+void loseSoundBuffer(SoundBufferHandle buffer);
 
 // A buffer that stops at its end posts WM_NULL to the GUI thread, so that a
 // blocked loop looks at its media again.

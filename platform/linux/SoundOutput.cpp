@@ -35,6 +35,7 @@ struct SoundBufferRecord {
     uint32_t position = 0;
     bool playing = false;
     bool looping = false;
+    bool lost = false;
     int32_t volume = 0;
     int32_t pan = 0;
     std::vector<SoundNotification> notifications;
@@ -217,6 +218,7 @@ void mixCallback(void*, Uint8* stream, int length)
             }
             if (ended) {
                 b->playing = false;
+                b->position = 0;
                 resetResampler(*b);
                 anyEnded = true;
             }
@@ -375,11 +377,11 @@ bool playSoundBuffer(SoundBufferHandle buffer, bool looping)
     if (!buffer)
         return false;
     std::lock_guard lock(mixer().mutex);
+    if (buffer->lost)
+        return false;
     if (!buffer->playing)
         resetResampler(*buffer);
     buffer->looping = looping;
-    if (!looping && buffer->position + buffer->format.blockAlign() > buffer->bytes->size())
-        return true; // at its end already: nothing to play
     buffer->playing = true;
     return true;
 }
@@ -466,6 +468,38 @@ bool setSoundBufferNotifications(SoundBufferHandle buffer, const SoundNotificati
             return false;
     buffer->notifications.assign(positions, positions + count);
     return true;
+}
+
+bool isSoundBufferLost(SoundBufferHandle buffer)
+{
+    if (!buffer)
+        return false;
+    std::lock_guard lock(mixer().mutex);
+    return buffer->lost;
+}
+
+bool restoreSoundBuffer(SoundBufferHandle buffer)
+{
+    if (!buffer)
+        return false;
+    Mixer& m = mixer();
+    std::lock_guard lock(m.mutex);
+    if (m.holders == 0)
+        return false;
+    if (buffer->lost) {
+        std::fill(buffer->bytes->begin(), buffer->bytes->end(), buffer->format.bitsPerSample == 8 ? 128 : 0);
+        buffer->lost = false;
+    }
+    return true;
+}
+
+void loseSoundBuffer(SoundBufferHandle buffer)
+{
+    if (!buffer)
+        return;
+    std::lock_guard lock(mixer().mutex);
+    buffer->lost = true;
+    buffer->playing = false;
 }
 
 // Signals and mailboxes share one lock and one condition: a waiter wakes for
