@@ -83,6 +83,29 @@ struct SoundNotification {
 bool setSoundBufferNotifications(SoundBufferHandle buffer, const SoundNotification* positions,
                                  uint32_t count);
 
+// A stream of 16-bit stereo frames at the device's rate, fed by a producer
+// thread (a decoder) and played by the mixer with a linear gain per channel.
+// Made only while the device is open; released before its last close.
+using SoundStreamHandle = struct SoundStreamRecord*;
+SoundStreamHandle createSoundStream(uint32_t capacityFrames);
+void releaseSoundStream(SoundStreamHandle stream);
+// Queues frames, sleeping while the queue is full; answers how many it took,
+// fewer when interrupted.
+uint32_t writeSoundStream(SoundStreamHandle stream, const int16_t* frames, uint32_t count);
+// Wakes a writer that sleeps on a full queue (it answers what it took).
+void interruptSoundStream(SoundStreamHandle stream);
+// Drops what is queued and the end mark.
+void flushSoundStream(SoundStreamHandle stream);
+// No more frames come: once the queue has played out, the end callback runs
+// (on the mixer's thread; keep it short) and the GUI thread is woken.
+void endSoundStream(SoundStreamHandle stream);
+void setSoundStreamEndCallback(SoundStreamHandle stream, void (*callback)(void* context), void* context);
+void setSoundStreamPlaying(SoundStreamHandle stream, bool playing);
+void setSoundStreamGains(SoundStreamHandle stream, float left, float right);
+uint64_t getSoundStreamFramesPlayed(SoundStreamHandle stream);
+void resetSoundStreamFramesPlayed(SoundStreamHandle stream);
+uint32_t getSoundStreamQueued(SoundStreamHandle stream);
+
 // A lost buffer (its device went away) plays nothing until it is restored;
 // restoring gives it its size back filled with silence. loseSoundBuffer is
 // what the loss of the device does to a buffer, for tests of that path.
