@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Sound output: one device (2 channels, 44100 Hz, 16-bit, at most 512
 // frames a callback) carrying every sound buffer, mixed by our own mixer.
@@ -105,6 +107,10 @@ void setSoundStreamGains(SoundStreamHandle stream, float left, float right);
 uint64_t getSoundStreamFramesPlayed(SoundStreamHandle stream);
 void resetSoundStreamFramesPlayed(SoundStreamHandle stream);
 uint32_t getSoundStreamQueued(SoundStreamHandle stream);
+
+// The names of the sound input devices; empty without any (or without a
+// driver).
+std::vector<std::string> listSoundInputDevices();
 
 // A lost buffer (its device went away) plays nothing until it is restored;
 // restoring gives it its size back filled with silence. loseSoundBuffer is

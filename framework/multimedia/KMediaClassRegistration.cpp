@@ -4,6 +4,8 @@
 #include "multimedia/KAbstractMedia.h"
 #include "multimedia/KMediaFeedbackEvent.h"
 #include "multimedia/KMediaManager.h"
+#include "multimedia/KSound.h"
+#include "multimedia/KSoundSupport.h"
 
 #include <cstring>
 
@@ -89,6 +91,8 @@ void bindMultimediaClasses()
     bindMediaClass("KAbstractMedia", &KAbstractMedia::registerClass);
     bindMediaClass("KMediaFeedbackEvent", &KMediaFeedbackEvent::registerClass);
     bindMediaClass("KMediaManager", &KMediaManager::registerClass);
+    bindMediaClass("KSound", &KSound::registerClass);
+    bindMediaClass("KSoundSupport", &KSoundSupport::registerClass);
 }
 
 void registerMediaClasses()

@@ -633,6 +633,20 @@ uint32_t getSoundStreamQueued(SoundStreamHandle stream)
     return static_cast<uint32_t>(stream->queue.size() / 2);
 }
 
+std::vector<std::string> listSoundInputDevices()
+{
+    std::vector<std::string> names;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return names;
+    int count = SDL_GetNumAudioDevices(1);
+    for (int i = 0; i < count; ++i) {
+        const char* name = SDL_GetAudioDeviceName(i, 1);
+        names.emplace_back(name ? name : "");
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return names;
+}
+
 bool isSoundBufferLost(SoundBufferHandle buffer)
 {
     if (!buffer)
