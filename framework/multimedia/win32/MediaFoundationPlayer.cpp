@@ -7,8 +7,6 @@
 namespace {
 
 bool bound = false;
-bool tried = false;
-bool usable = false;
 
 }
 
@@ -16,15 +14,11 @@ bool bindMediaFoundation()
 {
     if (bound)
         return true;
-    if (tried)
-        return usable;
-    if (isMediaEngineRefused(KMediaEngine::MediaFoundation)) {
-        unbindMediaFoundation();
-        tried = true;
+    // The session layer is part of the program; only the test switch makes
+    // it missing, and then every attempt fails without trying again.
+    if (isMediaEngineRefused(KMediaEngine::MediaFoundation))
         return false;
-    }
     setMediaNotifyHookWin32(&mfPlayerEventHandler);
-    usable = true;
     bound = true;
     return true;
 }
