@@ -2,8 +2,10 @@
 #include "kernel/KKernel.h"
 #include "kernel/KQuitHook.h"
 #include "multimedia/KMediaClassRegistration.h"
-#include "multimedia/KMediaManager.h"
+#include "multimedia/KMediaStartup.h"
 #include "widgets/KFrameworkBinding.h"
+#include "PlayerFilePlayback.h"
+#include "core/KString.h"
 
 namespace {
 
@@ -17,10 +19,26 @@ public:
     }
     void startUp() override
     {
-        KMediaManager::createMediaManager();
+        startMediaSupports();
         startQuitHookFromEnvironment();
+        // A file named on the command line is played, and its end ends the
+        // program.
+        if (getFileArguments().getSize() > 0) {
+            playback.setObject(new PlayerFilePlayback());
+            if (!playback->start(static_cast<const KString&>(getFileArguments()[0])))
+                postQuitMessage(2);
+        }
     }
-    void quit() override { KMediaManager::deleteMediaManager(); }
+    void quit() override
+    {
+        if (playback.hasObject())
+            playback->stop();
+        playback.releaseObject();
+        endMediaSupports();
+    }
+
+private:
+    KPtrOf<PlayerFilePlayback, KThingPtr> playback;
 };
 
 }

@@ -2,7 +2,7 @@
 #include "kernel/KKernel.h"
 #include "kernel/KQuitHook.h"
 #include "multimedia/KMediaClassRegistration.h"
-#include "multimedia/KMediaManager.h"
+#include "multimedia/KMediaStartup.h"
 #include "ui/KWindow.h"
 #include "widgets/KFrameworkBinding.h"
 
@@ -18,13 +18,13 @@ public:
     }
     void startUp() override
     {
-        KMediaManager::createMediaManager();
+        startMediaSupports();
         // The main window was made hidden; the start-up shows it.
         if (KWindow* window = hasMainWindow() ? dynamic_cast<KWindow*>(&getMainWindow()) : nullptr)
             window->show(true);
         startQuitHookFromEnvironment();
     }
-    void quit() override { KMediaManager::deleteMediaManager(); }
+    void quit() override { endMediaSupports(); }
 };
 
 }

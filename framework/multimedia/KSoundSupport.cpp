@@ -48,6 +48,9 @@ KSoundSupport::KSoundSupport()
 
 KSoundSupport::~KSoundSupport()
 {
+    // Freeing the state under a running notification thread would leave it
+    // reading freed memory: whatever is still open closes first.
+    close();
     if (directSound) {
         directSound->~KDirectSoundState();
         KMemory::dispose(directSound);

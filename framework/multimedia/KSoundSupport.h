@@ -36,7 +36,7 @@ public:
     };
 
     KSoundSupport();
-    // Frees the state; the engines were closed by the media manager.
+    // Closes what is still open, then frees the state.
     ~KSoundSupport() override;
 
     static void createSoundSupport();

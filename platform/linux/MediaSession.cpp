@@ -236,6 +236,8 @@ void post(MediaSessionRecord* s, Command c, double value = 0.0)
 
 MediaSessionHandle openMediaSession(const std::string& path)
 {
+    // A file that is no media file is answered by null, not by console text.
+    av_log_set_level(AV_LOG_FATAL);
     AVFormatContext* format = nullptr;
     if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
         return nullptr;
