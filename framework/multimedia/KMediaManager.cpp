@@ -3,6 +3,7 @@
 #include "kernel/KApplication.h"
 #include "kernel/KNativeOS.h"
 #include "multimedia/KAbstractMedia.h"
+#include "multimedia/KMovieSupport.h"
 #include "multimedia/KSoundSupport.h"
 #include "core/KError.h"
 
@@ -145,6 +146,8 @@ void KMediaManager::closeAllMedia()
 void KMediaManager::startMediaSupport(KMediaSupportFlagSet F)
 {
     setActiveMediaSupport(F);
+    if ((F & MovieSupport) && KMovieSupport::hasMovieSupport())
+        KMovieSupport::getMovieSupport().setEngines(3);
     if ((F & SoundSupport) && KSoundSupport::hasSoundSupport())
         KSoundSupport::getSoundSupport().setEngines(15);
     openMediaSupport();
@@ -172,6 +175,10 @@ void KMediaManager::openMediaSupport()
         KSoundSupport::getSoundSupport().open();
         openSupports |= SoundSupport;
     }
+    if ((wantedSupports & MovieSupport) && KMovieSupport::hasMovieSupport()) {
+        KMovieSupport::getMovieSupport().open();
+        openSupports |= MovieSupport;
+    }
     openSupports |= SupportsOpen;
 }
 
@@ -181,5 +188,7 @@ void KMediaManager::closeMediaSupport()
     closeAllMedia();
     if ((openSupports & SoundSupport) && KSoundSupport::hasSoundSupport())
         KSoundSupport::getSoundSupport().close();
+    if ((openSupports & MovieSupport) && KMovieSupport::hasMovieSupport())
+        KMovieSupport::getMovieSupport().close();
     openSupports = 0;
 }

@@ -2,11 +2,13 @@
 
 #include "multimedia/KMediaFileKinds.h"
 #include "multimedia/KMediaManager.h"
+#include "multimedia/KMovieSupport.h"
 #include "multimedia/KSoundSupport.h"
 
 void startMediaSupports()
 {
     KSoundSupport::createSoundSupport();
+    KMovieSupport::createMovieSupport();
     KMediaManager::createMediaManager();
     registerMediaFileKinds();
     KMediaManager::getMediaManager().startMediaSupport(KMediaManager::MovieSupport | KMediaManager::SoundSupport);
@@ -20,6 +22,7 @@ void endMediaSupports()
         KMediaManager::getMediaManager().closeAllMedia();
         KMediaManager::getMediaManager().closeMediaSupport();
     }
+    KMovieSupport::releaseMovieSupport();
     KSoundSupport::releaseSoundSupport();
     KMediaManager::deleteMediaManager();
 }

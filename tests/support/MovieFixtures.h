@@ -28,7 +28,7 @@ struct Spec {
 
 inline uint32_t colourOf(int frame)
 {
-    static const uint32_t table[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x808080, 0xFFFFFF};
+    static const uint32_t table[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x808080, 0x404040};
     return table[frame % 8];
 }
 
