@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "support/MovieFixtures.h"
+
+#include <chrono>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -100,6 +103,18 @@ TEST_F(PlayerPlaybackTest, PlaysTheFileNamedOnItsCommandLineAndQuitsAtItsEnd)
     ASSERT_GE(heard.size() - start, samples.size());
     EXPECT_TRUE(std::equal(samples.begin(), samples.end(), heard.begin() + static_cast<long>(start)))
         << "the samples written are the file's";
+}
+
+TEST_F(PlayerPlaybackTest, PlaysAMovieInItsWindowToItsEnd)
+{
+    const auto file = folder_ / "movie.avi";
+    ASSERT_TRUE(moviefixtures::writeMovie(file.string(), moviefixtures::colours("ffv1", "pcm_s16le", 10, 10)));
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(runPlayer(file.string(), "dummy", (folder_ / "none.raw").string()), 0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_GE(seconds, 0.9) << "it ran as long as the movie";
+    std::ofstream(folder_ / "text.avi") << "no movie";
+    EXPECT_EQ(runPlayer((folder_ / "text.avi").string(), "dummy", (folder_ / "none.raw").string()), 2);
 }
 
 TEST_F(PlayerPlaybackTest, AFileThatIsNoSoundEndsTheRunAtOnce)
