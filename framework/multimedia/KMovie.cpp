@@ -140,6 +140,8 @@ void KMovie::play()
         streamMovieSetTargetDC(r, getHDCWin32(getTargetDevice()));
         streamMovieSetRect(r, rect);
         streamMoviePlay(r);
+        // The first frame is due at once; it need not wait for the manager.
+        streamMovieUpdate(r);
     }
     KAbstractMedia::play();
 }

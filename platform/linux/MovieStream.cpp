@@ -71,6 +71,7 @@ struct MovieStreamRecord {
     std::unique_ptr<Bitmap> current;
     std::unique_ptr<DeviceContext> memory;
     double currentSeconds = -1.0;
+    bool frameTaken = false; // a picture was taken since the last restart
 
     double clockSeconds() const
     {
@@ -215,6 +216,7 @@ void restartAt(MovieStreamRecord& m, double seconds)
         m.seekTo = seconds;
         m.eof = false;
         m.base = seconds;
+        m.frameTaken = false;
     }
     if (m.sound) {
         interruptSoundStream(m.sound);
@@ -371,7 +373,11 @@ bool seekMovieStream(MovieStreamHandle m, int64_t time)
         return false;
     bool wasRunning = m->running;
     stopMovieStream(m);
-    restartAt(*m, static_cast<double>(time) / 1e7);
+    // Stopped where nothing has been taken since: what is decoded ahead is
+    // still right.
+    const double seconds = static_cast<double>(time) / 1e7;
+    if (wasRunning || m->frameTaken || seconds != m->base)
+        restartAt(*m, seconds);
     if (wasRunning)
         runMovieStream(m);
     return true;
@@ -397,6 +403,7 @@ MovieFrameResult takeDueMovieFrame(MovieStreamHandle m)
         m->pictures.pop_front();
     Picture p = std::move(m->pictures.front());
     m->pictures.pop_front();
+    m->frameTaken = true;
     m->changed.notify_all();
     lock.unlock();
     showPicture(*m, p);
