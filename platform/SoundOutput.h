@@ -99,7 +99,8 @@ void interruptSoundStream(SoundStreamHandle stream);
 // Drops what is queued and the end mark.
 void flushSoundStream(SoundStreamHandle stream);
 // No more frames come: once the queue has played out, the end callback runs
-// (on the mixer's thread; keep it short) and the GUI thread is woken.
+// (on the mixer's thread, holding the mixer: it must not call back into
+// this layer) and the GUI thread is woken.
 void endSoundStream(SoundStreamHandle stream);
 void setSoundStreamEndCallback(SoundStreamHandle stream, void (*callback)(void* context), void* context);
 void setSoundStreamPlaying(SoundStreamHandle stream, bool playing);

@@ -157,7 +157,7 @@ void KMediaManager::setActiveMediaSupport(KMediaSupportFlagSet F)
 {
     // Refused while open; the program goes on.
     if (openSupports & SupportsOpen) {
-        reportError(4, "KMediaManager::setActiveMediaSupport(KMediaSupportFlagSet F)");
+        reportRecoverableError(4, "KMediaManager::setActiveMediaSupport(KMediaSupportFlagSet F)");
         return;
     }
     wantedSupports = F;
@@ -166,7 +166,7 @@ void KMediaManager::setActiveMediaSupport(KMediaSupportFlagSet F)
 void KMediaManager::openMediaSupport()
 {
     if (openSupports & SupportsOpen) {
-        reportError(4, "void KMediaManager::openMediaSupport()");
+        reportRecoverableError(4, "void KMediaManager::openMediaSupport()");
         return;
     }
     // A support counts as open whatever its own open achieved; one the

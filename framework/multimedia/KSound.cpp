@@ -53,7 +53,7 @@ KSound& KSound::operator=(const KSound& Snd)
         return *this;
     // A loaded source would share its engine: only closed sounds are copied.
     if (Snd.getState() != Closed) {
-        reportError(4, "KSound::operator=(const KSound& Snd)");
+        reportRecoverableError(4, "KSound::operator=(const KSound& Snd)");
         return *this;
     }
     resourceId = Snd.resourceId;
@@ -113,7 +113,7 @@ void KSound::load()
     if (getState() != Closed)
         return;
     if (hasNativeHandle())
-        reportError(4, "KSound::load()");
+        reportRecoverableError(4, "KSound::load()");
     KDirectSoundState* state = directSoundState();
     if (!state)
         return;

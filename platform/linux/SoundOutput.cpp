@@ -204,7 +204,6 @@ void mixCallback(void*, Uint8* stream, int length)
     Mixer& m = mixer();
     const int frames = length / 4;
     bool anyEnded = false;
-    std::vector<std::pair<void (*)(void*), void*>> endedStreams;
     {
         std::lock_guard lock(m.mutex);
         m.sum.assign(static_cast<size_t>(frames) * 2, 0);
@@ -257,7 +256,9 @@ void mixCallback(void*, Uint8* stream, int length)
             if (st->ended && st->queue.empty() && !st->endReported) {
                 st->endReported = true;
                 st->playing = false;
-                endedStreams.push_back({st->endCallback, st->endContext});
+                // Under the lock: a stream released meanwhile cannot be told.
+                if (st->endCallback)
+                    st->endCallback(st->endContext);
                 anyEnded = true;
             }
         }
@@ -265,9 +266,6 @@ void mixCallback(void*, Uint8* stream, int length)
         for (int i = 0; i < frames * 2; ++i)
             out[i] = static_cast<int16_t>(std::clamp(m.sum[static_cast<size_t>(i)], -32768, 32767));
     }
-    for (auto& [callback, context] : endedStreams)
-        if (callback)
-            callback(context);
     if (anyEnded)
         postThreadMessage(WM_NULL, 0, 0);
 }

@@ -3,7 +3,9 @@
 #include "SoundFixture.h"
 #include "core/KFileType.h"
 #include "multimedia/win32/CSoundDevice.h"
+#include "core/KError.h"
 #include "support/ErrorRecorder.h"
+#include "support/MessageBoxAnswerer.h"
 
 namespace {
 
@@ -108,6 +110,23 @@ TEST_F(MediaSupportSwitchingTest, StartOpensOnceAndRefusesAgain)
     EXPECT_EQ(support().getOpenEngines(), 0u);
     manager().openMediaSupport();
     EXPECT_EQ(support().getOpenEngines(), 14u) << "opened again";
+    manager().closeMediaSupport();
+}
+
+// Error 4 is shown and the program goes on, whatever the table's severity.
+TEST_F(MediaSupportSwitchingTest, ReopeningIsRefusedWithoutEndingTheProgram)
+{
+    const int32_t mode = getErrorMode();
+    setErrorMode(kErrorModeTable);
+    MessageBoxAnswerer boxes;
+    manager().startMediaSupport(2);
+    manager().openMediaSupport();
+    manager().setActiveMediaSupport(1);
+    setErrorMode(mode);
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    EXPECT_EQ(boxes.boxes()[0].caption, "void KMediaManager::openMediaSupport()");
+    EXPECT_EQ(boxes.boxes()[1].caption, "KMediaManager::setActiveMediaSupport(KMediaSupportFlagSet F)");
+    EXPECT_EQ(manager().getActiveMediaSupport(), 2u);
     manager().closeMediaSupport();
 }
 

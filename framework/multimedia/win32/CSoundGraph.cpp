@@ -90,9 +90,14 @@ HResult CSoundGraph::getCurrentPosition(double* seconds)
 {
     if (!session_ || !seconds)
         return E_POINTER;
-    std::lock_guard lock(mutex_);
-    // At its end the graph stands at its duration.
-    *seconds = ended_ ? getMediaSessionDuration(session_) : getMediaSessionPosition(session_);
+    bool ended;
+    {
+        std::lock_guard lock(mutex_);
+        ended = ended_;
+    }
+    // At its end the graph stands at its duration. The session is asked
+    // outside the lock, which its end event takes.
+    *seconds = ended ? getMediaSessionDuration(session_) : getMediaSessionPosition(session_);
     return S_OK;
 }
 
