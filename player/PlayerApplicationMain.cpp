@@ -1,8 +1,12 @@
+#include "animation/KAnimationClassBinding.h"
+#include "app/tape/StandInPageView.h"
 #include "kernel/KApplication.h"
 #include "kernel/KKernel.h"
 #include "kernel/KQuitHook.h"
 #include "multimedia/KMediaClassRegistration.h"
 #include "multimedia/KMediaStartup.h"
+#include "ui/KWindow.h"
+#include "ui/KWindowEvent.h"
 #include "widgets/KFrameworkBinding.h"
 #include "PlayerFilePlayback.h"
 #include "core/KString.h"
@@ -20,6 +24,10 @@ public:
     void startUp() override
     {
         startMediaSupports();
+        if (KWindow* window = hasMainWindow() ? dynamic_cast<KWindow*>(&getMainWindow()) : nullptr) {
+            window->show(true);
+            page.attach(*window);
+        }
         startQuitHookFromEnvironment();
         // A file named on the command line is played, and its end ends the
         // program.
@@ -34,11 +42,28 @@ public:
         if (playback.hasObject())
             playback->stop();
         playback.releaseObject();
+        page.detach();
         endMediaSupports();
+    }
+    KEventReturn doWindowUpdate(KWindowEvent& event) override
+    {
+        if (!page.isShowing(event.getWindow()))
+            return 0;
+        page.showWhole();
+        return 1;
+    }
+    KEventReturn doWindowResized(KWindowEvent& event) override
+    {
+        if (!page.isShowing(event.getWindow()))
+            return 0;
+        page.centre();
+        page.showWhole();
+        return 1;
     }
 
 private:
     KPtrOf<PlayerFilePlayback, KThingPtr> playback;
+    StandInPageView page;
 };
 
 }
@@ -47,6 +72,7 @@ void applicationMain()
 {
     bindFrameworkLayers();
     bindMultimediaClasses();
+    bindAnimationClasses();
     switchCharacter = '/';
     KApplicationPtr application(new PlayerApplication());
     application->run("KWindow");

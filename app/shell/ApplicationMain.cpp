@@ -1,9 +1,12 @@
+#include "animation/KAnimationClassBinding.h"
+#include "app/tape/StandInPageView.h"
 #include "kernel/KApplication.h"
 #include "kernel/KKernel.h"
 #include "kernel/KQuitHook.h"
 #include "multimedia/KMediaClassRegistration.h"
 #include "multimedia/KMediaStartup.h"
 #include "ui/KWindow.h"
+#include "ui/KWindowEvent.h"
 #include "widgets/KFrameworkBinding.h"
 
 namespace {
@@ -20,11 +23,35 @@ public:
     {
         startMediaSupports();
         // The main window was made hidden; the start-up shows it.
-        if (KWindow* window = hasMainWindow() ? dynamic_cast<KWindow*>(&getMainWindow()) : nullptr)
+        if (KWindow* window = hasMainWindow() ? dynamic_cast<KWindow*>(&getMainWindow()) : nullptr) {
             window->show(true);
+            page.attach(*window);
+        }
         startQuitHookFromEnvironment();
     }
-    void quit() override { endMediaSupports(); }
+    void quit() override
+    {
+        page.detach();
+        endMediaSupports();
+    }
+    KEventReturn doWindowUpdate(KWindowEvent& event) override
+    {
+        if (!page.isShowing(event.getWindow()))
+            return 0;
+        page.showWhole();
+        return 1;
+    }
+    KEventReturn doWindowResized(KWindowEvent& event) override
+    {
+        if (!page.isShowing(event.getWindow()))
+            return 0;
+        page.centre();
+        page.showWhole();
+        return 1;
+    }
+
+private:
+    StandInPageView page;
 };
 
 }
@@ -33,6 +60,7 @@ void applicationMain()
 {
     bindFrameworkLayers();
     bindMultimediaClasses();
+    bindAnimationClasses();
     switchCharacter = '/';
     KApplicationPtr application(new EditorApplication());
     application->run("KWindow");
