@@ -173,13 +173,9 @@ void KSound::unload()
             KDirectSoundState* state = directSoundState();
             if (r->streamingSound && state && state->streamingSounds) {
                 int32_t i = state->streamingSounds->findIndexOf(*this);
-                if (i >= 0) {
-                    state->streamingSounds->removeAt(i);
-                    platform::SoundSignalHandle signal = (*state->notificationEvents)[static_cast<size_t>(i)];
-                    state->notificationEvents->erase(state->notificationEvents->begin() + i);
-                    wakeSoundNotificationThread(state);
-                    platform::closeSoundSignal(signal);
-                }
+                // The thread lets go of the signal before it is closed.
+                if (i >= 0)
+                    platform::closeSoundSignal(detachStreamingSound(state, i));
                 delete r->streamingSound;
                 r->streamingSound = nullptr;
             }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -21,6 +23,12 @@ struct KDirectSoundState {
     std::thread* thread = nullptr;
     KBag* streamingSounds = nullptr;
     std::vector<platform::SoundSignalHandle>* notificationEvents = nullptr;
+    // The thread builds its wait list from the bags under this lock and
+    // counts each build, so that a sound leaving the bags can wait until the
+    // thread no longer waits on its signal before the signal is closed.
+    std::mutex listMutex;
+    std::condition_variable listBuilt;
+    uint32_t listBuilds = 0;
 };
 
 // Opens and closes the engines sounds play on: 2 the sound device, 4 the

@@ -36,8 +36,11 @@ TEST_F(SoundNotificationThreadTest, RefillsTheStreamingSoundOfTheSignal)
     record->streamingSound = streaming;
     s->setNativeHandle(record);
     s->KAbstractMedia::load();
-    state->streamingSounds->append(*s);
-    state->notificationEvents->push_back(signal);
+    {
+        std::lock_guard lock(state->listMutex);
+        state->streamingSounds->append(*s);
+        state->notificationEvents->push_back(signal);
+    }
     wakeSoundNotificationThread(state);
 
     // Two blocks of the buffer hold bytes 0..15; each signal refills the

@@ -117,7 +117,7 @@ TEST_F(MediaSupportSwitchingTest, StartOpensOnceAndRefusesAgain)
 TEST_F(MediaSupportSwitchingTest, ReopeningIsRefusedWithoutEndingTheProgram)
 {
     const int32_t mode = getErrorMode();
-    setErrorMode(kErrorModeTable);
+    initErrorTable();
     MessageBoxAnswerer boxes;
     manager().startMediaSupport(2);
     manager().openMediaSupport();
