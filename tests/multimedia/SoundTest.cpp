@@ -55,6 +55,8 @@ TEST_F(SoundTest, EngineChainOfAFileSound)
         EXPECT_EQ(r->player != nullptr, c.player);
         EXPECT_EQ(r->graph != nullptr, c.graph);
         EXPECT_NEAR(s->getDuration(), 0.1, 0.01) << "seconds on every path";
+        if (r->player)
+            EXPECT_NEAR(mfPlayerGetDuration(r->player), 100.0, 10.0) << "the player's own milliseconds";
         s->play();
         EXPECT_TRUE(s->isPlaying());
         EXPECT_TRUE(playsToItsEnd(*s));
@@ -85,6 +87,25 @@ TEST_F(SoundTest, StopCancelsAPendingStart)
     for (int i = 0; i < 50 && r->player->getState() != CPlayer::Stopped; ++i)
         pump(20);
     EXPECT_EQ(r->player->getState(), CPlayer::Stopped) << "ready, and not started";
+}
+
+TEST_F(SoundTest, EventsForADestroyedPlayerAreDropped)
+{
+    KSoundPtr s(sound(soundFile("a.wav", 0.1)));
+    s->play();
+    auto* r = static_cast<KSoundEngineRecord*>(s->getNativeHandle());
+    const uint32_t id = r->player->getId();
+    // Its ready event may be queued already; the player goes before it is
+    // handled.
+    s->stop();
+    s->unload();
+    EXPECT_EQ(CPlayer::findPlayer(id), nullptr);
+    pump(50);
+    KNativeMessageRecord late;
+    late.message = platform::WM_APP + 1;
+    late.wParam = reinterpret_cast<uintptr_t>(new CPlayer::Event{platform::MediaSessionEvent::Ended, 0});
+    late.lParam = static_cast<intptr_t>(id);
+    mfPlayerEventHandler(late); // freed, not handed to a dead player
 }
 
 TEST_F(SoundTest, PausedPlayerStopsAndResumes)
