@@ -55,8 +55,9 @@ TEST_F(SoundTest, EngineChainOfAFileSound)
         EXPECT_EQ(r->player != nullptr, c.player);
         EXPECT_EQ(r->graph != nullptr, c.graph);
         EXPECT_NEAR(s->getDuration(), 0.1, 0.01) << "seconds on every path";
-        if (r->player)
+        if (r->player) {
             EXPECT_NEAR(mfPlayerGetDuration(r->player), 100.0, 10.0) << "the player's own milliseconds";
+        }
         s->play();
         EXPECT_TRUE(s->isPlaying());
         EXPECT_TRUE(playsToItsEnd(*s));
