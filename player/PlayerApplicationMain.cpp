@@ -4,10 +4,12 @@
 #include "kernel/KKernel.h"
 #include "kernel/KQuitHook.h"
 #include "multimedia/KMediaClassRegistration.h"
-#include "multimedia/KMediaManager.h"
+#include "multimedia/KMediaStartup.h"
 #include "ui/KWindow.h"
 #include "ui/KWindowEvent.h"
 #include "widgets/KFrameworkBinding.h"
+#include "PlayerFilePlayback.h"
+#include "core/KString.h"
 
 namespace {
 
@@ -21,17 +23,27 @@ public:
     }
     void startUp() override
     {
-        KMediaManager::createMediaManager();
+        startMediaSupports();
         if (KWindow* window = hasMainWindow() ? dynamic_cast<KWindow*>(&getMainWindow()) : nullptr) {
             window->show(true);
             page.attach(*window);
         }
         startQuitHookFromEnvironment();
+        // A file named on the command line is played, and its end ends the
+        // program.
+        if (getFileArguments().getSize() > 0) {
+            playback.setObject(new PlayerFilePlayback());
+            if (!playback->start(static_cast<const KString&>(getFileArguments()[0])))
+                postQuitMessage(2);
+        }
     }
     void quit() override
     {
+        if (playback.hasObject())
+            playback->stop();
+        playback.releaseObject();
         page.detach();
-        KMediaManager::deleteMediaManager();
+        endMediaSupports();
     }
     KEventReturn doWindowUpdate(KWindowEvent& event) override
     {
@@ -50,6 +62,7 @@ public:
     }
 
 private:
+    KPtrOf<PlayerFilePlayback, KThingPtr> playback;
     StandInPageView page;
 };
 

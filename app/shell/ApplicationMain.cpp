@@ -4,7 +4,7 @@
 #include "kernel/KKernel.h"
 #include "kernel/KQuitHook.h"
 #include "multimedia/KMediaClassRegistration.h"
-#include "multimedia/KMediaManager.h"
+#include "multimedia/KMediaStartup.h"
 #include "ui/KWindow.h"
 #include "ui/KWindowEvent.h"
 #include "widgets/KFrameworkBinding.h"
@@ -21,7 +21,7 @@ public:
     }
     void startUp() override
     {
-        KMediaManager::createMediaManager();
+        startMediaSupports();
         // The main window was made hidden; the start-up shows it.
         if (KWindow* window = hasMainWindow() ? dynamic_cast<KWindow*>(&getMainWindow()) : nullptr) {
             window->show(true);
@@ -32,7 +32,7 @@ public:
     void quit() override
     {
         page.detach();
-        KMediaManager::deleteMediaManager();
+        endMediaSupports();
     }
     KEventReturn doWindowUpdate(KWindowEvent& event) override
     {

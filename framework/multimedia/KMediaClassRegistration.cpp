@@ -4,6 +4,10 @@
 #include "multimedia/KAbstractMedia.h"
 #include "multimedia/KMediaFeedbackEvent.h"
 #include "multimedia/KMediaManager.h"
+#include "multimedia/KMovie.h"
+#include "multimedia/KMovieSupport.h"
+#include "multimedia/KSound.h"
+#include "multimedia/KSoundSupport.h"
 
 #include <cstring>
 
@@ -89,6 +93,10 @@ void bindMultimediaClasses()
     bindMediaClass("KAbstractMedia", &KAbstractMedia::registerClass);
     bindMediaClass("KMediaFeedbackEvent", &KMediaFeedbackEvent::registerClass);
     bindMediaClass("KMediaManager", &KMediaManager::registerClass);
+    bindMediaClass("KMovie", &KMovie::registerClass);
+    bindMediaClass("KMovieSupport", &KMovieSupport::registerClass);
+    bindMediaClass("KSound", &KSound::registerClass);
+    bindMediaClass("KSoundSupport", &KSoundSupport::registerClass);
 }
 
 void registerMediaClasses()

@@ -3,6 +3,9 @@
 #include "kernel/KApplication.h"
 #include "kernel/KNativeOS.h"
 #include "multimedia/KAbstractMedia.h"
+#include "multimedia/KMovieSupport.h"
+#include "multimedia/KSoundSupport.h"
+#include "core/KError.h"
 
 K_DEFINE_CLASS(KMediaManager)
 
@@ -24,6 +27,7 @@ KMediaManager::~KMediaManager()
 {
     stopAllMedia();
     closeAllMedia();
+    closeMediaSupport();
     if (KApplication* application = KApplication::getApplication())
         application->removeIdleTask(*this);
 }
@@ -137,4 +141,54 @@ void KMediaManager::closeAllMedia()
     }
     media.removeAll();
     updateIdleRegistration();
+}
+
+void KMediaManager::startMediaSupport(KMediaSupportFlagSet F)
+{
+    setActiveMediaSupport(F);
+    if ((F & MovieSupport) && KMovieSupport::hasMovieSupport())
+        KMovieSupport::getMovieSupport().setEngines(3);
+    if ((F & SoundSupport) && KSoundSupport::hasSoundSupport())
+        KSoundSupport::getSoundSupport().setEngines(15);
+    openMediaSupport();
+}
+
+void KMediaManager::setActiveMediaSupport(KMediaSupportFlagSet F)
+{
+    // Refused while open; the program goes on.
+    if (openSupports & SupportsOpen) {
+        reportRecoverableError(4, "KMediaManager::setActiveMediaSupport(KMediaSupportFlagSet F)");
+        return;
+    }
+    wantedSupports = F;
+}
+
+void KMediaManager::openMediaSupport()
+{
+    if (openSupports & SupportsOpen) {
+        reportRecoverableError(4, "void KMediaManager::openMediaSupport()");
+        return;
+    }
+    // A support counts as open whatever its own open achieved; one the
+    // program does not have yet is not opened.
+    if ((wantedSupports & SoundSupport) && KSoundSupport::hasSoundSupport()) {
+        KSoundSupport::getSoundSupport().open();
+        openSupports |= SoundSupport;
+    }
+    if ((wantedSupports & MovieSupport) && KMovieSupport::hasMovieSupport()) {
+        KMovieSupport::getMovieSupport().open();
+        openSupports |= MovieSupport;
+    }
+    openSupports |= SupportsOpen;
+}
+
+void KMediaManager::closeMediaSupport()
+{
+    stopAllMedia();
+    closeAllMedia();
+    if ((openSupports & SoundSupport) && KSoundSupport::hasSoundSupport())
+        KSoundSupport::getSoundSupport().close();
+    if ((openSupports & MovieSupport) && KMovieSupport::hasMovieSupport())
+        KMovieSupport::getMovieSupport().close();
+    openSupports = 0;
 }

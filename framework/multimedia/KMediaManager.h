@@ -9,6 +9,8 @@
 
 class KAbstractMedia;
 
+using KMediaSupportFlagSet = uint32_t;
+
 // The one list of loaded media. While a medium plays or pauses the manager
 // is an idle task of the application: each pass updates the playing media
 // and restarts (looping) or stops those that have finished. It bounds the
@@ -42,8 +44,27 @@ public:
 
     int32_t getIdleWaitLimit() const override;
 
+    // Which supports the application uses: 1 movie, 2 sound, 4 speech.
+    enum Support : uint32_t {
+        MovieSupport = 1,
+        SoundSupport = 2,
+        SpeechSupport = 4,
+        SupportsOpen = 8, // in the open set: the supports have been opened
+    };
+    // Sets the wanted supports with their full engine sets and opens them.
+    void startMediaSupport(KMediaSupportFlagSet F);
+    // Refused (error 4) while the supports are open.
+    void setActiveMediaSupport(KMediaSupportFlagSet F);
+    void openMediaSupport();
+    // Stops and closes every medium first.
+    void closeMediaSupport();
+    KMediaSupportFlagSet getActiveMediaSupport() const { return wantedSupports; }
+    uint32_t getOpenMediaSupport() const { return openSupports; }
+
 private:
     KBag media;
+    KMediaSupportFlagSet wantedSupports = MovieSupport | SoundSupport | SpeechSupport;
+    uint32_t openSupports = 0;
     uint32_t lastPassTick = 0;
 };
 

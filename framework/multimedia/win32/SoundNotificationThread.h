@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/SoundOutput.h"
+
+struct KDirectSoundState;
+
+// The thread that refills streaming sounds: it waits for their signals and
+// for its mailbox; WM_QUIT ends it, any other message makes it rebuild its
+// wait list. Started and ended by the sound support.
+void soundNotificationThread(KDirectSoundState* state);
+// Makes the thread rebuild its wait list (after a sound left the bags).
+void wakeSoundNotificationThread(KDirectSoundState* state);
+// Takes entry i out of both bags, wakes the thread and waits until it has
+// rebuilt its wait list; the entry's signal is then the caller's to close.
+platform::SoundSignalHandle detachStreamingSound(KDirectSoundState* state, int32_t i);
