@@ -1,0 +1,569 @@
+#include "platform/SoundOutput.h"
+
+#include <SDL2/SDL.h>
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/samplefmt.h>
+#include <libswresample/swresample.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/EventLoop.h"
+#include "platform/Messages.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kDeviceRate = 44100;
+constexpr int kDeviceFrames = 512;
+
+}
+
+struct SoundBufferRecord {
+    SoundFormat format;
+    std::shared_ptr<std::vector<uint8_t>> bytes;
+    uint32_t position = 0;
+    bool playing = false;
+    bool looping = false;
+    int32_t volume = 0;
+    int32_t pan = 0;
+    std::vector<SoundNotification> notifications;
+    // Other rates: the resampler and what it gave beyond the last callback.
+    SwrContext* resampler = nullptr;
+    std::deque<int16_t> resampled;
+    bool draining = false; // the end was fed; what is left in the resampler plays out
+
+    ~SoundBufferRecord() { swr_free(&resampler); }
+};
+
+namespace {
+
+struct Mixer {
+    // Recursive: a thread may hold two buffers locked at once.
+    std::recursive_mutex mutex;
+    SDL_AudioDeviceID device = 0;
+    int holders = 0;
+    std::vector<SoundBufferRecord*> buffers;
+    std::vector<int32_t> sum;
+};
+
+Mixer& mixer()
+{
+    static Mixer m;
+    return m;
+}
+
+int16_t sampleAt(const SoundFormat& format, const uint8_t* frame, int channel)
+{
+    int c = format.channels == 2 ? channel : 0;
+    if (format.bitsPerSample == 8)
+        return static_cast<int16_t>((static_cast<int>(frame[c]) - 128) * 256);
+    int16_t v;
+    std::memcpy(&v, frame + 2 * c, 2);
+    return v;
+}
+
+// Gains by hundredths of a decibel: 10^(L / 2000); pan lowers the far side.
+void channelGains(const SoundBufferRecord& b, double& left, double& right)
+{
+    int32_t l = b.volume - (b.pan > 0 ? b.pan : 0);
+    int32_t r = b.volume - (b.pan < 0 ? -b.pan : 0);
+    left = l == 0 ? 1.0 : std::pow(10.0, l / 2000.0);
+    right = r == 0 ? 1.0 : std::pow(10.0, r / 2000.0);
+}
+
+void signalCrossed(SoundBufferRecord& b, uint32_t from, uint32_t to)
+{
+    for (const SoundNotification& n : b.notifications)
+        if (n.offset >= from && n.offset < to)
+            setSoundSignal(n.signal);
+}
+
+// Takes up to frames frames from the buffer at its own rate; stops at the
+// end unless looping. Answers the frames taken and calls take(frame bytes).
+template<typename Take>
+int takeFrames(SoundBufferRecord& b, int frames, Take take, bool& ended)
+{
+    const uint32_t align = b.format.blockAlign();
+    const uint32_t size = static_cast<uint32_t>(b.bytes->size());
+    const uint8_t* data = b.bytes->data();
+    int taken = 0;
+    while (taken < frames) {
+        if (b.position + align > size) {
+            if (!b.looping) {
+                ended = true;
+                break;
+            }
+            b.position = 0;
+        }
+        uint32_t run = std::min<uint32_t>((size - b.position) / align, static_cast<uint32_t>(frames - taken));
+        for (uint32_t i = 0; i < run; ++i)
+            take(data + b.position + i * align);
+        signalCrossed(b, b.position, b.position + run * align);
+        b.position += run * align;
+        taken += static_cast<int>(run);
+    }
+    return taken;
+}
+
+bool makeResampler(SoundBufferRecord& b)
+{
+    AVChannelLayout in, out;
+    av_channel_layout_default(&in, b.format.channels);
+    av_channel_layout_default(&out, 2);
+    AVSampleFormat inFormat = b.format.bitsPerSample == 8 ? AV_SAMPLE_FMT_U8 : AV_SAMPLE_FMT_S16;
+    if (swr_alloc_set_opts2(&b.resampler, &out, AV_SAMPLE_FMT_S16, kDeviceRate, &in, inFormat,
+                            static_cast<int>(b.format.samplesPerSecond), 0, nullptr) < 0)
+        return false;
+    if (swr_init(b.resampler) < 0) {
+        swr_free(&b.resampler);
+        return false;
+    }
+    return true;
+}
+
+// Fills out (stereo, device rate) from a buffer of another rate through its
+// resampler. Answers the frames given; fewer means the buffer ended.
+int resampleInto(SoundBufferRecord& b, int16_t* out, int frames, bool& ended)
+{
+    const uint32_t align = b.format.blockAlign();
+    std::vector<uint8_t> chunk;
+    std::vector<int16_t> converted;
+    while (static_cast<int>(b.resampled.size()) < frames * 2 && !b.draining) {
+        int want = 256;
+        chunk.clear();
+        bool atEnd = false;
+        int n = takeFrames(
+            b, want, [&](const uint8_t* f) { chunk.insert(chunk.end(), f, f + align); }, atEnd);
+        int room = swr_get_out_samples(b.resampler, n) + 16;
+        converted.resize(static_cast<size_t>(room) * 2);
+        uint8_t* outPlanes[1] = {reinterpret_cast<uint8_t*>(converted.data())};
+        const uint8_t* inPlanes[1] = {chunk.data()};
+        int got = swr_convert(b.resampler, outPlanes, room, n > 0 ? inPlanes : nullptr, n);
+        if (got > 0)
+            b.resampled.insert(b.resampled.end(), converted.begin(), converted.begin() + got * 2);
+        if (atEnd) {
+            int left = swr_get_out_samples(b.resampler, 0) + 16;
+            converted.resize(static_cast<size_t>(left) * 2);
+            outPlanes[0] = reinterpret_cast<uint8_t*>(converted.data());
+            got = swr_convert(b.resampler, outPlanes, left, nullptr, 0);
+            if (got > 0)
+                b.resampled.insert(b.resampled.end(), converted.begin(), converted.begin() + got * 2);
+            b.draining = true;
+        }
+    }
+    int given = std::min(frames, static_cast<int>(b.resampled.size() / 2));
+    for (int i = 0; i < given * 2; ++i) {
+        out[i] = b.resampled.front();
+        b.resampled.pop_front();
+    }
+    if (given < frames && b.draining)
+        ended = true;
+    return given;
+}
+
+void resetResampler(SoundBufferRecord& b)
+{
+    b.resampled.clear();
+    b.draining = false;
+    if (b.resampler) {
+        swr_free(&b.resampler);
+        makeResampler(b);
+    }
+}
+
+void mixCallback(void*, Uint8* stream, int length)
+{
+    Mixer& m = mixer();
+    const int frames = length / 4;
+    bool anyEnded = false;
+    {
+        std::lock_guard lock(m.mutex);
+        m.sum.assign(static_cast<size_t>(frames) * 2, 0);
+        std::vector<int16_t> converted;
+        for (SoundBufferRecord* b : m.buffers) {
+            if (!b->playing)
+                continue;
+            double gl, gr;
+            channelGains(*b, gl, gr);
+            bool ended = false;
+            int32_t* acc = m.sum.data();
+            if (!b->resampler) {
+                const SoundFormat& f = b->format;
+                takeFrames(
+                    *b, frames,
+                    [&](const uint8_t* frame) {
+                        *acc++ += static_cast<int32_t>(std::lround(sampleAt(f, frame, 0) * gl));
+                        *acc++ += static_cast<int32_t>(std::lround(sampleAt(f, frame, 1) * gr));
+                    },
+                    ended);
+            } else {
+                converted.resize(static_cast<size_t>(frames) * 2);
+                int n = resampleInto(*b, converted.data(), frames, ended);
+                for (int i = 0; i < n; ++i) {
+                    acc[2 * i] += static_cast<int32_t>(std::lround(converted[2 * i] * gl));
+                    acc[2 * i + 1] += static_cast<int32_t>(std::lround(converted[2 * i + 1] * gr));
+                }
+            }
+            if (ended) {
+                b->playing = false;
+                resetResampler(*b);
+                anyEnded = true;
+            }
+        }
+        int16_t* out = reinterpret_cast<int16_t*>(stream);
+        for (int i = 0; i < frames * 2; ++i)
+            out[i] = static_cast<int16_t>(std::clamp(m.sum[static_cast<size_t>(i)], -32768, 32767));
+    }
+    if (anyEnded)
+        postThreadMessage(WM_NULL, 0, 0);
+}
+
+}
+
+bool isSoundFormatPlayable(const SoundFormat& format)
+{
+    return (format.channels == 1 || format.channels == 2)
+        && (format.bitsPerSample == 8 || format.bitsPerSample == 16)
+        && format.samplesPerSecond >= 100 && format.samplesPerSecond <= 200000;
+}
+
+bool openSoundOutput()
+{
+    Mixer& m = mixer();
+    std::lock_guard lock(m.mutex);
+    if (m.holders > 0) {
+        ++m.holders;
+        return true;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    SDL_AudioSpec want{};
+    want.freq = kDeviceRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = kDeviceFrames;
+    want.callback = mixCallback;
+    // No changes allowed: the mixer writes this one format.
+    m.device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (m.device == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    m.holders = 1;
+    SDL_PauseAudioDevice(m.device, 0);
+    return true;
+}
+
+void closeSoundOutput()
+{
+    Mixer& m = mixer();
+    SDL_AudioDeviceID device = 0;
+    {
+        std::lock_guard lock(m.mutex);
+        if (m.holders == 0 || --m.holders > 0)
+            return;
+        device = m.device;
+        m.device = 0;
+    }
+    // Outside the lock: closing waits for a running callback.
+    SDL_CloseAudioDevice(device);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool isSoundOutputOpen()
+{
+    Mixer& m = mixer();
+    std::lock_guard lock(m.mutex);
+    return m.holders > 0;
+}
+
+SoundBufferHandle createSoundBuffer(const SoundFormat& format, uint32_t bytes)
+{
+    if (!isSoundFormatPlayable(format) || bytes == 0 || bytes % format.blockAlign() != 0)
+        return nullptr;
+    Mixer& m = mixer();
+    std::lock_guard lock(m.mutex);
+    if (m.holders == 0)
+        return nullptr;
+    auto record = std::make_unique<SoundBufferRecord>();
+    record->format = format;
+    record->bytes = std::make_shared<std::vector<uint8_t>>(bytes, format.bitsPerSample == 8 ? 128 : 0);
+    if (format.samplesPerSecond != static_cast<uint32_t>(kDeviceRate) && !makeResampler(*record))
+        return nullptr;
+    m.buffers.push_back(record.get());
+    return record.release();
+}
+
+SoundBufferHandle duplicateSoundBuffer(SoundBufferHandle buffer)
+{
+    if (!buffer)
+        return nullptr;
+    Mixer& m = mixer();
+    std::lock_guard lock(m.mutex);
+    auto record = std::make_unique<SoundBufferRecord>();
+    record->format = buffer->format;
+    record->bytes = buffer->bytes;
+    record->volume = buffer->volume;
+    record->pan = buffer->pan;
+    if (buffer->resampler && !makeResampler(*record))
+        return nullptr;
+    m.buffers.push_back(record.get());
+    return record.release();
+}
+
+void releaseSoundBuffer(SoundBufferHandle buffer)
+{
+    if (!buffer)
+        return;
+    Mixer& m = mixer();
+    {
+        std::lock_guard lock(m.mutex);
+        m.buffers.erase(std::remove(m.buffers.begin(), m.buffers.end(), buffer), m.buffers.end());
+    }
+    delete buffer;
+}
+
+SoundFormat getSoundBufferFormat(SoundBufferHandle buffer)
+{
+    return buffer ? buffer->format : SoundFormat{};
+}
+
+uint32_t getSoundBufferSize(SoundBufferHandle buffer)
+{
+    return buffer ? static_cast<uint32_t>(buffer->bytes->size()) : 0;
+}
+
+bool lockSoundBuffer(SoundBufferHandle buffer, uint32_t offset, uint32_t bytes, void** part1,
+                     uint32_t* bytes1, void** part2, uint32_t* bytes2)
+{
+    if (!buffer || !part1 || !bytes1)
+        return false;
+    const uint32_t size = getSoundBufferSize(buffer);
+    if (offset >= size || bytes > size)
+        return false;
+    mixer().mutex.lock();
+    uint8_t* data = buffer->bytes->data();
+    uint32_t first = std::min(bytes, size - offset);
+    *part1 = data + offset;
+    *bytes1 = first;
+    if (part2)
+        *part2 = first < bytes ? data : nullptr;
+    if (bytes2)
+        *bytes2 = bytes - first;
+    return true;
+}
+
+void unlockSoundBuffer(SoundBufferHandle buffer)
+{
+    if (buffer)
+        mixer().mutex.unlock();
+}
+
+bool playSoundBuffer(SoundBufferHandle buffer, bool looping)
+{
+    if (!buffer)
+        return false;
+    std::lock_guard lock(mixer().mutex);
+    if (!buffer->playing)
+        resetResampler(*buffer);
+    buffer->looping = looping;
+    if (!looping && buffer->position + buffer->format.blockAlign() > buffer->bytes->size())
+        return true; // at its end already: nothing to play
+    buffer->playing = true;
+    return true;
+}
+
+bool stopSoundBuffer(SoundBufferHandle buffer)
+{
+    if (!buffer)
+        return false;
+    std::lock_guard lock(mixer().mutex);
+    buffer->playing = false;
+    return true;
+}
+
+bool isSoundBufferPlaying(SoundBufferHandle buffer)
+{
+    if (!buffer)
+        return false;
+    std::lock_guard lock(mixer().mutex);
+    return buffer->playing;
+}
+
+uint32_t getSoundBufferPosition(SoundBufferHandle buffer)
+{
+    if (!buffer)
+        return 0;
+    std::lock_guard lock(mixer().mutex);
+    return buffer->position;
+}
+
+bool setSoundBufferPosition(SoundBufferHandle buffer, uint32_t offset)
+{
+    if (!buffer || offset > buffer->bytes->size())
+        return false;
+    std::lock_guard lock(mixer().mutex);
+    buffer->position = offset - offset % buffer->format.blockAlign();
+    resetResampler(*buffer);
+    return true;
+}
+
+bool setSoundBufferVolume(SoundBufferHandle buffer, int32_t hundredthsDb)
+{
+    if (!buffer || hundredthsDb < -10000 || hundredthsDb > 0)
+        return false;
+    std::lock_guard lock(mixer().mutex);
+    buffer->volume = hundredthsDb;
+    return true;
+}
+
+int32_t getSoundBufferVolume(SoundBufferHandle buffer)
+{
+    if (!buffer)
+        return 0;
+    std::lock_guard lock(mixer().mutex);
+    return buffer->volume;
+}
+
+bool setSoundBufferPan(SoundBufferHandle buffer, int32_t pan)
+{
+    if (!buffer || pan < -10000 || pan > 10000)
+        return false;
+    std::lock_guard lock(mixer().mutex);
+    buffer->pan = pan;
+    return true;
+}
+
+int32_t getSoundBufferPan(SoundBufferHandle buffer)
+{
+    if (!buffer)
+        return 0;
+    std::lock_guard lock(mixer().mutex);
+    return buffer->pan;
+}
+
+bool setSoundBufferNotifications(SoundBufferHandle buffer, const SoundNotification* positions,
+                                 uint32_t count)
+{
+    if (!buffer || (count > 0 && !positions))
+        return false;
+    std::lock_guard lock(mixer().mutex);
+    if (buffer->playing)
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+        if (positions[i].offset >= buffer->bytes->size() || !positions[i].signal)
+            return false;
+    buffer->notifications.assign(positions, positions + count);
+    return true;
+}
+
+// Signals and mailboxes share one lock and one condition: a waiter wakes for
+// any change and looks at what it waits for.
+namespace {
+
+struct Waits {
+    std::mutex mutex;
+    std::condition_variable changed;
+};
+
+Waits& waits()
+{
+    static Waits w;
+    return w;
+}
+
+}
+
+struct SoundSignalRecord {
+    bool set = false;
+};
+
+struct SoundMailboxRecord {
+    std::deque<uint32_t> messages;
+};
+
+SoundSignalHandle createSoundSignal()
+{
+    return new SoundSignalRecord;
+}
+
+void setSoundSignal(SoundSignalHandle signal)
+{
+    if (!signal)
+        return;
+    Waits& w = waits();
+    {
+        std::lock_guard lock(w.mutex);
+        signal->set = true;
+    }
+    w.changed.notify_all();
+}
+
+void closeSoundSignal(SoundSignalHandle signal)
+{
+    delete signal;
+}
+
+SoundMailboxHandle createSoundMailbox()
+{
+    return new SoundMailboxRecord;
+}
+
+void closeSoundMailbox(SoundMailboxHandle mailbox)
+{
+    delete mailbox;
+}
+
+bool postSoundMailbox(SoundMailboxHandle mailbox, uint32_t message)
+{
+    if (!mailbox)
+        return false;
+    Waits& w = waits();
+    {
+        std::lock_guard lock(w.mutex);
+        mailbox->messages.push_back(message);
+    }
+    w.changed.notify_all();
+    return true;
+}
+
+uint32_t waitForSoundSignals(SoundMailboxHandle mailbox, const SoundSignalHandle* signals, uint32_t count)
+{
+    Waits& w = waits();
+    std::unique_lock lock(w.mutex);
+    for (;;) {
+        for (uint32_t i = 0; i < count; ++i)
+            if (signals[i] && signals[i]->set) {
+                signals[i]->set = false;
+                return i;
+            }
+        if (mailbox && !mailbox->messages.empty())
+            return count;
+        w.changed.wait(lock);
+    }
+}
+
+bool takeSoundMail(SoundMailboxHandle mailbox, uint32_t& message)
+{
+    if (!mailbox)
+        return false;
+    std::lock_guard lock(waits().mutex);
+    if (mailbox->messages.empty())
+        return false;
+    message = mailbox->messages.front();
+    mailbox->messages.pop_front();
+    return true;
+}
+
+}
