@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Sound output: one device (2 channels, 44100 Hz, 16-bit, at most 512
 // frames a callback) carrying every sound buffer, mixed by our own mixer.
@@ -58,7 +60,7 @@ bool lockSoundBuffer(SoundBufferHandle buffer, uint32_t offset, uint32_t bytes,
 void unlockSoundBuffer(SoundBufferHandle buffer);
 
 // Plays from the current position; a looping buffer wraps at its end, any
-// other stops there with its position at the end.
+// other stops there with its position back at 0.
 bool playSoundBuffer(SoundBufferHandle buffer, bool looping);
 // Stops and keeps the position.
 bool stopSoundBuffer(SoundBufferHandle buffer);
@@ -82,6 +84,40 @@ struct SoundNotification {
 // outside the buffer.
 bool setSoundBufferNotifications(SoundBufferHandle buffer, const SoundNotification* positions,
                                  uint32_t count);
+
+// A stream of 16-bit stereo frames at the device's rate, fed by a producer
+// thread (a decoder) and played by the mixer with a linear gain per channel.
+// Made only while the device is open; released before its last close.
+using SoundStreamHandle = struct SoundStreamRecord*;
+SoundStreamHandle createSoundStream(uint32_t capacityFrames);
+void releaseSoundStream(SoundStreamHandle stream);
+// Queues frames, sleeping while the queue is full; answers how many it took,
+// fewer when interrupted.
+uint32_t writeSoundStream(SoundStreamHandle stream, const int16_t* frames, uint32_t count);
+// Wakes a writer that sleeps on a full queue (it answers what it took).
+void interruptSoundStream(SoundStreamHandle stream);
+// Drops what is queued and the end mark.
+void flushSoundStream(SoundStreamHandle stream);
+// No more frames come: once the queue has played out, the end callback runs
+// (on the mixer's thread; keep it short) and the GUI thread is woken.
+void endSoundStream(SoundStreamHandle stream);
+void setSoundStreamEndCallback(SoundStreamHandle stream, void (*callback)(void* context), void* context);
+void setSoundStreamPlaying(SoundStreamHandle stream, bool playing);
+void setSoundStreamGains(SoundStreamHandle stream, float left, float right);
+uint64_t getSoundStreamFramesPlayed(SoundStreamHandle stream);
+void resetSoundStreamFramesPlayed(SoundStreamHandle stream);
+uint32_t getSoundStreamQueued(SoundStreamHandle stream);
+
+// The names of the sound input devices; empty without any (or without a
+// driver).
+std::vector<std::string> listSoundInputDevices();
+
+// A lost buffer (its device went away) plays nothing until it is restored;
+// restoring gives it its size back filled with silence. loseSoundBuffer is
+// what the loss of the device does to a buffer, for tests of that path.
+bool isSoundBufferLost(SoundBufferHandle buffer);
+bool restoreSoundBuffer(SoundBufferHandle buffer);
+void loseSoundBuffer(SoundBufferHandle buffer);
 
 // A buffer that stops at its end posts WM_NULL to the GUI thread, so that a
 // blocked loop looks at its media again.

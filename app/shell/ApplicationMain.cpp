@@ -1,6 +1,8 @@
 #include "kernel/KApplication.h"
 #include "kernel/KKernel.h"
 #include "kernel/KQuitHook.h"
+#include "multimedia/KMediaClassRegistration.h"
+#include "multimedia/KMediaStartup.h"
 #include "ui/KWindow.h"
 #include "widgets/KFrameworkBinding.h"
 
@@ -9,14 +11,20 @@ namespace {
 // Stands in for the editor's own application class until the shell has it.
 class EditorApplication : public KApplication {
 public:
-    EditorApplication() { setName("Kelvaro 3"); }
+    EditorApplication()
+    {
+        setName("Kelvaro 3");
+        registerMediaClasses();
+    }
     void startUp() override
     {
+        startMediaSupports();
         // The main window was made hidden; the start-up shows it.
         if (KWindow* window = hasMainWindow() ? dynamic_cast<KWindow*>(&getMainWindow()) : nullptr)
             window->show(true);
         startQuitHookFromEnvironment();
     }
+    void quit() override { endMediaSupports(); }
 };
 
 }
@@ -24,6 +32,7 @@ public:
 void applicationMain()
 {
     bindFrameworkLayers();
+    bindMultimediaClasses();
     switchCharacter = '/';
     KApplicationPtr application(new EditorApplication());
     application->run("KWindow");

@@ -35,6 +35,7 @@ struct SoundBufferRecord {
     uint32_t position = 0;
     bool playing = false;
     bool looping = false;
+    bool lost = false;
     int32_t volume = 0;
     int32_t pan = 0;
     std::vector<SoundNotification> notifications;
@@ -46,6 +47,21 @@ struct SoundBufferRecord {
     ~SoundBufferRecord() { swr_free(&resampler); }
 };
 
+struct SoundStreamRecord {
+    std::deque<int16_t> queue; // interleaved stereo
+    uint32_t capacity = 0; // frames
+    bool playing = false;
+    bool ended = false;
+    bool endReported = false;
+    bool interrupted = false;
+    float gainLeft = 1.0f;
+    float gainRight = 1.0f;
+    uint64_t played = 0;
+    void (*endCallback)(void*) = nullptr;
+    void* endContext = nullptr;
+    std::condition_variable_any room;
+};
+
 namespace {
 
 struct Mixer {
@@ -54,6 +70,7 @@ struct Mixer {
     SDL_AudioDeviceID device = 0;
     int holders = 0;
     std::vector<SoundBufferRecord*> buffers;
+    std::vector<SoundStreamRecord*> streams;
     std::vector<int32_t> sum;
 };
 
@@ -187,6 +204,7 @@ void mixCallback(void*, Uint8* stream, int length)
     Mixer& m = mixer();
     const int frames = length / 4;
     bool anyEnded = false;
+    std::vector<std::pair<void (*)(void*), void*>> endedStreams;
     {
         std::lock_guard lock(m.mutex);
         m.sum.assign(static_cast<size_t>(frames) * 2, 0);
@@ -217,7 +235,29 @@ void mixCallback(void*, Uint8* stream, int length)
             }
             if (ended) {
                 b->playing = false;
+                b->position = 0;
                 resetResampler(*b);
+                anyEnded = true;
+            }
+        }
+        for (SoundStreamRecord* st : m.streams) {
+            if (!st->playing)
+                continue;
+            size_t n = std::min(static_cast<size_t>(frames), st->queue.size() / 2);
+            int32_t* acc = m.sum.data();
+            for (size_t i = 0; i < n; ++i) {
+                *acc++ += static_cast<int32_t>(std::lround(st->queue.front() * st->gainLeft));
+                st->queue.pop_front();
+                *acc++ += static_cast<int32_t>(std::lround(st->queue.front() * st->gainRight));
+                st->queue.pop_front();
+            }
+            st->played += n;
+            if (n > 0)
+                st->room.notify_all();
+            if (st->ended && st->queue.empty() && !st->endReported) {
+                st->endReported = true;
+                st->playing = false;
+                endedStreams.push_back({st->endCallback, st->endContext});
                 anyEnded = true;
             }
         }
@@ -225,6 +265,9 @@ void mixCallback(void*, Uint8* stream, int length)
         for (int i = 0; i < frames * 2; ++i)
             out[i] = static_cast<int16_t>(std::clamp(m.sum[static_cast<size_t>(i)], -32768, 32767));
     }
+    for (auto& [callback, context] : endedStreams)
+        if (callback)
+            callback(context);
     if (anyEnded)
         postThreadMessage(WM_NULL, 0, 0);
 }
@@ -375,11 +418,11 @@ bool playSoundBuffer(SoundBufferHandle buffer, bool looping)
     if (!buffer)
         return false;
     std::lock_guard lock(mixer().mutex);
+    if (buffer->lost)
+        return false;
     if (!buffer->playing)
         resetResampler(*buffer);
     buffer->looping = looping;
-    if (!looping && buffer->position + buffer->format.blockAlign() > buffer->bytes->size())
-        return true; // at its end already: nothing to play
     buffer->playing = true;
     return true;
 }
@@ -466,6 +509,174 @@ bool setSoundBufferNotifications(SoundBufferHandle buffer, const SoundNotificati
             return false;
     buffer->notifications.assign(positions, positions + count);
     return true;
+}
+
+SoundStreamHandle createSoundStream(uint32_t capacityFrames)
+{
+    Mixer& m = mixer();
+    std::lock_guard lock(m.mutex);
+    if (m.holders == 0 || capacityFrames == 0)
+        return nullptr;
+    auto* st = new SoundStreamRecord;
+    st->capacity = capacityFrames;
+    m.streams.push_back(st);
+    return st;
+}
+
+void releaseSoundStream(SoundStreamHandle stream)
+{
+    if (!stream)
+        return;
+    Mixer& m = mixer();
+    {
+        std::lock_guard lock(m.mutex);
+        m.streams.erase(std::remove(m.streams.begin(), m.streams.end(), stream), m.streams.end());
+    }
+    delete stream;
+}
+
+uint32_t writeSoundStream(SoundStreamHandle stream, const int16_t* frames, uint32_t count)
+{
+    if (!stream || !frames)
+        return 0;
+    Mixer& m = mixer();
+    std::unique_lock lock(m.mutex);
+    // An interrupt that came before this write ends it at once.
+    uint32_t done = 0;
+    while (done < count) {
+        stream->room.wait(lock, [&] { return stream->interrupted || stream->queue.size() / 2 < stream->capacity; });
+        if (stream->interrupted)
+            break;
+        uint32_t n = std::min<uint32_t>(count - done, stream->capacity - static_cast<uint32_t>(stream->queue.size() / 2));
+        stream->queue.insert(stream->queue.end(), frames + 2 * done, frames + 2 * (done + n));
+        done += n;
+    }
+    stream->interrupted = false;
+    return done;
+}
+
+void interruptSoundStream(SoundStreamHandle stream)
+{
+    if (!stream)
+        return;
+    std::lock_guard lock(mixer().mutex);
+    stream->interrupted = true;
+    stream->room.notify_all();
+}
+
+void flushSoundStream(SoundStreamHandle stream)
+{
+    if (!stream)
+        return;
+    std::lock_guard lock(mixer().mutex);
+    stream->queue.clear();
+    stream->ended = false;
+    stream->endReported = false;
+    stream->room.notify_all();
+}
+
+void endSoundStream(SoundStreamHandle stream)
+{
+    if (!stream)
+        return;
+    std::lock_guard lock(mixer().mutex);
+    stream->ended = true;
+}
+
+void setSoundStreamEndCallback(SoundStreamHandle stream, void (*callback)(void*), void* context)
+{
+    if (!stream)
+        return;
+    std::lock_guard lock(mixer().mutex);
+    stream->endCallback = callback;
+    stream->endContext = context;
+}
+
+void setSoundStreamPlaying(SoundStreamHandle stream, bool playing)
+{
+    if (!stream)
+        return;
+    std::lock_guard lock(mixer().mutex);
+    stream->playing = playing;
+}
+
+void setSoundStreamGains(SoundStreamHandle stream, float left, float right)
+{
+    if (!stream)
+        return;
+    std::lock_guard lock(mixer().mutex);
+    stream->gainLeft = std::clamp(left, 0.0f, 1.0f);
+    stream->gainRight = std::clamp(right, 0.0f, 1.0f);
+}
+
+uint64_t getSoundStreamFramesPlayed(SoundStreamHandle stream)
+{
+    if (!stream)
+        return 0;
+    std::lock_guard lock(mixer().mutex);
+    return stream->played;
+}
+
+void resetSoundStreamFramesPlayed(SoundStreamHandle stream)
+{
+    if (!stream)
+        return;
+    std::lock_guard lock(mixer().mutex);
+    stream->played = 0;
+}
+
+uint32_t getSoundStreamQueued(SoundStreamHandle stream)
+{
+    if (!stream)
+        return 0;
+    std::lock_guard lock(mixer().mutex);
+    return static_cast<uint32_t>(stream->queue.size() / 2);
+}
+
+std::vector<std::string> listSoundInputDevices()
+{
+    std::vector<std::string> names;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return names;
+    int count = SDL_GetNumAudioDevices(1);
+    for (int i = 0; i < count; ++i) {
+        const char* name = SDL_GetAudioDeviceName(i, 1);
+        names.emplace_back(name ? name : "");
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return names;
+}
+
+bool isSoundBufferLost(SoundBufferHandle buffer)
+{
+    if (!buffer)
+        return false;
+    std::lock_guard lock(mixer().mutex);
+    return buffer->lost;
+}
+
+bool restoreSoundBuffer(SoundBufferHandle buffer)
+{
+    if (!buffer)
+        return false;
+    Mixer& m = mixer();
+    std::lock_guard lock(m.mutex);
+    if (m.holders == 0)
+        return false;
+    if (buffer->lost) {
+        std::fill(buffer->bytes->begin(), buffer->bytes->end(), buffer->format.bitsPerSample == 8 ? 128 : 0);
+        buffer->lost = false;
+    }
+    return true;
+}
+
+void loseSoundBuffer(SoundBufferHandle buffer)
+{
+    if (!buffer)
+        return;
+    std::lock_guard lock(mixer().mutex);
+    buffer->lost = true;
+    buffer->playing = false;
 }
 
 // Signals and mailboxes share one lock and one condition: a waiter wakes for

@@ -146,7 +146,7 @@ TEST_P(MixerCases, PlaysEachFrameConvertedWithVolumeAndPan)
     waitFor(done);
     Frames out = played();
     EXPECT_FALSE(isSoundBufferPlaying(b));
-    EXPECT_EQ(getSoundBufferPosition(b), bytes.size());
+    EXPECT_EQ(getSoundBufferPosition(b), 0u) << "back at the start";
     releaseSoundBuffer(b);
     closeSoundSignal(done);
     if (c.volume == -10000) {

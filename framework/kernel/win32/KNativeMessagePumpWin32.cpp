@@ -80,7 +80,9 @@ bool kksProcessNextMessage(bool mayWait, bool* running, int32_t limit)
         const bool accelerator = translateAccelerator(m);
         if (!accelerator)
             platform::translateMessage(m);
-        if (m.message == platform::WM_APP) {
+        if (m.message == platform::WM_APP || (m.message == platform::WM_APP + 1 && !m.window)) {
+            // WM_APP+1 without a window: a media player's event posted while
+            // the program has no main window.
             // Translated here only: handing it to a window procedure as well
             // would collect its character a second time.
             if (KEvent* event = kksTranslateMessage(recordOf(m)))

@@ -1,0 +1,25 @@
+#include "multimedia/KMediaStartup.h"
+
+#include "multimedia/KMediaFileKinds.h"
+#include "multimedia/KMediaManager.h"
+#include "multimedia/KSoundSupport.h"
+
+void startMediaSupports()
+{
+    KSoundSupport::createSoundSupport();
+    KMediaManager::createMediaManager();
+    registerMediaFileKinds();
+    KMediaManager::getMediaManager().startMediaSupport(KMediaManager::MovieSupport | KMediaManager::SoundSupport);
+}
+
+void endMediaSupports()
+{
+    // The supports close while they still exist: releasing a support first
+    // would leave its thread and device running.
+    if (KMediaManager::hasMediaManager()) {
+        KMediaManager::getMediaManager().closeAllMedia();
+        KMediaManager::getMediaManager().closeMediaSupport();
+    }
+    KSoundSupport::releaseSoundSupport();
+    KMediaManager::deleteMediaManager();
+}

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include "support/ErrorRecorder.h"
+#include "SoundFixture.h"
+#include "multimedia/win32/CPlayer.h"
+#include "multimedia/win32/CSound.h"
+
+namespace {
+
+class SoundTest : public ::testing::Test, public SoundFixture {};
+
+TEST_F(SoundTest, NewSoundIsClosedFromItsFile)
+{
+    KSoundPtr s(new KSound());
+    EXPECT_EQ(s->getResourceId(), -1);
+    EXPECT_EQ(s->getStreamingMode(), 0u);
+    EXPECT_EQ(s->getVolume(), 1.0);
+    EXPECT_EQ(s->getState(), KAbstractMedia::Closed);
+}
+
+// Which engine a file sound lands on, by what the engines refuse.
+TEST_F(SoundTest, EngineChainOfAFileSound)
+{
+    struct Case {
+        const char* name;
+        bool refusePlayer;
+        bool refuseGraph;
+        bool player;
+        bool graph;
+    };
+    const Case cases[] = {
+        {"player", false, false, true, false},
+        {"graphAfterThePlayer", true, false, false, true},
+        {"none", true, true, false, false},
+    };
+    const std::string path = soundFile("a.wav", 0.1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setMediaEngineRefused(KMediaEngine::DirectShow, c.refuseGraph);
+        // The player is the support's: its binding is refused by closing.
+        KSoundSupport& support = KSoundSupport::getSoundSupport();
+        support.close();
+        support.setEngines(c.refusePlayer ? 7 : 15);
+        support.open();
+        KSoundPtr s(sound(path));
+        s->load();
+        auto* r = static_cast<KSoundEngineRecord*>(s->getNativeHandle());
+        if (!c.player && !c.graph) {
+            // Nothing opened it: closed, not silently "played".
+            EXPECT_EQ(s->getState(), KAbstractMedia::Closed);
+            EXPECT_EQ(r, nullptr);
+            continue;
+        }
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->player != nullptr, c.player);
+        EXPECT_EQ(r->graph != nullptr, c.graph);
+        EXPECT_NEAR(s->getDuration(), 0.1, 0.01) << "seconds on every path";
+        s->play();
+        EXPECT_TRUE(s->isPlaying());
+        EXPECT_TRUE(playsToItsEnd(*s));
+        EXPECT_NE(s->getState(), KAbstractMedia::Playing);
+        s->stop();
+        s->unload();
+    }
+}
+
+TEST_F(SoundTest, PlayBeforeTheSessionIsReadyStartsWhenItIs)
+{
+    KSoundPtr s(sound(soundFile("a.wav", 0.1)));
+    s->play(); // loads and asks to start at once
+    auto* r = static_cast<KSoundEngineRecord*>(s->getNativeHandle());
+    ASSERT_NE(r->player, nullptr);
+    EXPECT_FALSE(s->isDonePlaying()) << "a pending start counts as playing";
+    EXPECT_TRUE(playsToItsEnd(*s));
+}
+
+TEST_F(SoundTest, StopCancelsAPendingStart)
+{
+    KSoundPtr s(sound(soundFile("a.wav", 0.1)));
+    s->play();
+    auto* r = static_cast<KSoundEngineRecord*>(s->getNativeHandle());
+    ASSERT_EQ(r->player->getState(), CPlayer::StartPending);
+    s->stop();
+    EXPECT_EQ(s->getState(), KAbstractMedia::Loaded);
+    for (int i = 0; i < 50 && r->player->getState() != CPlayer::Stopped; ++i)
+        pump(20);
+    EXPECT_EQ(r->player->getState(), CPlayer::Stopped) << "ready, and not started";
+}
+
+TEST_F(SoundTest, PausedPlayerStopsAndResumes)
+{
+    KSoundPtr s(sound(soundFile("a.wav", 2.0)));
+    s->play();
+    auto* r = static_cast<KSoundEngineRecord*>(s->getNativeHandle());
+    for (int i = 0; i < 100 && r->player->getState() != CPlayer::Started; ++i)
+        pump(20);
+    ASSERT_EQ(r->player->getState(), CPlayer::Started);
+    s->pause();
+    EXPECT_EQ(r->player->getState(), CPlayer::Paused);
+    EXPECT_TRUE(s->isPaused());
+    s->resume();
+    EXPECT_EQ(r->player->getState(), CPlayer::Started);
+    s->pause();
+    s->stop();
+    EXPECT_EQ(r->player->getState(), CPlayer::Stopped) << "a paused player stops too";
+    EXPECT_EQ(s->getState(), KAbstractMedia::Loaded);
+}
+
+TEST_F(SoundTest, GraphSoundIsRebuiltForEachPlay)
+{
+    setMediaEngineRefused(KMediaEngine::MediaFoundation, true);
+    KSoundSupport::getSoundSupport().close();
+    KSoundSupport::getSoundSupport().open();
+    KSoundPtr s(sound(soundFile("a.wav", 1.0)));
+    s->play();
+    auto* r = static_cast<KSoundEngineRecord*>(s->getNativeHandle());
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(r->graph, nullptr);
+    EXPECT_FALSE(s->isDonePlaying()) << "the position reads 0 before it started";
+    s->setPan(2);
+    EXPECT_EQ(s->getPan(), 1.0);
+    s->pause();
+    s->stop();
+    EXPECT_EQ(s->getState(), KAbstractMedia::Closed) << "stopping a graph sound unloads it";
+    s->play();
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_NE(s->getNativeHandle(), nullptr) << "a new graph";
+    s->stop();
+}
+
+TEST_F(SoundTest, StaticBufferSoundLoopsAndKeepsItsPositionWhenPaused)
+{
+    KSoundPtr s(new KSound());
+    s->createFromResource(12);
+    EXPECT_EQ(s->getStreamingMode(), 1u);
+    s->load();
+    EXPECT_EQ(s->getState(), KAbstractMedia::Closed) << "the programs carry no resources";
+    KPath p;
+    p.setFromNativeString(KString(soundFile("a.wav", 0.1).c_str()));
+    s->createFromFile(KFileReference(p));
+    EXPECT_EQ(s->getStreamingMode(), 1u) << "the mode stays";
+    EXPECT_EQ(s->getResourceId(), -1);
+    s->getFlags().set(KAbstractMedia::LoopFlag);
+    s->play();
+    auto* buffer = static_cast<CSound*>(s->getNativeHandle());
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_TRUE(buffer->isPlaying());
+    EXPECT_FALSE(s->isDonePlaying()) << "a looping buffer never ends by itself";
+    s->setVolume(-1);
+    EXPECT_EQ(s->getVolume(), 0.0);
+    EXPECT_EQ(platform::getSoundBufferVolume(buffer->getBuffer(0)), -4000) << "-40 dB at volume 0";
+    s->setVolume(1.5);
+    EXPECT_EQ(s->getVolume(), 1.0);
+    s->pause();
+    EXPECT_FALSE(buffer->isPlaying());
+    EXPECT_FALSE(s->isDonePlaying()) << "paused";
+    s->resume();
+    EXPECT_TRUE(buffer->isPlaying());
+    s->stop();
+    EXPECT_EQ(s->getState(), KAbstractMedia::Loaded);
+    EXPECT_EQ(platform::getSoundBufferPosition(buffer->getBuffer(0)), 0u);
+
+    // Without the loop flag the manager stops it after its end.
+    s->getFlags().setFlags(0);
+    s->play();
+    EXPECT_TRUE(playsToItsEnd(*s));
+    EXPECT_EQ(s->getState(), KAbstractMedia::Loaded);
+}
+
+TEST_F(SoundTest, LoopingFileSoundIsRestartedByTheManager)
+{
+    KSoundPtr s(sound(soundFile("a.wav", 0.05)));
+    s->getFlags().set(KAbstractMedia::LoopFlag);
+    s->play();
+    auto* r = static_cast<KSoundEngineRecord*>(s->getNativeHandle());
+    CPlayer* first = r->player;
+    // Through its first end: the manager restarts it with the same player.
+    for (int i = 0; i < 200 && first->getState() != CPlayer::Stopped; ++i)
+        pump(20);
+    manager().idle();
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_EQ(static_cast<KSoundEngineRecord*>(s->getNativeHandle())->player, first);
+    s->stop();
+}
+
+TEST_F(SoundTest, DamagedAndWrongFilesLeaveTheSoundClosed)
+{
+    wavebytes::Bytes truncated = wavebytes::pcmWave(1, 8000, 8, wavebytes::Bytes(800, 100));
+    truncated.resize(20);
+    const std::pair<const char*, wavebytes::Bytes> files[] = {
+        {"text.mp3", wavebytes::Bytes{'n', 'o', 't', ' ', 's', 'o', 'u', 'n', 'd', '\n'}},
+        {"text.avi", wavebytes::Bytes(300, 'x')},
+        {"cut.wav", truncated},
+        {"empty.wav", {}},
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        for (uint32_t mode : {0u, 1u}) {
+            KSoundPtr s(sound(file(name, bytes)));
+            s->setStreamingMode(mode);
+            s->play();
+            EXPECT_EQ(s->getState(), KAbstractMedia::Closed);
+        }
+    }
+    KSoundPtr missing(sound((folder / "missing.wav").string()));
+    missing->play();
+    EXPECT_EQ(missing->getState(), KAbstractMedia::Closed);
+}
+
+TEST_F(SoundTest, CopiesTakeTheFileAndSettingsOfClosedSoundsOnly)
+{
+    KSoundPtr withFile(sound(soundFile("b.wav", 0.1)));
+    withFile->setVolume(0.5);
+    KSoundPtr copy(new KSound(*withFile));
+    EXPECT_EQ(copy->getVolume(), 0.5);
+    copy->load();
+    EXPECT_EQ(copy->getState(), KAbstractMedia::Loaded);
+    withFile->load();
+    ErrorRecorder errors;
+    KSoundPtr other(new KSound());
+    *other = *withFile;
+    EXPECT_TRUE(errors.hasCode(4)) << "a loaded sound is not copied";
+    EXPECT_EQ(other->getVolume(), 1.0);
+}
+
+TEST_F(SoundTest, NoSoundSupportStateNoLoad)
+{
+    KSoundSupport::getSoundSupport().close();
+    KSoundSupport::releaseSoundSupport();
+    KSoundPtr s(sound(soundFile("a.wav", 0.1)));
+    s->load();
+    EXPECT_EQ(s->getState(), KAbstractMedia::Closed);
+    KSoundSupport::createSoundSupport();
+}
+
+}
