@@ -6,6 +6,8 @@
 #include "multimedia/KMediaManager.h"
 #include "multimedia/KSound.h"
 #include "multimedia/KSoundSupport.h"
+#include "multimedia/KSpeech.h"
+#include "multimedia/KSpeechSupport.h"
 
 #include <cstring>
 
@@ -93,6 +95,8 @@ void bindMultimediaClasses()
     bindMediaClass("KMediaManager", &KMediaManager::registerClass);
     bindMediaClass("KSound", &KSound::registerClass);
     bindMediaClass("KSoundSupport", &KSoundSupport::registerClass);
+    bindMediaClass("KSpeech", &KSpeech::registerClass);
+    bindMediaClass("KSpeechSupport", &KSpeechSupport::registerClass);
 }
 
 void registerMediaClasses()

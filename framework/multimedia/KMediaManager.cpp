@@ -4,6 +4,7 @@
 #include "kernel/KNativeOS.h"
 #include "multimedia/KAbstractMedia.h"
 #include "multimedia/KSoundSupport.h"
+#include "multimedia/KSpeechSupport.h"
 #include "core/KError.h"
 
 K_DEFINE_CLASS(KMediaManager)
@@ -147,6 +148,8 @@ void KMediaManager::startMediaSupport(KMediaSupportFlagSet F)
     setActiveMediaSupport(F);
     if ((F & SoundSupport) && KSoundSupport::hasSoundSupport())
         KSoundSupport::getSoundSupport().setEngines(15);
+    if ((F & SpeechSupport) && KSpeechSupport::hasSpeechSupport())
+        KSpeechSupport::getSpeechSupport().setEngines(7);
     openMediaSupport();
 }
 
@@ -172,6 +175,10 @@ void KMediaManager::openMediaSupport()
         KSoundSupport::getSoundSupport().open();
         openSupports |= SoundSupport;
     }
+    if ((wantedSupports & SpeechSupport) && KSpeechSupport::hasSpeechSupport()) {
+        KSpeechSupport::getSpeechSupport().open();
+        openSupports |= SpeechSupport;
+    }
     openSupports |= SupportsOpen;
 }
 
@@ -181,5 +188,7 @@ void KMediaManager::closeMediaSupport()
     closeAllMedia();
     if ((openSupports & SoundSupport) && KSoundSupport::hasSoundSupport())
         KSoundSupport::getSoundSupport().close();
+    if ((openSupports & SpeechSupport) && KSpeechSupport::hasSpeechSupport())
+        KSpeechSupport::getSpeechSupport().close();
     openSupports = 0;
 }
