@@ -4,6 +4,7 @@
 #include "core/KFile.h"
 #include "core/KFileSystem.h"
 #include "platform/FileSystem.h"
+#include "speechextras/KExtendedSpeech.h"
 #include "speechextras/KSpeechException.h"
 
 #include <algorithm>
@@ -141,6 +142,11 @@ const KSpeechException* KSpeechExceptionHandler::findException(const KString& Wo
     if (!exceptions.find(Word, node))
         return nullptr;
     return dynamic_cast<const KSpeechException*>(&node->getData());
+}
+
+void KSpeechExceptionHandler::applyExceptions(KExtendedSpeech& Speech) const
+{
+    substitute(Speech.getText(), Speech.getSpokenText(), Speech.getPositionMap());
 }
 
 void KSpeechExceptionHandler::substitute(const KString& Text, KString& SpokenText, KBag& PositionMap) const

@@ -33,6 +33,10 @@ public:
     // Forgets every exception and reads the file again.
     void reloadExceptions();
 
+    // The substitution on a speech: its written text into its spoken text
+    // and position map. Called by KExtendedSpeech::setText.
+    void applyExceptions(KExtendedSpeech& Speech) const;
+
     // Text with every word that has an exception replaced by its spoken
     // form into SpokenText, and PositionMap (a direct bag, emptied first)
     // filled with one index into Text per character of SpokenText.
