@@ -5,6 +5,8 @@
 #include "multimedia/KMediaStartup.h"
 #include "widgets/KFrameworkBinding.h"
 #include "PlayerFilePlayback.h"
+#include "PlayerTextSpeaking.h"
+#include "speechextras/KSpeechExtrasStartup.h"
 #include "core/KString.h"
 
 namespace {
@@ -20,10 +22,16 @@ public:
     void startUp() override
     {
         startMediaSupports();
+        startSpeechExtras();
         startQuitHookFromEnvironment();
-        // A file named on the command line is played, and its end ends the
-        // program.
-        if (getFileArguments().getSize() > 0) {
+        // A file named on the command line is played (a text file spoken),
+        // and its end ends the program.
+        if (getFileArguments().getSize() > 0
+            && PlayerTextSpeaking::isTextFile(static_cast<const KString&>(getFileArguments()[0]))) {
+            speaking.setObject(new PlayerTextSpeaking());
+            if (!speaking->start(static_cast<const KString&>(getFileArguments()[0])))
+                postQuitMessage(2);
+        } else if (getFileArguments().getSize() > 0) {
             playback.setObject(new PlayerFilePlayback());
             if (!playback->start(static_cast<const KString&>(getFileArguments()[0])))
                 postQuitMessage(2);
@@ -34,11 +42,16 @@ public:
         if (playback.hasObject())
             playback->stop();
         playback.releaseObject();
+        if (speaking.hasObject())
+            speaking->stop();
+        speaking.releaseObject();
+        endSpeechExtras();
         endMediaSupports();
     }
 
 private:
     KPtrOf<PlayerFilePlayback, KThingPtr> playback;
+    KPtrOf<PlayerTextSpeaking, KThingPtr> speaking;
 };
 
 }

@@ -3,6 +3,7 @@
 #include "kernel/KQuitHook.h"
 #include "multimedia/KMediaClassRegistration.h"
 #include "multimedia/KMediaStartup.h"
+#include "speechextras/KSpeechExtrasStartup.h"
 #include "ui/KWindow.h"
 #include "widgets/KFrameworkBinding.h"
 
@@ -19,12 +20,17 @@ public:
     void startUp() override
     {
         startMediaSupports();
+        startSpeechExtras();
         // The main window was made hidden; the start-up shows it.
         if (KWindow* window = hasMainWindow() ? dynamic_cast<KWindow*>(&getMainWindow()) : nullptr)
             window->show(true);
         startQuitHookFromEnvironment();
     }
-    void quit() override { endMediaSupports(); }
+    void quit() override
+    {
+        endSpeechExtras();
+        endMediaSupports();
+    }
 };
 
 }

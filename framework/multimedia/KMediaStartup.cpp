@@ -3,13 +3,16 @@
 #include "multimedia/KMediaFileKinds.h"
 #include "multimedia/KMediaManager.h"
 #include "multimedia/KSoundSupport.h"
+#include "multimedia/KSpeechSupport.h"
 
 void startMediaSupports()
 {
     KSoundSupport::createSoundSupport();
+    KSpeechSupport::createSpeechSupport();
     KMediaManager::createMediaManager();
     registerMediaFileKinds();
-    KMediaManager::getMediaManager().startMediaSupport(KMediaManager::MovieSupport | KMediaManager::SoundSupport);
+    KMediaManager::getMediaManager().startMediaSupport(
+        KMediaManager::MovieSupport | KMediaManager::SoundSupport | KMediaManager::SpeechSupport);
 }
 
 void endMediaSupports()
@@ -21,5 +24,6 @@ void endMediaSupports()
         KMediaManager::getMediaManager().closeMediaSupport();
     }
     KSoundSupport::releaseSoundSupport();
+    KSpeechSupport::releaseSpeechSupport();
     KMediaManager::deleteMediaManager();
 }

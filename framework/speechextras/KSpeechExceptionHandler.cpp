@@ -152,8 +152,9 @@ void KSpeechExceptionHandler::applyExceptions(KExtendedSpeech& Speech) const
 void KSpeechExceptionHandler::substitute(const KString& Text, KString& SpokenText, KBag& PositionMap) const
 {
     MappingProgress progress;
-    PositionMap.setIsDirect(true);
     mapStep(PositionMap, progress, 0, 0);
+    if (!PositionMap.getIsDirect())
+        PositionMap.setIsDirect(true);
 
     const std::string s(Text.getText() ? Text.getText() : "", static_cast<size_t>(Text.getLength()));
     const int32_t n = static_cast<int32_t>(s.size());
