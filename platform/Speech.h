@@ -120,6 +120,7 @@ enum class SpeakerEvent : uint32_t {
 struct SpeakerNotification {
     SpeakerEvent event = SpeakerEvent::AudioStart;
     uint32_t position = 0;
+    uint64_t sample = 0; // of the text, at which it fell due
 };
 // With a message other than 0, every notification that falls due from now
 // on is queued and the message posted to the window (a thread message for

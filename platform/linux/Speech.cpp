@@ -154,10 +154,10 @@ void wakeOwner(SpeakerRecord& s)
 
 }
 
-void notify(SpeakerRecord& s, SpeakerEvent event, uint32_t position)
+void notify(SpeakerRecord& s, SpeakerEvent event, uint32_t position, uint64_t sample)
 {
     if (s.notifyMessage != 0)
-        s.notifications.push_back({event, position});
+        s.notifications.push_back({event, position, sample});
 }
 
 int synthCallback(short* wav, int count, espeak_EVENT* events)
@@ -361,13 +361,13 @@ Clock::time_point SpeechEngine::service(Clock::time_point now)
         uint64_t heard = s.textPlayed();
         if (s.status == SpeakerStatus::Queued && heard > 0) {
             s.status = SpeakerStatus::Speaking;
-            notify(s, SpeakerEvent::AudioStart, 0);
+            notify(s, SpeakerEvent::AudioStart, 0, 0);
             woke = true;
         }
         if (s.status == SpeakerStatus::Speaking) {
             while (s.nextWord < s.words.size() && s.words[s.nextWord].sample <= heard) {
                 s.currentWord = static_cast<int32_t>(s.words[s.nextWord].textPosition);
-                notify(s, SpeakerEvent::Word, s.words[s.nextWord].textPosition);
+                notify(s, SpeakerEvent::Word, s.words[s.nextWord].textPosition, s.words[s.nextWord].sample);
                 ++s.nextWord;
                 woke = true;
             }
@@ -376,7 +376,7 @@ Clock::time_point SpeechEngine::service(Clock::time_point now)
                 s.playing = false;
                 s.active = false;
                 s.status = SpeakerStatus::Done;
-                notify(s, SpeakerEvent::AudioStop, 0);
+                notify(s, SpeakerEvent::AudioStop, 0, s.synthesised);
                 woke = true;
             }
         }
@@ -385,7 +385,8 @@ Clock::time_point SpeechEngine::service(Clock::time_point now)
         if (!s.active || s.paused)
             continue;
         // Look again when the next word or the end falls due.
-        uint64_t due = s.status == SpeakerStatus::Queued ? heard + 1
+        // While queued, look every two milliseconds for the first sample.
+        uint64_t due = s.status == SpeakerStatus::Queued ? heard + kSpeechSampleRate / 500
             : s.nextWord < s.words.size()                ? s.words[s.nextWord].sample
                                                          : s.synthesised;
         if (due > heard) {
