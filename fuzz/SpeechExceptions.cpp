@@ -79,7 +79,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     ::setenv("XDG_DATA_DIRS", folder.c_str(), 1);
     KFileSystem::createFileSystem();
     KSpeechExceptionHandler::createSpeechExceptionHandler();
+    // Released before the statics they use go away at exit.
     std::atexit([] {
+        KSpeechExceptionHandler::destroySpeechExceptionHandler();
+        KFileSystem::destroyFileSystem();
         std::error_code ignoredAtExit;
         std::filesystem::remove_all(folder, ignoredAtExit);
     });
