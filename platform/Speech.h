@@ -122,11 +122,12 @@ struct SpeakerNotification {
     uint32_t position = 0;
     uint64_t sample = 0; // of the text, at which it fell due
 };
-// With a message other than 0, every notification that falls due from now
-// on is queued and the message posted to the window (a thread message for
-// a null window); the receiver takes them with takeSpeakerNotification.
-// Stopping drops those not yet taken. Message 0: none are queued.
+// From now on every notification that falls due is queued and the message
+// posted to the window (a thread message for a null window; WM_NULL only
+// wakes the loop); the receiver takes them with takeSpeakerNotification.
+// Stopping drops those not yet taken. endSpeakerNotify queues no more.
 void setSpeakerNotify(SpeakerHandle speaker, WindowHandle window, uint32_t message);
+void endSpeakerNotify(SpeakerHandle speaker);
 bool takeSpeakerNotification(SpeakerHandle speaker, SpeakerNotification& notification);
 
 }

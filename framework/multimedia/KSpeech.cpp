@@ -7,6 +7,7 @@
 #include "kernel/KEventQueue.h"
 #include "multimedia/KMediaFeedbackEvent.h"
 #include "multimedia/KSpeechSupport.h"
+#include "multimedia/win32/SpeechAPI4.h"
 #include "multimedia/win32/SpeechAPI5.h"
 #include "multimedia/win32/SpeechEngineRecord.h"
 
@@ -61,16 +62,24 @@ void KSpeech::setVolume(double V)
     // Clamped whether loaded or not: a stored value out of range would reach
     // the engine at the next load.
     V = clamped(V);
-    if (SpeechEngineRecord* r = record())
-        speech5SetVolume(r, percentOf(V));
+    if (SpeechEngineRecord* r = record()) {
+        if (r->isSpeechAPI5)
+            speech5SetVolume(r, percentOf(V));
+        else
+            speech4SetVolume(percentOf(V));
+    }
     KAbstractMedia::setVolume(V);
 }
 
 void KSpeech::setSpeed(double S)
 {
     S = clamped(S);
-    if (SpeechEngineRecord* r = record())
-        speech5SetRate(r, percentOf(S));
+    if (SpeechEngineRecord* r = record()) {
+        if (r->isSpeechAPI5)
+            speech5SetRate(r, percentOf(S));
+        else
+            speech4SetSpeed(percentOf(S));
+    }
     KAbstractMedia::setSpeed(S);
 }
 
@@ -108,6 +117,24 @@ void KSpeech::load()
             return;
         }
     }
+    if (KSpeechSupport::hasSpeechSupport() && (KSpeechSupport::getSpeechSupport().openEngines & KSpeechSupport::SpeechAPI4)) {
+        KBag listed;
+        speech4GetVoices(listed);
+        bool found = false;
+        for (int32_t i = 0; i < listed.getSize() && !found; ++i)
+            found = static_cast<const KString&>(listed[i]) == voice;
+        if (found) {
+            setNativeHandle(r);
+            if (!speech4SelectVoice(voice)) {
+                freeRecord();
+                return;
+            }
+            speech4SetVolume(percentOf(getVolume()));
+            speech4SetSpeed(percentOf(getStoredSpeed()));
+            KAbstractMedia::load();
+            return;
+        }
+    }
     delete r;
 }
 
@@ -115,6 +142,8 @@ void KSpeech::unload()
 {
     if (getState() != Loaded)
         return;
+    if (!record()->isSpeechAPI5)
+        speech4Release();
     freeRecord();
     KAbstractMedia::unload();
 }
@@ -124,7 +153,11 @@ void KSpeech::play()
     load();
     if (getState() != Loaded || text.isEmpty())
         return;
-    speech5Speak(record(), text);
+    lastSentStart = lastSentLength = 0;
+    if (record()->isSpeechAPI5)
+        speech5Speak(record(), text);
+    else
+        speech4Speak(text);
     KAbstractMedia::play();
 }
 
@@ -139,7 +172,10 @@ void KSpeech::stop()
 {
     if (getState() != Playing && getState() != Paused)
         return;
-    speech5Stop(record());
+    if (record()->isSpeechAPI5)
+        speech5Stop(record());
+    else
+        speech4Stop();
     KAbstractMedia::stop();
     wordStart = wordLength = -1;
 }
@@ -148,7 +184,10 @@ void KSpeech::pause()
 {
     if (getState() != Playing)
         return;
-    speech5Pause(record());
+    if (record()->isSpeechAPI5)
+        speech5Pause(record());
+    else
+        speech4Pause();
     KAbstractMedia::pause();
 }
 
@@ -156,14 +195,19 @@ void KSpeech::resume()
 {
     if (getState() != Paused)
         return;
-    speech5Resume(record());
+    if (record()->isSpeechAPI5)
+        speech5Resume(record());
+    else
+        speech4Resume();
     KAbstractMedia::resume();
 }
 
 bool KSpeech::isDonePlaying()
 {
     SpeechEngineRecord* r = record();
-    return !r || !speech5IsSpeaking(r);
+    if (!r)
+        return true;
+    return r->isSpeechAPI5 ? !speech5IsSpeaking(r) : !speech4IsSpeaking();
 }
 
 void KSpeech::update()
@@ -171,9 +215,24 @@ void KSpeech::update()
     SpeechEngineRecord* r = record();
     if (!r)
         return;
-    speech5Poll(r);
-    wordStart = speech5GetWordStart(r);
-    wordLength = speech5GetWordLength(r);
+    if (r->isSpeechAPI5) {
+        speech5Poll(r);
+        wordStart = speech5GetWordStart(r);
+        wordLength = speech5GetWordLength(r);
+        return;
+    }
+    wordStart = static_cast<int32_t>(speech4GetWordStart());
+    wordLength = static_cast<int32_t>(speech4GetWordLength());
+    if (!getFlags().isSet(WordFeedbackFlag))
+        return;
+    // The pair sent last is this medium's own, from its play on.
+    if (wordStart == lastSentStart && wordLength == lastSentLength)
+        return;
+    if (wordLength > 0) {
+        sendWordEvent(wordStart, wordLength);
+        lastSentStart = wordStart;
+        lastSentLength = wordLength;
+    }
 }
 
 void KSpeech::setText(const KString& Text) { text = Text; }

@@ -54,6 +54,9 @@ private:
     KString text;
     int32_t wordStart = -1;
     int32_t wordLength = -1;
+    // Speech API 4's word sent last by this medium.
+    int32_t lastSentStart = 0;
+    int32_t lastSentLength = 0;
 };
 
 K_DECLARE_PTR(KSpeech, KAbstractMediaPtr);

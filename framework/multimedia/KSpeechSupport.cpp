@@ -1,7 +1,10 @@
 #include "multimedia/KSpeechSupport.h"
 
+#include "multimedia/win32/SpeechAPI4.h"
 #include "multimedia/win32/SpeechAPI5.h"
 #include "platform/Speech.h"
+
+#include <cstring>
 
 K_DEFINE_CLASS(KSpeechSupport)
 
@@ -29,7 +32,8 @@ void KSpeechSupport::releaseSpeechSupport() { theSupport.releaseObject(); }
 
 bool KSpeechSupport::isEngineAvailable(uint32_t Engine) const
 {
-    // Speech API 4 is not built on this system: only speech API 5 opens.
+    if (Engine == SpeechAPI4)
+        return speech4IsAvailable();
     return Engine == SpeechAPI5;
 }
 
@@ -49,10 +53,30 @@ void KSpeechSupport::open()
         if (voices.getSize() > 0)
             defaultVoice = static_cast<const KString&>(voices[0]);
     }
+    if ((engines & SpeechAPI4) && speech4IsAvailable() && speech4LoadVoices()) {
+        openEngines |= SpeechAPI4;
+        defaultVoice = "Default";
+        speech4GetVoices(voices);
+        voices.setSortOrder(0);
+        voices.sort();
+        if (voices.getSize() > 0) {
+            defaultVoice = static_cast<const KString&>(voices[0]);
+            for (int32_t i = 0; i < voices.getSize(); ++i) {
+                const KString& name = static_cast<const KString&>(voices[i]);
+                const char* text = name.getText();
+                if (text && std::strstr(text, "Enrico")) {
+                    defaultVoice = name;
+                    break;
+                }
+            }
+        }
+    }
 }
 
 void KSpeechSupport::close()
 {
+    if (openEngines & SpeechAPI4)
+        speech4Close();
     openEngines = 0;
     if (speechStarted) {
         platform::closeSpeech();

@@ -57,6 +57,7 @@ struct SpeakerRecord {
     uint32_t volume = 100;
     WindowHandle notifyWindow = nullptr;
     uint32_t notifyMessage = 0;
+    bool queueing = false;
 
     // The text in progress; a new text or a stop changes the generation, so
     // that synthesis still running for an older one is dropped.
@@ -156,7 +157,7 @@ void wakeOwner(SpeakerRecord& s)
 
 void notify(SpeakerRecord& s, SpeakerEvent event, uint32_t position, uint64_t sample)
 {
-    if (s.notifyMessage != 0)
+    if (s.queueing)
         s.notifications.push_back({event, position, sample});
 }
 
@@ -744,8 +745,18 @@ void setSpeakerNotify(SpeakerHandle speaker, WindowHandle window, uint32_t messa
     std::lock_guard lock(engine().mutex);
     speaker->notifyWindow = window;
     speaker->notifyMessage = message;
-    if (message == 0)
-        speaker->notifications.clear();
+    speaker->queueing = true;
+}
+
+void endSpeakerNotify(SpeakerHandle speaker)
+{
+    if (!speaker)
+        return;
+    std::lock_guard lock(engine().mutex);
+    speaker->notifyWindow = nullptr;
+    speaker->notifyMessage = WM_NULL;
+    speaker->queueing = false;
+    speaker->notifications.clear();
 }
 
 bool takeSpeakerNotification(SpeakerHandle speaker, SpeakerNotification& notification)
