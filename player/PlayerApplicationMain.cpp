@@ -6,7 +6,7 @@
 #include "widgets/KFrameworkBinding.h"
 #include "PlayerFilePlayback.h"
 #include "PlayerTextSpeaking.h"
-#include "speechextras/KSpeechExtrasStartup.h"
+#include "speechextras/KSpeechExtrasLibrary.h"
 #include "core/KString.h"
 
 namespace {
@@ -18,11 +18,15 @@ public:
     {
         setName("Kelvaro 3");
         registerMediaClasses();
+        KSpeechExtrasLibrary::registerClasses();
     }
     void startUp() override
     {
         startMediaSupports();
-        startSpeechExtras();
+        KSpeechExtrasLibrary::createSpeechExtrasLibrary();
+        KLocalizerPtr language;
+        KSpeechExtrasLibrary::getSpeechExtrasLibrary().registerFileTypes(
+            getLocalizer(language) ? language->getLanguage() : KString("English"));
         startQuitHookFromEnvironment();
         // A file named on the command line is played (a text file spoken),
         // and its end ends the program.
@@ -45,8 +49,8 @@ public:
         if (speaking.hasObject())
             speaking->stop();
         speaking.releaseObject();
-        endSpeechExtras();
         endMediaSupports();
+        KSpeechExtrasLibrary::destroySpeechExtrasLibrary();
     }
 
 private:

@@ -3,7 +3,7 @@
 #include "kernel/KQuitHook.h"
 #include "multimedia/KMediaClassRegistration.h"
 #include "multimedia/KMediaStartup.h"
-#include "speechextras/KSpeechExtrasStartup.h"
+#include "speechextras/KSpeechExtrasLibrary.h"
 #include "ui/KWindow.h"
 #include "widgets/KFrameworkBinding.h"
 
@@ -16,11 +16,15 @@ public:
     {
         setName("Kelvaro 3");
         registerMediaClasses();
+        KSpeechExtrasLibrary::registerClasses();
     }
     void startUp() override
     {
         startMediaSupports();
-        startSpeechExtras();
+        KSpeechExtrasLibrary::createSpeechExtrasLibrary();
+        KLocalizerPtr language;
+        KSpeechExtrasLibrary::getSpeechExtrasLibrary().registerFileTypes(
+            getLocalizer(language) ? language->getLanguage() : KString("English"));
         // The main window was made hidden; the start-up shows it.
         if (KWindow* window = hasMainWindow() ? dynamic_cast<KWindow*>(&getMainWindow()) : nullptr)
             window->show(true);
@@ -28,8 +32,8 @@ public:
     }
     void quit() override
     {
-        endSpeechExtras();
         endMediaSupports();
+        KSpeechExtrasLibrary::destroySpeechExtrasLibrary();
     }
 };
 
