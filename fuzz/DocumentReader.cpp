@@ -27,6 +27,7 @@
 #include "core/KWideRectangle.h"
 #include "core/KWideSize.h"
 #include "kernel/KDocument.h"
+#include "speechextras/KSpeechException.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -77,6 +78,7 @@ void registerClasses()
     registerOnce<KWidePoint>("KWidePoint", "KThing");
     registerOnce<KWideSize>("KWideSize", "KThing");
     registerOnce<KWideRectangle>("KWideRectangle", "KThing");
+    registerOnce<KSpeechException>("KSpeechException", "KString");
 }
 
 KFileReferencePtr referenceTo(const std::string& path)

@@ -29,6 +29,8 @@ struct FolderEntry {
 bool pathExists(const std::string& path);
 bool isFolder(const std::string& path); // follows a link
 bool isSymbolicLink(const std::string& path);
+// A regular file by its own name: not a link, folder, device or pipe.
+bool isRegularFile(const std::string& path);
 int getPathInfo(const std::string& path, FolderEntry& entry); // of the name itself, not a link's target
 // The absolute path with every link and "." or ".." resolved; the path must
 // exist.

@@ -9,6 +9,8 @@
 #include "ui/KWindowEvent.h"
 #include "widgets/KFrameworkBinding.h"
 #include "PlayerFilePlayback.h"
+#include "PlayerTextSpeaking.h"
+#include "speechextras/KSpeechExtrasLibrary.h"
 #include "core/KString.h"
 
 namespace {
@@ -20,6 +22,7 @@ public:
     {
         setName("Kelvaro 3");
         registerMediaClasses();
+        KSpeechExtrasLibrary::registerClasses();
     }
     void startUp() override
     {
@@ -28,10 +31,19 @@ public:
             window->show(true);
             page.attach(*window);
         }
+        KSpeechExtrasLibrary::createSpeechExtrasLibrary();
+        KLocalizerPtr language;
+        KSpeechExtrasLibrary::getSpeechExtrasLibrary().registerFileTypes(
+            getLocalizer(language) ? language->getLanguage() : KString("English"));
         startQuitHookFromEnvironment();
-        // A file named on the command line is played, and its end ends the
-        // program.
-        if (getFileArguments().getSize() > 0) {
+        // A file named on the command line is played (a text file spoken),
+        // and its end ends the program.
+        if (getFileArguments().getSize() > 0
+            && PlayerTextSpeaking::isTextFile(static_cast<const KString&>(getFileArguments()[0]))) {
+            speaking.setObject(new PlayerTextSpeaking());
+            if (!speaking->start(static_cast<const KString&>(getFileArguments()[0])))
+                postQuitMessage(2);
+        } else if (getFileArguments().getSize() > 0) {
             playback.setObject(new PlayerFilePlayback());
             if (!playback->start(static_cast<const KString&>(getFileArguments()[0])))
                 postQuitMessage(2);
@@ -43,7 +55,11 @@ public:
             playback->stop();
         playback.releaseObject();
         page.detach();
+        if (speaking.hasObject())
+            speaking->stop();
+        speaking.releaseObject();
         endMediaSupports();
+        KSpeechExtrasLibrary::destroySpeechExtrasLibrary();
     }
     KEventReturn doWindowUpdate(KWindowEvent& event) override
     {
@@ -64,6 +80,7 @@ public:
 private:
     KPtrOf<PlayerFilePlayback, KThingPtr> playback;
     StandInPageView page;
+    KPtrOf<PlayerTextSpeaking, KThingPtr> speaking;
 };
 
 }

@@ -5,6 +5,7 @@
 #include "kernel/KQuitHook.h"
 #include "multimedia/KMediaClassRegistration.h"
 #include "multimedia/KMediaStartup.h"
+#include "speechextras/KSpeechExtrasLibrary.h"
 #include "ui/KWindow.h"
 #include "ui/KWindowEvent.h"
 #include "widgets/KFrameworkBinding.h"
@@ -18,10 +19,15 @@ public:
     {
         setName("Kelvaro 3");
         registerMediaClasses();
+        KSpeechExtrasLibrary::registerClasses();
     }
     void startUp() override
     {
         startMediaSupports();
+        KSpeechExtrasLibrary::createSpeechExtrasLibrary();
+        KLocalizerPtr language;
+        KSpeechExtrasLibrary::getSpeechExtrasLibrary().registerFileTypes(
+            getLocalizer(language) ? language->getLanguage() : KString("English"));
         // The main window was made hidden; the start-up shows it.
         if (KWindow* window = hasMainWindow() ? dynamic_cast<KWindow*>(&getMainWindow()) : nullptr) {
             window->show(true);
@@ -33,6 +39,7 @@ public:
     {
         page.detach();
         endMediaSupports();
+        KSpeechExtrasLibrary::destroySpeechExtrasLibrary();
     }
     KEventReturn doWindowUpdate(KWindowEvent& event) override
     {

@@ -8,6 +8,8 @@
 #include "multimedia/KMovieSupport.h"
 #include "multimedia/KSound.h"
 #include "multimedia/KSoundSupport.h"
+#include "multimedia/KSpeech.h"
+#include "multimedia/KSpeechSupport.h"
 
 #include <cstring>
 
@@ -97,6 +99,8 @@ void bindMultimediaClasses()
     bindMediaClass("KMovieSupport", &KMovieSupport::registerClass);
     bindMediaClass("KSound", &KSound::registerClass);
     bindMediaClass("KSoundSupport", &KSoundSupport::registerClass);
+    bindMediaClass("KSpeech", &KSpeech::registerClass);
+    bindMediaClass("KSpeechSupport", &KSpeechSupport::registerClass);
 }
 
 void registerMediaClasses()

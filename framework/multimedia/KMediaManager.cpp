@@ -5,6 +5,7 @@
 #include "multimedia/KAbstractMedia.h"
 #include "multimedia/KMovieSupport.h"
 #include "multimedia/KSoundSupport.h"
+#include "multimedia/KSpeechSupport.h"
 #include "core/KError.h"
 
 K_DEFINE_CLASS(KMediaManager)
@@ -150,6 +151,8 @@ void KMediaManager::startMediaSupport(KMediaSupportFlagSet F)
         KMovieSupport::getMovieSupport().setEngines(3);
     if ((F & SoundSupport) && KSoundSupport::hasSoundSupport())
         KSoundSupport::getSoundSupport().setEngines(15);
+    if ((F & SpeechSupport) && KSpeechSupport::hasSpeechSupport())
+        KSpeechSupport::getSpeechSupport().setEngines(7);
     openMediaSupport();
 }
 
@@ -178,6 +181,9 @@ void KMediaManager::openMediaSupport()
     if ((wantedSupports & MovieSupport) && KMovieSupport::hasMovieSupport()) {
         KMovieSupport::getMovieSupport().open();
         openSupports |= MovieSupport;
+    if ((wantedSupports & SpeechSupport) && KSpeechSupport::hasSpeechSupport()) {
+        KSpeechSupport::getSpeechSupport().open();
+        openSupports |= SpeechSupport;
     }
     openSupports |= SupportsOpen;
 }
@@ -190,5 +196,7 @@ void KMediaManager::closeMediaSupport()
         KSoundSupport::getSoundSupport().close();
     if ((openSupports & MovieSupport) && KMovieSupport::hasMovieSupport())
         KMovieSupport::getMovieSupport().close();
+    if ((openSupports & SpeechSupport) && KSpeechSupport::hasSpeechSupport())
+        KSpeechSupport::getSpeechSupport().close();
     openSupports = 0;
 }

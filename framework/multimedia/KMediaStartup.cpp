@@ -4,14 +4,17 @@
 #include "multimedia/KMediaManager.h"
 #include "multimedia/KMovieSupport.h"
 #include "multimedia/KSoundSupport.h"
+#include "multimedia/KSpeechSupport.h"
 
 void startMediaSupports()
 {
     KSoundSupport::createSoundSupport();
     KMovieSupport::createMovieSupport();
+    KSpeechSupport::createSpeechSupport();
     KMediaManager::createMediaManager();
     registerMediaFileKinds();
-    KMediaManager::getMediaManager().startMediaSupport(KMediaManager::MovieSupport | KMediaManager::SoundSupport);
+    KMediaManager::getMediaManager().startMediaSupport(
+        KMediaManager::MovieSupport | KMediaManager::SoundSupport | KMediaManager::SpeechSupport);
 }
 
 void endMediaSupports()
@@ -24,5 +27,6 @@ void endMediaSupports()
     }
     KMovieSupport::releaseMovieSupport();
     KSoundSupport::releaseSoundSupport();
+    KSpeechSupport::releaseSpeechSupport();
     KMediaManager::deleteMediaManager();
 }

@@ -270,6 +270,12 @@ bool isSymbolicLink(const std::string& path)
     return !path.empty() && ::lstat(withoutTrailingSlash(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+bool isRegularFile(const std::string& path)
+{
+    struct stat st;
+    return !path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 int getPathInfo(const std::string& path, FolderEntry& entry)
 {
     if (path.empty())

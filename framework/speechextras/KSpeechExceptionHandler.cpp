@@ -1,0 +1,196 @@
+#include "speechextras/KSpeechExceptionHandler.h"
+
+#include "core/KClassReader.h"
+#include "core/KFile.h"
+#include "core/KFileSystem.h"
+#include "platform/FileSystem.h"
+#include "speechextras/KExtendedSpeech.h"
+#include "speechextras/KSpeechException.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+K_DEFINE_CLASS(KSpeechExceptionHandler)
+
+namespace {
+
+KSpeechExceptionHandlerPtr theHandler;
+
+constexpr int32_t kFileID = 0x4B535058; // "KSPX"
+// Class ID, version, length and count of a block: what a block needs
+// before anything else can be known of it.
+constexpr int32_t kBlockHeaderSize = 16;
+
+// How much of the written and of the spoken text is mapped already; each
+// substitution keeps its own, from 0.
+struct MappingProgress {
+    int32_t writtenDone = 0;
+    int32_t spokenDone = 0;
+};
+
+void appendMapped(KBag& Map, int32_t Index)
+{
+    Map.appendDirectData(reinterpret_cast<void*>(static_cast<intptr_t>(Index)));
+}
+
+// Spreads the spoken characters added since the last step evenly over the
+// written characters added since then.
+void mapStep(KBag& Map, MappingProgress& Progress, int32_t WrittenLength, int32_t SpokenLength)
+{
+    if (WrittenLength == 0) {
+        Map.removeAll();
+        Progress = {};
+        return;
+    }
+    if (WrittenLength <= Progress.writtenDone || SpokenLength <= Progress.spokenDone)
+        return;
+    const int32_t m = SpokenLength - Progress.spokenDone;
+    const int32_t w = WrittenLength - Progress.writtenDone;
+    const double ratio = static_cast<double>(w) / m;
+    for (int32_t j = 0; j < m; ++j)
+        appendMapped(Map, Progress.writtenDone + static_cast<int32_t>(j * ratio));
+    Progress.writtenDone = WrittenLength;
+    Progress.spokenDone = SpokenLength;
+}
+
+KString toKString(const std::string& s)
+{
+    KString out;
+    out.setText(s.data(), static_cast<int32_t>(s.size()));
+    return out;
+}
+
+}
+
+KSpeechExceptionHandler::KSpeechExceptionHandler()
+{
+    loadExceptions();
+}
+
+KSpeechExceptionHandler::~KSpeechExceptionHandler() = default;
+
+void KSpeechExceptionHandler::createSpeechExceptionHandler()
+{
+    theHandler.setObject(new KSpeechExceptionHandler());
+}
+
+KSpeechExceptionHandler& KSpeechExceptionHandler::getSpeechExceptionHandler() { return theHandler.getObject(); }
+
+bool KSpeechExceptionHandler::hasSpeechExceptionHandler() { return theHandler.hasObject(); }
+
+void KSpeechExceptionHandler::destroySpeechExceptionHandler() { theHandler.releaseObject(); }
+
+KPath KSpeechExceptionHandler::getExceptionsPath()
+{
+    KPath path = KFileSystem::getFileSystem().getSharedDataDirectory().getPath();
+    path.appendDirectory(KString("KSpeechExceptions"));
+    path.setFileName(KString("KSpeechExceptions"));
+    path.setExtension(KString("DAT"));
+    return path;
+}
+
+void KSpeechExceptionHandler::reloadExceptions()
+{
+    exceptions.clear();
+    loadExceptions();
+}
+
+void KSpeechExceptionHandler::loadExceptions()
+{
+    KFile file(getExceptionsPath());
+    // Only a regular file by its own name: a link, a pipe or a device could
+    // lead elsewhere or block the start.
+    if (!platform::isRegularFile(file.getNativeText()))
+        return;
+    file.open();
+    if (!file.isOpen())
+        return;
+    int32_t id = 0;
+    file.readLong(id);
+    if (id != kFileID) {
+        file.close();
+        return;
+    }
+    int32_t version = 0, count = 0;
+    file.readLong(version);
+    file.readLong(count);
+    const int32_t classID = KSpeechException::getStaticClass()->getID();
+    // The count is bounded by the blocks the file can hold; a block of
+    // another class or a damaged one ends the list, keeping those before.
+    for (int32_t i = 0; i < count && file.getRemaining() >= kBlockHeaderSize; ++i) {
+        const int32_t start = file.getPosition();
+        int32_t storedID = 0;
+        file.readLong(storedID);
+        file.setPosition(start);
+        if (storedID != classID)
+            break;
+        KSpeechExceptionPtr exception(new KSpeechException());
+        exception->readFromFile(file);
+        if (file.getError() != 0)
+            break;
+        exceptions.insert(*exception);
+    }
+    file.close();
+    exceptions.balance();
+}
+
+const KSpeechException* KSpeechExceptionHandler::findException(const KString& Word) const
+{
+    KTreeNodePtr node;
+    if (!exceptions.find(Word, node))
+        return nullptr;
+    return dynamic_cast<const KSpeechException*>(&node->getData());
+}
+
+void KSpeechExceptionHandler::applyExceptions(KExtendedSpeech& Speech) const
+{
+    substitute(Speech.getText(), Speech.getSpokenText(), Speech.getPositionMap());
+}
+
+void KSpeechExceptionHandler::substitute(const KString& Text, KString& SpokenText, KBag& PositionMap) const
+{
+    MappingProgress progress;
+    mapStep(PositionMap, progress, 0, 0);
+    if (!PositionMap.getIsDirect())
+        PositionMap.setIsDirect(true);
+
+    const std::string s(Text.getText() ? Text.getText() : "", static_cast<size_t>(Text.getLength()));
+    const int32_t n = static_cast<int32_t>(s.size());
+    std::string spoken;
+    std::string word;
+    for (int32_t i = 0; i < n; ++i) {
+        const char c = s[static_cast<size_t>(i)];
+        if (c != ' ' && i < n - 1) {
+            word += c;
+            continue;
+        }
+        if (c != ' ')
+            word += c;
+        const char last = word.empty() ? 0 : word.back();
+        bool stripped = false;
+        if (last == '.') {
+            // U.S.A. keeps its periods; a sentence's one period is not the word's.
+            if (std::count(word.begin(), word.end(), '.') == 1) {
+                word.pop_back();
+                stripped = true;
+            }
+        } else if (last != 0 && std::strchr(".,:;!?", last)) {
+            word.pop_back();
+            stripped = true;
+        }
+        const KSpeechException* exception = findException(toKString(word));
+        if (exception)
+            spoken.append(exception->getSpokenAs().getText() ? exception->getSpokenAs().getText() : "",
+                          static_cast<size_t>(exception->getSpokenAs().getLength()));
+        else
+            spoken += word;
+        if (stripped)
+            spoken += last;
+        spoken += ' ';
+        mapStep(PositionMap, progress, i + 1, static_cast<int32_t>(spoken.size()));
+        word.clear();
+    }
+    SpokenText = toKString(spoken);
+}

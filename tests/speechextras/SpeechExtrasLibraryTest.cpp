@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "core/KFileSystem.h"
+#include "core/KFileType.h"
+#include "multimedia/MediaTestSupport.h"
+#include "speechextras/KSpeechExceptionHandler.h"
+#include "speechextras/KSpeechExtrasLibrary.h"
+#include "support/ErrorRecorder.h"
+
+namespace {
+
+class SpeechExtrasLibraryTest : public ::testing::Test, public MediaFixture {
+protected:
+    void SetUp() override
+    {
+        root_ = std::filesystem::temp_directory_path() / ("kelvaro-xlib-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(root_);
+        ::setenv("XDG_DATA_DIRS", root_.c_str(), 1);
+        KFileSystem::createFileSystem();
+        KSpeechExtrasLibrary::registerClasses();
+        KSpeechExtrasLibrary::createSpeechExtrasLibrary();
+    }
+    void TearDown() override
+    {
+        KSpeechExtrasLibrary::destroySpeechExtrasLibrary();
+        KFileSystem::destroyFileSystem();
+        std::filesystem::remove_all(root_);
+    }
+    static std::string bytes(const KString& s) { return s.getText() ? s.getText() : ""; }
+    std::string in(const char* language, const char* key)
+    {
+        KLocalizer& l = KSpeechExtrasLibrary::getSpeechExtrasLibrary().getLocalizer();
+        l.setLanguage(KString(language, 2));
+        return bytes(l.translate(KString(key, 2)));
+    }
+    std::filesystem::path root_;
+};
+
+TEST_F(SpeechExtrasLibraryTest, TextsPerLanguageAsCp1252WithTheSecondSettingWinning)
+{
+    struct Case {
+        const char* language;
+        const char* key;
+        const char* text; // Windows-1252 bytes
+    };
+    const Case cases[] = {
+        { "Deutsch", "Add Exception", "Ausnahme erg\xE4nzen" },
+        { "Fran\xE7" "ais", "Add Exception", "Ajouter exception" },
+        { "Italiano", "Add Exception", "Aggiungi Eccezione" },
+        { "Deutsch", "Select...", "Ausw\xE4hlen..." },
+        { "Fran\xE7" "ais", "Spoken As:", "Prononc\xE9:" },
+        { "Italiano", "Exception already defined", "Eccezione gi\xE0 definita" },
+        { "English", "Spoken As:", "Spoken As:" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.key);
+        EXPECT_EQ(in(c.language, c.key), c.text);
+    }
+}
+
+TEST_F(SpeechExtrasLibraryTest, TheFileTypeIsDescribedInTheLanguage)
+{
+    KFileType& shi = KFileTypeHandler::getAssociation(KString("SHI"));
+    EXPECT_EQ(bytes(shi.getDescription()), "Sound Highlight Information File");
+    KSpeechExtrasLibrary::getSpeechExtrasLibrary().registerFileTypes(KString("Deutsch"));
+    EXPECT_EQ(bytes(shi.getDescription()), "Information Ton-Hervorhebungen");
+    KSpeechExtrasLibrary::getSpeechExtrasLibrary().registerFileTypes(KString("Klingon"));
+    EXPECT_EQ(bytes(shi.getDescription()), "Information Ton-Hervorhebungen");
+    KSpeechExtrasLibrary::getSpeechExtrasLibrary().registerFileTypes(KString("English"));
+    EXPECT_EQ(bytes(shi.getDescription()), "Sound Highlight Information File");
+}
+
+TEST_F(SpeechExtrasLibraryTest, ClassesOnceInOrderAndTheHandlerLivesWithTheLibrary)
+{
+    const char* order[] = { "KExtendedSpeech", "KSpeechException", "KSpeechExceptionHandler", "KSpeechExtrasLibrary" };
+    for (const char* name : order)
+        EXPECT_TRUE(KClass::isRegistered(name)) << name;
+    {
+        ErrorRecorder errors;
+        KSpeechExtrasLibrary::registerClasses();
+        EXPECT_TRUE(errors.empty());
+    }
+    EXPECT_EQ(KClass::findClass("KExtendedSpeech")->getSuperClass(), KClass::findClass("KSpeech"));
+    EXPECT_TRUE(KSpeechExceptionHandler::hasSpeechExceptionHandler());
+    KSpeechExtrasLibrary::destroySpeechExtrasLibrary();
+    EXPECT_FALSE(KSpeechExceptionHandler::hasSpeechExceptionHandler());
+    ErrorRecorder errors;
+    KSpeechExtrasLibrary::getSpeechExtrasLibrary();
+    EXPECT_TRUE(errors.hasCode(18));
+}
+
+}
