@@ -27,6 +27,10 @@ void sendMouse(WindowHandle window, MouseAction action, MouseButton button, int3
 void sendKey(WindowHandle window, bool press, uint32_t virtualKey, const std::string& utf8Text = {},
              uint32_t modifiers = 0);
 
+// A key as the keyboard gives it: to the widget that has the desktop's
+// keyboard focus, else to the active window; nothing when neither is ours.
+void sendKeyToFocus(bool press, uint32_t virtualKey, const std::string& utf8Text = {}, uint32_t modifiers = 0);
+
 // The close box of a top-level window.
 void sendClose(WindowHandle window);
 

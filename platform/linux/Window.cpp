@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstring>
@@ -244,10 +245,37 @@ using namespace detail;
 
 namespace {
 
+// Only a child lives inside its parent's widget. An owned window is a
+// top-level widget of its own: a Qt parent would pass its owner's enabled
+// and shown state down to it, which the owned window keeps for itself.
 QWidget* parentWidgetFor(const WindowCreation& c)
 {
     WindowRecord* parent = findWindow(c.parent);
-    return parent ? parent->widget : nullptr;
+    return parent && (c.style & WS_CHILD) ? parent->widget : nullptr;
+}
+
+// Keeps an owned window above its owner and lets the desktop place it
+// over it, through the desktop's own link between the two.
+void setTransientOwner(WindowRecord& owned)
+{
+    WindowRecord* owner = findWindow(owned.parent);
+    if (owned.isChild() || !owner || !owner->widget || !owned.widget)
+        return;
+    QWidget* ownerTop = owner->widget->window();
+    ownerTop->winId();
+    owned.widget->winId();
+    if (owned.widget->windowHandle() && ownerTop->windowHandle())
+        owned.widget->windowHandle()->setTransientParent(ownerTop->windowHandle());
+}
+
+// A change of window flags makes the desktop window again: the links to
+// its owner and to the windows it owns are made again with it.
+void relinkOwners(WindowRecord& record)
+{
+    setTransientOwner(record);
+    for (WindowRecord* other : allWindows())
+        if (other->parent == record.handle() && !other->isChild())
+            setTransientOwner(*other);
 }
 
 void destroyRecord(WindowRecord& record);
@@ -362,11 +390,14 @@ WindowHandle createWindow(const WindowCreation& c)
     r->widget->setWindowTitle(QString::fromStdString(cp1252ToUtf8(c.title)));
     r->widget->setEnabled(r->enabled);
     r->widget->setAcceptDrops(r->acceptFiles);
-    r->widget->move(c.x, c.y);
-    r->widget->resize(std::max(c.width, 0), std::max(c.height, 0));
+    // Before it is shown a top-level window has no decorations yet (they
+    // are the desktop's), so its given rectangle is its client area, placed
+    // as such whatever border the desktop adds later.
+    r->widget->setGeometry(c.x, c.y, std::max(c.width, 0), std::max(c.height, 0));
     if (r->cls.cursor >= 0)
         r->widget->setCursor(QCursor(qtCursorShape(r->cls.cursor)));
     reg.windows.emplace(r->id, std::move(record));
+    setTransientOwner(*r);
     if (r->widgetClass)
         installWidgetClassFilter(*r);
     applyCursorTo(*r);
@@ -816,14 +847,21 @@ void placeWidget(WindowRecord& r, int32_t x, int32_t y, int32_t width, int32_t h
         if (size)
             w->resize(std::max(width, 0), std::max(height, 0));
     } else {
-        // The given size is the outer frame's; the decorations keep theirs.
-        QRect frame = w->frameGeometry();
-        int extraW = frame.width() - w->width();
-        int extraH = frame.height() - w->height();
+        // The given rectangle is the outer frame's; the decorations keep
+        // theirs. The client area is placed, never the frame, so that the
+        // desktop keeps the client where it was put whatever border it adds.
+        const QRect frame = w->frameGeometry();
+        const QRect client = w->geometry();
+        const int left = client.x() - frame.x();
+        const int top = client.y() - frame.y();
+        QRect placed = client;
         if (move)
-            w->move(x, y);
+            placed.moveTopLeft(QPoint(x + left, y + top));
         if (size)
-            w->resize(std::max(width - extraW, 0), std::max(height - extraH, 0));
+            placed.setSize(QSize(std::max(width - (frame.width() - client.width()), 0),
+                std::max(height - (frame.height() - client.height()), 0)));
+        if (placed != client)
+            w->setGeometry(placed);
     }
 }
 
@@ -859,9 +897,11 @@ bool setWindowPos(WindowHandle window, WindowHandle insertAfter, int32_t x, int3
             bool top = pos.insertAfter == HWND_TOPMOST;
             if (!r->isChild() && w->testAttribute(Qt::WA_WState_Created) == false) {
                 w->setWindowFlag(Qt::WindowStaysOnTopHint, top);
+                relinkOwners(*r);
             } else if (!r->isChild()) {
                 bool shown = !w->isHidden();
                 w->setWindowFlag(Qt::WindowStaysOnTopHint, top);
+                relinkOwners(*r);
                 if (shown)
                     w->show();
             }

@@ -114,6 +114,26 @@ void sendKey(WindowHandle window, bool press, uint32_t virtualKey, const std::st
     QApplication::sendEvent(w, &event);
 }
 
+void sendKeyToFocus(bool press, uint32_t virtualKey, const std::string& utf8Text, uint32_t modifiers)
+{
+    ensureQtApplication();
+    QWidget* target = QApplication::focusWidget();
+    if (!target)
+        target = QApplication::activeWindow();
+    WindowHandle window = target ? qt::windowFromWidget(target) : nullptr;
+    if (!window)
+        return;
+    // Qt gives a disabled widget no keys; the desktop would not either.
+    if (!target->isEnabled())
+        return;
+    quint32 nativeVirtualKey = 0;
+    Qt::KeyboardModifiers extra;
+    int key = virtualKeyToQtKey(virtualKey, nativeVirtualKey, extra);
+    QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, qtModifiers(modifiers) | extra, 0,
+                    nativeVirtualKey, 0, QString::fromStdString(utf8Text));
+    QApplication::sendEvent(target, &event);
+}
+
 void sendClose(WindowHandle window)
 {
     QWidget* w = widgetOf(window);

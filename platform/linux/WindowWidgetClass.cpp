@@ -107,6 +107,10 @@ private:
                 if (findWindow(window_))
                     leftToWidget &= sendToWidgetClass(window_, charMessage, static_cast<unsigned char>(c),
                                                       static_cast<LParam>(static_cast<int32_t>(k.lParam)));
+        // The toolkit's own focus chain would move the focus a second time:
+        // Tab belongs to whoever reads the key messages.
+        if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab)
+            return true;
         return !leftToWidget;
     }
 

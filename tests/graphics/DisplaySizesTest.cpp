@@ -47,4 +47,21 @@ TEST(DisplaySizesTest, FirstModeAtLeastAsLargeAtTheDepth)
             << c.width << "x" << c.height << "@" << c.depth;
 }
 
+TEST(DisplaySizesTest, LargestSizeIsTheLastPickLargerInBothDirections)
+{
+    for (int32_t depth : { 0, 16, 32, 64 }) {
+        int32_t width = 0, height = 0;
+        for (const platform::DisplayMode& m : platform::listDisplayModes())
+            if (m.depth >= depth && m.width > width && m.height > height) {
+                width = m.width;
+                height = m.height;
+            }
+        EXPECT_EQ(knsGetLargestDisplaySize(depth), KGraphicSize(static_cast<int16_t>(width), static_cast<int16_t>(height)))
+            << depth;
+    }
+    const platform::DisplayMode real = platform::getRealDisplayMode();
+    EXPECT_EQ(knsGetLargestDisplaySize(real.depth),
+        KGraphicSize(static_cast<int16_t>(real.width), static_cast<int16_t>(real.height)));
+}
+
 }
