@@ -1,4 +1,8 @@
+#include "EditorPreferences.h"
+#include "TestAlertHook.h"
+
 #include "kernel/KApplication.h"
+#include "kernel/KPreferences.h"
 #include "kernel/KKernel.h"
 #include "kernel/KQuitHook.h"
 #include "ui/KWindow.h"
@@ -15,8 +19,14 @@ public:
         // The main window was made hidden; the start-up shows it.
         if (KWindow* window = hasMainWindow() ? dynamic_cast<KWindow*>(&getMainWindow()) : nullptr)
             window->show(true);
+        loadEditorPreferences(preferences);
         startQuitHookFromEnvironment();
+        runAlertHookFromEnvironment();
     }
+    void quit() override { saveEditorPreferences(preferences); }
+
+private:
+    KPreferences preferences;
 };
 
 }

@@ -82,6 +82,32 @@ QWidget* widgetOf(WindowHandle window)
 
 }
 
+namespace {
+
+QMouseEvent* mouseEventFor(QWidget* w, MouseAction action, MouseButton button, int32_t x, int32_t y,
+                           uint32_t buttonsHeld, uint32_t modifiers)
+{
+    QEvent::Type type = action == MouseAction::Move    ? QEvent::MouseMove
+                        : action == MouseAction::Press ? QEvent::MouseButtonPress
+                                                       : QEvent::MouseButtonRelease;
+    Qt::MouseButton b = button == MouseButton::Left    ? Qt::LeftButton
+                        : button == MouseButton::Right ? Qt::RightButton
+                        : button == MouseButton::Middle ? Qt::MiddleButton
+                                                        : Qt::NoButton;
+    QPointF local(x, y);
+    QPointF global = w->mapToGlobal(local.toPoint());
+    return new QMouseEvent(type, local, local, global, b, qtButtons(buttonsHeld), qtModifiers(modifiers));
+}
+
+}
+
+void postMouse(WindowHandle window, MouseAction action, MouseButton button, int32_t x, int32_t y,
+               uint32_t buttonsHeld, uint32_t modifiers)
+{
+    if (QWidget* w = widgetOf(window))
+        QCoreApplication::postEvent(w, mouseEventFor(w, action, button, x, y, buttonsHeld, modifiers));
+}
+
 void sendMouse(WindowHandle window, MouseAction action, MouseButton button, int32_t x, int32_t y,
                uint32_t buttonsHeld, uint32_t modifiers)
 {

@@ -47,13 +47,22 @@ protected:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-            return mouse(*r, static_cast<QMouseEvent*>(event));
-        case QEvent::Wheel:
-            return wheel(static_cast<QWheelEvent*>(event));
+        case QEvent::MouseMove: {
+            const bool taken = mouse(*r, static_cast<QMouseEvent*>(event));
+            noteInputDelivered();
+            return taken;
+        }
+        case QEvent::Wheel: {
+            const bool taken = wheel(static_cast<QWheelEvent*>(event));
+            noteInputDelivered();
+            return taken;
+        }
         case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-            return key(static_cast<QKeyEvent*>(event));
+        case QEvent::KeyRelease: {
+            const bool taken = key(static_cast<QKeyEvent*>(event));
+            noteInputDelivered();
+            return taken;
+        }
         case QEvent::FocusIn:
             focusMovedTo(window_);
             return false;
