@@ -91,6 +91,29 @@ inline int waitForExit(pid_t pid, std::chrono::seconds limit)
 }
 
 // Reads one line from the descriptor within the time; empty on time-out.
+inline std::string readLine(int fd, std::chrono::milliseconds limit);
+
+// Runs the command to its end within the time and answers the first line
+// it printed; empty when it printed none or did not end.
+inline std::string firstLineOf(
+    const std::vector<std::string>& words, const std::vector<std::string>& env, std::chrono::seconds limit)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    const pid_t pid = spawn(words, env, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    std::string line = pid > 0 ? readLine(pipeFds[0], limit) : std::string();
+    ::close(pipeFds[0]);
+    if (pid > 0 && waitForExit(pid, limit) != 0)
+        line.clear();
+    return line;
+}
+
 inline std::string readLine(int fd, std::chrono::milliseconds limit)
 {
     std::string line;
