@@ -38,6 +38,10 @@ struct Registry {
     // Handles grow with each window, so this order is the creation order.
     std::map<uintptr_t, std::unique_ptr<WindowRecord>> windows;
     uintptr_t nextId = 0x100;  // small numbers stay free for the special handles
+    // Top-level windows from the front one to the back one. The desktop
+    // stacks top-level windows only by raising and lowering them, so the
+    // order asked for is kept here and applied through raises.
+    std::vector<uintptr_t> stacking;
     WindowHandle active = nullptr;
     WindowHandle focus = nullptr;
     WindowHandle capture = nullptr;
@@ -62,6 +66,81 @@ WindowRecord* findWindow(WindowHandle window)
     if (it == windows.end() || !it->second)
         return nullptr;
     return it->second.get();
+}
+
+namespace {
+
+void unstack(uintptr_t id)
+{
+    auto& order = registry().stacking;
+    order.erase(std::remove(order.begin(), order.end(), id), order.end());
+}
+
+WindowRecord* topLevelOf(WindowRecord* r)
+{
+    while (r && r->isChild())
+        r = findWindow(r->parent);
+    return r;
+}
+
+// Position in the stacking order, the front one 0; the back for unknown.
+size_t stackingRank(const WindowRecord* top)
+{
+    auto& order = registry().stacking;
+    auto it = top ? std::find(order.begin(), order.end(), top->id) : order.end();
+    return static_cast<size_t>(it - order.begin());
+}
+
+// The window comes to the front of the stacking order; raise: also on the
+// screen (the desktop raised it itself otherwise).
+void stackAtFront(WindowRecord& record, bool raise)
+{
+    if (!record.isChild()) {
+        unstack(record.id);
+        auto& order = registry().stacking;
+        order.insert(order.begin(), record.id);
+    }
+    if (raise && record.widget)
+        record.widget->raise();
+}
+
+void stackAtBack(WindowRecord& record)
+{
+    if (!record.isChild()) {
+        unstack(record.id);
+        registry().stacking.push_back(record.id);
+    }
+    if (record.widget)
+        record.widget->lower();
+}
+
+// Directly below the other window. Children are siblings in their parent's
+// widget and stack there; top-level windows are raised from this one up to
+// the front, so that those above it stay above in their order.
+void stackBelow(WindowRecord& record, WindowRecord& above)
+{
+    if (record.isChild() || above.isChild()) {
+        if (record.widget && above.widget)
+            record.widget->stackUnder(above.widget);
+        return;
+    }
+    unstack(record.id);
+    auto& order = registry().stacking;
+    auto it = std::find(order.begin(), order.end(), above.id);
+    if (it == order.end()) {
+        order.push_back(record.id);
+        it = order.end() - 1;
+    } else {
+        it = order.insert(it + 1, record.id);
+    }
+    for (auto i = it;; --i) {
+        if (WindowRecord* r = findWindow(reinterpret_cast<WindowHandle>(*i)); r && r->widget)
+            r->widget->raise();
+        if (i == order.begin())
+            break;
+    }
+}
+
 }
 
 std::vector<WindowRecord*> allWindows()
@@ -211,6 +290,8 @@ bool NativeWidget::event(QEvent* event)
         sendMessage(h, WM_CLOSE, 0, 0);
         return true;
     case QEvent::WindowActivate:
+        // The desktop raised the window it activated.
+        stackAtFront(*record_, false);
         if (!record_->isChild() && registry().active != h) {
             WindowHandle old = registry().active;
             registry().active = h;
@@ -397,6 +478,8 @@ WindowHandle createWindow(const WindowCreation& c)
     if (r->cls.cursor >= 0)
         r->widget->setCursor(QCursor(qtCursorShape(r->cls.cursor)));
     reg.windows.emplace(r->id, std::move(record));
+    if (!r->isChild())
+        reg.stacking.insert(reg.stacking.begin(), r->id);
     setTransientOwner(*r);
     if (r->widgetClass)
         installWidgetClassFilter(*r);
@@ -447,6 +530,7 @@ void destroyRecord(WindowRecord& record)
     if (reg.active == h)
         reg.active = nullptr;
     record.timers.clear();
+    unstack(record.id);
     QWidget* widget = record.widget;
     record.widget = nullptr;
     reg.widgets.erase(widget);
@@ -905,13 +989,13 @@ bool setWindowPos(WindowHandle window, WindowHandle insertAfter, int32_t x, int3
                 if (shown)
                     w->show();
             }
-            w->raise();
+            stackAtFront(*r, true);
         } else if (pos.insertAfter == HWND_TOP) {
-            w->raise();
+            stackAtFront(*r, true);
         } else if (pos.insertAfter == HWND_BOTTOM) {
-            w->lower();
-        } else if (WindowRecord* after = findWindow(pos.insertAfter); after && after->widget) {
-            w->stackUnder(after->widget);
+            stackAtBack(*r);
+        } else if (WindowRecord* after = findWindow(pos.insertAfter); after && after->widget && after != r) {
+            stackBelow(*r, *after);
         }
     }
     updatePresentation(*r);
@@ -937,17 +1021,26 @@ WindowHandle windowFromPoint(NativePoint screenPoint)
     ensureQtApplication();
     QPoint real = programToRealScreen(QPoint(screenPoint.x, screenPoint.y));
     screenPoint = {real.x(), real.y()};
-    QWidget* w = QApplication::widgetAt(real);
-    if (w)
-        return qt::windowFromWidget(w);
-    // Offscreen there is no window system to ask: search our own windows.
+    // Offscreen there is no window system that knows the stacking: our own
+    // windows are searched, the top-level ones in their stacking order.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        if (QWidget* w = QApplication::widgetAt(real))
+            return qt::windowFromWidget(w);
     WindowHandle best = nullptr;
+    size_t bestRank = 0;
     for (WindowRecord* r : allWindows()) {
         if (!isWindowVisible(r->handle()))
             continue;
         QRect area(r->widget->mapToGlobal(QPoint(0, 0)), r->widget->size());
-        if (area.contains(QPoint(screenPoint.x, screenPoint.y)))
-            best = r->handle();  // later (and children, made after parents) win
+        if (!area.contains(QPoint(screenPoint.x, screenPoint.y)))
+            continue;
+        // Among windows of one top-level window, later ones (children are
+        // made after their parents) win.
+        const size_t rank = stackingRank(topLevelOf(r));
+        if (!best || rank <= bestRank) {
+            best = r->handle();
+            bestRank = rank;
+        }
     }
     return best;
 }
@@ -998,8 +1091,8 @@ bool setForegroundWindow(WindowHandle window)
     if (!findWindow(window))
         return false;
     setActiveWindow(window);
-    if (WindowRecord* r = findWindow(window); r && r->widget)
-        r->widget->raise();
+    if (WindowRecord* r = topLevelOf(findWindow(window)))
+        stackAtFront(*r, true);
     return true;
 }
 
@@ -1008,7 +1101,7 @@ bool bringWindowToTop(WindowHandle window)
     WindowRecord* r = findWindow(window);
     if (!r || !r->widget)
         return false;
-    r->widget->raise();
+    stackAtFront(*r, true);
     return true;
 }
 
