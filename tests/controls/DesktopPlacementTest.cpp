@@ -112,6 +112,13 @@ TEST(DesktopPlacementChild, WindowDialogAndAlertOpenWithTheirClientAreaAtTheirFr
         SCOPED_TRACE(W->getTitle().getText());
         EXPECT_EQ(clientOnScreen(*W), W->getFrameRectangle());
     }
+    // Moved and resized by the program once framed: the client area goes
+    // where the frame says.
+    const KGraphicRectangle moved(200, 150, 300, 160);
+    window->setFrame(moved);
+    EXPECT_TRUE(deliverUntil([&] { return clientOnScreen(*window) == moved; }, std::chrono::seconds(10)));
+    pumpUntilQuiet();
+    EXPECT_EQ(window->getFrameRectangle(), moved);
     alert->close();
     dialog->close();
     window->close();
