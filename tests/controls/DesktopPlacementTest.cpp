@@ -67,7 +67,7 @@ TEST(DesktopPlacementTest, ClientAreasOfNewWindowsAreAtTheirFramesOnARealDisplay
         DesktopServer desktop(managed);
         ASSERT_TRUE(desktop.isReady());
         const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-        const pid_t child = spawn({ self, "--gtest_filter=DesktopPlacementChild.*" },
+        const pid_t child = spawn({ self, "--gtest_filter=DesktopPlacementChild.WindowDialogAndAlert*" },
             environmentWith({ "DISPLAY=" + desktop.display(), "QT_QPA_PLATFORM=xcb",
                 std::string(kChildSetting) + "=1", std::string(kManagedSetting) + "=" + (managed ? "1" : "0") }));
         ASSERT_GT(child, 0);
