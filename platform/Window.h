@@ -185,14 +185,18 @@ struct WindowCreation {
     std::string className;
     std::string title;  // cp1252
     uint32_t style = 0;
-    // Top-level windows: outer frame in screen pixels; child windows: in the
-    // parent's client area. A negative width or height becomes 0.
+    // Top-level windows: in screen pixels; child windows: in the parent's
+    // client area. A negative width or height becomes 0. The decorations of
+    // a top-level window are the desktop's, unknown until it shows, so this
+    // rectangle is its client area, which stays there once it is framed
+    // (see adjustWindowRect).
     int32_t x = 0;
     int32_t y = 0;
     int32_t width = 0;
     int32_t height = 0;
     // A child (WS_CHILD) lives inside its parent; another window with a
-    // parent is owned by it (kept above it and destroyed with it).
+    // parent is owned by it: a top-level window of its own, kept above it
+    // and destroyed with it, whose enabled and shown states stay its own.
     WindowHandle parent = nullptr;
     void* createParam = nullptr;
 };

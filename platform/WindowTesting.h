@@ -23,9 +23,18 @@ constexpr uint32_t ModAlt = 4;
 void sendMouse(WindowHandle window, MouseAction action, MouseButton button, int32_t x, int32_t y,
                uint32_t buttonsHeld, uint32_t modifiers = 0);
 
+// As sendMouse, but the event waits in the desktop's queue until a loop
+// delivers it, as input arriving while the program waits does.
+void postMouse(WindowHandle window, MouseAction action, MouseButton button, int32_t x, int32_t y,
+               uint32_t buttonsHeld, uint32_t modifiers = 0);
+
 // A key press or release by virtual key; text is the UTF-8 the key types.
 void sendKey(WindowHandle window, bool press, uint32_t virtualKey, const std::string& utf8Text = {},
              uint32_t modifiers = 0);
+
+// A key as the keyboard gives it: to the widget that has the desktop's
+// keyboard focus, else to the active window; nothing when neither is ours.
+void sendKeyToFocus(bool press, uint32_t virtualKey, const std::string& utf8Text = {}, uint32_t modifiers = 0);
 
 // The close box of a top-level window.
 void sendClose(WindowHandle window);

@@ -1,6 +1,10 @@
+#include "EditorPreferences.h"
+#include "TestAlertHook.h"
+
 #include "animation/KAnimationClassBinding.h"
 #include "app/tape/StandInPageView.h"
 #include "kernel/KApplication.h"
+#include "kernel/KPreferences.h"
 #include "kernel/KKernel.h"
 #include "kernel/KQuitHook.h"
 #include "multimedia/KMediaClassRegistration.h"
@@ -33,10 +37,13 @@ public:
             window->show(true);
             page.attach(*window);
         }
+        loadEditorPreferences(preferences);
         startQuitHookFromEnvironment();
+        runAlertHookFromEnvironment();
     }
     void quit() override
     {
+        saveEditorPreferences(preferences);
         page.detach();
         endMediaSupports();
         KSpeechExtrasLibrary::destroySpeechExtrasLibrary();
@@ -59,6 +66,7 @@ public:
 
 private:
     StandInPageView page;
+    KPreferences preferences;
 };
 
 }

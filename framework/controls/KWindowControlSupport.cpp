@@ -2,6 +2,7 @@
 
 #include "controls/KControl.h"
 #include "controls/KControlsLayer.h"
+#include "controls/KNativeControlWin32.h"
 #include "core/KError.h"
 #include "core/KPlaceholder.h"
 #include "ui/KWindow.h"
@@ -94,6 +95,12 @@ KBag& KWindowControlSupport::getControls(const KWindow& W)
     if (KControlsLayer* layer = requiredLayerOf(W))
         return layer->getControls();
     return placeholderOf<KBag>();
+}
+
+platform::WindowHandle KWindowControlSupport::getNativeWindow(const KInteractiveElement& Control)
+{
+    auto* C = dynamic_cast<const KControl*>(&Control);
+    return C ? getControlHWNDWin32(*C) : nullptr;
 }
 
 void installWindowControls()

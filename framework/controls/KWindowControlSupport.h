@@ -16,6 +16,7 @@ public:
     KInteractiveElement& getControl(const KWindow& W, const KGraphicPoint& P) override;
     KInteractiveElement& getControl(const KWindow& W, int32_t ID) override;
     KBag& getControls(const KWindow& W) override;
+    platform::WindowHandle getNativeWindow(const KInteractiveElement& Control) override;
 };
 
 // Installs the answers above for every window.

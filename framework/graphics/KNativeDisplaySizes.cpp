@@ -39,3 +39,17 @@ KGraphicSize knsFindDisplayMode(int32_t width, int32_t height, int32_t depth)
     }
     return KGraphicSize(0, 0);
 }
+
+KGraphicSize knsGetLargestDisplaySize(int32_t depth)
+{
+    const KBag modes = getDisplayModesWin32(0, 0, depth);
+    int32_t width = 0;
+    int32_t height = 0;
+    for (int32_t i = 0; i + 2 < modes.getSize(); i += 3) {
+        if (valueAt(modes, i) > width && valueAt(modes, i + 1) > height) {
+            width = valueAt(modes, i);
+            height = valueAt(modes, i + 1);
+        }
+    }
+    return KGraphicSize(static_cast<int16_t>(width), static_cast<int16_t>(height));
+}

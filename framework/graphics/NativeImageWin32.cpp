@@ -285,3 +285,32 @@ platform::DeviceContext* getAlphaDCWin32(const KAlphaImage& Image)
 {
     return Image.getNativeAlpha() ? Image.getNativeAlpha()->dc : nullptr;
 }
+
+platform::Region createRegionFromBitmapWin32(const platform::Bitmap& Bitmap, uint32_t TransparentColor)
+{
+    platform::Region region;
+    Pixels pixels;
+    if (!pixels.read(Bitmap))
+        return region;
+    // The colour reference in the pixels' own form: blue and red swapped.
+    const uint32_t transparent
+        = ((TransparentColor & 0xFF) << 16) | (TransparentColor & 0xFF00) | ((TransparentColor >> 16) & 0xFF);
+    std::vector<platform::Rect> runs;
+    runs.reserve(size_t(pixels.height));
+    for (int32_t y = 0; y < pixels.height; ++y) {
+        const int32_t row = pixels.height - 1 - y;
+        int32_t x = 0;
+        while (x < pixels.width) {
+            while (x < pixels.width && (pixels.at(x, row) & 0xFFFFFF) == transparent)
+                ++x;
+            const int32_t start = x;
+            while (x < pixels.width && (pixels.at(x, row) & 0xFFFFFF) != transparent)
+                ++x;
+            if (x > start)
+                runs.push_back(platform::Rect { start, y, x, y + 1 });
+        }
+    }
+    for (const platform::Rect& r : runs)
+        region.unite(platform::Region(r));
+    return region;
+}

@@ -3,6 +3,7 @@
 // The native image operations of images and alpha images. Each does nothing
 // when the image lacks its picture or the picture's device.
 #include "platform/GraphicTypes.h"
+#include "platform/Region.h"
 
 #include <cstdint>
 
@@ -10,6 +11,7 @@ class KImage;
 class KAlphaImage;
 
 namespace platform {
+class Bitmap;
 class DeviceContext;
 }
 
@@ -33,3 +35,8 @@ void makePremultipliedAlphaWin32(KAlphaImage& Image);
 void remakeAlphaBitmapWin32(KAlphaImage& Image);
 void freeAlphaBitmapWin32(KAlphaImage& Image);
 platform::DeviceContext* getAlphaDCWin32(const KAlphaImage& Image);
+
+// The pixels of the bitmap that differ from the transparent colour (a
+// colour reference, 0x00BBGGRR), as runs one row high, rows from the top.
+// Empty when the bitmap cannot be read.
+platform::Region createRegionFromBitmapWin32(const platform::Bitmap& Bitmap, uint32_t TransparentColor);

@@ -10,6 +10,7 @@
 #include "kernel/KKernel.h"
 #include "kernel/KNativeDisplay.h"
 #include "kernel/KNativeOS.h"
+#include "kernel/KPreferences.h"
 #include "kernel/KTimerManager.h"
 #include "kernel/win32/KMailslotWin32.h"
 #include "kernel/win32/KNativeMessagePumpWin32.h"
@@ -204,6 +205,8 @@ void KApplication::setName(const KString& N)
 {
     createMailslotWin32(N);
     name = N;
+    // Every preference group is stored under the application's name.
+    KPreferences::setApplicationName(N);
 }
 
 void KApplication::setActive(bool active)
@@ -578,6 +581,8 @@ KString KApplication::getVersionString() const
 void KApplication::activateDesktop() { knsActivateDesktop(); }
 
 void KApplication::bringToFront() { knsBringApplicationToFront(); }
+
+void KApplication::sendMessage(const KString& name, const KString& text) { kksSendMailslotMessage(name, text); }
 
 // --- registration ----------------------------------------------------
 

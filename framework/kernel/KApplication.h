@@ -190,6 +190,8 @@ public:
 
     void activateDesktop();
     void bringToFront();
+    // Writes the text to the inbound mailslot of the program of that name.
+    void sendMessage(const KString& name, const KString& text);
 
 protected:
     void init(const KString& mainWindowClassName);

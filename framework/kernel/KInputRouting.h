@@ -30,8 +30,9 @@ public:
     virtual KThing* getWindowOf(KThing& layer);
     // The layer's own hit test.
     virtual bool hitTest(KThing& layer, const KWidePoint& point);
-    // The native window of a control that has one, else null (also for
-    // elements that are no controls).
+    // The native window that takes the system's focus for an element: a
+    // control's own, else that of the window the element is drawn in; null
+    // for anything else.
     virtual platform::WindowHandle getControlNativeWindow(KThing& element);
 
     // --- the hooks of a layer or a window ---

@@ -12,11 +12,22 @@ namespace {
 
 KKeyboardManagerPtr theKeyboardManager;
 
-// A control with a native window takes the system's focus as well.
+// The top-level native window a native window lies in.
+platform::WindowHandle topLevelOf(platform::WindowHandle window)
+{
+    while (window && (platform::getWindowStyle(window) & platform::WS_CHILD))
+        window = platform::getParent(window);
+    return window;
+}
+
+// The element's native window takes the system's focus as well, while its
+// window is the active one; activating the window gives it later.
 void giveNativeFocus(KThing& element)
 {
     platform::WindowHandle native = getInputRouting().getControlNativeWindow(element);
-    if (native && platform::getFocus() != native)
+    if (!native || platform::getFocus() == native)
+        return;
+    if (topLevelOf(native) == platform::getActiveWindow())
         platform::setFocus(native);
 }
 

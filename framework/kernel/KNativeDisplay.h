@@ -32,3 +32,7 @@ KBag knsGetScreenSizes(int32_t minWidth, int32_t minHeight, int32_t minDepth);
 // The size of the first listed mode at least that large at that depth
 // (depth 0: any depth); 0 by 0 when there is none.
 KGraphicSize knsFindDisplayMode(int32_t width, int32_t height, int32_t depth);
+// Among the modes of at least that depth, in the listed order, each mode
+// larger in both width and height than the one picked before is picked;
+// the last pick's size, 0 by 0 when there are no modes.
+KGraphicSize knsGetLargestDisplaySize(int32_t depth);

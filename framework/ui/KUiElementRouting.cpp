@@ -47,6 +47,20 @@ bool KUiElementRouting::hitTest(KThing& layer, const KWidePoint& point)
     return L && L->hitTest(toGraphicPoint(point));
 }
 
+platform::WindowHandle KUiElementRouting::getControlNativeWindow(KThing& element)
+{
+    auto* E = dynamic_cast<KInteractiveElement*>(&element);
+    if (!E)
+        return nullptr;
+    if (platform::WindowHandle own = KWindow::getControlNativeWindow(*E))
+        return own;
+    KLayer* L = layerOfElement(*E);
+    if (!L)
+        L = dynamic_cast<KLayer*>(E);
+    KWindow* W = L ? L->getWindowPointer() : nullptr;
+    return W ? W->getNativeWindow() : nullptr;
+}
+
 int32_t KUiElementRouting::offerMouse(KThing& layerOrWindow, KMouseEvent& event)
 {
     auto* L = dynamic_cast<KLayer*>(&layerOrWindow);

@@ -17,6 +17,9 @@ public:
     bool isLayer(KThing& object) override;
     KThing* getWindowOf(KThing& layer) override;
     bool hitTest(KThing& layer, const KWidePoint& point) override;
+    // A control's own native window; an element drawn on its window's
+    // canvas answers the window's native window.
+    platform::WindowHandle getControlNativeWindow(KThing& element) override;
 
     // Layers here; anything else goes to the window routing.
     int32_t offerMouse(KThing& layerOrWindow, KMouseEvent& event) override;

@@ -218,6 +218,8 @@ public:
     KInteractiveElement& getControl(int32_t ID) const;
     // The top-level controls.
     KBag& getControls() const;
+    // The native window of a control that has one, else null.
+    static platform::WindowHandle getControlNativeWindow(const KInteractiveElement& C);
     // Installed by the controls when they are bound.
     static void setWindowControls(KWindowControls* Controls);
 

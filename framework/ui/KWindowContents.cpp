@@ -260,6 +260,11 @@ KInteractiveElement& KWindow::getControl(int32_t ID) const
     return placeholderOf<KInteractiveElement>();
 }
 
+platform::WindowHandle KWindow::getControlNativeWindow(const KInteractiveElement& C)
+{
+    return windowControls ? windowControls->getNativeWindow(C) : nullptr;
+}
+
 KBag& KWindow::getControls() const
 {
     if (windowControls)
@@ -350,7 +355,14 @@ void KWindow::restoreFocus()
         focusRememberedElement();
     else
         focusFirstElement();
-    if (nativeWindow && !platform::getFocus())
+    // The system focus comes into this window when none of its native
+    // windows holds it yet (the focus element's may have taken it above).
+    if (!nativeWindow)
+        return;
+    platform::WindowHandle focus = platform::getFocus();
+    while (focus && focus != nativeWindow && (platform::getWindowStyle(focus) & platform::WS_CHILD))
+        focus = platform::getParent(focus);
+    if (focus != nativeWindow)
         platform::setFocus(nativeWindow);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Window.h"
+
 #include <cstdint>
 
 class KBag;
@@ -28,4 +30,6 @@ public:
     virtual KInteractiveElement& getControl(const KWindow& W, int32_t ID) = 0;
     // The top-level controls; error 18 when the window has no controls layer.
     virtual KBag& getControls(const KWindow& W) = 0;
+    // The native window of a control that has one, else null.
+    virtual platform::WindowHandle getNativeWindow(const KInteractiveElement& Control) = 0;
 };

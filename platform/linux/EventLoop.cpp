@@ -41,6 +41,9 @@ struct Loop {
     NestedLoopHook nestedHook;
 };
 
+// A procedure ran from input during the current wait (GUI thread only).
+bool inputDelivered = false;
+
 Loop& loop()
 {
     static Loop l;
@@ -272,6 +275,11 @@ void blockOnce(uint32_t limitMs)
 
 namespace detail {
 
+void noteInputDelivered()
+{
+    inputDelivered = true;
+}
+
 void enqueueMessage(const NativeMessage& message, bool atFront)
 {
     Loop& l = loop();
@@ -293,10 +301,15 @@ void enqueueMessage(const NativeMessage& message, bool atFront)
 bool getMessage(NativeMessage& message)
 {
     ensureLoop();
+    inputDelivered = false;
     for (;;) {
         pumpQt();
         if (takeAny(message, nullptr, true))
             break;
+        if (inputDelivered) {
+            message = NativeMessage{nullptr, WM_NULL, 0, 0, tickCount(), 0, 0};
+            break;
+        }
         if (loop().inNestedHook) {
             // Called from inside a foreign Qt loop's notification: blocking
             // here would stall it, so hand out the wake-up message instead.

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstring>
@@ -37,6 +38,10 @@ struct Registry {
     // Handles grow with each window, so this order is the creation order.
     std::map<uintptr_t, std::unique_ptr<WindowRecord>> windows;
     uintptr_t nextId = 0x100;  // small numbers stay free for the special handles
+    // Top-level windows from the front one to the back one. The desktop
+    // stacks top-level windows only by raising and lowering them, so the
+    // order asked for is kept here and applied through raises.
+    std::vector<uintptr_t> stacking;
     WindowHandle active = nullptr;
     WindowHandle focus = nullptr;
     WindowHandle capture = nullptr;
@@ -61,6 +66,81 @@ WindowRecord* findWindow(WindowHandle window)
     if (it == windows.end() || !it->second)
         return nullptr;
     return it->second.get();
+}
+
+namespace {
+
+void unstack(uintptr_t id)
+{
+    auto& order = registry().stacking;
+    order.erase(std::remove(order.begin(), order.end(), id), order.end());
+}
+
+WindowRecord* topLevelOf(WindowRecord* r)
+{
+    while (r && r->isChild())
+        r = findWindow(r->parent);
+    return r;
+}
+
+// Position in the stacking order, the front one 0; the back for unknown.
+size_t stackingRank(const WindowRecord* top)
+{
+    auto& order = registry().stacking;
+    auto it = top ? std::find(order.begin(), order.end(), top->id) : order.end();
+    return static_cast<size_t>(it - order.begin());
+}
+
+// The window comes to the front of the stacking order; raise: also on the
+// screen (the desktop raised it itself otherwise).
+void stackAtFront(WindowRecord& record, bool raise)
+{
+    if (!record.isChild()) {
+        unstack(record.id);
+        auto& order = registry().stacking;
+        order.insert(order.begin(), record.id);
+    }
+    if (raise && record.widget)
+        record.widget->raise();
+}
+
+void stackAtBack(WindowRecord& record)
+{
+    if (!record.isChild()) {
+        unstack(record.id);
+        registry().stacking.push_back(record.id);
+    }
+    if (record.widget)
+        record.widget->lower();
+}
+
+// Directly below the other window. Children are siblings in their parent's
+// widget and stack there; top-level windows are raised from this one up to
+// the front, so that those above it stay above in their order.
+void stackBelow(WindowRecord& record, WindowRecord& above)
+{
+    if (record.isChild() || above.isChild()) {
+        if (record.widget && above.widget)
+            record.widget->stackUnder(above.widget);
+        return;
+    }
+    unstack(record.id);
+    auto& order = registry().stacking;
+    auto it = std::find(order.begin(), order.end(), above.id);
+    if (it == order.end()) {
+        order.push_back(record.id);
+        it = order.end() - 1;
+    } else {
+        it = order.insert(it + 1, record.id);
+    }
+    for (auto i = it;; --i) {
+        if (WindowRecord* r = findWindow(reinterpret_cast<WindowHandle>(*i)); r && r->widget)
+            r->widget->raise();
+        if (i == order.begin())
+            break;
+    }
+}
+
 }
 
 std::vector<WindowRecord*> allWindows()
@@ -210,6 +290,8 @@ bool NativeWidget::event(QEvent* event)
         sendMessage(h, WM_CLOSE, 0, 0);
         return true;
     case QEvent::WindowActivate:
+        // The desktop raised the window it activated.
+        stackAtFront(*record_, false);
         if (!record_->isChild() && registry().active != h) {
             WindowHandle old = registry().active;
             registry().active = h;
@@ -244,10 +326,37 @@ using namespace detail;
 
 namespace {
 
+// Only a child lives inside its parent's widget. An owned window is a
+// top-level widget of its own: a Qt parent would pass its owner's enabled
+// and shown state down to it, which the owned window keeps for itself.
 QWidget* parentWidgetFor(const WindowCreation& c)
 {
     WindowRecord* parent = findWindow(c.parent);
-    return parent ? parent->widget : nullptr;
+    return parent && (c.style & WS_CHILD) ? parent->widget : nullptr;
+}
+
+// Keeps an owned window above its owner and lets the desktop place it
+// over it, through the desktop's own link between the two.
+void setTransientOwner(WindowRecord& owned)
+{
+    WindowRecord* owner = findWindow(owned.parent);
+    if (owned.isChild() || !owner || !owner->widget || !owned.widget)
+        return;
+    QWidget* ownerTop = owner->widget->window();
+    ownerTop->winId();
+    owned.widget->winId();
+    if (owned.widget->windowHandle() && ownerTop->windowHandle())
+        owned.widget->windowHandle()->setTransientParent(ownerTop->windowHandle());
+}
+
+// A change of window flags makes the desktop window again: the links to
+// its owner and to the windows it owns are made again with it.
+void relinkOwners(WindowRecord& record)
+{
+    setTransientOwner(record);
+    for (WindowRecord* other : allWindows())
+        if (other->parent == record.handle() && !other->isChild())
+            setTransientOwner(*other);
 }
 
 void destroyRecord(WindowRecord& record);
@@ -362,11 +471,16 @@ WindowHandle createWindow(const WindowCreation& c)
     r->widget->setWindowTitle(QString::fromStdString(cp1252ToUtf8(c.title)));
     r->widget->setEnabled(r->enabled);
     r->widget->setAcceptDrops(r->acceptFiles);
-    r->widget->move(c.x, c.y);
-    r->widget->resize(std::max(c.width, 0), std::max(c.height, 0));
+    // Before it is shown a top-level window has no decorations yet (they
+    // are the desktop's), so its given rectangle is its client area, placed
+    // as such whatever border the desktop adds later.
+    r->widget->setGeometry(c.x, c.y, std::max(c.width, 0), std::max(c.height, 0));
     if (r->cls.cursor >= 0)
         r->widget->setCursor(QCursor(qtCursorShape(r->cls.cursor)));
     reg.windows.emplace(r->id, std::move(record));
+    if (!r->isChild())
+        reg.stacking.insert(reg.stacking.begin(), r->id);
+    setTransientOwner(*r);
     if (r->widgetClass)
         installWidgetClassFilter(*r);
     applyCursorTo(*r);
@@ -416,6 +530,7 @@ void destroyRecord(WindowRecord& record)
     if (reg.active == h)
         reg.active = nullptr;
     record.timers.clear();
+    unstack(record.id);
     QWidget* widget = record.widget;
     record.widget = nullptr;
     reg.widgets.erase(widget);
@@ -816,14 +931,21 @@ void placeWidget(WindowRecord& r, int32_t x, int32_t y, int32_t width, int32_t h
         if (size)
             w->resize(std::max(width, 0), std::max(height, 0));
     } else {
-        // The given size is the outer frame's; the decorations keep theirs.
-        QRect frame = w->frameGeometry();
-        int extraW = frame.width() - w->width();
-        int extraH = frame.height() - w->height();
+        // The given rectangle is the outer frame's; the decorations keep
+        // theirs. The client area is placed, never the frame, so that the
+        // desktop keeps the client where it was put whatever border it adds.
+        const QRect frame = w->frameGeometry();
+        const QRect client = w->geometry();
+        const int left = client.x() - frame.x();
+        const int top = client.y() - frame.y();
+        QRect placed = client;
         if (move)
-            w->move(x, y);
+            placed.moveTopLeft(QPoint(x + left, y + top));
         if (size)
-            w->resize(std::max(width - extraW, 0), std::max(height - extraH, 0));
+            placed.setSize(QSize(std::max(width - (frame.width() - client.width()), 0),
+                std::max(height - (frame.height() - client.height()), 0)));
+        if (placed != client)
+            w->setGeometry(placed);
     }
 }
 
@@ -859,19 +981,21 @@ bool setWindowPos(WindowHandle window, WindowHandle insertAfter, int32_t x, int3
             bool top = pos.insertAfter == HWND_TOPMOST;
             if (!r->isChild() && w->testAttribute(Qt::WA_WState_Created) == false) {
                 w->setWindowFlag(Qt::WindowStaysOnTopHint, top);
+                relinkOwners(*r);
             } else if (!r->isChild()) {
                 bool shown = !w->isHidden();
                 w->setWindowFlag(Qt::WindowStaysOnTopHint, top);
+                relinkOwners(*r);
                 if (shown)
                     w->show();
             }
-            w->raise();
+            stackAtFront(*r, true);
         } else if (pos.insertAfter == HWND_TOP) {
-            w->raise();
+            stackAtFront(*r, true);
         } else if (pos.insertAfter == HWND_BOTTOM) {
-            w->lower();
-        } else if (WindowRecord* after = findWindow(pos.insertAfter); after && after->widget) {
-            w->stackUnder(after->widget);
+            stackAtBack(*r);
+        } else if (WindowRecord* after = findWindow(pos.insertAfter); after && after->widget && after != r) {
+            stackBelow(*r, *after);
         }
     }
     updatePresentation(*r);
@@ -897,17 +1021,26 @@ WindowHandle windowFromPoint(NativePoint screenPoint)
     ensureQtApplication();
     QPoint real = programToRealScreen(QPoint(screenPoint.x, screenPoint.y));
     screenPoint = {real.x(), real.y()};
-    QWidget* w = QApplication::widgetAt(real);
-    if (w)
-        return qt::windowFromWidget(w);
-    // Offscreen there is no window system to ask: search our own windows.
+    // Offscreen there is no window system that knows the stacking: our own
+    // windows are searched, the top-level ones in their stacking order.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        if (QWidget* w = QApplication::widgetAt(real))
+            return qt::windowFromWidget(w);
     WindowHandle best = nullptr;
+    size_t bestRank = 0;
     for (WindowRecord* r : allWindows()) {
         if (!isWindowVisible(r->handle()))
             continue;
         QRect area(r->widget->mapToGlobal(QPoint(0, 0)), r->widget->size());
-        if (area.contains(QPoint(screenPoint.x, screenPoint.y)))
-            best = r->handle();  // later (and children, made after parents) win
+        if (!area.contains(QPoint(screenPoint.x, screenPoint.y)))
+            continue;
+        // Among windows of one top-level window, later ones (children are
+        // made after their parents) win.
+        const size_t rank = stackingRank(topLevelOf(r));
+        if (!best || rank <= bestRank) {
+            best = r->handle();
+            bestRank = rank;
+        }
     }
     return best;
 }
@@ -958,8 +1091,8 @@ bool setForegroundWindow(WindowHandle window)
     if (!findWindow(window))
         return false;
     setActiveWindow(window);
-    if (WindowRecord* r = findWindow(window); r && r->widget)
-        r->widget->raise();
+    if (WindowRecord* r = topLevelOf(findWindow(window)))
+        stackAtFront(*r, true);
     return true;
 }
 
@@ -968,7 +1101,7 @@ bool bringWindowToTop(WindowHandle window)
     WindowRecord* r = findWindow(window);
     if (!r || !r->widget)
         return false;
-    r->widget->raise();
+    stackAtFront(*r, true);
     return true;
 }
 

@@ -95,6 +95,12 @@ QPoint programToRealScreen(QPoint point);
 void showImageArea(WindowRecord& record, const QRegion& area);
 void paintPresented(WindowRecord& record, QWidget& widget, const QRegion& region);
 
+// Input handed to a widget's procedure runs inside the desktop's delivery,
+// often inside the program's own wait for a message: whatever the
+// procedure did (events it posted, a dialog it closed) ends that wait, so
+// that the program's loop looks again.
+void noteInputDelivered();
+
 // The loop's queue (any thread) and its wake-up.
 void enqueueMessage(const NativeMessage& message, bool atFront = false);
 // The time and position given to messages sent from input now.

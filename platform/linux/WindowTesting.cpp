@@ -82,6 +82,32 @@ QWidget* widgetOf(WindowHandle window)
 
 }
 
+namespace {
+
+QMouseEvent* mouseEventFor(QWidget* w, MouseAction action, MouseButton button, int32_t x, int32_t y,
+                           uint32_t buttonsHeld, uint32_t modifiers)
+{
+    QEvent::Type type = action == MouseAction::Move    ? QEvent::MouseMove
+                        : action == MouseAction::Press ? QEvent::MouseButtonPress
+                                                       : QEvent::MouseButtonRelease;
+    Qt::MouseButton b = button == MouseButton::Left    ? Qt::LeftButton
+                        : button == MouseButton::Right ? Qt::RightButton
+                        : button == MouseButton::Middle ? Qt::MiddleButton
+                                                        : Qt::NoButton;
+    QPointF local(x, y);
+    QPointF global = w->mapToGlobal(local.toPoint());
+    return new QMouseEvent(type, local, local, global, b, qtButtons(buttonsHeld), qtModifiers(modifiers));
+}
+
+}
+
+void postMouse(WindowHandle window, MouseAction action, MouseButton button, int32_t x, int32_t y,
+               uint32_t buttonsHeld, uint32_t modifiers)
+{
+    if (QWidget* w = widgetOf(window))
+        QCoreApplication::postEvent(w, mouseEventFor(w, action, button, x, y, buttonsHeld, modifiers));
+}
+
 void sendMouse(WindowHandle window, MouseAction action, MouseButton button, int32_t x, int32_t y,
                uint32_t buttonsHeld, uint32_t modifiers)
 {
@@ -112,6 +138,26 @@ void sendKey(WindowHandle window, bool press, uint32_t virtualKey, const std::st
     QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, qtModifiers(modifiers) | extra, 0,
                     nativeVirtualKey, 0, QString::fromStdString(utf8Text));
     QApplication::sendEvent(w, &event);
+}
+
+void sendKeyToFocus(bool press, uint32_t virtualKey, const std::string& utf8Text, uint32_t modifiers)
+{
+    ensureQtApplication();
+    QWidget* target = QApplication::focusWidget();
+    if (!target)
+        target = QApplication::activeWindow();
+    WindowHandle window = target ? qt::windowFromWidget(target) : nullptr;
+    if (!window)
+        return;
+    // Qt gives a disabled widget no keys; the desktop would not either.
+    if (!target->isEnabled())
+        return;
+    quint32 nativeVirtualKey = 0;
+    Qt::KeyboardModifiers extra;
+    int key = virtualKeyToQtKey(virtualKey, nativeVirtualKey, extra);
+    QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, qtModifiers(modifiers) | extra, 0,
+                    nativeVirtualKey, 0, QString::fromStdString(utf8Text));
+    QApplication::sendEvent(target, &event);
 }
 
 void sendClose(WindowHandle window)

@@ -47,13 +47,22 @@ protected:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-            return mouse(*r, static_cast<QMouseEvent*>(event));
-        case QEvent::Wheel:
-            return wheel(static_cast<QWheelEvent*>(event));
+        case QEvent::MouseMove: {
+            const bool taken = mouse(*r, static_cast<QMouseEvent*>(event));
+            noteInputDelivered();
+            return taken;
+        }
+        case QEvent::Wheel: {
+            const bool taken = wheel(static_cast<QWheelEvent*>(event));
+            noteInputDelivered();
+            return taken;
+        }
         case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-            return key(static_cast<QKeyEvent*>(event));
+        case QEvent::KeyRelease: {
+            const bool taken = key(static_cast<QKeyEvent*>(event));
+            noteInputDelivered();
+            return taken;
+        }
         case QEvent::FocusIn:
             focusMovedTo(window_);
             return false;
@@ -107,6 +116,10 @@ private:
                 if (findWindow(window_))
                     leftToWidget &= sendToWidgetClass(window_, charMessage, static_cast<unsigned char>(c),
                                                       static_cast<LParam>(static_cast<int32_t>(k.lParam)));
+        // The toolkit's own focus chain would move the focus a second time:
+        // Tab belongs to whoever reads the key messages.
+        if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab)
+            return true;
         return !leftToWidget;
     }
 

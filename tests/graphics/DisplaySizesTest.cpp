@@ -47,4 +47,19 @@ TEST(DisplaySizesTest, FirstModeAtLeastAsLargeAtTheDepth)
             << c.width << "x" << c.height << "@" << c.depth;
 }
 
+TEST(DisplaySizesTest, LargestSizeIsTheLastPickLargerInBothDirections)
+{
+    for (int32_t depth : { 0, 16, 32, 64 }) {
+        int32_t width = 0, height = 0;
+        for (const platform::DisplayMode& m : platform::listDisplayModes())
+            if (m.depth >= depth && m.width > width && m.height > height) {
+                width = m.width;
+                height = m.height;
+            }
+        EXPECT_EQ(knsGetLargestDisplaySize(depth), KGraphicSize(static_cast<int16_t>(width), static_cast<int16_t>(height)))
+            << depth;
+    }
+    EXPECT_NE(knsGetLargestDisplaySize(0), KGraphicSize(0, 0));
+}
+
 }

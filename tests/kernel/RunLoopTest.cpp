@@ -171,8 +171,8 @@ TEST_F(RunLoopTest, MailslotTextArrivesAsReceivedData)
     // passes going while the packets are read, one a pass.
     KThingPtr poller(new KThing());
     app().onStartUp = [&] {
-        kksSendMailslotMessage(name, "hello");
-        kksSendMailslotMessage(name, longText.c_str());
+        app().sendMessage(name, "hello");
+        app().sendMessage(name, longText.c_str());
         app().addIdleTask(*poller);
     };
     app().onDataReceived = [&] {

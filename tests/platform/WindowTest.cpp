@@ -394,3 +394,36 @@ TEST_F(WindowTest, DroppedFilesArriveAsOneDropHandle)
 }
 
 }
+
+TEST_F(WindowTest, TopLevelWindowsStackAsAskedAndTheFrontOneIsUnderThePoint)
+{
+    using namespace platform;
+    const NativePoint p { 150, 150 };
+    WindowHandle a = make(100, 100, 200, 150);
+    WindowHandle b = make(110, 110, 200, 150);
+    WindowHandle c = make(120, 120, 200, 150);
+    EXPECT_EQ(windowFromPoint(p), c) << "the newest is in front";
+    const uint32_t keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    setWindowPos(a, HWND_TOP, 0, 0, 0, 0, keep);
+    EXPECT_EQ(windowFromPoint(p), a);
+    // Directly below a: a, c, b.
+    setWindowPos(c, a, 0, 0, 0, 0, keep);
+    EXPECT_EQ(windowFromPoint(p), a);
+    showWindow(a, SW_HIDE);
+    EXPECT_EQ(windowFromPoint(p), c);
+    showWindow(c, SW_HIDE);
+    EXPECT_EQ(windowFromPoint(p), b);
+    showWindow(a, SW_SHOWNA);
+    showWindow(c, SW_SHOWNA);
+    // Whatever the desktop activates on showing comes to the front first.
+    pump();
+    setWindowPos(a, HWND_BOTTOM, 0, 0, 0, 0, keep);
+    EXPECT_EQ(windowFromPoint(p), c);
+    bringWindowToTop(b);
+    EXPECT_EQ(windowFromPoint(p), b);
+    // A child stands in front of its own window only.
+    WindowHandle child = make(0, 0, 100, 100, true, a);
+    EXPECT_EQ(windowFromPoint(p), b);
+    bringWindowToTop(a);
+    EXPECT_EQ(windowFromPoint(p), child);
+}

@@ -3,6 +3,10 @@
 #include "platform/Input.h"
 #include "platform/WindowTesting.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace platform;
 using windowtest::log;
 using windowtest::loggedMessages;
@@ -162,4 +166,25 @@ TEST_F(WindowWidgetClassTest, AWindowDestroyedInsideItsOwnInputGoesSafely)
     EXPECT_EQ(windowFromPoint({115, 115}), top_);
 }
 
+}
+
+TEST_F(WindowWidgetClassTest, InputReachingAProcedureDuringTheWaitEndsTheWait)
+{
+    // The input arrives while the program waits, and nothing is queued
+    // after it: the wait still ends, so the program sees what its procedure
+    // did (a later message would be taken first otherwise).
+    s::postMouse(control_, s::MouseAction::Move, s::MouseButton::None, 6, 7, 0);
+    std::atomic<bool> done { false };
+    std::thread late([&] {
+        for (int i = 0; i < 300 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        postThreadMessage(WM_APP, 0, 0);
+    });
+    NativeMessage m;
+    getMessage(m);
+    done = true;
+    late.join();
+    EXPECT_EQ(m.message, static_cast<uint32_t>(WM_NULL));
+    EXPECT_EQ(loggedMessages(control_), (std::vector<uint32_t> { WM_MOUSEMOVE }));
+    pump();
 }

@@ -27,11 +27,16 @@ std::filesystem::path programPath(const char* name)
 int runProgram(
     const std::filesystem::path& program, const std::string& quit, const std::vector<std::string>& args)
 {
+    // The programs store their settings at the quit: in a folder of the
+    // test's, never the user's own.
+    const std::filesystem::path config
+        = std::filesystem::temp_directory_path() / ("kelvaro-run-config-" + std::to_string(::getpid()));
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("KELVARO_TEST_QUIT=", 0) != 0)
+        if (std::string(*e).rfind("KELVARO_TEST_QUIT=", 0) != 0 && std::string(*e).rfind("XDG_CONFIG_HOME=", 0) != 0)
             env.emplace_back(*e);
     env.push_back("KELVARO_TEST_QUIT=" + quit);
+    env.push_back("XDG_CONFIG_HOME=" + config.string());
     std::vector<char*> envp;
     for (std::string& e : env)
         envp.push_back(e.data());
@@ -56,6 +61,7 @@ int runProgram(
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    std::filesystem::remove_all(config);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
 }
 
