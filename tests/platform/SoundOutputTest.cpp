@@ -240,7 +240,9 @@ TEST_F(DiskOutput, TwoSoundsSumWithSaturation)
 
 TEST_F(DiskOutput, StopKeepsThePositionAndPlayGoesOn)
 {
-    const int frames = 1200;
+    // Long enough that a loaded machine cannot play past the end between
+    // the half-way signal and the stop.
+    const int frames = 22050;
     std::vector<uint8_t> bytes = ramp16(frames, 2);
     SoundBufferHandle b = createSoundBuffer({2, 44100, 16}, static_cast<uint32_t>(bytes.size()));
     void* p;
