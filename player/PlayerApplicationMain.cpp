@@ -4,13 +4,12 @@
 #include "kernel/KKernel.h"
 #include "kernel/KQuitHook.h"
 #include "multimedia/KMediaClassRegistration.h"
-#include "multimedia/KMediaStartup.h"
 #include "ui/KWindow.h"
 #include "ui/KWindowEvent.h"
 #include "widgets/KFrameworkBinding.h"
 #include "PlayerFilePlayback.h"
 #include "PlayerTextSpeaking.h"
-#include "speechextras/KSpeechExtrasLibrary.h"
+#include "speechextras/KLibraryStartup.h"
 #include "core/KString.h"
 
 namespace {
@@ -21,20 +20,15 @@ public:
     PlayerApplication()
     {
         setName("Kelvaro 3");
-        registerMediaClasses();
-        KSpeechExtrasLibrary::registerClasses();
+        registerLibraryClasses();
     }
     void startUp() override
     {
-        startMediaSupports();
+        startLibraries(*this);
         if (KWindow* window = hasMainWindow() ? dynamic_cast<KWindow*>(&getMainWindow()) : nullptr) {
             window->show(true);
             page.attach(*window);
         }
-        KSpeechExtrasLibrary::createSpeechExtrasLibrary();
-        KLocalizerPtr language;
-        KSpeechExtrasLibrary::getSpeechExtrasLibrary().registerFileTypes(
-            getLocalizer(language) ? language->getLanguage() : KString("English"));
         startQuitHookFromEnvironment();
         // A file named on the command line is played (a text file spoken),
         // and its end ends the program.
@@ -58,8 +52,7 @@ public:
         if (speaking.hasObject())
             speaking->stop();
         speaking.releaseObject();
-        endMediaSupports();
-        KSpeechExtrasLibrary::destroySpeechExtrasLibrary();
+        endLibraries();
     }
     KEventReturn doWindowUpdate(KWindowEvent& event) override
     {

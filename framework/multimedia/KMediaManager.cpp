@@ -181,6 +181,7 @@ void KMediaManager::openMediaSupport()
     if ((wantedSupports & MovieSupport) && KMovieSupport::hasMovieSupport()) {
         KMovieSupport::getMovieSupport().open();
         openSupports |= MovieSupport;
+    }
     if ((wantedSupports & SpeechSupport) && KSpeechSupport::hasSpeechSupport()) {
         KSpeechSupport::getSpeechSupport().open();
         openSupports |= SpeechSupport;
