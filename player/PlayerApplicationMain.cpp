@@ -33,9 +33,11 @@ public:
         // A file named on the command line is played (a text file spoken),
         // and its end ends the program.
         if (getFileArguments().getSize() > 0
-            && PlayerTextSpeaking::isTextFile(static_cast<const KString&>(getFileArguments()[0]))) {
+            && (PlayerTextSpeaking::isTextFile(static_cast<const KString&>(getFileArguments()[0]))
+                || PlayerTextSpeaking::isHighlightFile(static_cast<const KString&>(getFileArguments()[0])))) {
             speaking.setObject(new PlayerTextSpeaking());
-            if (!speaking->start(static_cast<const KString&>(getFileArguments()[0])))
+            if (!speaking->start(static_cast<const KString&>(getFileArguments()[0]),
+                    page.isAttached() ? &page.getSpriteSystem() : nullptr))
                 postQuitMessage(2);
         } else if (getFileArguments().getSize() > 0) {
             playback.setObject(new PlayerFilePlayback());
@@ -48,10 +50,11 @@ public:
         if (playback.hasObject())
             playback->stop();
         playback.releaseObject();
-        page.detach();
+        // The text shows on the page until the speaking stops.
         if (speaking.hasObject())
             speaking->stop();
         speaking.releaseObject();
+        page.detach();
         endLibraries();
     }
     KEventReturn doWindowUpdate(KWindowEvent& event) override
