@@ -10,7 +10,8 @@
 #include "kernel/KApplication.h"
 #include "kernel/KIdleWaitBound.h"
 #include "multimedia/KMediaClassRegistration.h"
-#include "multimedia/KMediaStartup.h"
+#include "multimedia/KMediaManager.h"
+#include "multimedia/KMultiMediaLibrary.h"
 #include "multimedia/KMovie.h"
 #include "multimedia/KSound.h"
 #include "platform/Bitmap.h"
@@ -111,13 +112,15 @@ class BenchApplication : public KApplication {
 public:
     void startUp() override
     {
-        startMediaSupports();
+        KMultiMediaLibrary::createMultiMediaLibrary();
+        KMediaManager::getMediaManager().startMediaSupport(
+            KMediaManager::MovieSupport | KMediaManager::SoundSupport | KMediaManager::SpeechSupport);
         onStartUp();
     }
     void quit() override
     {
         onQuit();
-        endMediaSupports();
+        KMultiMediaLibrary::destroyMultiMediaLibrary();
     }
     std::function<void()> onStartUp = [] {};
     std::function<void()> onQuit = [] {};
@@ -126,7 +129,7 @@ public:
 void runApplication(const std::function<void(BenchApplication&)>& prepare)
 {
     auto* application = new BenchApplication();
-    registerMediaClasses();
+    KMultiMediaLibrary::registerClasses();
     prepare(*application);
     application->run("KWindow");
     KApplication::releaseApplication();

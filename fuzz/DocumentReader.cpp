@@ -27,6 +27,9 @@
 #include "core/KWideRectangle.h"
 #include "core/KWideSize.h"
 #include "kernel/KDocument.h"
+#include "multimedia/KAbstractMedia.h"
+#include "speechextras/KSoundHiliteMarker.h"
+#include "speechextras/KSoundHiliteMedia.h"
 #include "speechextras/KSpeechException.h"
 
 #include <cstdint>
@@ -79,6 +82,9 @@ void registerClasses()
     registerOnce<KWideSize>("KWideSize", "KThing");
     registerOnce<KWideRectangle>("KWideRectangle", "KThing");
     registerOnce<KSpeechException>("KSpeechException", "KString");
+    registerOnce<KAbstractMedia>("KAbstractMedia", "KThing");
+    registerOnce<KSoundHiliteMarker>("KSoundHiliteMarker", "KThing");
+    registerOnce<KSoundHiliteMedia>("KSoundHiliteMedia", "KAbstractMedia");
 }
 
 KFileReferencePtr referenceTo(const std::string& path)

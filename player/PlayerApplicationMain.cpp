@@ -4,13 +4,12 @@
 #include "kernel/KKernel.h"
 #include "kernel/KQuitHook.h"
 #include "multimedia/KMediaClassRegistration.h"
-#include "multimedia/KMediaStartup.h"
 #include "ui/KWindow.h"
 #include "ui/KWindowEvent.h"
 #include "widgets/KFrameworkBinding.h"
 #include "PlayerFilePlayback.h"
 #include "PlayerTextSpeaking.h"
-#include "speechextras/KSpeechExtrasLibrary.h"
+#include "speechextras/KLibraryStartup.h"
 #include "core/KString.h"
 
 namespace {
@@ -21,27 +20,24 @@ public:
     PlayerApplication()
     {
         setName("Kelvaro 3");
-        registerMediaClasses();
-        KSpeechExtrasLibrary::registerClasses();
+        registerLibraryClasses();
     }
     void startUp() override
     {
-        startMediaSupports();
+        startLibraries(*this);
         if (KWindow* window = hasMainWindow() ? dynamic_cast<KWindow*>(&getMainWindow()) : nullptr) {
             window->show(true);
             page.attach(*window);
         }
-        KSpeechExtrasLibrary::createSpeechExtrasLibrary();
-        KLocalizerPtr language;
-        KSpeechExtrasLibrary::getSpeechExtrasLibrary().registerFileTypes(
-            getLocalizer(language) ? language->getLanguage() : KString("English"));
         startQuitHookFromEnvironment();
         // A file named on the command line is played (a text file spoken),
         // and its end ends the program.
         if (getFileArguments().getSize() > 0
-            && PlayerTextSpeaking::isTextFile(static_cast<const KString&>(getFileArguments()[0]))) {
+            && (PlayerTextSpeaking::isTextFile(static_cast<const KString&>(getFileArguments()[0]))
+                || PlayerTextSpeaking::isHighlightFile(static_cast<const KString&>(getFileArguments()[0])))) {
             speaking.setObject(new PlayerTextSpeaking());
-            if (!speaking->start(static_cast<const KString&>(getFileArguments()[0])))
+            if (!speaking->start(static_cast<const KString&>(getFileArguments()[0]),
+                    page.isAttached() ? &page.getSpriteSystem() : nullptr))
                 postQuitMessage(2);
         } else if (getFileArguments().getSize() > 0) {
             playback.setObject(new PlayerFilePlayback());
@@ -54,12 +50,12 @@ public:
         if (playback.hasObject())
             playback->stop();
         playback.releaseObject();
-        page.detach();
+        // The text shows on the page until the speaking stops.
         if (speaking.hasObject())
             speaking->stop();
         speaking.releaseObject();
-        endMediaSupports();
-        KSpeechExtrasLibrary::destroySpeechExtrasLibrary();
+        page.detach();
+        endLibraries();
     }
     KEventReturn doWindowUpdate(KWindowEvent& event) override
     {

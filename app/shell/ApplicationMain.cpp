@@ -8,8 +8,7 @@
 #include "kernel/KKernel.h"
 #include "kernel/KQuitHook.h"
 #include "multimedia/KMediaClassRegistration.h"
-#include "multimedia/KMediaStartup.h"
-#include "speechextras/KSpeechExtrasLibrary.h"
+#include "speechextras/KLibraryStartup.h"
 #include "ui/KWindow.h"
 #include "ui/KWindowEvent.h"
 #include "widgets/KFrameworkBinding.h"
@@ -22,16 +21,11 @@ public:
     EditorApplication()
     {
         setName("Kelvaro 3");
-        registerMediaClasses();
-        KSpeechExtrasLibrary::registerClasses();
+        registerLibraryClasses();
     }
     void startUp() override
     {
-        startMediaSupports();
-        KSpeechExtrasLibrary::createSpeechExtrasLibrary();
-        KLocalizerPtr language;
-        KSpeechExtrasLibrary::getSpeechExtrasLibrary().registerFileTypes(
-            getLocalizer(language) ? language->getLanguage() : KString("English"));
+        startLibraries(*this);
         // The main window was made hidden; the start-up shows it.
         if (KWindow* window = hasMainWindow() ? dynamic_cast<KWindow*>(&getMainWindow()) : nullptr) {
             window->show(true);
@@ -45,8 +39,7 @@ public:
     {
         saveEditorPreferences(preferences);
         page.detach();
-        endMediaSupports();
-        KSpeechExtrasLibrary::destroySpeechExtrasLibrary();
+        endLibraries();
     }
     KEventReturn doWindowUpdate(KWindowEvent& event) override
     {

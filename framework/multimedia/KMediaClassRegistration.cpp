@@ -6,6 +6,7 @@
 #include "multimedia/KMediaManager.h"
 #include "multimedia/KMovie.h"
 #include "multimedia/KMovieSupport.h"
+#include "multimedia/KMultiMediaLibrary.h"
 #include "multimedia/KSound.h"
 #include "multimedia/KSoundSupport.h"
 #include "multimedia/KSpeech.h"
@@ -101,6 +102,7 @@ void bindMultimediaClasses()
     bindMediaClass("KSoundSupport", &KSoundSupport::registerClass);
     bindMediaClass("KSpeech", &KSpeech::registerClass);
     bindMediaClass("KSpeechSupport", &KSpeechSupport::registerClass);
+    bindMediaClass("KMultiMediaLibrary", &KMultiMediaLibrary::registerClass);
 }
 
 void registerMediaClasses()

@@ -3,6 +3,8 @@
 #include "core/KFileType.h"
 #include "core/KTree.h"
 #include "speechextras/KExtendedSpeech.h"
+#include "speechextras/KSoundHiliteMarker.h"
+#include "speechextras/KSoundHiliteMedia.h"
 #include "speechextras/KSpeechException.h"
 #include "speechextras/KSpeechExceptionHandler.h"
 
@@ -129,12 +131,14 @@ void KSpeechExtrasLibrary::registerClasses()
     if (classesRegistered && KClass::isRegistered("KSpeechExtrasLibrary"))
         return;
     // The trees the exceptions are kept in come with the core; the dialog
-    // and sound-highlight rows come with their classes.
+    // rows come with their classes.
     registerRow<KTreeNode>("KTreeNode", "KThing");
     registerRow<KTree>("KTree", "KThing");
     registerRow<KExtendedSpeech>("KExtendedSpeech", "KSpeech");
     registerRow<KSpeechException>("KSpeechException", "KString");
     registerRow<KSpeechExceptionHandler>("KSpeechExceptionHandler", "KString");
+    registerRow<KSoundHiliteMarker>("KSoundHiliteMarker", "KThing");
+    registerRow<KSoundHiliteMedia>("KSoundHiliteMedia", "KAbstractMedia");
     registerRow<KSpeechExtrasLibrary>("KSpeechExtrasLibrary", "KThing");
     classesRegistered = true;
 }

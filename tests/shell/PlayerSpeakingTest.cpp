@@ -9,6 +9,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/KFile.h"
+#include "core/KFileReference.h"
+#include "kernel/KFrameworkRegistration.h"
+#include "multimedia/KMediaClassRegistration.h"
+#include "multimedia/WaveBytes.h"
+#include "speechextras/KSoundHiliteMarker.h"
+#include "speechextras/KSoundHiliteMedia.h"
+#include "speechextras/KSpeechExtrasLibrary.h"
+#include "widgets/KFrameworkBinding.h"
+
 extern char** environ;
 
 namespace {
@@ -67,6 +77,64 @@ TEST(PlayerSpeaking, SpeaksTheTextFileNamedOnItsCommandLineDespiteADamagedExcept
     EXPECT_GT(sounding, 44100u);
 
     EXPECT_EQ(runPlayer((folder / "missing.txt").string(), output.string(), folder.string()), 2);
+    std::filesystem::remove_all(folder);
+}
+
+KPath pathOf(const std::filesystem::path& p)
+{
+    KPath k;
+    k.setFromNativeString(KString(p.string().c_str()));
+    return k;
+}
+
+TEST(PlayerSpeaking, PlaysASoundHighlightFileToItsEndAndRefusesADamagedOne)
+{
+    bindFrameworkLayers();
+    registerFrameworkClasses();
+    bindMultimediaClasses();
+    registerMediaClasses();
+    KSpeechExtrasLibrary::registerClasses();
+    const auto folder = std::filesystem::temp_directory_path() / ("kelvaro-shi-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    wavebytes::Bytes samples(44100 * 4);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<uint8_t>(i % 2 ? 20 : 1 + i % 89);
+    wavebytes::writeFile(folder / "said.wav", wavebytes::pcmWave(2, 44100, 16, samples));
+    {
+        KSoundHiliteMediaPtr medium(new KSoundHiliteMedia());
+        medium->setText(KString("said aloud"));
+        medium->setSoundFile(KFileReference(pathOf(folder / "said.wav")));
+        KBagPtr markers(new KBag());
+        KSoundHiliteMarkerPtr first(new KSoundHiliteMarker()), second(new KSoundHiliteMarker());
+        first->setText(KString("said"));
+        second->setText(KString("aloud"));
+        second->setTime(500);
+        second->setWordStart(5);
+        markers->append(*first);
+        markers->append(*second);
+        medium->setMarkers(*markers);
+        KFile out(pathOf(folder / "said.shi"));
+        out.create();
+        out.open();
+        out.writeLong(1000);
+        medium->writeToFile(out, 1);
+        out.close();
+    }
+    const auto output = folder / "out.raw";
+    EXPECT_EQ(runPlayer((folder / "said.shi").string(), output.string(), folder.string()), 0);
+    std::vector<char> raw;
+    {
+        std::ifstream in(output, std::ios::binary);
+        raw.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    size_t sounding = 0;
+    for (size_t i = 0; i + 1 < raw.size(); i += 2)
+        sounding += raw[i] != 0 || raw[i + 1] != 0;
+    EXPECT_GT(sounding, 44100u); // the second of sound, both channels
+
+    const auto size = std::filesystem::file_size(folder / "said.shi");
+    std::filesystem::resize_file(folder / "said.shi", size / 2);
+    EXPECT_EQ(runPlayer((folder / "said.shi").string(), output.string(), folder.string()), 2);
     std::filesystem::remove_all(folder);
 }
 

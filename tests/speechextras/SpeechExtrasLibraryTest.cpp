@@ -78,7 +78,8 @@ TEST_F(SpeechExtrasLibraryTest, TheFileTypeIsDescribedInTheLanguage)
 
 TEST_F(SpeechExtrasLibraryTest, ClassesOnceInOrderAndTheHandlerLivesWithTheLibrary)
 {
-    const char* order[] = { "KExtendedSpeech", "KSpeechException", "KSpeechExceptionHandler", "KSpeechExtrasLibrary" };
+    const char* order[] = { "KExtendedSpeech", "KSpeechException", "KSpeechExceptionHandler", "KSoundHiliteMarker",
+        "KSoundHiliteMedia", "KSpeechExtrasLibrary" };
     for (const char* name : order)
         EXPECT_TRUE(KClass::isRegistered(name)) << name;
     {

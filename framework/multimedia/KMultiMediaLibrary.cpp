@@ -1,0 +1,169 @@
+#include "multimedia/KMultiMediaLibrary.h"
+
+#include "core/KFileType.h"
+#include "multimedia/KMediaClassRegistration.h"
+#include "multimedia/KMediaFileKinds.h"
+#include "multimedia/KMediaManager.h"
+#include "multimedia/KMovieSupport.h"
+#include "multimedia/KSoundSupport.h"
+#include "multimedia/KSpeechSupport.h"
+
+K_DEFINE_CLASS(KMultiMediaLibrary)
+
+namespace {
+
+KMultiMediaLibraryPtr theLibrary;
+
+constexpr int32_t kWindowsCharacters = 2;
+
+struct Translation {
+    const char* english;
+    const char* french;
+    const char* italian;
+    const char* german;
+};
+
+// Windows-1252 text. An empty cell has no entry, so the key stands for it.
+const Translation kTexts[] = {
+    { "AIFF Sound File", "Fichier audio AIFF", "File audio AIFF", "AIFF Tondatei" },
+    { "WAVE Sound File", "Fichier audio WAVE", "File audio WAVE", "WAVE Tondatei" },
+    { "ULAW Sound File", "Fichier audio ULAW", "File audio ULAW", "ULAW Tondatei" },
+    { "AIFC Sound File", "Fichier audio AIFC", "File audio AIFC", "AIFC Tondatei" },
+    { "System 7 Sound File", "Fichier audio System 7", "File audio System 7", "System 7 Tondatei" },
+    { "MP3 Sound File", "Fichier audio MP3", "File audio MP3", "MP3 Tondatei" },
+    { "MPEG Movie File", "Fichier vid\xE9o MPEG", "Filmato MPEG", "MPEG Videodatei" },
+    { "Quicktime Movie File", "Fichier vid\xE9o Quicktime", "Filmato Quicktime", "Quicktime Videodatei" },
+    { "AVI Movie File", "Fichier vid\xE9o AVI", "Filmato AVI", "AVI Videodatei" },
+    { "Recorded Sound", "", "", "" },
+    { "Warning!", "", "", "" },
+    { "This sound already exists. Are you sure you want to overwrite it?", "", "", "" },
+    { "Mono, Phone Quality, 8KHz", "Mono, Qualit\xE9" "e T\xE9l\xE9phone, 8KHz", "", "" },
+    { "Stereo, Phone Quality, 8KHz", "Stereo, Qualit\xE9" "e T\xE9l\xE9phone, 8KHz", "", "" },
+    { "Mono, Good Quality, 11KHz", "Mono, Bonne Qualit\xE9" "e, 11KHz", "", "" },
+    { "Stereo, Good Quality, 11KHz", "Stereo, Bonne Qualit\xE9" "e, 11KHz", "", "" },
+    { "Mono, Best Quality, 22KHz", "Mono, Qualit\xE9" "e Excellente, 22KHz", "", "" },
+    { "Stereo, Best Quality, 22KHz", "Stereo, Qualit\xE9" "e Excellente, 22KHz", "", "" },
+    { "Mono, CD Quality, 44KHz", "Mono, Qualit\xE9" "e CD, 44KHz", "", "" },
+    { "Stereo, CD Quality, 44KHz", "Stereo, Qualit\xE9" "e CD, 44KHz", "", "" },
+    { "Record Sound", "Enregistrer Son", "Registra Suono", "Ton aufnehmen" },
+    { "Record", "Enregistrer", "Registra", "Aufnahme" },
+    { "Play", "Action", "Azione", "Abspielen" },
+    { "Stop", "Stop", "Ferma", "Stop" },
+    { "Input Level:", "Niveau:", "Livello:", "Pegel:" },
+    { "New Sound File", "Nouveau Son", "Nuovo Suono", "Neues Ton" },
+    { "Name:", "Nom:", "Nome:", "Name:" },
+};
+
+// The kinds the language describes anew, by their description keys.
+struct Description {
+    const char* extension;
+    const char* key;
+};
+
+const Description kDescriptions[] = {
+    { "AIF", "AIFF Sound File" },
+    { "AIFF", "AIFF Sound File" },
+    { "WAV", "WAVE Sound File" },
+    { "AU", "ULAW Sound File" },
+    { "AIFC", "AIFC Sound File" },
+    { "SND", "System 7 Sound File" },
+    { "MP3", "MP3 Sound File" },
+    { "MID", "MIDI Sound File" },
+    { "MIDI", "MIDI Sound File" },
+    { "MPG", "MPEG Movie File" },
+    { "MPEG", "MPEG Movie File" },
+    { "MOV", "Quicktime Movie File" },
+    { "AVI", "AVI Movie File" },
+};
+
+}
+
+KMultiMediaLibrary::KMultiMediaLibrary()
+{
+    registerClasses();
+    KSoundSupport::createSoundSupport();
+    KSpeechSupport::createSpeechSupport();
+    KMovieSupport::createMovieSupport();
+    KMediaManager::createMediaManager();
+    registerFileKinds();
+    fillLocalizer();
+}
+
+KMultiMediaLibrary::~KMultiMediaLibrary()
+{
+    if (localizer.hasObject())
+        localizer->removeAll();
+    // The supports close while they still exist: releasing a support first
+    // would leave its thread and device running.
+    if (KMediaManager::hasMediaManager()) {
+        KMediaManager::getMediaManager().closeAllMedia();
+        KMediaManager::getMediaManager().closeMediaSupport();
+    }
+    KMovieSupport::releaseMovieSupport();
+    KSpeechSupport::releaseSpeechSupport();
+    KSoundSupport::releaseSoundSupport();
+    KMediaManager::deleteMediaManager();
+    resetLocalizer();
+}
+
+void KMultiMediaLibrary::createMultiMediaLibrary()
+{
+    // The earlier library goes first, so that the singletons are made anew
+    // rather than kept by the create calls that find them.
+    theLibrary.releaseObject();
+    theLibrary.setObject(new KMultiMediaLibrary());
+}
+
+KMultiMediaLibrary& KMultiMediaLibrary::getMultiMediaLibrary() { return theLibrary.getObject(); }
+
+bool KMultiMediaLibrary::hasMultiMediaLibrary() { return theLibrary.hasObject(); }
+
+void KMultiMediaLibrary::destroyMultiMediaLibrary() { theLibrary.releaseObject(); }
+
+void KMultiMediaLibrary::registerClasses() { registerMediaClasses(); }
+
+void KMultiMediaLibrary::registerFileKinds() { registerMediaFileKinds(); }
+
+void KMultiMediaLibrary::setLocalizer(KLocalizer& Localizer) { localizer.setObject(&Localizer); }
+
+void KMultiMediaLibrary::resetLocalizer() { localizer.releaseObject(); }
+
+KLocalizer& KMultiMediaLibrary::getLocalizer() const { return localizer.getObject(); }
+
+bool KMultiMediaLibrary::getLocalizer(KLocalizerPtr& Out) const
+{
+    Out.releaseObject();
+    if (!localizer.hasObject())
+        return false;
+    Out.setObject(&localizer.getObject());
+    return true;
+}
+
+void KMultiMediaLibrary::fillLocalizer()
+{
+    KLocalizerPtr made(new KLocalizer());
+    setLocalizer(*made);
+    KLocalizer& l = *localizer;
+    l.addLanguage(KString("Fran\xE7" "ais", kWindowsCharacters));
+    l.addLanguage(KString("Italiano"));
+    l.addLanguage(KString("Deutsch"));
+    const int32_t columns[] = { l.getLanguageIndex(KString("Fran\xE7" "ais", kWindowsCharacters)),
+        l.getLanguageIndex(KString("Italiano")), l.getLanguageIndex(KString("Deutsch")) };
+    for (const Translation& t : kTexts) {
+        const char* cells[] = { t.french, t.italian, t.german };
+        for (int i = 0; i < 3; ++i)
+            if (*cells[i])
+                l.setTranslation(KString(t.english, kWindowsCharacters), columns[i],
+                    KString(cells[i], kWindowsCharacters));
+    }
+    l.balanceTree();
+}
+
+void KMultiMediaLibrary::registerSoundFileKinds(const KString& Language)
+{
+    KLocalizer& l = getLocalizer();
+    l.setLanguage(Language);
+    for (const Description& d : kDescriptions)
+        if (KFileTypeHandler::hasAssociation(KString(d.extension)))
+            KFileTypeHandler::getAssociation(KString(d.extension)).setDescription(l.translate(KString(d.key)));
+}

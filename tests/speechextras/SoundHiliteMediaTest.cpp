@@ -1,0 +1,464 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/KFile.h"
+#include "core/KVariable.h"
+#include "graphics/KColor.h"
+#include "graphics/KGraphicDevice.h"
+#include "graphics/DeviceSurface.h"
+#include "kernel/KNativeOS.h"
+#include "kernel/KTimerManager.h"
+#include "multimedia/KMediaFeedbackEvent.h"
+#include "multimedia/SoundFixture.h"
+#include "platform/Clock.h"
+#include "speechextras/KSoundHiliteMarker.h"
+#include "speechextras/KSoundHiliteMedia.h"
+#include "speechextras/KSpeechExtrasLibrary.h"
+#include "support/StoredBytes.h"
+
+using namespace storedbytes;
+
+namespace {
+
+uint32_t fakeNow = 0;
+uint32_t fakeTicks() { return fakeNow; }
+
+struct Heard {
+    int32_t wordStart;
+    int32_t wordLength;
+    int32_t elapsed;
+    bool hasWord;
+};
+
+// A feedback target that keeps what it was told.
+class Listener : public KThing {
+public:
+    bool handleEvent(KEvent& e) override
+    {
+        auto* event = dynamic_cast<KMediaFeedbackEvent*>(&e);
+        if (!event)
+            return false;
+        const bool word = event->hasParameter(KString(kWordStartParameter));
+        heard.push_back({ word ? event->getParameter(KString(kWordStartParameter)).getLong() : 0,
+            word ? event->getParameter(KString(kWordLengthParameter)).getLong() : 0,
+            event->getParameter(KString(kElapsedTimeParameter)).getLong(), word });
+        EXPECT_FALSE(event->hasParameter(KString(kMediaTypeParameter)));
+        if (onEvent)
+            onEvent(heard.back());
+        return true;
+    }
+    std::vector<Heard> heard;
+    std::function<void(const Heard&)> onEvent;
+};
+
+Bytes markerBlock(int32_t time, int32_t start, int32_t length, const std::string& text, bool selected,
+    int32_t tag = 1)
+{
+    return block("KSoundHiliteMarker",
+        { section(tag,
+            cat({ longBE(time), longBE(start), longBE(length), stringBlock(text), Bytes { uint8_t(selected) } })) });
+}
+
+// A bag filled by appending: the array of its slots, item count, grow 1,
+// minimum 0.
+Bytes markerBag(const std::vector<Bytes>& markers)
+{
+    std::vector<Bytes> slots;
+    for (const Bytes& m : markers)
+        slots.push_back(cat({ longBE(idOf("KSoundHiliteMarker")), m }));
+    const Bytes array
+        = block("KArray", { section(1, cat({ longBE(int32_t(markers.size())), Bytes { 0 }, cat(slots) })) });
+    return block("KBag", { section(1, cat({ array, longBE(int32_t(markers.size())), longBE(1), longBE(0) })) });
+}
+
+KSoundHiliteMarker* marker(int32_t time, int32_t start, int32_t length, const char* text = "")
+{
+    auto* m = new KSoundHiliteMarker();
+    m->setText(KString(text));
+    m->setTime(time);
+    m->setWordStart(start);
+    m->setWordLength(length);
+    return m;
+}
+
+std::string textOf(const KString& s) { return s.getText() ? s.getText() : ""; }
+
+class SoundHiliteTest : public SoundFixture, public ::testing::Test {
+protected:
+    SoundHiliteTest()
+    {
+        KSpeechExtrasLibrary::registerClasses();
+        KTimerManager::createTimerManager();
+    }
+    ~SoundHiliteTest() override
+    {
+        platform::setTickSource(nullptr);
+        listener.releaseObject();
+    }
+
+    Bytes fileBytes(const std::string& name)
+    {
+        std::ifstream in(folder / name, std::ios::binary);
+        return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    void writeBytes(const std::string& name, const Bytes& b)
+    {
+        std::ofstream out(folder / name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    }
+    KPath pathOf(const std::string& name)
+    {
+        KPath p;
+        p.setFromNativeString(KString((folder / name).string().c_str()));
+        return p;
+    }
+    // A medium over a sound of the given length with markers at the times.
+    KSoundHiliteMediaPtr medium(double seconds, const std::vector<int32_t>& times, const char* text = "one two three")
+    {
+        KSoundHiliteMediaPtr m(new KSoundHiliteMedia());
+        m->setSoundFile(KFileReference(pathOf("word.wav")));
+        soundFile("word.wav", seconds);
+        m->setText(KString(text));
+        KBagPtr given(new KBag());
+        for (size_t i = 0; i < times.size(); ++i)
+            given->append(*marker(times[i], int32_t(i) * 4, 3));
+        m->setMarkers(*given);
+        listener.setObject(new Listener());
+        m->getFeedbackTargets().append(*listener);
+        return m;
+    }
+    Listener& heard() { return static_cast<Listener&>(listener.getObject()); }
+    // The run loop's passes: the session's events, the timers, the media.
+    bool runToTheEnd(KSoundHiliteMedia& m, double limitSeconds = 10)
+    {
+        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
+        while (m.getState() == KAbstractMedia::Playing) {
+            if (std::chrono::steady_clock::now() > until)
+                return false;
+            pump(KAbstractMedia::kDefaultUpdateInterval);
+            KTimerManager::getTimerManager().idle();
+            manager().idle();
+        }
+        return true;
+    }
+
+    KThingPtr listener;
+};
+
+TEST_F(SoundHiliteTest, MarkerBlockIsTheLayoutsBytesAndReadsThemBack)
+{
+    EXPECT_EQ(KSoundHiliteMarker::getStaticClass()->getID(), static_cast<int32_t>(0xA6575000));
+    EXPECT_EQ(KSoundHiliteMedia::getStaticClass()->getID(), static_cast<int32_t>(0x3D90F000));
+    KSoundHiliteMarkerPtr m(marker(1500, 4, 0));
+    m->setText(KString("word"));
+    EXPECT_EQ(m->getWordLength(), 4);
+    m->setWordLength(5);
+    m->setSelected(true);
+    {
+        KFile out(pathOf("m.bin"));
+        out.create();
+        out.open();
+        m->writeToFile(out, 7);
+        out.close();
+    }
+    EXPECT_EQ(hex(fileBytes("m.bin")), hex(markerBlock(1500, 4, 5, "word", true)));
+
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        int32_t time;
+        std::string text;
+        bool selected;
+    };
+    const Bytes extra = block("KSoundHiliteMarker",
+        { section(1, cat({ longBE(7), longBE(1), longBE(2), stringBlock("hi"), Bytes { 2 } })),
+            section(2, longBE(99)) });
+    const Case cases[] = {
+        { "plain", markerBlock(250, 1, 2, "go", false), 250, "go", false },
+        { "another tag keeps the fields", markerBlock(250, 1, 2, "go", true, 2), 9, "old", true },
+        { "later sections skipped, selected only when 1", extra, 7, "hi", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes("r.bin", cat({ c.bytes, longBE(0x12345678) }));
+        KSoundHiliteMarkerPtr r(marker(9, 0, 0, "old"));
+        r->setSelected(true);
+        KFile in(pathOf("r.bin"));
+        in.open();
+        r->readFromFile(in);
+        EXPECT_EQ(r->getTime(), c.time);
+        EXPECT_EQ(textOf(r->getText()), c.text);
+        EXPECT_EQ(r->isSelected(), c.selected);
+        int32_t after = 0;
+        in.readLong(after);
+        EXPECT_EQ(after, 0x12345678);
+        in.close();
+    }
+}
+
+TEST_F(SoundHiliteTest, MediumBlockHoldsMarkersFileAndTextAndSurvivesTruncation)
+{
+    KSoundHiliteMediaPtr m = medium(0.2, { 100, 200 }, "ab cd");
+    m->setVolume(0.5);
+    {
+        KFile out(pathOf("h.shi"));
+        out.create();
+        out.open();
+        out.writeLong(900); // the editor's duration first
+        m->writeToFile(out, 3);
+        out.close();
+    }
+    // The reference's own block is the core's layout; its place here is ours.
+    Bytes reference;
+    {
+        KFile out(pathOf("ref.bin"));
+        out.create();
+        out.open();
+        KFileReference(m->getSoundFile()).writeToFile(out, 1);
+        out.close();
+        reference = fileBytes("ref.bin");
+    }
+    const Bytes expected = cat({ longBE(900),
+        block("KSoundHiliteMedia",
+            { section(1,
+                cat({ markerBag({ markerBlock(100, 0, 3, "", false), markerBlock(200, 4, 3, "", false) }), reference,
+                    stringBlock("ab cd") })) }) });
+    EXPECT_EQ(hex(fileBytes("h.shi")), hex(expected));
+
+    KFile in(pathOf("h.shi"));
+    in.open();
+    int32_t duration = 0;
+    in.readLong(duration);
+    KSoundHiliteMediaPtr r(new KSoundHiliteMedia());
+    r->readFromFile(in);
+    in.close();
+    EXPECT_EQ(duration, 900);
+    ASSERT_EQ(r->getMarkers().getSize(), 2);
+    EXPECT_EQ(static_cast<KSoundHiliteMarker&>(r->getMarkers()[1]).getTime(), 200);
+    EXPECT_EQ(textOf(r->getText()), "ab cd");
+    EXPECT_TRUE(r->getSoundFile().getPath() == m->getSoundFile().getPath());
+    EXPECT_EQ(r->getVolume(), 1.0);
+    EXPECT_EQ(r->getState(), KAbstractMedia::Closed);
+
+    // Another tag keeps the medium; every cut stops cleanly.
+    const Bytes other = block("KSoundHiliteMedia", { section(2, stringBlock("x")) });
+    writeBytes("o.bin", other);
+    KFile o(pathOf("o.bin"));
+    o.open();
+    r->readFromFile(o);
+    o.close();
+    EXPECT_EQ(textOf(r->getText()), "ab cd");
+    const Bytes whole(expected.begin() + 4, expected.end());
+    for (size_t cut = 0; cut < whole.size(); ++cut) {
+        writeBytes("t.bin", Bytes(whole.begin(), whole.begin() + long(cut)));
+        KFile t(pathOf("t.bin"));
+        t.open();
+        KSoundHiliteMediaPtr c(new KSoundHiliteMedia());
+        c->readFromFile(t);
+        t.close();
+        for (int32_t i = 0; i < c->getMarkers().getSize(); ++i)
+            EXPECT_NE(dynamic_cast<KSoundHiliteMarker*>(&c->getMarkers()[i]), nullptr) << cut;
+    }
+}
+
+TEST_F(SoundHiliteTest, CopyTakesMarkersTextAndFileOnly)
+{
+    KSoundHiliteMediaPtr m = medium(0.2, { 100 });
+    m->setVolume(0.3);
+    m->getFlags().set(KAbstractMedia::LoopFlag);
+    m->load();
+    KSoundHiliteMediaPtr c(new KSoundHiliteMedia(*m));
+    ASSERT_EQ(c->getMarkers().getSize(), 1);
+    EXPECT_NE(&c->getMarkers()[0], &m->getMarkers()[0]);
+    EXPECT_EQ(textOf(c->getText()), "one two three");
+    EXPECT_TRUE(c->hasSoundFile());
+    EXPECT_EQ(c->getVolume(), 1.0);
+    EXPECT_FALSE(c->getFlags().isSet(KAbstractMedia::LoopFlag));
+    EXPECT_EQ(c->getFeedbackTargets().getSize(), 0);
+    EXPECT_EQ(c->getState(), KAbstractMedia::Closed);
+    c->clearSoundFile();
+    EXPECT_FALSE(c->hasSoundFile());
+    m->unload();
+}
+
+TEST_F(SoundHiliteTest, APlayedWavTellsEachWordWithinATickThenTheEnd)
+{
+    KSoundHiliteMediaPtr m = medium(0.6, { 100, 200, 200, 300 });
+    // The third marker repeats the second's word start: one event for both.
+    static_cast<KSoundHiliteMarker&>(m->getMarkers()[2]).setWordStart(4);
+    m->play();
+    ASSERT_EQ(m->getState(), KAbstractMedia::Playing);
+    ASSERT_TRUE(runToTheEnd(*m));
+    const std::vector<Heard>& h = heard().heard;
+    ASSERT_EQ(h.size(), 4u);
+    const int32_t times[] = { 100, 200, 300 };
+    const int32_t starts[] = { 0, 4, 12 };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(h[i].wordStart, starts[i]);
+        EXPECT_EQ(h[i].wordLength, 3);
+        EXPECT_GT(h[i].elapsed, times[i]);
+        EXPECT_LE(h[i].elapsed, times[i] + KAbstractMedia::kDefaultUpdateInterval + 5);
+    }
+    EXPECT_EQ(h[3].wordStart, -1);
+    EXPECT_EQ(h[3].wordLength, -1);
+    EXPECT_EQ(h[3].elapsed, 0);
+    EXPECT_EQ(m->getState(), KAbstractMedia::Loaded);
+}
+
+TEST_F(SoundHiliteTest, LoopingTellsTheWordsAgainAfterTheStop)
+{
+    KSoundHiliteMediaPtr m = medium(0.3, { 50, 150 });
+    m->getFlags().set(KAbstractMedia::LoopFlag);
+    int stops = 0;
+    heard().onEvent = [&](const Heard& e) {
+        if (e.wordStart == -1 && ++stops == 2)
+            m->getFlags().reset(KAbstractMedia::LoopFlag);
+    };
+    m->play();
+    const bool ended = runToTheEnd(*m);
+    std::vector<int32_t> starts;
+    for (const Heard& e : heard().heard)
+        starts.push_back(e.wordStart);
+    ASSERT_TRUE(ended) << ::testing::PrintToString(starts);
+    EXPECT_EQ(starts, (std::vector<int32_t> { 0, 4, -1, 0, 4, -1, 0, 4, -1 }));
+}
+
+TEST_F(SoundHiliteTest, StopwatchEdgesPauseHoldsItAndTheHourEndsTheWords)
+{
+    platform::setTickSource(&fakeTicks);
+    fakeNow = 5000;
+    KSoundHiliteMediaPtr m = medium(3, { 1000, 2000, 3000 });
+    m->play();
+    ASSERT_EQ(m->getState(), KAbstractMedia::Playing);
+    auto at = [&](uint32_t ms) {
+        fakeNow = 5000 + ms;
+        m->update();
+    };
+    at(1000);
+    EXPECT_TRUE(heard().heard.empty());
+    at(1001);
+    ASSERT_EQ(heard().heard.size(), 1u);
+    EXPECT_EQ(heard().heard[0].elapsed, 1001);
+
+    // Paused, the sound and the stopwatch hold; stop works even so.
+    m->pause();
+    EXPECT_TRUE(m->getSound().isPaused());
+    fakeNow += 5000;
+    EXPECT_EQ(m->getElapsed(), 1001);
+    m->resume();
+    EXPECT_TRUE(m->getSound().isPlaying());
+    fakeNow += 1499;
+    m->update();
+    ASSERT_EQ(heard().heard.size(), 2u);
+    EXPECT_EQ(heard().heard[1].wordStart, 4);
+    EXPECT_EQ(heard().heard[1].elapsed, 2500);
+
+    fakeNow += 600; // 3100: the last word, current until the end
+    m->update();
+    m->update();
+    ASSERT_EQ(heard().heard.size(), 3u);
+
+    // Past the hour the timer manager stops the stopwatch: elapsed 0, no
+    // further word.
+    fakeNow += KSoundHiliteMedia::kStopwatchPeriod;
+    KTimerManager::getTimerManager().idle();
+    EXPECT_EQ(m->getElapsed(), 0);
+    m->update();
+    EXPECT_EQ(heard().heard.size(), 3u);
+
+    m->pause();
+    m->stop();
+    EXPECT_EQ(m->getState(), KAbstractMedia::Loaded);
+    EXPECT_FALSE(m->getSound().isPlaying());
+    ASSERT_EQ(heard().heard.size(), 4u);
+    EXPECT_EQ(heard().heard[3].wordStart, -1);
+}
+
+TEST_F(SoundHiliteTest, TickSendsElapsedOnlyWithFlag4)
+{
+    platform::setTickSource(&fakeTicks);
+    fakeNow = 100;
+    KSoundHiliteMediaPtr m = medium(3, {});
+    m->play();
+    fakeNow += 60;
+    KTimerManager::getTimerManager().idle();
+    EXPECT_TRUE(heard().heard.empty());
+    m->getFlags().set(KAbstractMedia::WordFeedbackFlag);
+    fakeNow += 60;
+    KTimerManager::getTimerManager().idle();
+    ASSERT_EQ(heard().heard.size(), 1u);
+    EXPECT_FALSE(heard().heard[0].hasWord);
+    EXPECT_EQ(heard().heard[0].elapsed, 120);
+    m->stop();
+    ASSERT_EQ(heard().heard.size(), 2u); // a medium without markers tells only its stop
+}
+
+TEST_F(SoundHiliteTest, NoTextOrNoSoundNeverPlays)
+{
+    KSoundHiliteMediaPtr m = medium(0.2, { 10 }, "");
+    m->play();
+    EXPECT_EQ(m->getState(), KAbstractMedia::Loaded);
+    m->unload();
+    EXPECT_FALSE(m->hasSound());
+    m->setText(KString("a"));
+    m->setSoundFile(KFileReference(pathOf("missing.wav")));
+    m->play();
+    EXPECT_EQ(m->getState(), KAbstractMedia::Closed);
+    m->stop();
+    EXPECT_TRUE(heard().heard.empty());
+}
+
+// A white canvas of the strip, the marker drawn on it.
+class MarkerPixels : public ::testing::Test {
+protected:
+    void SetUp() override { KSpeechExtrasLibrary::registerClasses(); }
+    platform::ColorRef at(int16_t x, int16_t y) { return surface.at(x, y); }
+    DeviceSurface surface { 200, 40 };
+    KGraphicDevice* device = &surface.device;
+    static constexpr platform::ColorRef kWhite = 0x00FFFFFF;
+    static constexpr platform::ColorRef kBlack = 0;
+    static constexpr platform::ColorRef kGrey = 0x00808080;
+};
+
+TEST_F(MarkerPixels, LineAndLabelOfPlainAndSelectedMarkers)
+{
+    const KGraphicRectangle strip(10, 0, 100, 40);
+    KSoundHiliteMarkerPtr m(marker(500, 0, 0, "w"));
+    m->draw(*device, strip, 1000);
+    for (int16_t x : { 59, 60, 61 })
+        EXPECT_TRUE(at(x, 2) == kGrey) << x;
+    EXPECT_TRUE(at(58, 2) == kWhite);
+    EXPECT_TRUE(at(64, 4) == kBlack); // the label's frame, 6 left of x + 10
+    EXPECT_TRUE(at(66, 5) == kWhite); // filled white inside
+    const KGraphicRectangle hit = m->getHitRectangle(strip, 1000);
+    EXPECT_TRUE(hit == KGraphicRectangle(59, 0, 3, 40));
+
+    m->setSelected(true);
+    m->draw(*device, strip, 1000);
+    EXPECT_TRUE(at(60, 2) == kBlack);
+    EXPECT_TRUE(at(66, 5) == kBlack); // filled black
+
+    KSoundHiliteMarkerPtr first(marker(0, 0, 0, "a"));
+    EXPECT_TRUE(first->getHitRectangle(strip, 1000) == KGraphicRectangle(9, 0, 3, 40));
+}
+
+TEST_F(MarkerPixels, ADurationOfZeroOrLessDrawsNothing)
+{
+    const KGraphicRectangle strip(10, 0, 100, 40);
+    KSoundHiliteMarkerPtr m(marker(500, 0, 0, "w"));
+    for (int32_t duration : { 0, -5 }) {
+        m->draw(*device, strip, duration);
+        EXPECT_TRUE(m->getHitRectangle(strip, duration) == KGraphicRectangle());
+    }
+    for (int16_t x = 0; x < 200; x += 3)
+        for (int16_t y = 0; y < 40; y += 3)
+            ASSERT_TRUE(at(x, y) == kWhite) << x << "," << y;
+}
+
+}
