@@ -14,10 +14,11 @@
 // keep the case they were made with. Data are kept byte for byte, of any
 // length.
 //
-// Every call reads the store afresh and every change is written at once,
-// into a new file that replaces the old one in one rename, so two programs
-// sharing a store each win value by value. A store file that cannot be read
-// or is damaged counts as empty.
+// A store is read again whenever its file was replaced, and every change is
+// written at once, into a new file that replaces the old one in one rename.
+// A change is made under an advisory lock (the store's ".lock" file) on a
+// fresh read, so two programs sharing a store lose none of each other's
+// values. A store file that cannot be read or is damaged counts as empty.
 //
 // Calls answer ERROR_SUCCESS or one of the error numbers below.
 namespace platform {

@@ -440,7 +440,13 @@ void KImage::readFromFile(KFile& F)
             Buffer buffer { uint32_t(rawSize) };
             if (buffer.data && F.read(buffer.data, rawSize) == rawSize) {
                 CheckedDIBWin32 dib;
-                if (checkBMPFile(buffer.data, uint32_t(rawSize), dib))
+                // The stored size is only believed when the picture holds
+                // exactly that many pixels: it is allocated before drawing.
+                if (!checkBMPFile(buffer.data, uint32_t(rawSize), dib))
+                    ;
+                else if (dib.width != sizeOnDisk.getWidth() || dib.height != sizeOnDisk.getHeight())
+                    KReadTolerance::emptiedElements += 1;
+                else
                     createFromPackedDIB(
                         buffer.data + kBMPFileHeaderSize, uint32_t(rawSize) - kBMPFileHeaderSize, sizeOnDisk);
             }
