@@ -1,7 +1,7 @@
+#include "app/setup/ProgramClasses.h"
 #include "kernel/KApplication.h"
 #include "kernel/KKernel.h"
 #include "kernel/KQuitHook.h"
-#include "widgets/KFrameworkBinding.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ public:
 
 void applicationMain()
 {
-    bindFrameworkLayers();
+    bindProgramClasses();
     switchCharacter = '/';
     KApplicationPtr application(new PlayerApplication());
     application->run("KWindow");

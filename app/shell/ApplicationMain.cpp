@@ -1,8 +1,8 @@
+#include "app/setup/ProgramClasses.h"
 #include "kernel/KApplication.h"
 #include "kernel/KKernel.h"
 #include "kernel/KQuitHook.h"
 #include "ui/KWindow.h"
-#include "widgets/KFrameworkBinding.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ public:
 
 void applicationMain()
 {
-    bindFrameworkLayers();
+    bindProgramClasses();
     switchCharacter = '/';
     KApplicationPtr application(new EditorApplication());
     application->run("KWindow");

@@ -319,6 +319,21 @@ ImageKitImage::ImageKitImage(std::string_view path, int32_t format)
 
 ImageKitImage::~ImageKitImage() = default;
 
+std::unique_ptr<Bitmap> ImageKitImage::takeOpaqueBitmap()
+{
+    if (!d->bitmap)
+        return nullptr;
+    Bitmap::Impl& b = d->bitmap->impl();
+    uint32_t* px = b.storage.get();
+    // Premultiplied colours over black are the colours themselves.
+    for (size_t i = 0, n = size_t(b.width) * size_t(b.height); i < n; ++i)
+        px[i] = 0xFF000000u | (px[i] & 0x00FFFFFFu);
+    b.section = false;
+    b.alphaFill = 0xFF000000u;
+    d->hasAlpha = false;
+    return std::move(d->bitmap);
+}
+
 int32_t ImageKitImage::width() const { return d->bitmap ? d->bitmap->width() : 0; }
 int32_t ImageKitImage::height() const { return d->bitmap ? d->bitmap->height() : 0; }
 
