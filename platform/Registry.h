@@ -57,6 +57,14 @@ int32_t closeRegistryKey(RegistryKey key);
 // Sets a value of the key, replacing one of that name (in its place).
 int32_t setRegistryValue(
     RegistryKey key, const std::string& name, uint32_t type, const void* data, std::size_t size);
+// Sets several values of the key in one change of the store, as
+// setRegistryValue would one after another.
+struct RegistryValue {
+    std::string name;
+    uint32_t type = REG_NONE;
+    std::vector<uint8_t> data;
+};
+int32_t setRegistryValues(RegistryKey key, const std::vector<RegistryValue>& values);
 int32_t queryRegistryValue(
     RegistryKey key, const std::string& name, uint32_t& type, std::vector<uint8_t>& data);
 // The index-th value of the key in the order they were first set;

@@ -146,6 +146,8 @@ void KLocalizer::removeAll()
 bool KLocalizer::writeDataBase(const KFileReference& File)
 {
     KFile f(File);
+    // Many small values: collected in memory, written at the close.
+    f.setMode(kFileModeWriteToMemory);
     f.resetError();
     f.openReplacing();
     if (!f.isOpen())
@@ -176,6 +178,8 @@ bool KLocalizer::readDataBase(const KFileReference& File)
 {
     KFile f(File);
     removeAll();
+    // Many small values: the file is read whole at the open.
+    f.setMode(kFileModeReadAll);
     f.resetError();
     f.open();
     if (!f.isOpen())

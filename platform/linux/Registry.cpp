@@ -591,6 +591,26 @@ int32_t setRegistryValue(
     return saveStore(open.root, store);
 }
 
+int32_t setRegistryValues(RegistryKey key, const std::vector<RegistryValue>& values)
+{
+    OpenKey open;
+    if (!resolve(key, open))
+        return ERROR_INVALID_HANDLE;
+    if (open.root != kUserRoot)
+        return ERROR_ACCESS_DENIED;
+    for (const RegistryValue& value : values)
+        if (value.data.size() > UINT32_MAX)
+            return ERROR_INVALID_PARAMETER;
+    StoreLock lock(open.root);
+    if (!lock.held())
+        return ERROR_WRITE_FAULT;
+    Store& store = loadStore(open.root);
+    Key& target = makeKey(store, open.path);
+    for (const RegistryValue& value : values)
+        target.put(Value { value.name, value.type, value.data });
+    return saveStore(open.root, store);
+}
+
 int32_t queryRegistryValue(
     RegistryKey key, const std::string& name, uint32_t& type, std::vector<uint8_t>& data)
 {

@@ -124,6 +124,10 @@ TEST_F(KernelEntryTest, CommandLineIsRebuiltFromTheArguments)
         {{"prog", "/splash", "My Story.tpd"}, "/splash \"My Story.tpd\""},
         {{"prog", "caf\xC3\xA9.tpd"}, "caf\xE9.tpd"},
         {{"prog", "", "b"}, "b"},
+        // A double quote the line cannot carry leaves its argument out;
+        // one inside a word without spaces passes as it is.
+        {{"prog", "say \"hi\".tpd", "\"x", "a\"b", "c"}, "a\"b c"},
+        {{"prog", "--", "-x"}, "-- -x"},
     };
     // clang-format on
     for (const Case& c : cases)
