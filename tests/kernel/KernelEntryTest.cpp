@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -156,6 +157,20 @@ TEST_F(KernelEntryDeathTest, FatalStopShowsItsBoxAndEndsWithFailure)
 {
     EXPECT_EXIT(knsFatalError("knsInitOS", "CoInitialize error"), testing::ExitedWithCode(1),
         "stop.*knsInitOS: CoInitialize error");
+}
+
+// A fuzz run aborts in the observer, so that the input is kept.
+TEST_F(KernelEntryDeathTest, TheFatalStopObserverIsCalledLast)
+{
+    EXPECT_EXIT(
+        {
+            knsSetFatalStopObserver([] {
+                std::fputs("observed\n", stderr);
+                std::abort();
+            });
+            knsFatalError("Cap", "Txt");
+        },
+        testing::KilledBySignal(SIGABRT), "message box.*Cap: Txt.*observed");
 }
 
 TEST_F(KernelEntryDeathTest, HookThatDealsWithItLeavesNoBox)

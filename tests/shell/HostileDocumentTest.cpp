@@ -8,6 +8,7 @@
 #include "core/KClassReader.h"
 #include "core/KFile.h"
 #include "core/KFileReference.h"
+#include "core/KLocalizer.h"
 #include "core/KPath.h"
 #include "core/KString.h"
 #include "graphics/KImage.h"
@@ -16,6 +17,8 @@
 #include "kernel/KApplication.h"
 #include "kernel/KDocument.h"
 #include "kernel/KFrameworkRegistration.h"
+#include "kernel/KPreferences.h"
+#include "platform/Registry.h"
 #include "support/ErrorRecorder.h"
 #include "support/StoredBytes.h"
 
@@ -27,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace storedbytes;
@@ -254,6 +258,37 @@ TEST_F(HostileDocument, UnreadBlocksLeaveTheDocumentPartlyRead)
         ASSERT_TRUE(doc.hasName(KString("After")));
         EXPECT_STREQ(static_cast<KString&>(doc.getNamedObject(KString("After"))).getText(), "still read");
     }
+}
+
+
+// A FIFO in place of a document, a localiser database or the preferences
+// store is refused at once: nothing waits for a writer that never comes.
+TEST_F(HostileDocument, FifosAreRefusedWithoutWaiting)
+{
+    ASSERT_EQ(::mkfifo((folder / "hostile.TPD").c_str(), 0600), 0);
+    KFileReferencePtr ref(new KFileReference(pathOf("hostile.TPD")));
+    KDocument doc;
+    doc.setFileReference(*ref);
+    doc.setTypeCode(kType);
+    for (bool inMemory : { false, true }) {
+        ErrorRecorder errors;
+        doc.setInMemory(inMemory);
+        EXPECT_FALSE(doc.load());
+    }
+    ErrorRecorder errors;
+    KLocalizer localizer;
+    EXPECT_FALSE(localizer.readDataBase(KFileReference(pathOf("hostile.TPD"))));
+
+    std::filesystem::create_directories(folder / "store");
+    ASSERT_EQ(::mkfifo((folder / "store" / "registry").c_str(), 0600), 0);
+    platform::setRegistryFolders((folder / "store").string(), (folder / "machine").string());
+    KPreferences::setApplicationName(KString("Hostile"));
+    KPreferences preferences;
+    EXPECT_FALSE(preferences.exists(KString("Group")));
+    preferences.load(KString("Group"));
+    EXPECT_EQ(preferences.getValues().getSize(), 0);
+    KPreferences::setApplicationName(KString(""));
+    platform::setRegistryFolders("", "");
 }
 
 }
