@@ -455,9 +455,11 @@ void KImage::readFromFile(KFile& F)
                 CheckedDIBWin32 dib;
                 // The stored size is only believed when the picture holds
                 // exactly that many pixels: it is allocated before drawing.
+                // A side of 0 is the one pixel every bitmap has.
+                auto fits = [](int32_t pixels, int16_t side) { return pixels == std::max<int32_t>(side, 1); };
                 if (!checkBMPFile(buffer.data, uint32_t(rawSize), dib))
                     ;
-                else if (dib.width != sizeOnDisk.getWidth() || dib.height != sizeOnDisk.getHeight())
+                else if (!fits(dib.width, sizeOnDisk.getWidth()) || !fits(dib.height, sizeOnDisk.getHeight()))
                     KReadTolerance::emptiedElements += 1;
                 else
                     createFromPackedDIB(
