@@ -1,15 +1,23 @@
 // Figures of the main loop: the processor time of an idle program, the
 // punctuality of a 20 ms repeating timer and the latency of a post from
 // another thread. Prints them; it is not a test.
+#include "animation/KAnimationClassBinding.h"
+#include "animation/KSpriteLayer.h"
+#include "animation/KSpriteSystem.h"
 #include "core/KString.h"
 #include "core/KVariable.h"
 #include "kernel/KApplication.h"
 #include "kernel/KApplicationEvent.h"
 #include "kernel/KTimer.h"
 #include "kernel/KTimerManager.h"
+#include "multimedia/KAbstractMedia.h"
+#include "multimedia/KMediaClassRegistration.h"
+#include "multimedia/KMediaManager.h"
 #include "platform/EventLoop.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
+#include "ui/KWindow.h"
+#include "widgets/KFrameworkBinding.h"
 
 #include <algorithm>
 #include <atomic>
@@ -112,6 +120,71 @@ void idleProcessorTime()
         cpu * 1000, cpu * 1000 / wall * 100);
 }
 
+// A medium that never ends, so the manager stays an idle task.
+class EndlessMedium : public KAbstractMedia {
+public:
+    bool isDonePlaying() override { return false; }
+    void update() override { ++updates; }
+    int updates = 0;
+};
+
+// The idle program again, with the page compositor set up as the page view
+// sets it and, in the second run, a medium playing.
+void idleWithCompositor(bool withMedium)
+{
+    Timing t;
+    double cpuStart = 0;
+    Clock::time_point start;
+    double cpu = 0;
+    double wall = 0;
+    int updates = 0;
+    runApplication([&](BenchApplication& a) {
+        a.onStartUp = [&] {
+            registerMediaClasses();
+            KMediaManager::createMediaManager();
+            KSpriteSystemPtr page(new KSpriteSystem());
+            KSpriteLayerPtr layer(new KSpriteLayer());
+            KAbstractMediaPtr medium(new EndlessMedium());
+            if (KWindow* window = a.hasMainWindow() ? dynamic_cast<KWindow*>(&a.getMainWindow()) : nullptr) {
+                window->show(true);
+                page->setDrawingMode(2);
+                page->setSceneRectangle(KGraphicRectangle(0, 0, 1024, 768));
+                page->setDevice(window);
+                page->getBackground().getGraphicDevice().paintRectangle(
+                    KGraphicRectangle(0, 0, 1024, 768), KColor(kColorWhite));
+                page->addLayer(*layer);
+                page->redrawAll();
+            }
+            if (withMedium) {
+                medium->load();
+                medium->play();
+            }
+            start = Clock::now();
+            cpuStart = cpuSeconds();
+            startTimer(t, 2000, 0, KTimer::FixedDelay, [&, page, layer, medium](KTimer&) mutable {
+                cpu = cpuSeconds() - cpuStart;
+                wall = ms(Clock::now() - start);
+                updates = static_cast<EndlessMedium&>(*medium).updates;
+                medium->stop();
+                medium->unload();
+                page->removeAllLayers();
+                page->resetDevice();
+                page.releaseObject();
+                KMediaManager::deleteMediaManager();
+                a.requestQuit();
+            });
+        };
+    });
+    if (withMedium)
+        std::printf("idle with the page compositor and a medium playing for %.0f ms: processor time %.2f ms "
+                    "(%.3f%% of one core; target under 1%%), %d media passes (%.1f a second)\n",
+            wall, cpu * 1000, cpu * 1000 / wall * 100, updates, updates * 1000.0 / wall);
+    else
+        std::printf("idle with the page compositor ticking for %.0f ms: processor time %.2f ms (%.3f%% of one "
+                    "core; target under 1%%)\n",
+            wall, cpu * 1000, cpu * 1000 / wall * 100);
+}
+
 void repeatingTimer()
 {
     Timing t;
@@ -189,7 +262,12 @@ void postLatency()
 int main()
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    bindFrameworkLayers();
+    bindMultimediaClasses();
+    bindAnimationClasses();
     idleProcessorTime();
+    idleWithCompositor(false);
+    idleWithCompositor(true);
     repeatingTimer();
     postLatency();
     return 0;

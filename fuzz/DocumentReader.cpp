@@ -32,8 +32,10 @@ std::string inputPath;
 std::string outputPath;
 
 #ifdef KELVARO_FUZZ_WITH_APPLICATION
+// Made as the programs make theirs.
 class FuzzApplication : public KApplication {
 public:
+    FuzzApplication() { registerProgramClasses(); }
     using KApplication::init;
     using KApplication::shutdown;
 };
@@ -60,7 +62,7 @@ void registerClasses()
         }
     });
 #else
-    registerFrameworkClasses();
+    registerProgramClasses();
     registerFrameworkFileTypes();
 #endif
 }

@@ -1,5 +1,9 @@
 #include "app/setup/ProgramClasses.h"
 
+#include "animation/KAnimationClassBinding.h"
+#include "core/KClass.h"
+#include "kernel/KFrameworkRegistration.h"
+#include "multimedia/KMediaClassRegistration.h"
 #include "widgets/KFrameworkBinding.h"
 
 void bindProgramClasses()
@@ -9,4 +13,13 @@ void bindProgramClasses()
         return;
     bound = true;
     bindFrameworkLayers();
+    bindMultimediaClasses();
+    bindAnimationClasses();
+}
+
+void registerProgramClasses()
+{
+    if (!KClass::isRegistered("KThing"))
+        registerFrameworkClasses();
+    registerMediaClasses();
 }

@@ -163,6 +163,20 @@ void reportError(int32_t code, const char* signature)
     }
 }
 
+void reportRecoverableError(int32_t code, const char* signature)
+{
+    if (code == 0 || errorMode != kErrorModeTable) {
+        reportError(code, signature);
+        return;
+    }
+    lastError = code;
+    const KErrorRecord* record = findErrorRecord(code);
+    if (!record)
+        record = findErrorRecord(1);
+    if (record && record->severity >= 1)
+        knsAlert(signature ? signature : "", record->text ? record->text : "");
+}
+
 void setErrorMode(int32_t mode) { errorMode = mode; }
 
 int32_t getErrorMode() { return errorMode; }

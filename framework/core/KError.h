@@ -14,6 +14,9 @@ enum KErrorMode : int32_t {
 using KErrorCallback = void (*)(int32_t code, const char* signature);
 
 void reportError(int32_t code, const char* signature);
+// For a caller that can go on whatever the code's severity: in the table
+// mode a fatal code is shown as a box and returns, as severity 2 does.
+void reportRecoverableError(int32_t code, const char* signature);
 void setErrorMode(int32_t mode);
 int32_t getErrorMode();
 int32_t mapNativeError(int32_t nativeCode);

@@ -6,6 +6,7 @@
 #include "kernel/KApplicationManagers.h"
 #include "kernel/KEventQueue.h"
 #include "kernel/KFrameworkRegistration.h"
+#include "kernel/KIdleWaitBound.h"
 #include "kernel/KKernel.h"
 #include "kernel/KNativeDisplay.h"
 #include "kernel/KNativeOS.h"
@@ -265,6 +266,7 @@ void KApplication::shutdown()
     applicationCloseOtherWindows();
     knsRestoreScreenSettings();
     idleTasks.removeAll();
+    idleBounds.clear();
     destroyManagers();
     closeMainWindow();
     applicationDestroyWindowManager();
@@ -384,15 +386,27 @@ bool KApplication::getWaitTime(int32_t& limit) const
 {
     limit = 0;
     // A task whose own idle call is on the stack (a modal wait inside it)
-    // cannot run again until that returns, so it cannot keep us awake.
-    for (int32_t i = 0; i < idleTasks.getSize(); ++i)
-        if (idleTasks.hasObjectAt(i) && !idleTasks[i].isFlagSet(KThing::Busy))
+    // cannot run again until that returns, so it cannot keep us awake. A
+    // bounded task only shortens the wait to its next call.
+    int32_t bound = -1;
+    for (int32_t i = 0; i < idleTasks.getSize(); ++i) {
+        if (!idleTasks.hasObjectAt(i) || idleTasks[i].isFlagSet(KThing::Busy))
+            continue;
+        const KIdleWaitBound* b = idleWaitBoundOf(idleTasks[i]);
+        if (!b)
             return false;
+        const int32_t l = b->getIdleWaitLimit();
+        if (l == 0)
+            return false;
+        if (l > 0 && (bound < 0 || l < bound))
+            bound = l;
+    }
     if (flags.isSet(PollingFlag))
         return false;
     // Events held back while a system dialog is open cannot end a wait.
     if (hasPendingEvents() && !isNativeDialogOpen())
         return false;
+    limit = bound > 0 ? bound : 0;
     if (!KTimerManager::hasTimerManager())
         return true;
     // Likewise no timer fires while the manager's firing pass is on the
@@ -405,8 +419,17 @@ bool KApplication::getWaitTime(int32_t& limit) const
     const int32_t d = static_cast<int32_t>(timers.getNextDueTime() - knsGetTicks());
     if (d < 0)
         return false;
-    limit = d + 1;
+    if (limit == 0 || d + 1 < limit)
+        limit = d + 1;
     return true;
+}
+
+const KIdleWaitBound* KApplication::idleWaitBoundOf(const KThing& task) const
+{
+    for (const auto& entry : idleBounds)
+        if (entry.first == &task)
+            return entry.second;
+    return nullptr;
 }
 
 void KApplication::pollEvents()
@@ -441,8 +464,26 @@ int32_t KApplication::addIdleTask(KThing& task)
     return idleTasks.getSize() - 1;
 }
 
+int32_t KApplication::addBoundedIdleTask(KThing& task, const KIdleWaitBound& bound)
+{
+    bool known = false;
+    for (auto& entry : idleBounds)
+        if (entry.first == &task) {
+            entry.second = &bound;
+            known = true;
+        }
+    if (!known)
+        idleBounds.emplace_back(&task, &bound);
+    return addIdleTask(task);
+}
+
 int32_t KApplication::removeIdleTask(KThing& task)
 {
+    for (size_t i = 0; i < idleBounds.size(); ++i)
+        if (idleBounds[i].first == &task) {
+            idleBounds.erase(idleBounds.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
     int32_t position = 0;
     if (!idleTasks.has(task, &position))
         return -1;

@@ -10,12 +10,15 @@
 #include "kernel/KEvent.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 class KActionEvent;
 class KApplicationEvent;
 class KControlActionEvent;
 class KGraphicDevice;
 class KGraphicRectangle;
+class KIdleWaitBound;
 class KKeyEvent;
 class KMenuEvent;
 class KMouseEvent;
@@ -161,6 +164,10 @@ public:
     bool waitAndPollEvents();
     // Answers the position of the task in the list.
     int32_t addIdleTask(KThing& task);
+    // As addIdleTask, but the task only bounds the loop's wait by what the
+    // bound answers instead of forbidding it; a task listed already takes
+    // the bound. The bound must outlive the task's listing.
+    int32_t addBoundedIdleTask(KThing& task, const KIdleWaitBound& bound);
     // -1 when the task was not listed.
     int32_t removeIdleTask(KThing& task);
     bool hasIdleTasks() const { return !idleTasks.isEmpty(); }
@@ -197,12 +204,16 @@ protected:
     void unregisterClasses();
 
 private:
+    const KIdleWaitBound* idleWaitBoundOf(const KThing& task) const;
+
     static KApplication* theApplication;
 
     KLocalizerPtr localizer;
     int32_t state = Constructed;
     KFlagSet flags;
     KBag idleTasks;
+    // The listed tasks that bound the wait instead of forbidding it.
+    std::vector<std::pair<const KThing*, const KIdleWaitBound*>> idleBounds;
     KString name;
     KString buildDate;
     KThingPtr mainWindow;

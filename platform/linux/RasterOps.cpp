@@ -517,6 +517,45 @@ namespace {
             d[i] = (s[i] & 0x00FFFFFFu) | fillA;
     }
 
+    // A premultiplied source over the destination at full constant opacity,
+    // four pixels at a time: groups wholly opaque are copied and groups
+    // wholly clear left, which is what the formula gives them; the rest take
+    // the formula. Cut-out frames are mostly such groups.
+    void blendOpaqueOrClearRuns(uint32_t* d, const uint32_t* s, int n, bool ownAlpha, uint32_t fillA)
+    {
+        const uint32_t high = ownAlpha ? 0xFF000000u : fillA;
+        auto one = [&](int i) {
+            const uint32_t sp = s[i], dp = d[i];
+            const uint32_t sa = sp >> 24;
+            uint32_t out = 0;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const uint32_t sc = (sp >> shift) & 0xFF, dc = (dp >> shift) & 0xFF;
+                out |= std::min<uint32_t>(255, sc + (dc * (255 - sa) + 127) / 255) << shift;
+            }
+            const uint32_t da = dp >> 24;
+            out |= ownAlpha ? std::min<uint32_t>(255, sa + (da * (255 - sa) + 127) / 255) << 24 : fillA;
+            d[i] = out;
+        };
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            const uint32_t all = s[i] & s[i + 1] & s[i + 2] & s[i + 3];
+            const uint32_t any = s[i] | s[i + 1] | s[i + 2] | s[i + 3];
+            if ((all >> 24) == 255) {
+                for (int k = 0; k < 4; ++k)
+                    d[i + k] = (s[i + k] & 0x00FFFFFFu) | high;
+            } else if (any == 0) {
+                if (!ownAlpha)
+                    for (int k = 0; k < 4; ++k)
+                        d[i + k] = (d[i + k] & 0x00FFFFFFu) | fillA;
+            } else {
+                for (int k = 0; k < 4; ++k)
+                    one(i + k);
+            }
+        }
+        for (; i < n; ++i)
+            one(i);
+    }
+
     // (x * a + y * (255 - a) + 127) / 255 for every colour byte; the high byte
     // is the destination's own when keepA, else fillA.
     void blendConstant(uint32_t* d, const uint32_t* s, int n, uint32_t a, bool keepA, uint32_t fillA)
@@ -592,6 +631,10 @@ void Raster::blend(const Rect& box, const SourcePixels& source, BlendFunction bf
                 = source.px.data() + size_t(y - box.top) * size_t(source.width) + size_t(r.left() - box.left);
             if (!bf.perPixelAlpha) {
                 blendConstant(d, s, r.width(), ca, ownAlpha, ownAlpha ? 0 : b_->alphaFill);
+                continue;
+            }
+            if (ca == 255) {
+                blendOpaqueOrClearRuns(d, s, r.width(), ownAlpha, b_->alphaFill);
                 continue;
             }
             for (int i = 0; i < r.width(); ++i) {

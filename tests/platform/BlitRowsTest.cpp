@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace platform;
 
 namespace {
@@ -46,6 +48,48 @@ TEST(BlitRows, ConstantAlphaBlendOfLongRowsIsExact)
                 ASSERT_EQ(dst.dc->getPixel(x, y), want) << int(alpha) << " at " << x << "," << y;
             }
     }
+}
+
+// Premultiplied pixels in groups of four that are wholly opaque, wholly
+// clear or mixed, at full and partial constant opacity.
+TEST(BlitRows, PerPixelAlphaBlendOfLongRowsIsExact)
+{
+    constexpr int w = 27;
+    auto premultiplied = [](int x) -> uint32_t {
+        const int group = x / 4;
+        const uint32_t a = group % 3 == 0 ? 255u : group % 3 == 1 ? 0u : uint32_t(x * 29 % 256);
+        const uint32_t c = uint32_t(x * 53 % 256) * a / 255;
+        return a << 24 | c << 16 | (c / 2) << 8 | (255 - c) * a / 255;
+    };
+    BitmapInfoHeader header;
+    header.width = w;
+    header.height = -1;
+    header.bitCount = 32;
+    void* bits = nullptr;
+    auto section = Bitmap::createDIBSection(header, &bits);
+    ASSERT_TRUE(section);
+    auto* px = static_cast<uint32_t*>(bits);
+    for (int x = 0; x < w; ++x)
+        px[x] = premultiplied(x);
+    auto sdc = DeviceContext::createMemory();
+    sdc->selectBitmap(section.get());
+    for (uint8_t constant : { 255, 200 }) {
+        DrawingSurface dst(w, 1);
+        paint(dst, w, 1, 9);
+        ASSERT_TRUE(dst.dc->alphaBlend(0, 0, w, 1, *sdc, 0, 0, w, 1, { constant, true }));
+        for (int x = 0; x < w; ++x) {
+            const uint32_t sp = premultiplied(x);
+            const uint32_t sa = ((sp >> 24) * constant + 127) / 255;
+            const ColorRef t = colourAt(x, 0, 9);
+            auto over = [&](uint32_t sc, uint8_t dc) {
+                return uint8_t(std::min<uint32_t>(255, (sc * constant + 127) / 255 + (dc * (255 - sa) + 127) / 255));
+            };
+            const ColorRef want = rgb(over((sp >> 16) & 0xFF, redOf(t)), over((sp >> 8) & 0xFF, greenOf(t)),
+                over(sp & 0xFF, blueOf(t)));
+            ASSERT_EQ(dst.dc->getPixel(x, 0), want) << int(constant) << " at " << x;
+        }
+    }
+    sdc->selectBitmap(nullptr);
 }
 
 TEST(BlitRows, SectionPixelsCopyOntoADisplayBitmapWithTheirColours)

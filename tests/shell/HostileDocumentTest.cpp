@@ -102,7 +102,7 @@ protected:
     void SetUp() override
     {
         bindProgramClasses();
-        registerFrameworkClasses();
+        registerProgramClasses();
         registerFrameworkFileTypes();
         folder = std::filesystem::temp_directory_path()
             / ("kelvaro-hostile-" + std::to_string(::getpid()) + "-"
@@ -162,7 +162,7 @@ protected:
 // made so registered the classes again and stopped the program.
 TEST_F(HostileDocument, ClassesWithoutAStoredFormAreLeftOut)
 {
-    for (const char* name : { "KApplication", "KWindow", "KMenuManager", "KTimerManager", "KPreferences" }) {
+    for (const char* name : { "KApplication", "KWindow", "KMenuManager", "KTimerManager", "KPreferences", "KMediaManager" }) {
         const Bytes own = block(name, { section(1, longBE(0)) });
         const Bytes variable = block("KVariable", { section(1, cat({ shortBE(7), longBE(idOf(name)), own })) });
         for (const Bytes& entry : { element(own), element(variable) }) {

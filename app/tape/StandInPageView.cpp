@@ -1,0 +1,52 @@
+#include "app/tape/StandInPageView.h"
+
+#include "graphics/KColor.h"
+#include "ui/KWindow.h"
+
+void StandInPageView::attach(KWindow& Window)
+{
+    detach();
+    window = &Window;
+    system = new KSpriteSystem();
+    system->setSingleStep(0);
+    system->setDrawingMode(2);
+    system->setSceneRectangle(KGraphicRectangle(0, 0, kPageWidth, kPageHeight));
+    system->setDevice(&Window);
+    centre();
+    KImage& page = system->getBackground();
+    page.getGraphicDevice().paintRectangle(KGraphicRectangle(0, 0, kPageWidth, kPageHeight), KColor(kColorWhite));
+    for (KSpriteLayerPtr& layer : layers) {
+        layer = new KSpriteLayer();
+        system->addLayer(*layer);
+    }
+    showWhole();
+}
+
+void StandInPageView::detach()
+{
+    if (!system.hasObject())
+        return;
+    system->removeAllLayers();
+    system->resetDevice();
+    system.releaseObject();
+    for (KSpriteLayerPtr& layer : layers)
+        layer.releaseObject();
+    window = nullptr;
+}
+
+bool StandInPageView::isShowing(const KWindow& Window) const { return system.hasObject() && window == &Window; }
+
+void StandInPageView::centre()
+{
+    if (!system.hasObject() || !window)
+        return;
+    const KGraphicRectangle& bounds = window->getBounds();
+    system->setRectangle(KGraphicRectangle(static_cast<int16_t>((bounds.getWidth() - kPageWidth) / 2),
+        static_cast<int16_t>((bounds.getHeight() - kPageHeight) / 2), kPageWidth, kPageHeight));
+}
+
+void StandInPageView::showWhole()
+{
+    if (system.hasObject())
+        system->redrawAll();
+}

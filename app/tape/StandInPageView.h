@@ -1,0 +1,37 @@
+#pragma once
+
+#include "animation/KSpriteLayer.h"
+#include "animation/KSpriteSystem.h"
+
+class KWindow;
+
+// Stands in for the page view until the shell has its main window: the
+// window's sprite system set up as the page view sets it (drawing mode 2,
+// the window as device, the page centred in it on a white background) with
+// its two sprite layers, so that the compositor ticks in both programs.
+class StandInPageView {
+public:
+    static constexpr int16_t kPageWidth = 1024;
+    static constexpr int16_t kPageHeight = 768;
+
+    StandInPageView() = default;
+    StandInPageView(const StandInPageView&) = delete;
+    StandInPageView& operator=(const StandInPageView&) = delete;
+    ~StandInPageView() { detach(); }
+
+    void attach(KWindow& Window);
+    // Before the window goes: the system holds it as its device.
+    void detach();
+    bool isAttached() const { return system.hasObject(); }
+    bool isShowing(const KWindow& Window) const;
+    // The window's size changed: the page is centred again.
+    void centre();
+    // The window must be shown whole.
+    void showWhole();
+    KSpriteSystem& getSpriteSystem() const { return system.getObject(); }
+
+private:
+    KSpriteSystemPtr system;
+    KSpriteLayerPtr layers[2];
+    KWindow* window = nullptr;
+};
