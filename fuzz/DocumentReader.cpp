@@ -1,36 +1,22 @@
 // Loads arbitrary bytes as a document, in both file modes, and saves and
 // reloads what was read. Every damaged file must give a clean failure or a
-// partial read: no crash, hang, leak or huge allocation.
-#include "core/KArray.h"
-#include "core/KBag.h"
-#include "core/KClassReader.h"
-#include "core/KDate.h"
-#include "core/KDirectory.h"
-#include "core/KDiskObjectReference.h"
-#include "core/KFile.h"
+// partial read: no crash, hang, leak, huge allocation or fatal stop.
+//
+// The classes are the program's own, bound and registered as the program
+// does it; built with KELVARO_FUZZ_WITH_APPLICATION an application runs
+// meanwhile, its start-up done. The error table acts as in the program, so
+// a fatal stop aborts the run and its input is kept.
+#include "app/setup/ProgramClasses.h"
+#include "core/KError.h"
 #include "core/KFileReference.h"
-#include "core/KFileType.h"
-#include "core/KFlagSet.h"
-#include "core/KIndexedBag.h"
-#include "core/KLocalizerString.h"
-#include "core/KMemoryBlock.h"
-#include "core/KNamedBag.h"
-#include "core/KNumber.h"
 #include "core/KPath.h"
-#include "core/KSet.h"
 #include "core/KString.h"
-#include "core/KStringBag.h"
-#include "core/KTime.h"
-#include "core/KVariable.h"
-#include "core/KVolume.h"
-#include "core/KWidePoint.h"
-#include "core/KWideRectangle.h"
-#include "core/KWideSize.h"
+#include "kernel/KApplication.h"
 #include "kernel/KDocument.h"
-#include "multimedia/KAbstractMedia.h"
-#include "speechextras/KSoundHiliteMarker.h"
-#include "speechextras/KSoundHiliteMedia.h"
-#include "speechextras/KSpeechException.h"
+#include "kernel/KFrameworkRegistration.h"
+#include "kernel/KKernel.h"
+#include "kernel/KNativeOS.h"
+#include "kernel/win32/KNativeStartupWin32.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -45,46 +31,40 @@ namespace {
 std::string inputPath;
 std::string outputPath;
 
-template <class T>
-void registerOnce(const char* name, const char* parent)
+#ifdef KELVARO_FUZZ_WITH_APPLICATION
+// Made as the programs make theirs.
+class FuzzApplication : public KApplication {
+public:
+    FuzzApplication() { registerProgramClasses(); }
+    using KApplication::init;
+    using KApplication::shutdown;
+};
+#endif
+
+[[noreturn]] void abortOnFatalStop()
 {
-    if (!KClass::isRegistered(name))
-        T::registerClass(name, parent ? KClass::findClass(parent) : nullptr, 1);
+    std::fputs("fatal stop inside a fuzz run\n", stderr);
+    std::abort();
 }
 
-// Every class of the core with a stored form, root first.
 void registerClasses()
 {
-    registerOnce<KThing>("KThing", nullptr);
-    registerOnce<KComparable>("KComparable", "KThing");
-    registerOnce<KString>("KString", "KComparable");
-    registerOnce<KLocalizerString>("KLocalizerString", "KString");
-    registerOnce<KArray>("KArray", "KThing");
-    registerOnce<KBag>("KBag", "KArray");
-    registerOnce<KStringBag>("KStringBag", "KBag");
-    registerOnce<KNamedBag>("KNamedBag", "KThing");
-    registerOnce<KIndexedBag>("KIndexedBag", "KThing");
-    registerOnce<KVariable>("KVariable", "KThing");
-    registerOnce<KSet>("KSet", "KThing");
-    registerOnce<KFlagSet>("KFlagSet", "KThing");
-    registerOnce<KDate>("KDate", "KComparable");
-    registerOnce<KTime>("KTime", "KComparable");
-    registerOnce<KNumber>("KNumber", "KComparable");
-    registerOnce<KPath>("KPath", "KThing");
-    registerOnce<KFileType>("KFileType", "KThing");
-    registerOnce<KDiskObjectReference>("KDiskObjectReference", "KThing");
-    registerOnce<KDirectory>("KDirectory", "KDiskObjectReference");
-    registerOnce<KVolume>("KVolume", "KDiskObjectReference");
-    registerOnce<KFileReference>("KFileReference", "KDiskObjectReference");
-    registerOnce<KFile>("KFile", "KFileReference");
-    registerOnce<KMemoryBlock>("KMemoryBlock", "KThing");
-    registerOnce<KWidePoint>("KWidePoint", "KThing");
-    registerOnce<KWideSize>("KWideSize", "KThing");
-    registerOnce<KWideRectangle>("KWideRectangle", "KThing");
-    registerOnce<KSpeechException>("KSpeechException", "KString");
-    registerOnce<KAbstractMedia>("KAbstractMedia", "KThing");
-    registerOnce<KSoundHiliteMarker>("KSoundHiliteMarker", "KThing");
-    registerOnce<KSoundHiliteMedia>("KSoundHiliteMedia", "KAbstractMedia");
+    bindProgramClasses();
+#ifdef KELVARO_FUZZ_WITH_APPLICATION
+    // The application's constructor registers the classes; it lives to the
+    // end of the run, and is shut down as the program would.
+    KApplicationPtr application(new FuzzApplication());
+    static_cast<FuzzApplication&>(*application).init(KString("KWindow"));
+    std::atexit([] {
+        if (auto* running = static_cast<FuzzApplication*>(KApplication::getApplication())) {
+            running->shutdown();
+            KApplication::releaseApplication();
+        }
+    });
+#else
+    registerProgramClasses();
+    registerFrameworkFileTypes();
+#endif
 }
 
 KFileReferencePtr referenceTo(const std::string& path)
@@ -107,6 +87,12 @@ void aim(KDocument& doc, const std::string& path, int32_t typeCode, bool inMemor
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Entered as the program enters: window classes, the error table.
+    setNativeStartupWin32(nullptr, nullptr, "", kShowNormal, kApplicationIconID);
+    knsEnterKernel();
+    knsSetFatalStopObserver(&abortOnFatalStop);
     registerClasses();
     // Memory-backed when the machine has it: every save syncs its file.
     std::error_code ignored;

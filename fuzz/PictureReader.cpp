@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the picture readers: as a BMP file, as a packed
-// DIB, as the picture inside a stored image, as a whole stored image and
+// Feeds arbitrary bytes to the picture readers: as a BMP, PNG, GIF, TIFF
+// and JPEG file, as a packed DIB, as the picture inside a stored image, as a whole stored image and
 // alpha image, and as a bitmap-data record. Every damaged picture must give
 // an empty image or a reported error: no crash, read past a buffer or huge
 // allocation. A picture that reads is written and read again unchanged.
@@ -129,7 +129,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     registerOnce<KGraphicObject>("KGraphicObject", "KThing");
     registerOnce<KImage>("KImage", "KGraphicObject");
     registerOnce<KAlphaImage>("KAlphaImage", "KImage");
-    for (const char* ext : { "BMP", "PNG" })
+    for (const char* ext : { "BMP", "PNG", "GIF", "TIF", "JPG" })
         if (!KFileTypeHandler::hasAssociation(KString(ext)))
             KFileTypeHandler::makeAssociation(KString(ext), KString("????"), KString("????"), KString(ext));
 
@@ -173,6 +173,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         f.open();
         freeDIB(readDIB(f));
         f.close();
+    }
+
+    // The other picture files, each within the decoding budget.
+    for (const char* name : { "input.png", "input.gif", "input.tif", "input.jpg" }) {
+        writeFile(folder + "/" + name, bytes);
+        KImage image;
+        image.createFromFile(KFileReference(pathOf(name)));
+        if (image.hasBitmap()
+            && int64_t(image.getSize().getWidth()) * image.getSize().getHeight() > (int64_t(64) << 20))
+            std::abort();
     }
 
     // Stored forms: the input as the picture of an image, and as whole blocks.

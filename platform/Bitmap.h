@@ -28,6 +28,11 @@ static_assert(sizeof(BitmapInfoHeader) == 40);
 
 enum : uint32_t { kCompressionNone = 0, kCompressionRle8 = 1, kCompressionRle4 = 2 };
 
+// The largest picture any reader decodes: 32767 pixels a side and 64
+// megapixels in all (256 MB at 32 bits), so that no file costs more.
+constexpr int32_t kMaxImageSide = 32767;
+constexpr int64_t kMaxImagePixels = int64_t(64) << 20;
+
 // Bytes of one row of pixels, padded to a multiple of four.
 constexpr uint32_t dibRowBytes(uint32_t bitCount, int32_t width)
 {

@@ -7,6 +7,7 @@
 
 namespace platform {
 
+class Bitmap;
 class DeviceContext;
 
 // Format codes of the picture files the kit reads.
@@ -31,6 +32,10 @@ public:
     // nothing to draw.
     bool draw(DeviceContext& dc, int32_t x, int32_t y, int32_t width, int32_t height,
         const Rect* clip = nullptr, bool smooth = false) const;
+    // The picture over black as a display-compatible bitmap, handed over
+    // without a copy; the picture is 0 x 0 afterwards. Null when there is
+    // none.
+    std::unique_ptr<Bitmap> takeOpaqueBitmap();
 
 private:
     struct Impl;

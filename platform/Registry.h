@@ -14,10 +14,11 @@
 // keep the case they were made with. Data are kept byte for byte, of any
 // length.
 //
-// Every call reads the store afresh and every change is written at once,
-// into a new file that replaces the old one in one rename, so two programs
-// sharing a store each win value by value. A store file that cannot be read
-// or is damaged counts as empty.
+// A store is read again whenever its file was replaced, and every change is
+// written at once, into a new file that replaces the old one in one rename.
+// A change is made under an advisory lock (the store's ".lock" file) on a
+// fresh read, so two programs sharing a store lose none of each other's
+// values. A store file that cannot be read or is damaged counts as empty.
 //
 // Calls answer ERROR_SUCCESS or one of the error numbers below.
 namespace platform {
@@ -56,6 +57,14 @@ int32_t closeRegistryKey(RegistryKey key);
 // Sets a value of the key, replacing one of that name (in its place).
 int32_t setRegistryValue(
     RegistryKey key, const std::string& name, uint32_t type, const void* data, std::size_t size);
+// Sets several values of the key in one change of the store, as
+// setRegistryValue would one after another.
+struct RegistryValue {
+    std::string name;
+    uint32_t type = REG_NONE;
+    std::vector<uint8_t> data;
+};
+int32_t setRegistryValues(RegistryKey key, const std::vector<RegistryValue>& values);
 int32_t queryRegistryValue(
     RegistryKey key, const std::string& name, uint32_t& type, std::vector<uint8_t>& data);
 // The index-th value of the key in the order they were first set;

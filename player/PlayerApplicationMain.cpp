@@ -1,12 +1,10 @@
-#include "animation/KAnimationClassBinding.h"
+#include "app/setup/ProgramClasses.h"
 #include "app/tape/StandInPageView.h"
 #include "kernel/KApplication.h"
 #include "kernel/KKernel.h"
 #include "kernel/KQuitHook.h"
-#include "multimedia/KMediaClassRegistration.h"
 #include "ui/KWindow.h"
 #include "ui/KWindowEvent.h"
-#include "widgets/KFrameworkBinding.h"
 #include "PlayerFilePlayback.h"
 #include "PlayerTextSpeaking.h"
 #include "speechextras/KLibraryStartup.h"
@@ -20,7 +18,7 @@ public:
     PlayerApplication()
     {
         setName("Kelvaro 3");
-        registerLibraryClasses();
+        registerProgramClasses();
     }
     void startUp() override
     {
@@ -83,9 +81,7 @@ private:
 
 void applicationMain()
 {
-    bindFrameworkLayers();
-    bindMultimediaClasses();
-    bindAnimationClasses();
+    bindProgramClasses();
     switchCharacter = '/';
     KApplicationPtr application(new PlayerApplication());
     application->run("KWindow");

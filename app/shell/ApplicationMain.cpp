@@ -1,17 +1,15 @@
 #include "EditorPreferences.h"
 #include "TestAlertHook.h"
 
-#include "animation/KAnimationClassBinding.h"
+#include "app/setup/ProgramClasses.h"
 #include "app/tape/StandInPageView.h"
 #include "kernel/KApplication.h"
 #include "kernel/KPreferences.h"
 #include "kernel/KKernel.h"
 #include "kernel/KQuitHook.h"
-#include "multimedia/KMediaClassRegistration.h"
 #include "speechextras/KLibraryStartup.h"
 #include "ui/KWindow.h"
 #include "ui/KWindowEvent.h"
-#include "widgets/KFrameworkBinding.h"
 
 namespace {
 
@@ -21,7 +19,7 @@ public:
     EditorApplication()
     {
         setName("Kelvaro 3");
-        registerLibraryClasses();
+        registerProgramClasses();
     }
     void startUp() override
     {
@@ -66,9 +64,7 @@ private:
 
 void applicationMain()
 {
-    bindFrameworkLayers();
-    bindMultimediaClasses();
-    bindAnimationClasses();
+    bindProgramClasses();
     switchCharacter = '/';
     KApplicationPtr application(new EditorApplication());
     application->run("KWindow");

@@ -186,7 +186,7 @@ void KClass::unregisterAll()
 {
     if (!registryHead)
         return;
-    // Most recent first; the root record stays as it was made.
+    // Most recent first, the root last.
     while (registryHead->next) {
         KClass* prev = registryHead;
         while (prev->next->next)
@@ -197,7 +197,17 @@ void KClass::unregisterAll()
             *last->recordSlot = nullptr;
         last->decReferenceCount();
     }
-    if (registryHead->recordSlot && *registryHead->recordSlot == registryHead)
-        *registryHead->recordSlot = nullptr;
+    KClass* root = registryHead;
+    if (root->recordSlot && *root->recordSlot == root)
+        *root->recordSlot = nullptr;
     registryHead = nullptr;
+    root->decReferenceCount();
+}
+
+bool KClass::isStorable() const
+{
+    for (const KClass* c = this; c; c = c->superClass)
+        if (!c->storable)
+            return false;
+    return true;
 }

@@ -47,6 +47,11 @@ public:
     void setVersion(int32_t Version) { version = Version; }
     void setID(int32_t ID) { classID = ID; }
     void generateClassID();
+    // Whether the class reader may create objects of the class: false for a
+    // class without a stored form (the application, windows, managers), and
+    // so for all its subclasses.
+    void setStorable(bool Storable) { storable = Storable; }
+    bool isStorable() const;
 
     // The ID of a class name: the product of its bytes as signed 8-bit
     // values, wrapping in 32 bits; 1 for no name.
@@ -60,6 +65,7 @@ private:
     int32_t version = 1;
     int32_t classID = 0;
     KClass** recordSlot = nullptr;
+    bool storable = true;
 };
 
 // The registration machinery of a registered class X: put K_DECLARE_CLASS(X)

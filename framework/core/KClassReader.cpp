@@ -289,14 +289,14 @@ bool KClassReader::isClassReadable(int32_t ClassID)
     if (ClassID == 0 || !KClass::isIDUsed(ClassID))
         return false;
     KClass* Class = KClass::findClass(ClassID);
-    return Class && Class->getCreateProc();
+    return Class && Class->getCreateProc() && Class->isStorable();
 }
 
 KThing* KClassReader::readObject(KFile& F, int32_t ClassID)
 {
     // One look-up in the registry rather than one per question.
     KClass* Class = ClassID != 0 && KClass::isIDUsed(ClassID) ? KClass::findClass(ClassID) : nullptr;
-    if (!Class || !Class->getCreateProc()) {
+    if (!Class || !Class->getCreateProc() || !Class->isStorable()) {
         skipBlock(F);
         return nullptr;
     }

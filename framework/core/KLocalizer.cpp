@@ -146,6 +146,8 @@ void KLocalizer::removeAll()
 bool KLocalizer::writeDataBase(const KFileReference& File)
 {
     KFile f(File);
+    // Many small values: collected in memory, written at the close.
+    f.setMode(kFileModeWriteToMemory);
     f.resetError();
     f.openReplacing();
     if (!f.isOpen())
@@ -176,6 +178,8 @@ bool KLocalizer::readDataBase(const KFileReference& File)
 {
     KFile f(File);
     removeAll();
+    // Many small values: the file is read whole at the open.
+    f.setMode(kFileModeReadAll);
     f.resetError();
     f.open();
     if (!f.isOpen())
@@ -191,7 +195,6 @@ bool KLocalizer::readDataBase(const KFileReference& File)
         removeAll();
         return false;
     }
-    entries.balance();
     return true;
 }
 
@@ -217,6 +220,10 @@ bool KLocalizer::readEntries(KFile& F)
     const int64_t perEntry = (static_cast<int64_t>(languageCount) + 1) * kMinimumStringBlock;
     if (F.getError() != 0 || entryCount < 0 || entryCount * perEntry > F.getRemaining())
         return false;
+    // Built balanced at once: entries come sorted, and one after another
+    // into the tree they would each walk the whole chain before them.
+    std::vector<KLocalizerStringPtr> read;
+    read.reserve(static_cast<size_t>(entryCount));
     for (int32_t i = 0; i < entryCount; ++i) {
         KLocalizerStringPtr entry(new KLocalizerString());
         entry->readFromFile(F);
@@ -228,8 +235,13 @@ bool KLocalizer::readEntries(KFile& F)
         }
         if (F.getError() != 0)
             return false;
-        entries.insert(*entry);
+        read.push_back(entry);
     }
+    std::vector<KComparable*> sorted;
+    sorted.reserve(read.size());
+    for (KLocalizerStringPtr& entry : read)
+        sorted.push_back(entry.getObjectPointer());
+    entries.assignBalanced(sorted);
     return true;
 }
 

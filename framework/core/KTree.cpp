@@ -5,6 +5,7 @@
 #include "core/KPath.h"
 #include "core/KString.h"
 
+#include <algorithm>
 #include <vector>
 
 K_DEFINE_CLASS(KTreeNode)
@@ -64,6 +65,21 @@ void compress(KTreeNode* Scanner, int32_t R)
         y->setRight(Scanner->getLeft());
         Scanner->setLeft(y);
     }
+}
+
+// The middle entry of [First, Last) at the top, each half below it.
+KTreeNode* buildBalanced(KComparable* const* First, KComparable* const* Last, KTreeNodePtr& Holder)
+{
+    if (First == Last)
+        return nullptr;
+    KComparable* const* middle = First + (Last - First) / 2;
+    Holder.setObject(new KTreeNode());
+    KTreeNode* node = Holder.getObjectPointer();
+    node->setData(**middle);
+    KTreeNodePtr left, right;
+    node->setLeft(buildBalanced(First, middle, left));
+    node->setRight(buildBalanced(middle + 1, Last, right));
+    return node;
 }
 
 } // namespace
@@ -178,6 +194,27 @@ KTree::~KTree() { clear(); }
 void KTree::setRoot(KTreeNode& Node) { root.setObject(Node); }
 
 void KTree::resetRoot() { root.releaseObject(); }
+
+void KTree::assignBalanced(const std::vector<KComparable*>& Entries)
+{
+    clear();
+    std::vector<KComparable*> ordered(Entries);
+    const auto before = [](const KComparable* a, const KComparable* b) { return *a < *b; };
+    if (!std::is_sorted(ordered.begin(), ordered.end(), before))
+        std::stable_sort(ordered.begin(), ordered.end(), before);
+    // A later equal entry goes to the left of an earlier one.
+    for (auto run = ordered.begin(); run != ordered.end();) {
+        auto next = run + 1;
+        while (next != ordered.end() && !before(*run, *next))
+            ++next;
+        std::reverse(run, next);
+        run = next;
+    }
+    KTreeNodePtr top;
+    if (KTreeNode* node = buildBalanced(ordered.data(), ordered.data() + ordered.size(), top))
+        setRoot(*node);
+    count = static_cast<int32_t>(ordered.size());
+}
 
 void KTree::clear()
 {

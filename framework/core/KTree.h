@@ -6,6 +6,7 @@
 #include "core/KThingPtr.h"
 
 #include <cstdint>
+#include <vector>
 
 class KString;
 // One node of a KTree: a counted reference to its entry and an object array
@@ -76,6 +77,10 @@ public:
     int32_t getCount() const { return count; }
     // Rebuilds to minimal height, keeping the order, every node and entry.
     void balance();
+    // Replaces the tree by one of minimal height holding the entries in the
+    // order inserting them one after another would give, in n log n at
+    // worst (n for entries already ascending). The entries are shared.
+    void assignBalanced(const std::vector<KComparable*>& Entries);
     void clear();
 
     // Error 18 for an empty tree; callers test hasRoot first.

@@ -1,5 +1,6 @@
 #include "graphics/KGraphicRegion.h"
 
+#include "core/KClassReader.h"
 #include "kernel/KNativeOS.h"
 
 #include <vector>
@@ -148,6 +149,12 @@ void KGraphicRegion::createPolygonRegion()
 
 void KGraphicRegion::inset(int16_t, int16_t) { knsNotYetImplemented("KGraphicRegion::inset"); }
 
-void KGraphicRegion::readFromFile(KFile&) { knsNotYetImplemented("KGraphicRegion::readFromFile"); }
+void KGraphicRegion::readFromFile(KFile& F)
+{
+    knsNotYetImplemented("KGraphicRegion::readFromFile");
+    // Passed over unread, the block leaves its document partly read.
+    KClassReader::skipBlock(F);
+    KReadTolerance::unfinishedBlocks += 1;
+}
 
 void KGraphicRegion::writeToFile(KFile&, int32_t) { knsNotYetImplemented("KGraphicRegion::writeToFile"); }

@@ -144,11 +144,22 @@ void KImage::create(const KGraphicSize& Size)
     const int16_t w = std::max<int16_t>(Size.getWidth(), 0);
     const int16_t h = std::max<int16_t>(Size.getHeight(), 0);
     auto bitmap = platform::Bitmap::createCompatible(w, h);
+    if (!bitmap)
+        return;
+    adoptBitmap(bitmap.release());
+    // A side of 0 still takes a bitmap of 1: the size says 0.
+    graphicDevice->setBounds(KGraphicRectangle(0, 0, w, h));
+    setSize(KGraphicSize(w, h));
+}
+
+void KImage::adoptBitmap(platform::Bitmap* Bitmap)
+{
+    std::unique_ptr<platform::Bitmap> bitmap(Bitmap);
     auto dc = platform::DeviceContext::createMemory();
-    if (!bitmap || !dc)
+    if (!bitmap || !dc || !nativeImage)
         return;
     nativeImage->previousObject = dc->selectBitmap(bitmap.get());
-    dc->patBlt(0, 0, bitmap->width(), bitmap->height(), platform::kBlackness);
+    const int16_t w = int16_t(bitmap->width()), h = int16_t(bitmap->height());
     nativeImage->bitmap = bitmap.release();
     nativeImage->dc = dc.release();
     graphicDevice->setNativeDevice(createAndInitNativeDeviceWin32(nativeImage->dc));
@@ -279,11 +290,13 @@ void KImage::loadFromKit(const KFileReference& Ref, int32_t Format)
     const KString path = Ref.getPath().getAsNativeString(1);
     platform::ImageKitImage kit(
         std::string_view(path.getText() ? path.getText() : "", size_t(path.getLength())), Format);
-    const int16_t w = int16_t(std::clamp<int32_t>(kit.width(), 0, 32767));
-    const int16_t h = int16_t(std::clamp<int32_t>(kit.height(), 0, 32767));
-    create(KGraphicSize(w, h));
-    if (platform::DeviceContext* dc = getImageContext(); dc && kit.isValid())
-        kit.draw(*dc, 0, 0, w, h, nullptr, false);
+    // The decoded pixels become the picture: a large file costs one copy.
+    if (kit.isValid()) {
+        disposeNativeImage();
+        adoptBitmap(kit.takeOpaqueBitmap().release());
+        return;
+    }
+    create(KGraphicSize(0, 0));
 }
 
 void KImage::loadBMPFile(const KFileReference& Ref)
@@ -440,7 +453,15 @@ void KImage::readFromFile(KFile& F)
             Buffer buffer { uint32_t(rawSize) };
             if (buffer.data && F.read(buffer.data, rawSize) == rawSize) {
                 CheckedDIBWin32 dib;
-                if (checkBMPFile(buffer.data, uint32_t(rawSize), dib))
+                // The stored size is only believed when the picture holds
+                // exactly that many pixels: it is allocated before drawing.
+                // A side of 0 is the one pixel every bitmap has.
+                auto fits = [](int32_t pixels, int16_t side) { return pixels == std::max<int32_t>(side, 1); };
+                if (!checkBMPFile(buffer.data, uint32_t(rawSize), dib))
+                    ;
+                else if (!fits(dib.width, sizeOnDisk.getWidth()) || !fits(dib.height, sizeOnDisk.getHeight()))
+                    KReadTolerance::emptiedElements += 1;
+                else
                     createFromPackedDIB(
                         buffer.data + kBMPFileHeaderSize, uint32_t(rawSize) - kBMPFileHeaderSize, sizeOnDisk);
             }

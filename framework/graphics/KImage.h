@@ -124,6 +124,8 @@ protected:
     platform::DeviceContext* getImageContext() const;
 
 private:
+    // Makes the bitmap the picture, in place of a new one (null: none).
+    void adoptBitmap(platform::Bitmap* Bitmap);
     void loadFromKit(const KFileReference& Ref, int32_t Format);
     void loadBMPFile(const KFileReference& Ref);
     // Writes the picture as a BMP file at the position; the bytes written,

@@ -204,8 +204,13 @@ void KTextBlock::readFromFile(KFile& F)
             F.readShort(readAlignment);
             good = F.getError() == 0;
         }
+        const bool whole = good;
+        good = good && !readLines.getIsDirect();
         for (int32_t i = 0; good && i < readLines.getSize(); ++i)
             good = readLines.hasObjectAt(i) && dynamic_cast<KTextLine*>(&readLines[i]) != nullptr;
+        // A bag of the wrong kind is damage: the document is partly read.
+        if (whole && !good)
+            KReadTolerance::mismatchedBlocks += 1;
         if (good) {
             lines.removeAll();
             lines.appendAll(readLines);

@@ -290,9 +290,21 @@ void KTextLine::readFromFile(KFile& F)
         KBag readRuns;
         readText.readFromFile(F);
         readRuns.readFromFile(F);
-        bool good = F.getError() == 0;
-        for (int32_t i = 0; good && i < readRuns.getSize(); ++i)
-            good = readRuns.hasObjectAt(i) && dynamic_cast<KTextStyleRun*>(&readRuns[i]) != nullptr;
+        const bool whole = F.getError() == 0;
+        // The runs tile the text: none at all, or lengths that add up to it
+        // exactly (summed wide, so that no stored length can wrap).
+        bool good = whole && !readRuns.getIsDirect();
+        int64_t covered = 0;
+        for (int32_t i = 0; good && i < readRuns.getSize(); ++i) {
+            auto* run = readRuns.hasObjectAt(i) ? dynamic_cast<KTextStyleRun*>(&readRuns[i]) : nullptr;
+            good = run && run->getLength() >= 0;
+            if (good)
+                covered += run->getLength();
+        }
+        if (good && readRuns.getSize() > 0 && covered != readText.getLength())
+            good = false;
+        if (whole && !good)
+            KReadTolerance::mismatchedBlocks += 1;
         if (good) {
             text = readText;
             styleRuns.removeAll();

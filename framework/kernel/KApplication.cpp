@@ -287,6 +287,8 @@ void KApplication::parseCommandLine()
             ++i;
     };
     skipSpaces();
+    // After a word "--" every word is a file, whatever it starts with.
+    bool onlyFiles = false;
     while (i < line.size()) {
         if (line[i] == quoteCharacter) {
             const size_t close = line.find(quoteCharacter, i + 1);
@@ -300,7 +302,9 @@ void KApplication::parseCommandLine()
             if (end == std::string::npos)
                 end = line.size();
             const std::string word = line.substr(i, end - i);
-            if (isSwitchWord(word))
+            if (!onlyFiles && word == "--")
+                onlyFiles = true;
+            else if (!onlyFiles && isSwitchWord(word))
                 switchArguments.append(*new KString(word.substr(1).c_str()));
             else
                 fileArguments.append(*new KString(resolvedFileArgument(word)));

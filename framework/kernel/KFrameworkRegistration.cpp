@@ -157,6 +157,13 @@ const KFrameworkClassRow rows[] = {
 };
 constexpr int32_t kRowCount = static_cast<int32_t>(sizeof rows / sizeof rows[0]);
 
+// Classes without a stored form: reading a document never creates one (an
+// application or a manager made by a document would act on the program).
+const char* const unstoredRows[] = { "KClassReader", "KClassWriter", "KMemory", "KLocalizer", "KNativePtr",
+    "KPreferences", "KTree", "KTreeNode", "KTimerManager", "KFileSystem", "KFileTypeHandler", "KGraphicDevice",
+    "KMenuItem", "KMenu", "KMenuBar", "KMenuManager", "KWindowManager", "KDialogHandler", "KPrintingManager",
+    "KSerialPort", "KInteractiveElement", "KEvent", "KEventHandler", "KApplication", "KErrorHandler" };
+
 const char* const moduleRows[] = { "KMemory", "KFileTypeHandler", "KEventHandler", "KErrorHandler" };
 
 KClassBinder binders[kRowCount] = {};
@@ -316,6 +323,9 @@ void registerFrameworkClasses()
         else if (binders[i])
             binders[i](rows[i].name, parent, 1);
     }
+    for (const char* name : unstoredRows)
+        if (KClass::isRegistered(name))
+            KClass::findClass(name)->setStorable(false);
 }
 
 void registerFrameworkFileTypes()

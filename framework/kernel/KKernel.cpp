@@ -79,9 +79,16 @@ std::string knsMakeCommandLine(int argc, const char* const* argv)
         if (!argv[i] || !*argv[i])
             continue;
         const std::string argument = platform::utf8ToCp1252(argv[i]);
+        // The line has no escape for a double quote: an argument that would
+        // not come back whole from it is left out, and said so.
+        const bool spaced = argument.find(' ') != std::string::npos;
+        if (argument.find('"') != std::string::npos && (spaced || argument[0] == '"')) {
+            std::fprintf(stderr, "argument left out, it holds a double quote: %s\n", argv[i]);
+            continue;
+        }
         if (!commandLine.empty())
             commandLine += ' ';
-        if (argument.find(' ') != std::string::npos)
+        if (spaced)
             commandLine += '"' + argument + '"';
         else
             commandLine += argument;

@@ -19,7 +19,9 @@ const char* knsGetWindowManagerClassName();
 KString knsGetCommandLine();
 // The command line rebuilt from the program's arguments (UTF-8, argv[0] left
 // out) as one cp1252 text: arguments joined by spaces, an argument holding a
-// space enclosed in double quotes, empty arguments left out.
+// space enclosed in double quotes, empty arguments left out, and so are
+// (with a message on the standard error) arguments holding a double quote
+// that the line cannot carry: one starting with it or also holding a space.
 std::string knsMakeCommandLine(int argc, const char* const* argv);
 
 // 1024 bytes held from the kernel entry on, freed by the fatal stop so that

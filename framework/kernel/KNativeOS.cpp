@@ -19,6 +19,7 @@ using platform::MessageBoxIcon;
 KApplicationHooks applicationHooks;
 bool applicationHooksInstalled = false;
 void (*screenRestorer)() = nullptr;
+void (*fatalStopObserver)() = nullptr;
 // A plain byte: everything runs on the GUI thread.
 bool fatalStopInProgress = false;
 
@@ -139,6 +140,8 @@ void knsFatalError(const char* caption, const char* text)
     if (!dealtWith)
         askBox(caption, text, MessageBoxIcon::Stop, MessageBoxButtons::Ok, MessageBoxButton::Ok);
     knsCallScreenRestorer();
+    if (fatalStopObserver)
+        fatalStopObserver();
     // A failure must not end as success; destructors of globals are not run
     // over a state that has just been found broken.
     std::fflush(nullptr);
@@ -154,6 +157,8 @@ void knsSetApplicationHooks(const KApplicationHooks* hooks)
 bool knsHasApplicationHooks() { return applicationHooksInstalled; }
 
 void knsSetScreenRestorer(void (*restore)()) { screenRestorer = restore; }
+
+void knsSetFatalStopObserver(void (*observe)()) { fatalStopObserver = observe; }
 
 void knsCallScreenRestorer()
 {

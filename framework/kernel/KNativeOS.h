@@ -69,6 +69,9 @@ bool knsHasApplicationHooks();
 // fatal stop and the kernel exit call it.
 void knsSetScreenRestorer(void (*restore)());
 void knsCallScreenRestorer();
+// Called last on a fatal stop, just before the process ends; null for none.
+// A fuzz run aborts there, so that the input that stopped it is kept.
+void knsSetFatalStopObserver(void (*observe)());
 
 // Platform and system.
 int32_t knsGetPlatform(); // always kPlatformWindows

@@ -8,6 +8,8 @@
 #include <bit>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 K_DEFINE_CLASS(KPreferences)
@@ -222,6 +224,8 @@ void KPreferences::save(const KString& group)
         closeRegistryKey(software);
         return;
     }
+    // The group is written in one change of the store, not one per value.
+    std::vector<RegistryValue> written;
     for (int32_t i = 0; i < values.getSize(); ++i) {
         if (!values.getObjects().hasObjectAt(i) || !values.getNames().hasObjectAt(i))
             continue;
@@ -264,9 +268,9 @@ void KPreferences::save(const KString& group)
             knsNotYetImplemented("KPreferences::save - unimplemented data format");
             continue;
         }
-        // A value that cannot be written is skipped.
-        setRegistryValue(groupKey, name, type, data.data(), data.size());
+        written.push_back(RegistryValue { name, type, std::move(data) });
     }
+    setRegistryValues(groupKey, written);
     closeRegistryKey(groupKey);
     closeRegistryKey(appKey);
     closeRegistryKey(software);
@@ -281,17 +285,21 @@ void KPreferences::load(const KString& group)
     std::string rawName;
     uint32_t type = 0;
     std::vector<uint8_t> data;
+    // Read first, merged in once: setting each value by name would search
+    // and reshape the bag per value.
+    std::vector<std::pair<KString, KVariablePtr>> read;
+    auto take = [&read](const KString& name, KVariable* value) { read.emplace_back(name, KVariablePtr(value)); };
     // Names and data of any length are read: nothing that save wrote is lost.
     for (uint32_t index = 0; enumRegistryValue(groupKey, index, rawName, type, data) == ERROR_SUCCESS;
          ++index) {
         const KString name = stringOf(rawName);
         if (type == REG_SZ) {
             const auto end = std::find(data.begin(), data.end(), uint8_t(0));
-            setString(name, stringOf(std::string(data.begin(), end)));
+            take(name, new KVariable(KString(stringOf(std::string(data.begin(), end)))));
             continue;
         }
         if (type == REG_DWORD && data.size() == 4) {
-            setShort(name, static_cast<int16_t>(getLE(data, 0, 2)));
+            take(name, new KVariable(static_cast<int16_t>(getLE(data, 0, 2))));
             continue;
         }
         if (type != REG_BINARY && type != REG_DWORD) {
@@ -303,19 +311,55 @@ void KPreferences::load(const KString& group)
         const size_t size = data.size();
         const int tag = (type == REG_BINARY && size > 0) ? data[0] : -1;
         if (tag == KVariable::Char && size >= 2)
-            setChar(name, static_cast<char>(data[1]));
+            take(name, new KVariable(static_cast<char>(data[1])));
         else if (tag == KVariable::Bool && size >= 2)
-            setBool(name, data[1] != 0);
+            take(name, new KVariable(data[1] != 0));
         else if (tag == KVariable::Long && size >= 5)
-            setLong(name, static_cast<int32_t>(static_cast<uint32_t>(getLE(data, 1, 4))));
+            take(name, new KVariable(static_cast<int32_t>(static_cast<uint32_t>(getLE(data, 1, 4)))));
         else if (tag == KVariable::Float && size >= 5)
-            setFloat(name, std::bit_cast<float>(static_cast<uint32_t>(getLE(data, 1, 4))));
+            take(name, new KVariable(std::bit_cast<float>(static_cast<uint32_t>(getLE(data, 1, 4)))));
         else if (tag == KVariable::Double && size >= 9)
-            setDouble(name, std::bit_cast<double>(getLE(data, 1, 8)));
+            take(name, new KVariable(std::bit_cast<double>(getLE(data, 1, 8))));
         else
             knsNotYetImplemented("KPreferences::load unimplemented data format");
     }
     closeRegistryKey(groupKey);
+    mergeValues(read);
+}
+
+void KPreferences::mergeValues(const std::vector<std::pair<KString, KVariablePtr>>& read)
+{
+    if (read.empty())
+        return;
+    // As putting each in turn would leave them: held values of other names
+    // in their order, then the read ones in theirs, a later one of a name
+    // winning.
+    std::unordered_map<std::string, size_t> last;
+    for (size_t i = 0; i < read.size(); ++i)
+        last[textOf(read[i].first)] = i;
+    KNamedBag merged;
+    merged.setCaseSensitive(values.isCaseSensitive());
+    const int32_t total = values.getSize() + static_cast<int32_t>(last.size());
+    merged.getNames().setGrowSize(std::max(total, 1));
+    merged.getObjects().setGrowSize(std::max(total, 1));
+    const KBag& names = values.getNames();
+    const KBag& objects = values.getObjects();
+    for (int32_t i = 0; i < values.getSize(); ++i) {
+        if (!names.hasObjectAt(i) || !objects.hasObjectAt(i))
+            continue;
+        const auto& name = static_cast<const KString&>(names[i]);
+        if (!last.count(textOf(name))) {
+            merged.getObjects().append(const_cast<KThing&>(objects[i]));
+            merged.getNames().append(const_cast<KThing&>(names[i]));
+        }
+    }
+    for (size_t i = 0; i < read.size(); ++i) {
+        if (last[textOf(read[i].first)] != i)
+            continue;
+        merged.getObjects().append(*read[i].second);
+        merged.getNames().append(*new KString(read[i].first));
+    }
+    values = merged;
 }
 
 bool KPreferences::exists(const KString& group) const

@@ -4,8 +4,11 @@
 #include "core/KNamedBag.h"
 #include "core/KString.h"
 #include "core/KThingPtr.h"
+#include "core/KVariable.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 class KGraphicRectangle;
 
@@ -72,6 +75,7 @@ public:
 private:
     void putValue(const KString& name, KThing& value);
     bool findValue(const KString& name, KThing*& value) const;
+    void mergeValues(const std::vector<std::pair<KString, KVariablePtr>>& read);
 
     KNamedBag values;
 };

@@ -1,5 +1,6 @@
 #include "kernel/KTimer.h"
 
+#include "core/KClassReader.h"
 #include "core/KError.h"
 #include "kernel/KNativeOS.h"
 #include "kernel/KTimerManager.h"
@@ -30,7 +31,13 @@ KTimer::KTimer(const KTimer& other)
 
 KTimer::~KTimer() { resetTarget(); }
 
-void KTimer::readFromFile(KFile&) { knsNotYetImplemented("KTimer::readFromFile"); }
+void KTimer::readFromFile(KFile& F)
+{
+    knsNotYetImplemented("KTimer::readFromFile");
+    // Passed over unread, the block leaves its document partly read.
+    KClassReader::skipBlock(F);
+    KReadTolerance::unfinishedBlocks += 1;
+}
 
 void KTimer::writeToFile(KFile&, int32_t) { knsNotYetImplemented("KTimer::writeToFile"); }
 

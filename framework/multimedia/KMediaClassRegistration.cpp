@@ -114,4 +114,10 @@ void registerMediaClasses()
     for (int32_t i = 0; i < kRowCount; ++i)
         if (binders[i])
             binders[i](rows[i].name, registeredParent(rows[i].parent), 1);
+    // Without a stored form: reading a document never makes one.
+    for (const char* name : { "KAnimationController", "KAnimationSystem", "KSpriteLayer", "KMediaManager",
+             "KMovieCreation", "KMovieSupport", "KSoundRecorder", "KSoundSupport", "KSpeechSupport",
+             "KMultiMediaLibrary" })
+        if (KClass::isRegistered(name))
+            KClass::findClass(name)->setStorable(false);
 }

@@ -13,17 +13,25 @@ namespace {
     {
         handle = kNoFile;
         int fd;
+        // Opened without blocking, so that a FIFO or a device cannot hold
+        // the program before its type is known.
         do {
-            fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+            fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0)
             return errno;
-        // A folder opens read-only on this system; as a file it is refused.
-        struct stat st;
-        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        // Only regular files are files here; a folder opens read-only on
+        // this system and is refused too.
+        struct stat st {};
+        const int statError = ::fstat(fd, &st) == 0 ? 0 : errno;
+        if (statError || !S_ISREG(st.st_mode)) {
+            const int refusal = statError ? statError : S_ISDIR(st.st_mode) ? EISDIR : EACCES;
             ::close(fd);
-            return EISDIR;
+            return refusal;
         }
+        const int status = ::fcntl(fd, F_GETFL);
+        if (status >= 0)
+            ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
         handle = fd;
         return 0;
     }

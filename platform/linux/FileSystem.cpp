@@ -1,5 +1,6 @@
 #include "platform/FileSystem.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <mutex>
 #include <pwd.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -443,6 +445,57 @@ int createTemporaryFile(const std::string& folder, const std::string& prefix, co
     return 0;
 }
 
+namespace {
+
+    constexpr const char* kSaveSuffix = ".part";
+
+    // A name of our own temporaries of one target: its prefix, six
+    // characters of the random part, the suffix.
+    bool isSaveTemporaryName(const std::string& entry, const std::string& prefix)
+    {
+        const std::size_t suffix = std::strlen(kSaveSuffix);
+        if (entry.size() != prefix.size() + 6 + suffix || entry.compare(0, prefix.size(), prefix) != 0
+            || entry.compare(prefix.size() + 6, suffix, kSaveSuffix) != 0)
+            return false;
+        for (std::size_t i = prefix.size(); i < prefix.size() + 6; ++i)
+            if (!std::isalnum(static_cast<unsigned char>(entry[i])))
+                return false;
+        return true;
+    }
+
+    // Temporaries that a save killed midway left beside its target: ours by
+    // name, regular files of this user, not locked by a save under way, and
+    // not just made (a save locks its file right after making it).
+    void removeStaleTemporaries(const std::string& folder, const std::string& name)
+    {
+        const std::string prefix = helperPrefix(name);
+        DIR* dir = ::opendir(folder.c_str());
+        if (!dir)
+            return;
+        const int dirFd = ::dirfd(dir);
+        const time_t now = ::time(nullptr);
+        while (const dirent* entry = ::readdir(dir)) {
+            if (!isSaveTemporaryName(entry->d_name, prefix))
+                continue;
+            const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            struct stat st {};
+            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid()
+                && now - st.st_mtime >= 5 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                struct stat named {};
+                // Still the file looked at, not one put in its place since.
+                if (::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == st.st_ino
+                    && named.st_dev == st.st_dev)
+                    ::unlinkat(dirFd, entry->d_name, 0);
+            }
+            ::close(fd);
+        }
+        ::closedir(dir);
+    }
+
+}
+
 SafeSave::~SafeSave() { abandon(); }
 
 int SafeSave::begin(const std::string& target)
@@ -464,9 +517,12 @@ int SafeSave::begin(const std::string& target)
         return EISDIR;
     std::string folder, name;
     splitPath(targetPath, folder, name);
-    int r = createTemporaryFile(folder, helperPrefix(name), ".part", temporaryPath, file);
+    removeStaleTemporaries(folder, name);
+    int r = createTemporaryFile(folder, helperPrefix(name), kSaveSuffix, temporaryPath, file);
     if (r != 0)
         return r;
+    // Held until the file is closed: it marks the save as under way.
+    ::flock(file, LOCK_EX | LOCK_NB);
     mode_t mode = exists ? (st.st_mode & 0777) : (0666 & ~currentUmask());
     if (::fchmod(file, mode) != 0) {
         r = errno;

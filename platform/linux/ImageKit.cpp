@@ -19,19 +19,41 @@ namespace platform {
 
 namespace {
 
-    // Decoded pixels, top row first: premultiplied 0xAARRGGBB.
+    bool acceptableSize(uint64_t w, uint64_t h)
+    {
+        return w > 0 && h > 0 && w <= uint64_t(kMaxImageSide) && h <= uint64_t(kMaxImageSide)
+            && w * h <= uint64_t(kMaxImagePixels);
+    }
+
+    // Decoded pixels, top row first: premultiplied 0xAARRGGBB, straight in
+    // the bitmap that keeps them, so that a picture costs one copy.
     struct Picture {
         int32_t width = 0;
         int32_t height = 0;
-        std::vector<uint32_t> px;
+        uint32_t* px = nullptr;
+        std::unique_ptr<Bitmap> bitmap;
         bool hasAlpha = false;
-    };
 
-    bool acceptableSize(uint64_t w, uint64_t h)
-    {
-        return w > 0 && h > 0 && w <= uint64_t(kMaxBitmapSide) && h <= uint64_t(kMaxBitmapSide)
-            && w * h <= uint64_t(kMaxBitmapPixels);
-    }
+        // Only once the sides are within the budget.
+        bool allocate(uint64_t w, uint64_t h)
+        {
+            if (!acceptableSize(w, h))
+                return false;
+            BitmapInfoHeader header;
+            header.width = int32_t(w);
+            header.height = -int32_t(h);
+            header.bitCount = 32;
+            void* bits = nullptr;
+            bitmap = Bitmap::createDIBSection(header, &bits);
+            if (!bitmap || !bits)
+                return false;
+            width = int32_t(w);
+            height = int32_t(h);
+            px = static_cast<uint32_t*>(bits);
+            return true;
+        }
+        size_t count() const { return size_t(width) * size_t(height); }
+    };
 
     uint32_t premultiplied(uint32_t r, uint32_t g, uint32_t b, uint32_t a)
     {
@@ -50,23 +72,21 @@ namespace {
         image.version = PNG_IMAGE_VERSION;
         if (!png_image_begin_read_from_file(&image, path))
             return false;
-        if (!acceptableSize(image.width, image.height)) {
+        if (!out.allocate(image.width, image.height)) {
             png_image_free(&image);
             return false;
         }
+        // Bytes B, G, R, A: the pixel words, straight.
         image.format = PNG_FORMAT_BGRA;
-        std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(image));
-        if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) {
+        if (!png_image_finish_read(&image, nullptr, out.px, png_int_32(out.width) * 4, nullptr)) {
             png_image_free(&image);
             return false;
         }
-        out.width = int32_t(image.width);
-        out.height = int32_t(image.height);
-        out.px.resize(size_t(out.width) * size_t(out.height));
-        for (size_t i = 0; i < out.px.size(); ++i) {
-            const uint8_t* p = bytes.data() + 4 * i;
-            out.px[i] = premultiplied(p[2], p[1], p[0], p[3]);
-            out.hasAlpha |= p[3] != 255;
+        for (size_t i = 0; i < out.count(); ++i) {
+            const uint32_t p = out.px[i];
+            const uint32_t a = p >> 24;
+            out.px[i] = premultiplied((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF, a);
+            out.hasAlpha |= a != 255;
         }
         return true;
     }
@@ -97,27 +117,32 @@ namespace {
             return false;
         }
         jpeg_create_decompress(&info);
+        // A progressive file holds its whole picture while decoding: no
+        // more than the budget's worth.
+        info.mem->max_memory_to_use = long(kMaxImagePixels) * 4;
         jpeg_stdio_src(&info, file);
         jpeg_read_header(&info, TRUE);
         const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
         info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
-        jpeg_start_decompress(&info);
-        if (!acceptableSize(info.output_width, info.output_height)
-            || info.output_components != (cmyk ? 4 : 3)) {
+        jpeg_calc_output_dimensions(&info);
+        if (!acceptableSize(info.output_width, info.output_height)) {
             jpeg_destroy_decompress(&info);
             std::fclose(file);
             return false;
         }
-        out.width = int32_t(info.output_width);
-        out.height = int32_t(info.output_height);
-        out.px.resize(size_t(out.width) * size_t(out.height));
+        jpeg_start_decompress(&info);
+        if (info.output_components != (cmyk ? 4 : 3) || !out.allocate(info.output_width, info.output_height)) {
+            jpeg_destroy_decompress(&info);
+            std::fclose(file);
+            return false;
+        }
         row.resize(size_t(out.width) * size_t(info.output_components));
         while (info.output_scanline < info.output_height) {
             JSAMPROW rows[1] = { row.data() };
             const int32_t y = int32_t(info.output_scanline);
             if (jpeg_read_scanlines(&info, rows, 1) != 1)
                 break;
-            uint32_t* o = out.px.data() + size_t(y) * size_t(out.width);
+            uint32_t* o = out.px + size_t(y) * size_t(out.width);
             for (int32_t x = 0; x < out.width; ++x) {
                 if (cmyk) {
                     // Stored inverted, as the usual writers leave it.
@@ -144,11 +169,10 @@ namespace {
         const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
         if (!map || desc.Width <= 0 || desc.Height <= 0 || !acceptableSize(desc.Width, desc.Height))
             return false;
-        if (out.width <= 0 || out.height <= 0) {
-            out.width = desc.Width;
-            out.height = desc.Height;
-        }
-        out.px.assign(size_t(out.width) * size_t(out.height), 0);
+        // A picture of no screen size takes its own.
+        if (!out.px && !out.allocate(uint32_t(out.width > 0 ? out.width : desc.Width),
+                uint32_t(out.height > 0 ? out.height : desc.Height)))
+            return false;
         std::vector<GifPixelType> line(size_t(desc.Width));
         std::vector<int> order;
         if (desc.Interlace) {
@@ -167,7 +191,7 @@ namespace {
             const int32_t cy = desc.Top + y;
             if (cy < 0 || cy >= out.height)
                 continue;
-            uint32_t* o = out.px.data() + size_t(cy) * size_t(out.width);
+            uint32_t* o = out.px + size_t(cy) * size_t(out.width);
             for (int x = 0; x < desc.Width; ++x) {
                 const int32_t cx = desc.Left + x;
                 const int index = line[size_t(x)];
@@ -178,7 +202,7 @@ namespace {
                 ++covered;
             }
         }
-        out.hasAlpha = covered < out.px.size();
+        out.hasAlpha = covered < out.count();
         return true;
     }
 
@@ -191,8 +215,8 @@ namespace {
         bool ok = false;
         int transparent = -1;
         if (acceptableSize(uint32_t(std::max(gif->SWidth, 1)), uint32_t(std::max(gif->SHeight, 1)))) {
-            out.width = gif->SWidth;
-            out.height = gif->SHeight;
+            out.width = std::max(gif->SWidth, 0);
+            out.height = std::max(gif->SHeight, 0);
             // The first picture of the file, with its graphic control's transparency.
             for (bool done = false; !done;) {
                 GifRecordType type;
@@ -234,27 +258,24 @@ namespace {
             return true;
         }();
         (void)quiet;
-        TIFF* tiff = TIFFOpen(path, "r");
+        // The library's own buffers stay within the budget too.
+        TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+        TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(kMaxImagePixels) * 4);
+        TIFF* tiff = TIFFOpenExt(path, "r", options);
+        TIFFOpenOptionsFree(options);
         if (!tiff)
             return false;
         uint32_t w = 0, h = 0;
+        // Asked for top row first; the colours come premultiplied.
         bool ok = TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &w) && TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &h)
-            && acceptableSize(w, h);
-        std::vector<uint32_t> raster;
-        if (ok) {
-            raster.resize(size_t(w) * size_t(h));
-            // Asked for top row first; the colours come premultiplied.
-            ok = TIFFReadRGBAImageOriented(tiff, w, h, raster.data(), ORIENTATION_TOPLEFT, 0) != 0;
-        }
+            && out.allocate(w, h)
+            && TIFFReadRGBAImageOriented(tiff, w, h, out.px, ORIENTATION_TOPLEFT, 0) != 0;
         TIFFClose(tiff);
         if (!ok)
             return false;
-        out.width = int32_t(w);
-        out.height = int32_t(h);
-        out.px.resize(raster.size());
-        for (size_t i = 0; i < raster.size(); ++i) {
-            uint32_t p = raster[i];
-            uint32_t a = TIFFGetA(p);
+        for (size_t i = 0; i < out.count(); ++i) {
+            const uint32_t p = out.px[i];
+            const uint32_t a = TIFFGetA(p);
             out.px[i] = (a << 24) | (TIFFGetR(p) << 16) | (TIFFGetG(p) << 8) | TIFFGetB(p);
             out.hasAlpha |= a != 255;
         }
@@ -290,21 +311,28 @@ ImageKitImage::ImageKitImage(std::string_view path, int32_t format)
     default:
         break;
     }
-    if (!ok || !acceptableSize(uint32_t(std::max(picture.width, 0)), uint32_t(std::max(picture.height, 0))))
+    if (!ok || !picture.bitmap)
         return;
-    BitmapInfoHeader header;
-    header.width = picture.width;
-    header.height = -picture.height;
-    header.bitCount = 32;
-    void* bits = nullptr;
-    d->bitmap = Bitmap::createDIBSection(header, &bits);
-    if (!d->bitmap)
-        return;
-    std::memcpy(bits, picture.px.data(), picture.px.size() * 4);
+    d->bitmap = std::move(picture.bitmap);
     d->hasAlpha = picture.hasAlpha;
 }
 
 ImageKitImage::~ImageKitImage() = default;
+
+std::unique_ptr<Bitmap> ImageKitImage::takeOpaqueBitmap()
+{
+    if (!d->bitmap)
+        return nullptr;
+    Bitmap::Impl& b = d->bitmap->impl();
+    uint32_t* px = b.storage.get();
+    // Premultiplied colours over black are the colours themselves.
+    for (size_t i = 0, n = size_t(b.width) * size_t(b.height); i < n; ++i)
+        px[i] = 0xFF000000u | (px[i] & 0x00FFFFFFu);
+    b.section = false;
+    b.alphaFill = 0xFF000000u;
+    d->hasAlpha = false;
+    return std::move(d->bitmap);
+}
 
 int32_t ImageKitImage::width() const { return d->bitmap ? d->bitmap->width() : 0; }
 int32_t ImageKitImage::height() const { return d->bitmap ? d->bitmap->height() : 0; }

@@ -102,6 +102,55 @@ namespace {
 
 }
 
+namespace {
+
+    // Where a fallback folder is recorded, so that every program of this
+    // user finds the same one: a file in the user's own cache folder.
+    std::string fallbackRecordPath()
+    {
+        std::string cache;
+        if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/')
+            cache = xdg;
+        else if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+            cache = std::string(home) + "/.cache";
+        else
+            return {};
+        mkdir(cache.c_str(), 0700);
+        const std::string folder = cache + "/kelvaro";
+        mkdir(folder.c_str(), 0700);
+        if (!isPrivateFolder(folder))
+            return {};
+        return folder + "/mailslot-folder";
+    }
+
+    std::string readRecord(const std::string& path)
+    {
+        const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return {};
+        char buffer[4096];
+        const ssize_t n = read(fd, buffer, sizeof buffer - 1);
+        close(fd);
+        if (n <= 0)
+            return {};
+        return std::string(buffer, static_cast<size_t>(n));
+    }
+
+    void writeRecord(const std::string& path, const std::string& folder)
+    {
+        // Whole or not at all: written aside, then renamed over the record.
+        std::string temporary = path + ".XXXXXX";
+        const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+        if (fd < 0)
+            return;
+        const bool written = write(fd, folder.data(), folder.size()) == ssize_t(folder.size());
+        close(fd);
+        if (!written || rename(temporary.c_str(), path.c_str()) != 0)
+            unlink(temporary.c_str());
+    }
+
+}
+
 std::string getMailslotFolder()
 {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
@@ -111,9 +160,31 @@ std::string getMailslotFolder()
     const char* temporary = std::getenv("TMPDIR");
     std::string base = temporary && temporary[0] == '/' ? temporary : "/tmp";
     const std::string folder = base + "/kelvaro-" + std::to_string(geteuid());
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    if ((mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) && isPrivateFolder(folder))
+        return folder;
+    // Someone else holds the name: a folder of a random name takes its
+    // place, recorded where only this user writes. Without such a place
+    // this program alone uses it.
+    static std::string unrecorded;
+    const std::string record = fallbackRecordPath();
+    const std::string recorded = record.empty() ? unrecorded : readRecord(record);
+    if (!recorded.empty() && recorded.compare(0, folder.size() + 1, folder + "-") == 0 && isPrivateFolder(recorded))
+        return recorded;
+    std::string fresh = folder + "-XXXXXX";
+    if (!mkdtemp(fresh.data()))
         return {};
-    return isPrivateFolder(folder) ? folder : std::string();
+    if (record.empty()) {
+        unrecorded = fresh;
+        return fresh;
+    }
+    writeRecord(record, fresh);
+    // Two programs starting together: the record that stands wins.
+    const std::string standing = readRecord(record);
+    if (standing != fresh && isPrivateFolder(standing)) {
+        rmdir(fresh.c_str());
+        return standing;
+    }
+    return fresh;
 }
 
 MailslotHandle createMailslot(std::string_view name)

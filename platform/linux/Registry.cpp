@@ -3,13 +3,16 @@
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 
 namespace platform {
 
@@ -31,13 +34,37 @@ namespace {
         std::vector<uint8_t> data;
     };
 
+    std::string lowerAscii(const std::string& text);
+
     struct Key {
         std::string path; // components joined by "\", as first made
         std::vector<Value> values;
+        // Lower-case name to position in values.
+        std::unordered_map<std::string, std::size_t> index;
+
+        Value* find(const std::string& name)
+        {
+            auto it = index.find(lowerAscii(name));
+            return it == index.end() ? nullptr : &values[it->second];
+        }
+        // Replaces the value of that name in its place, keeping the name's
+        // first case, or adds it at the end.
+        void put(Value value)
+        {
+            auto [it, added] = index.emplace(lowerAscii(value.name), values.size());
+            if (added) {
+                values.push_back(std::move(value));
+                return;
+            }
+            value.name = values[it->second].name;
+            values[it->second] = std::move(value);
+        }
     };
 
     struct Store {
         std::vector<Key> keys;
+        // Lower-case path to position in keys.
+        std::unordered_map<std::string, std::size_t> index;
     };
 
     enum Root : int {
@@ -220,18 +247,16 @@ namespace {
 
     Key* findKey(Store& store, const std::string& path)
     {
-        for (Key& key : store.keys)
-            if (sameName(key.path, path))
-                return &key;
-        return nullptr;
+        auto it = store.index.find(lowerAscii(path));
+        return it == store.index.end() ? nullptr : &store.keys[it->second];
     }
 
     Key& makeKey(Store& store, const std::string& path)
     {
-        if (Key* key = findKey(store, path))
-            return *key;
-        store.keys.push_back(Key { path, {} });
-        return store.keys.back();
+        auto [it, added] = store.index.emplace(lowerAscii(path), store.keys.size());
+        if (added)
+            store.keys.push_back(Key { path, {}, {} });
+        return store.keys[it->second];
     }
 
     bool parseStore(const std::vector<uint8_t>& bytes, Store& store)
@@ -260,15 +285,12 @@ namespace {
                 Value value;
                 if (!in.text(value.name) || !in.u32(value.type) || !in.bytes(value.data))
                     return false;
+                // A later record of the name wins, in the first one's place.
                 Key& key = makeKey(store, path);
-                bool replaced = false;
-                for (Value& v : key.values)
-                    if (sameName(v.name, value.name)) {
-                        v = value;
-                        replaced = true;
-                    }
-                if (!replaced)
-                    key.values.push_back(std::move(value));
+                if (Value* v = key.find(value.name))
+                    v->data = std::move(value.data), v->type = value.type;
+                else
+                    key.put(std::move(value));
             } else {
                 return false;
             }
@@ -276,11 +298,37 @@ namespace {
         return in.atEnd();
     }
 
+    // What identifies one version of a store file: every save puts a new
+    // file in its place.
+    struct FileStamp {
+        bool exists = false;
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        int64_t modified = 0;
+        int64_t changed = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+
+    FileStamp stampOf(const std::string& path)
+    {
+        FileStamp stamp;
+        struct stat st {};
+        if (path.empty() || ::stat(path.c_str(), &st) != 0)
+            return stamp;
+        stamp.exists = true;
+        stamp.device = st.st_dev;
+        stamp.inode = st.st_ino;
+        stamp.size = st.st_size;
+        stamp.modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        stamp.changed = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+        return stamp;
+    }
+
     // A missing, unreadable or damaged file is an empty store.
-    Store loadStore(int root)
+    Store readStore(const std::string& path)
     {
         Store store;
-        const std::string path = storePath(root);
         FileHandle file = kNoFile;
         if (path.empty() || openFile(path, FileAccess::Read, file) != 0)
             return store;
@@ -294,9 +342,37 @@ namespace {
         }
         closeFile(file);
         if (!parseStore(bytes, store))
-            store.keys.clear();
+            store = Store();
         return store;
     }
+
+    // Each store is read once and again only when its file was replaced,
+    // so that walking a key's values does not read the file per value.
+    struct CachedStore {
+        std::string path;
+        FileStamp stamp;
+        bool loaded = false;
+        Store store;
+    };
+    CachedStore cachedStores[3];
+
+    Store& loadStore(int root)
+    {
+        CachedStore& cache = cachedStores[root == kMachineRoot ? kMachineRoot : kUserRoot];
+        const std::string path = storePath(root);
+        const FileStamp stamp = stampOf(path);
+        if (!cache.loaded || cache.path != path || !(cache.stamp == stamp)) {
+            cache.store = readStore(path);
+            cache.path = path;
+            // Stamped before reading would miss a save in between; after
+            // reading, a save in between is read next time.
+            cache.stamp = stamp == stampOf(path) ? stamp : FileStamp {};
+            cache.loaded = cache.stamp.exists || !stamp.exists;
+        }
+        return cache.store;
+    }
+
+    void forgetStore(int root) { cachedStores[root == kMachineRoot ? kMachineRoot : kUserRoot].loaded = false; }
 
     void putU32(std::vector<uint8_t>& out, uint32_t v)
     {
@@ -357,17 +433,64 @@ namespace {
         if (root != kUserRoot)
             return ERROR_ACCESS_DENIED;
         const std::string path = storePath(root);
-        if (path.empty() || !makeFolders(path.substr(0, path.rfind('/') + 1)))
-            return ERROR_WRITE_FAULT;
         const std::vector<uint8_t> bytes = serializeStore(store);
         SafeSave save;
-        if (save.begin(path) != 0)
+        if (path.empty() || save.begin(path) != 0) {
+            forgetStore(root);
             return ERROR_WRITE_FAULT;
+        }
         std::size_t done = 0;
-        if (writeFile(save.handle(), bytes.data(), bytes.size(), done) != 0 || done != bytes.size())
+        if (writeFile(save.handle(), bytes.data(), bytes.size(), done) != 0 || done != bytes.size()
+            || save.commit() != 0) {
+            forgetStore(root);
             return ERROR_WRITE_FAULT;
-        return save.commit() == 0 ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+        }
+        // What was written is what the cache holds; another writer waits
+        // for the lock, so the new file is ours.
+        CachedStore& cache = cachedStores[kUserRoot];
+        cache.stamp = stampOf(path);
+        cache.path = path;
+        cache.loaded = cache.stamp.exists;
+        return ERROR_SUCCESS;
     }
+
+    // Held while one change is made: the store is read again under it, so
+    // that programs changing the store at once lose none of each other's
+    // values. The lock is on a file of its own, which saves never replace.
+    class StoreLock {
+    public:
+        explicit StoreLock(int root)
+        {
+            const std::string path = storePath(root);
+            if (root != kUserRoot || path.empty() || !makeFolders(path.substr(0, path.rfind('/') + 1)))
+                return;
+            const std::string lockPath = path + ".lock";
+            do {
+                fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+            } while (fd < 0 && errno == EINTR);
+            if (fd < 0)
+                return;
+            int r;
+            do {
+                r = ::flock(fd, LOCK_EX);
+            } while (r != 0 && errno == EINTR);
+            if (r != 0) {
+                ::close(fd);
+                fd = -1;
+            }
+        }
+        ~StoreLock()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+        StoreLock(const StoreLock&) = delete;
+        StoreLock& operator=(const StoreLock&) = delete;
+        bool held() const { return fd >= 0; }
+
+    private:
+        int fd = -1;
+    };
 
     bool keyExists(Store& store, const std::string& path)
     {
@@ -413,7 +536,7 @@ int32_t openRegistryKey(RegistryKey parent, const std::string& subKey, RegistryK
     if (!resolve(parent, base))
         return ERROR_INVALID_HANDLE;
     const std::string path = joinPath(base.path, subKey);
-    Store store = loadStore(base.root);
+    Store& store = loadStore(base.root);
     if (!keyExists(store, path))
         return ERROR_FILE_NOT_FOUND;
     result = newHandle(base.root, path);
@@ -427,10 +550,13 @@ int32_t createRegistryKey(RegistryKey parent, const std::string& subKey, Registr
     if (!resolve(parent, base))
         return ERROR_INVALID_HANDLE;
     const std::string path = joinPath(base.path, subKey);
-    Store store = loadStore(base.root);
-    if (!keyExists(store, path)) {
+    if (!keyExists(loadStore(base.root), path)) {
         if (base.root != kUserRoot)
             return ERROR_ACCESS_DENIED;
+        StoreLock lock(base.root);
+        if (!lock.held())
+            return ERROR_WRITE_FAULT;
+        Store& store = loadStore(base.root);
         makeKey(store, path);
         if (const int32_t r = saveStore(base.root, store); r != ERROR_SUCCESS)
             return r;
@@ -456,20 +582,32 @@ int32_t setRegistryValue(
         return ERROR_ACCESS_DENIED;
     if ((size > 0 && !data) || size > UINT32_MAX)
         return ERROR_INVALID_PARAMETER;
-    Store store = loadStore(open.root);
-    Key& target = makeKey(store, open.path);
+    StoreLock lock(open.root);
+    if (!lock.held())
+        return ERROR_WRITE_FAULT;
+    Store& store = loadStore(open.root);
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    Value value { name, type, std::vector<uint8_t>(bytes, bytes + size) };
-    bool replaced = false;
-    for (Value& v : target.values)
-        if (sameName(v.name, name)) {
-            value.name = v.name;
-            v = std::move(value);
-            replaced = true;
-            break;
-        }
-    if (!replaced)
-        target.values.push_back(std::move(value));
+    makeKey(store, open.path).put(Value { name, type, std::vector<uint8_t>(bytes, bytes + size) });
+    return saveStore(open.root, store);
+}
+
+int32_t setRegistryValues(RegistryKey key, const std::vector<RegistryValue>& values)
+{
+    OpenKey open;
+    if (!resolve(key, open))
+        return ERROR_INVALID_HANDLE;
+    if (open.root != kUserRoot)
+        return ERROR_ACCESS_DENIED;
+    for (const RegistryValue& value : values)
+        if (value.data.size() > UINT32_MAX)
+            return ERROR_INVALID_PARAMETER;
+    StoreLock lock(open.root);
+    if (!lock.held())
+        return ERROR_WRITE_FAULT;
+    Store& store = loadStore(open.root);
+    Key& target = makeKey(store, open.path);
+    for (const RegistryValue& value : values)
+        target.put(Value { value.name, value.type, value.data });
     return saveStore(open.root, store);
 }
 
@@ -479,14 +617,12 @@ int32_t queryRegistryValue(
     OpenKey open;
     if (!resolve(key, open))
         return ERROR_INVALID_HANDLE;
-    Store store = loadStore(open.root);
-    if (Key* k = findKey(store, open.path))
-        for (const Value& v : k->values)
-            if (sameName(v.name, name)) {
-                type = v.type;
-                data = v.data;
-                return ERROR_SUCCESS;
-            }
+    if (Key* k = findKey(loadStore(open.root), open.path))
+        if (const Value* v = k->find(name)) {
+            type = v->type;
+            data = v->data;
+            return ERROR_SUCCESS;
+        }
     return ERROR_FILE_NOT_FOUND;
 }
 
@@ -496,8 +632,7 @@ int32_t enumRegistryValue(
     OpenKey open;
     if (!resolve(key, open))
         return ERROR_INVALID_HANDLE;
-    Store store = loadStore(open.root);
-    Key* k = findKey(store, open.path);
+    Key* k = findKey(loadStore(open.root), open.path);
     if (!k || index >= k->values.size())
         return ERROR_NO_MORE_ITEMS;
     const Value& v = k->values[index];

@@ -132,14 +132,13 @@ TEST_F(ClassRegistry, UnregisteredClassReports)
     EXPECT_EQ(errors.codes(), std::vector<int32_t> { 28 });
 }
 
-TEST_F(ClassRegistry, UnregisterReleasesAllButTheRoot)
+// The root record goes too: the sanitizer run's leak check sees the rest.
+TEST_F(ClassRegistry, UnregisterReleasesEveryRecord)
 {
     KClass* dog = Dog::getStaticClass();
-    KClass* root = KClass::getFirstClass();
     EXPECT_EQ(dog->getReferenceCount(), 2);
     KClass::unregisterAll();
     EXPECT_EQ(KClass::getFirstClass(), nullptr);
-    EXPECT_EQ(root->getReferenceCount(), 2) << "the root record is not released";
     ErrorRecorder errors;
     EXPECT_EQ(Dog::getStaticClass(), nullptr) << "no class keeps a released record";
     EXPECT_FALSE(KThing().isClassRegistered());

@@ -261,6 +261,43 @@ TEST_F(TreeTest, BalanceGivesMinimalHeightAndKeepsOrderCountAndReferences)
     }
 }
 
+// Built at once from a list: minimal height, and the order inserting the
+// entries one by one gives, equal ones included (a later one first).
+TEST_F(TreeTest, AssigningBalancedKeepsTheOrderOfInsertion)
+{
+    std::mt19937 random(11);
+    std::vector<std::vector<int32_t>> lists = { {}, { 5 }, { 1, 2, 3, 4, 5, 6, 7, 8 }, { 9, 7, 5, 3, 1 },
+        { 3, 1, 3, 2, 3, 1 } };
+    std::vector<int32_t> shuffled(1000);
+    for (size_t i = 0; i < shuffled.size(); ++i)
+        shuffled[i] = int32_t(i % 300);
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    lists.push_back(shuffled);
+    for (const std::vector<int32_t>& values : lists) {
+        SCOPED_TRACE(testing::PrintToString(values.size()));
+        KTree inserted;
+        std::vector<KComparablePtr> held;
+        std::vector<KComparable*> entries;
+        for (size_t i = 0; i < values.size(); ++i) {
+            held.emplace_back(new TreeTestValue(values[i], int32_t(i)));
+            entries.push_back(held.back().getObjectPointer());
+            inserted.insert(*entries.back());
+        }
+        KTree built;
+        built.insert(*new TreeTestValue(-1));
+        built.assignBalanced(entries);
+        EXPECT_EQ(built.getCount(), int32_t(values.size()));
+        int32_t expectedHeight = 0;
+        for (size_t m = values.size(); m > 0; m /= 2)
+            ++expectedHeight;
+        KTreeNode* top = built.hasRoot() ? &built.getRoot() : nullptr;
+        EXPECT_EQ(heightOf(top), expectedHeight);
+        for (int32_t i = 0; i < int32_t(values.size()); ++i) {
+            ASSERT_EQ(&built.getNodeAt(i)->getData(), &inserted.getNodeAt(i)->getData()) << "at " << i;
+        }
+    }
+}
+
 TEST_F(TreeTest, BalanceSpreadsTheBottomLeavesEvenly)
 {
     struct Case {

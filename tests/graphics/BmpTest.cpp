@@ -4,6 +4,14 @@
 #include "platform/Bitmap.h"
 #include "platform/GraphicDevice.h"
 
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
 using namespace imagetest;
 
 namespace {
@@ -84,17 +92,30 @@ TEST_F(BmpTest, WriteFailuresAreReported)
     EXPECT_EQ(result, 0);
     freeDIB(shortDIB);
 
-    // A device that takes no bytes.
-    if (std::filesystem::exists("/dev/full")) {
+    // A file that takes no bytes, as on a full disk.
+    {
+        const std::filesystem::path path
+            = std::filesystem::temp_directory_path() / ("kelvaro-bmp-full-" + std::to_string(::getpid()));
+        std::ofstream(path).close();
         HDIB dib = createDIB(2, 2, 24);
         KPath full;
-        full.setFromNativeString(KString("/dev/full"));
+        full.setFromNativeString(KString(path.string().c_str()));
         KFile f(full);
         f.open();
         ASSERT_TRUE(f.isOpen());
-        EXPECT_EQ(writeDIB(dib, f), 0);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved {};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit none = saved;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &none);
+        const int result = writeDIB(dib, f);
         f.close();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, SIG_DFL);
+        EXPECT_EQ(result, 0);
         freeDIB(dib);
+        std::filesystem::remove(path);
     }
     KFile closed;
     EXPECT_EQ(writeDIB(nullptr, closed), 0);

@@ -9,6 +9,9 @@
 
 #include <cstdio>
 
+#include <sys/resource.h>
+#include <zlib.h>
+
 #include <jpeglib.h>
 
 using namespace imagetest;
@@ -207,6 +210,90 @@ TEST_F(ImageFileTest, ReadsPicturesOfTheImageKit)
     ASSERT_EQ(jpeg.getSize(), KGraphicSize(16, 8));
     expectNear(pixelOf(jpeg, 2, 4), kJpegLeft);
     expectNear(pixelOf(jpeg, 13, 4), kJpegRight);
+}
+
+// The most memory the process has held so far, in MB.
+long peakMegabytes()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+Bytes be32(uint32_t v) { return { uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v) }; }
+
+Bytes pngChunk(const char* type, const Bytes& data)
+{
+    Bytes typed = cat({ Bytes(type, type + 4), data });
+    return cat({ be32(uint32_t(data.size())), typed, be32(uint32_t(crc32(0, typed.data(), uInt(typed.size())))) });
+}
+
+// A black-and-white PNG: one bit a pixel, so that even a large picture is
+// a small file. Without rows it is a header that claims the size.
+Bytes bilevelPng(uint32_t width, uint32_t height, bool withRows)
+{
+    const Bytes header = cat({ be32(width), be32(height), Bytes { 1, 0, 0, 0, 0 } });
+    Bytes out = cat({ Bytes { 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A }, pngChunk("IHDR", header) });
+    if (withRows) {
+        const size_t row = 1 + (width + 7) / 8;
+        Bytes raw(row * height, 0x55);
+        for (size_t y = 0; y < height; ++y)
+            raw[y * row] = 0;
+        uLongf packedSize = compressBound(uLong(raw.size()));
+        Bytes packed(packedSize);
+        compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), 9);
+        packed.resize(packedSize);
+        out = cat({ out, pngChunk("IDAT", packed) });
+    }
+    return cat({ out, pngChunk("IEND", {}) });
+}
+
+// Files that claim a picture far beyond their bytes are refused before
+// anything of that size is made.
+TEST_F(ImageFileTest, HeadersClaimingHugePicturesCostNothing)
+{
+    const Bytes gif = cat({ Bytes { 'G', 'I', 'F', '8', '9', 'a' }, le16(16384), le16(16384), Bytes { 0x80, 0, 0 },
+        Bytes { 0, 0, 0, 0xFF, 0xFF, 0xFF }, Bytes { ',' }, le16(0), le16(0), le16(16384), le16(16384), Bytes { 0 } });
+    auto entry = [](uint16_t tag, uint16_t type, uint32_t value) { return cat({ le16(tag), le16(type), le32(1), le32(value) }); };
+    const Bytes tiff = cat({ Bytes { 'I', 'I', 42, 0 }, le32(8), le16(9), entry(256, 4, 16384), entry(257, 4, 16384),
+        entry(258, 3, 8), entry(259, 3, 1), entry(262, 3, 2), entry(273, 4, 200), entry(277, 3, 3),
+        entry(278, 4, 16384), entry(279, 4, 100), le32(0) });
+    save("huge.png", bilevelPng(16384, 16384, false));
+    save("huge.gif", gif);
+    save("huge.tif", tiff);
+    for (const char* name : { "huge.png", "huge.gif", "huge.tif" }) {
+        SCOPED_TRACE(name);
+        const long before = peakMegabytes();
+        ErrorRecorder errors;
+        KImage image;
+        image.createFromFile(ref(name));
+        EXPECT_FALSE(image.hasBitmap() && image.getSize().getWidth() > 0);
+        EXPECT_LT(peakMegabytes() - before, 32);
+    }
+}
+
+// A picture within the budget of 64 megapixels is decoded into the one
+// bitmap the image keeps; beyond it, a small file of many pixels is refused.
+TEST_F(ImageFileTest, PicturesDecodeOnceWithinTheBudget)
+{
+    save("within.png", bilevelPng(4096, 4096, true));
+    save("beyond.png", bilevelPng(8193, 8192, true));
+    const long before = peakMegabytes();
+    {
+        KImage image;
+        image.createFromFile(ref("within.png"));
+        ASSERT_EQ(image.getSize(), KGraphicSize(4096, 4096));
+        // Bits 0101...: black, then white.
+        EXPECT_EQ(pixelOf(image, 0, 7), 0x000000u);
+        EXPECT_EQ(pixelOf(image, 1, 7), 0xFFFFFFu);
+    }
+    // 64 MB of pixels, once.
+    EXPECT_LT(peakMegabytes() - before, 100);
+
+    ErrorRecorder errors;
+    KImage beyond;
+    beyond.createFromFile(ref("beyond.png"));
+    EXPECT_FALSE(beyond.hasBitmap() && beyond.getSize().getWidth() > 0);
 }
 
 TEST_F(ImageFileTest, TypesFollowTheExtensionInAnyCase)

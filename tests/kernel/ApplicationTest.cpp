@@ -103,6 +103,9 @@ TEST_F(ApplicationTest, CommandLineSplitsIntoFilesAndSwitches)
         { "/P /PQ /1 /home/x -", { "/PQ", "/1", "/home/x", here + "-" }, { "P" } },
         { "\"/tmp/unclosed name /S", { "/tmp/unclosed name /S" }, {} },
         { "a\"b c/d", { here + "a\"b", here + "c/d" }, {} },
+        // After "--" every word is a file, switch-like or not.
+        { "/S -- -x /a \"/tmp/b c\" -- /Q", { here + "-x", "/a", "/tmp/b c", here + "--", "/Q" }, { "S" } },
+        { "\"--\" -x", { here + "--" }, { "x" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -124,6 +125,10 @@ TEST_F(KernelEntryTest, CommandLineIsRebuiltFromTheArguments)
         {{"prog", "/splash", "My Story.tpd"}, "/splash \"My Story.tpd\""},
         {{"prog", "caf\xC3\xA9.tpd"}, "caf\xE9.tpd"},
         {{"prog", "", "b"}, "b"},
+        // A double quote the line cannot carry leaves its argument out;
+        // one inside a word without spaces passes as it is.
+        {{"prog", "say \"hi\".tpd", "\"x", "a\"b", "c"}, "a\"b c"},
+        {{"prog", "--", "-x"}, "-- -x"},
     };
     // clang-format on
     for (const Case& c : cases)
@@ -152,6 +157,20 @@ TEST_F(KernelEntryDeathTest, FatalStopShowsItsBoxAndEndsWithFailure)
 {
     EXPECT_EXIT(knsFatalError("knsInitOS", "CoInitialize error"), testing::ExitedWithCode(1),
         "stop.*knsInitOS: CoInitialize error");
+}
+
+// A fuzz run aborts in the observer, so that the input is kept.
+TEST_F(KernelEntryDeathTest, TheFatalStopObserverIsCalledLast)
+{
+    EXPECT_EXIT(
+        {
+            knsSetFatalStopObserver([] {
+                std::fputs("observed\n", stderr);
+                std::abort();
+            });
+            knsFatalError("Cap", "Txt");
+        },
+        testing::KilledBySignal(SIGABRT), "message box.*Cap: Txt.*observed");
 }
 
 TEST_F(KernelEntryDeathTest, HookThatDealsWithItLeavesNoBox)

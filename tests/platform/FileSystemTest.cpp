@@ -5,13 +5,17 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <ftw.h>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace platform;
 
@@ -325,6 +329,70 @@ TEST_F(FileSystemTest, SafeSaveReplacesOnlyWhenComplete)
     SafeSave inMissing;
     EXPECT_EQ(inMissing.begin(dir + "missing/doc"), ENOENT);
     EXPECT_EQ(inMissing.commit(), EBADF);
+}
+
+// A FIFO or a device would block or never end: only regular files open,
+// at once, whether to read, to write or to make.
+TEST_F(FileSystemTest, OnlyRegularFilesOpenAndNothingBlocks)
+{
+    ASSERT_EQ(::mkfifo((dir + "fifo").c_str(), 0600), 0);
+    for (const std::string& path : { dir + "fifo", std::string("/dev/zero"), std::string("/dev/null") }) {
+        SCOPED_TRACE(path);
+        FileHandle f = kNoFile;
+        EXPECT_EQ(systemErrorCode(openFile(path, FileAccess::Read, f)), 5);
+        EXPECT_EQ(f, kNoFile);
+        EXPECT_NE(openFile(path, FileAccess::ReadWrite, f), 0);
+        EXPECT_NE(createFile(path, f), 0);
+        EXPECT_EQ(f, kNoFile);
+    }
+    // A regular file is still read as before, blocking reads included.
+    writeText(dir + "plain", "abc");
+    FileHandle f = kNoFile;
+    ASSERT_EQ(openFile(dir + "plain", FileAccess::Read, f), 0);
+    EXPECT_EQ(::fcntl(f, F_GETFL) & O_NONBLOCK, 0);
+    closeFile(f);
+}
+
+// A save killed midway leaves its temporary file: the next save of that
+// target removes it, and only files that are plainly such leftovers.
+TEST_F(FileSystemTest, StaleSaveTemporariesGoAtTheNextSave)
+{
+    writeText(dir + "doc", "old");
+    auto age = [](const std::string& path) {
+        const timespec old[2] = { { 1000000, 0 }, { 1000000, 0 } };
+        ::utimensat(AT_FDCWD, path.c_str(), old, AT_SYMLINK_NOFOLLOW);
+    };
+    const std::string stale = dir + ".doc.Ab3xZ9.part";
+    writeText(stale, "half");
+    age(stale);
+    // Not ours or not stale: another target's, another pattern, just made,
+    // a link, or one a save under way holds.
+    const std::vector<std::string> kept = { dir + ".other.Ab3xZ9.part", dir + ".doc.Ab3x.part",
+        dir + ".doc.Ab3xZ9.partial", dir + ".doc.Ab3x-9.part", dir + "doc.Ab3xZ9.part", dir + ".doc.fresh1.part" };
+    for (const std::string& path : kept)
+        writeText(path, "keep");
+    for (size_t i = 0; i + 1 < kept.size(); ++i)
+        age(kept[i]);
+    ASSERT_EQ(::symlink("doc", (dir + ".doc.Link01.part").c_str()), 0);
+    age(dir + ".doc.Link01.part");
+    writeText(dir + ".doc.Held01.part", "busy");
+    age(dir + ".doc.Held01.part");
+    const int held = ::open((dir + ".doc.Held01.part").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    SafeSave save;
+    ASSERT_EQ(save.begin(dir + "doc"), 0);
+    size_t done = 0;
+    ASSERT_EQ(writeFile(save.handle(), "new", 3, done), 0);
+    ASSERT_EQ(save.commit(), 0);
+    ::close(held);
+
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    for (const std::string& path : kept)
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + ".doc.Link01.part"));
+    EXPECT_TRUE(std::filesystem::exists(dir + ".doc.Held01.part"));
+    EXPECT_EQ(readText(dir + "doc"), "new");
 }
 
 TEST(FileNameSafety, HostileNamesAreRefused)

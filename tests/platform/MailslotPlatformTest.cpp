@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -112,10 +114,38 @@ TEST_F(MailslotPlatformTest, AnOpenRuntimeFolderIsNotUsed)
     }
     unsetenv("XDG_RUNTIME_DIR");
     EXPECT_EQ(getMailslotFolder(), fallBack);
-    // A fall-back folder opened to others is refused, not repaired.
-    chmod(fallBack.c_str(), 0777);
-    EXPECT_EQ(getMailslotFolder(), "");
-    EXPECT_EQ(createMailslot("x"), nullptr);
+}
+
+// Someone else made the fall-back name first, or opened it: the inboxes go
+// to a private folder of a random name, recorded in the user's cache so
+// that every program of the user finds the same one.
+TEST_F(MailslotPlatformTest, ATakenFallBackNameGivesAPrivateRecordedFolder)
+{
+    unsetenv("XDG_RUNTIME_DIR");
+    saveVariable("XDG_CACHE_HOME", root + "/cache");
+    const std::string taken = root + "/tmp/kelvaro-" + std::to_string(geteuid());
+    ASSERT_EQ(mkdir(taken.c_str(), 0700), 0);
+    chmod(taken.c_str(), 0777);
+
+    const std::string own = getMailslotFolder();
+    ASSERT_FALSE(own.empty());
+    EXPECT_NE(own, taken);
+    EXPECT_EQ(own.rfind(taken + "-", 0), 0u) << own;
+    EXPECT_EQ(modeOf(own), 0700u);
+    EXPECT_EQ(getMailslotFolder(), own) << "the recorded folder is used again";
+    std::ifstream record(root + "/cache/kelvaro/mailslot-folder");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(record), {}), own);
+
+    MailslotHandle inbox = createMailslot("x");
+    ASSERT_NE(inbox, nullptr);
+    EXPECT_TRUE(fs::is_socket(own + "/mailslot.x"));
+    closeMailslot(inbox);
+
+    // A recorded folder that others may enter now is not used again.
+    chmod(own.c_str(), 0755);
+    const std::string fresh = getMailslotFolder();
+    EXPECT_NE(fresh, own);
+    EXPECT_EQ(modeOf(fresh), 0700u);
 }
 
 TEST_F(MailslotPlatformTest, NamesCannotLeaveTheFolder)

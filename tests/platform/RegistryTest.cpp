@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -226,11 +230,13 @@ TEST_F(RegistryTest, DamagedStoreReadsAsEmptyAndCanBeWrittenAgain)
     RegistryKey key = nullptr;
     EXPECT_EQ(openRegistryKey(HKEY_CURRENT_USER, "SOFTWARE\\B", key), ERROR_SUCCESS);
     closeRegistryKey(key);
-    // Written whole, with no helper file left beside it.
-    int files = 0;
+    // Written whole, with no helper file left beside it but the lock.
+    std::vector<std::string> files;
     for (const auto& entry : fs::directory_iterator(user))
-        files += entry.is_regular_file() ? 1 : 0;
-    EXPECT_EQ(files, 1);
+        if (entry.is_regular_file())
+            files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string> { "registry", "registry.lock" }));
 }
 
 TEST_F(RegistryTest, MachineStoreIsReadOnly)
@@ -269,6 +275,77 @@ TEST_F(RegistryTest, UnknownAndClosedHandlesAreRefused)
         EXPECT_EQ(enumRegistryValue(bad, 0, name, type, data), ERROR_INVALID_HANDLE);
         EXPECT_EQ(closeRegistryKey(bad), ERROR_INVALID_HANDLE);
     }
+}
+
+// Programs setting values at once keep every one: each change is made under
+// the store's lock on a fresh read.
+TEST_F(RegistryTest, ProgramsChangingTheStoreAtOnceLoseNothing)
+{
+    constexpr int kPrograms = 4;
+    constexpr int kValues = 40;
+    put("SOFTWARE\\Shared", "seed", REG_DWORD, { 1, 0, 0, 0 });
+    std::vector<pid_t> children;
+    for (int p = 0; p < kPrograms; ++p) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            RegistryKey key = nullptr;
+            int failures = createRegistryKey(HKEY_CURRENT_USER, "SOFTWARE\\Shared", key) != ERROR_SUCCESS;
+            for (int v = 0; v < kValues; ++v) {
+                const std::string name = "p" + std::to_string(p) + "v" + std::to_string(v);
+                failures += setRegistryValue(key, name, REG_BINARY, name.data(), name.size()) != ERROR_SUCCESS;
+            }
+            ::_exit(failures == 0 ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    RegistryKey key = nullptr;
+    ASSERT_EQ(openRegistryKey(HKEY_CURRENT_USER, "SOFTWARE\\Shared", key), ERROR_SUCCESS);
+    int count = 0;
+    std::string name;
+    uint32_t type = 0;
+    std::vector<uint8_t> data;
+    while (enumRegistryValue(key, uint32_t(count), name, type, data) == ERROR_SUCCESS)
+        ++count;
+    EXPECT_EQ(count, 1 + kPrograms * kValues);
+    for (int p = 0; p < kPrograms; ++p)
+        for (int v = 0; v < kValues; ++v) {
+            const std::string expected = "p" + std::to_string(p) + "v" + std::to_string(v);
+            ASSERT_EQ(queryRegistryValue(key, expected, type, data), ERROR_SUCCESS) << expected;
+            EXPECT_EQ(std::string(data.begin(), data.end()), expected);
+        }
+    closeRegistryKey(key);
+}
+
+// What another program wrote is seen at the next call, though the store
+// is not read again while its file stays the same.
+TEST_F(RegistryTest, AReplacedStoreIsReadAgain)
+{
+    put("SOFTWARE\\A", "x", REG_DWORD, { 1, 0, 0, 0 });
+    RegistryKey key = nullptr;
+    ASSERT_EQ(openRegistryKey(HKEY_CURRENT_USER, "SOFTWARE\\A", key), ERROR_SUCCESS);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RegistryKey own = nullptr;
+        const uint8_t two[4] = { 2, 0, 0, 0 };
+        const bool ok = createRegistryKey(HKEY_CURRENT_USER, "SOFTWARE\\A", own) == ERROR_SUCCESS
+            && setRegistryValue(own, "x", REG_DWORD, two, 4) == ERROR_SUCCESS;
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    uint32_t type = 0;
+    std::vector<uint8_t> data;
+    ASSERT_EQ(queryRegistryValue(key, "x", type, data), ERROR_SUCCESS);
+    EXPECT_EQ(data, (std::vector<uint8_t> { 2, 0, 0, 0 }));
+    closeRegistryKey(key);
 }
 
 TEST(RegistryPlacesTest, UserStoreFollowsTheConfigurationFolder)

@@ -174,7 +174,8 @@ TEST_F(DialogHandlerTest, SaveGivesTheDefaultExtensionAndItsTypeID)
     const KFileTypeID id = KFileTypeHandler::makeAssociation("aaa", "crea", "type", "Alpha");
     DialogAnswerer answerer({ true, under("typed") });
     KFileReference file(nativePath(under("nowhere/old")));
-    EXPECT_TRUE(handler().doSaveFileDialog(file, *newType("Alpha", "aaa"), KString("Save as")));
+    KFileTypePtr alpha(newType("Alpha", "aaa"));
+    EXPECT_TRUE(handler().doSaveFileDialog(file, *alpha, KString("Save as")));
     EXPECT_EQ(file.getNativeText(), under("typed.aaa"));
     EXPECT_EQ(file.getFileTypeID(), id);
 

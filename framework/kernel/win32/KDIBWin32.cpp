@@ -159,7 +159,8 @@ bool checkPackedDIB(const uint8_t* data, uint32_t length, CheckedDIBWin32& out)
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
         return false;
     const int64_t absHeight = height < 0 ? -height : height;
-    if (width <= 0 || width > kMaxSide || absHeight == 0 || absHeight > kMaxSide)
+    if (width <= 0 || width > kMaxSide || absHeight == 0 || absHeight > kMaxSide
+        || width * absHeight > platform::kMaxImagePixels)
         return false;
 
     const uint64_t colors = getDIBColorCount(data);
