@@ -4,7 +4,8 @@
 #include "core/KError.h"
 
 // One record of the class registry: a global list in registration order,
-// whose first record is the root of the class tree.
+// whose first record is the root of the class tree, with an index by ID and
+// by name beside it.
 class KClass : public KThing {
 public:
     KClass();
@@ -45,7 +46,7 @@ public:
     void setName(const char* Name);
     void setCreateProc(KCreateProc Proc) { createProc = Proc; }
     void setVersion(int32_t Version) { version = Version; }
-    void setID(int32_t ID) { classID = ID; }
+    void setID(int32_t ID);
     void generateClassID();
 
     // The ID of a class name: the product of its bytes as signed 8-bit
@@ -53,6 +54,8 @@ public:
     static int32_t classIDOfName(const char* Name);
 
 private:
+    void reindexIfListed();
+
     KClass* next = nullptr;
     KClass* superClass = nullptr;
     char* name = nullptr;
@@ -60,6 +63,7 @@ private:
     int32_t version = 1;
     int32_t classID = 0;
     KClass** recordSlot = nullptr;
+    bool indexed = false;
 };
 
 // The registration machinery of a registered class X: put K_DECLARE_CLASS(X)

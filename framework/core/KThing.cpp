@@ -89,12 +89,7 @@ void KThing::operator delete(void* block)
     KMemory::dispose(block);
 }
 
-void KThing::incReferenceCount()
-{
-    if (!isOnHeap())
-        reportError(3, "KThing::incReferenceCount()");
-    referenceCount += 1;
-}
+void KThing::reportNotOnHeap(const char* Signature) { reportError(3, Signature); }
 
 void KThing::decReferenceCount()
 {
