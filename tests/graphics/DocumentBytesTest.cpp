@@ -237,6 +237,24 @@ protected:
         EXPECT_TRUE(doc.save()) << name;
         return fileBytes(path);
     }
+
+    // The document's form written through a file in Mode, as the document
+    // itself writes it.
+    static Bytes writtenInMode(KDocument& doc, KFileMode Mode)
+    {
+        const std::string path = scratchFolder() + "/mode" + std::to_string(Mode) + ".TPD";
+        ErrorRecorder errors;
+        KFile file(*referenceTo(path));
+        file.setMode(Mode);
+        file.openReplacing();
+        file.writeLong(kTypeCode);
+        file.writeLong(doc.getVersion());
+        doc.writeToFile(file, 1);
+        file.close();
+        EXPECT_EQ(file.getError(), 0) << "mode " << Mode;
+        EXPECT_TRUE(errors.empty()) << "mode " << Mode;
+        return fileBytes(path);
+    }
 };
 
 TEST_F(DocumentBytes, EveryListedClassIsRegisteredAndWritesABlock)
@@ -258,6 +276,11 @@ TEST_F(DocumentBytes, EveryWayOfSavingWritesTheKeptBytes)
     const Bytes direct = saved(false, "direct.TPD");
     ASSERT_GT(inMemory.size(), 1000u);
     EXPECT_EQ(direct, inMemory);
+    KDocument doc;
+    aim(doc, scratchFolder() + "/unused.TPD", true);
+    fill(doc);
+    for (KFileMode mode : { kFileModeDirect, kFileModeBufferedWrite, kFileModeWriteToMemory })
+        EXPECT_EQ(writtenInMode(doc, mode), inMemory) << "mode " << mode;
 
     // KELVARO_WRITE_FIXTURES=1 writes the kept file anew from this build.
     if (const char* write = std::getenv("KELVARO_WRITE_FIXTURES"); write && std::string(write) == "1") {
@@ -265,6 +288,31 @@ TEST_F(DocumentBytes, EveryWayOfSavingWritesTheKeptBytes)
         out.write(reinterpret_cast<const char*>(inMemory.data()), static_cast<std::streamsize>(inMemory.size()));
     }
     EXPECT_EQ(inMemory, fileBytes(kFixture)) << "differs from " << kFixture;
+}
+
+// Larger than what any mode keeps in memory before writing, so that block
+// lengths are patched into bytes already on the file.
+TEST_F(DocumentBytes, LargeDocumentsAreTheSameInEveryMode)
+{
+    KDocument doc;
+    aim(doc, scratchFolder() + "/large.TPD", true);
+    KBagPtr texts(new KBag());
+    for (int32_t i = 0; i < 40000; ++i)
+        texts->append(*new KString(("text " + std::to_string(i)).c_str()));
+    doc.putNamedObject(KString("Texts"), *texts, false);
+    fill(doc);
+    ASSERT_TRUE(doc.save());
+    const Bytes inMemory = fileBytes(scratchFolder() + "/large.TPD");
+    ASSERT_GT(inMemory.size(), 1200000u);
+    for (KFileMode mode : { kFileModeDirect, kFileModeBufferedWrite })
+        EXPECT_EQ(writtenInMode(doc, mode), inMemory) << "mode " << mode;
+    for (bool whole : { true, false }) {
+        KDocument back;
+        aim(back, scratchFolder() + "/large.TPD", whole);
+        ASSERT_TRUE(back.load());
+        EXPECT_EQ(back.getSize(), doc.getSize());
+        EXPECT_EQ(writtenInMode(back, kFileModeDirect), inMemory);
+    }
 }
 
 TEST_F(DocumentBytes, TheKeptFileReadsBackToTheSameBytesInEveryReadingMode)
