@@ -18,7 +18,20 @@ KClass* registryTail = nullptr;
 struct RegistryIndex {
     std::unordered_map<int32_t, KClass*> byID;
     std::unordered_map<std::string_view, KClass*> byName;
+    // The last record found by ID: a file's values come mostly in runs of
+    // one class.
+    KClass* lastFound = nullptr;
 
+    KClass* withID(int32_t ID)
+    {
+        if (lastFound && lastFound->getID() == ID)
+            return lastFound;
+        auto found = byID.find(ID);
+        if (found == byID.end())
+            return nullptr;
+        lastFound = found->second;
+        return lastFound;
+    }
     void add(KClass* c)
     {
         byID.emplace(c->getID(), c);
@@ -27,6 +40,7 @@ struct RegistryIndex {
     }
     void rebuild()
     {
+        lastFound = nullptr;
         byID.clear();
         byName.clear();
         for (KClass* c = registryHead; c; c = c->getNext())
@@ -163,11 +177,12 @@ KClass* KClass::findClass(KCreateProc P)
     return nullptr;
 }
 
+KClass* KClass::lookUpClass(int32_t ID) { return registryIndex().withID(ID); }
+
 KClass* KClass::findClass(int32_t ID)
 {
-    const auto& byID = registryIndex().byID;
-    if (auto found = byID.find(ID); found != byID.end())
-        return found->second;
+    if (KClass* found = registryIndex().withID(ID))
+        return found;
     reportError(28, "KClass::findClass(long ID)");
     return nullptr;
 }
@@ -179,7 +194,7 @@ bool KClass::isRegistered(const char* Name)
     return registryIndex().byName.count(std::string_view(Name)) != 0;
 }
 
-bool KClass::isIDUsed(int32_t ID) { return registryIndex().byID.count(ID) != 0; }
+bool KClass::isIDUsed(int32_t ID) { return registryIndex().withID(ID) != nullptr; }
 
 KThing* KClass::createObject() const
 {

@@ -18,6 +18,9 @@ public:
     static KClass* findClass(const char* Name);
     static KClass* findClass(KCreateProc P);
     static KClass* findClass(int32_t ID);
+    // The record of ID, or null without a report: for readers that meet
+    // IDs from a file.
+    static KClass* lookUpClass(int32_t ID);
     static bool isRegistered(const char* Name);
     static bool isIDUsed(int32_t ID);
     static void unregisterAll();

@@ -117,8 +117,7 @@ bool KClassReader::fits(int64_t Count)
     if (!file || stopped)
         return false;
     const int64_t here = file->getPosition();
-    const int64_t end = std::min(fileEnd(*file), currentEnd());
-    if (Count >= 0 && here + Count <= end)
+    if (Count >= 0 && here + Count <= readEnd)
         return true;
     markUnreadable(*file);
     return false;
@@ -143,7 +142,8 @@ void KClassReader::begin(KFile& F, KClass* Class, int32_t& Version, int32_t& Sec
                 enclosing = r;
         }
     }
-    int64_t limit = fileEnd(F);
+    fileLimit = fileEnd(F);
+    int64_t limit = fileLimit;
     if (enclosing)
         limit = std::min(limit, enclosing->currentEnd());
     file = &F;
@@ -179,6 +179,7 @@ void KClassReader::begin(KFile& F, KClass* Class, int32_t& Version, int32_t& Sec
         return;
     }
     blockLength = length;
+    readEnd = std::min(fileLimit, static_cast<int64_t>(blockStart) + blockLength);
 
     if (Class && classID != Class->getID()) {
         if (KReadTolerance::mode == KReadTolerance::Strict) {
@@ -208,7 +209,7 @@ void KClassReader::nextSection(int32_t& Tag)
     if (sectionNumber > 0)
         file->setPosition(sectionStart + sectionLength);
     const int64_t here = file->getPosition();
-    if (here + kSectionHeaderSize > std::min(blockEnd, fileEnd(*file))) {
+    if (here + kSectionHeaderSize > std::min(blockEnd, fileLimit)) {
         markUnreadable(*file);
         return;
     }
@@ -222,6 +223,7 @@ void KClassReader::nextSection(int32_t& Tag)
     }
     sectionStart = static_cast<int32_t>(here);
     sectionLength = length;
+    readEnd = std::min(fileLimit, here + length);
     sectionsLeft -= 1;
     sectionNumber += 1;
     Tag = tag;
@@ -286,16 +288,16 @@ bool KClassReader::skipBlock(KFile& F)
 
 bool KClassReader::isClassReadable(int32_t ClassID)
 {
-    if (ClassID == 0 || !KClass::isIDUsed(ClassID))
+    if (ClassID == 0)
         return false;
-    KClass* Class = KClass::findClass(ClassID);
+    KClass* Class = KClass::lookUpClass(ClassID);
     return Class && Class->getCreateProc();
 }
 
 KThing* KClassReader::readObject(KFile& F, int32_t ClassID)
 {
     // One look-up in the registry rather than one per question.
-    KClass* Class = ClassID != 0 && KClass::isIDUsed(ClassID) ? KClass::findClass(ClassID) : nullptr;
+    KClass* Class = ClassID != 0 ? KClass::lookUpClass(ClassID) : nullptr;
     if (!Class || !Class->getCreateProc()) {
         skipBlock(F);
         return nullptr;

@@ -48,7 +48,8 @@ void KString::readFromFile(KFile& F)
         } else if (storedLength < 0) {
             KClassReader::markUnreadable(F);
         }
-        const int32_t running = knsGetCharSetOfPlatform(knsGetPlatform());
+        // The running platform does not change while the program runs.
+        static const int32_t running = knsGetCharSetOfPlatform(knsGetPlatform());
         if (storedSet != running && text)
             knsConvertText(text, length, storedSet, running);
         characterSet = running;
