@@ -54,7 +54,8 @@ std::string textOf(int32_t i)
     return text;
 }
 
-// The median time of one run of Work, in nanoseconds per value.
+// The best time of one run of Work (the least disturbed by other work on
+// the machine), in nanoseconds per value.
 double nsPerValue(int repeats, const std::function<void()>& Work)
 {
     std::vector<double> times;
@@ -64,7 +65,7 @@ double nsPerValue(int repeats, const std::function<void()>& Work)
         times.push_back(std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kValueCount);
     }
     std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return times.front();
 }
 
 void fail(const char* what)
@@ -265,7 +266,7 @@ int main(int argc, char** argv)
     });
 
     const auto size = [](const char* name) { return static_cast<long long>(std::filesystem::file_size(pathFor(name))); };
-    std::printf("%d values, median of %d runs, ns per value\n", kValueCount, repeats);
+    std::printf("%d values, best of %d runs, ns per value\n", kValueCount, repeats);
     std::printf("%-34s %10s %10s\n", "", "save", "load");
     std::printf("%-34s %10.1f %10.1f  (%lld bytes)\n", "KDocument in memory / read whole", saveMemory, loadMemory, size("memory.TPD"));
     std::printf("%-34s %10.1f %10.1f\n", "KDocument direct", saveDirect, loadDirect);

@@ -29,6 +29,13 @@ constexpr int kMaxNesting = 200;
 // Readers open now, innermost first (GUI thread only).
 KClassReader* innermostReader = nullptr;
 
+// A big-endian long, as KFile lays it out.
+int32_t longAt(const unsigned char* In)
+{
+    return static_cast<int32_t>((static_cast<uint32_t>(In[0]) << 24) | (static_cast<uint32_t>(In[1]) << 16)
+        | (static_cast<uint32_t>(In[2]) << 8) | static_cast<uint32_t>(In[3]));
+}
+
 int64_t fileEnd(KFile& F)
 {
     return static_cast<int64_t>(F.getPosition()) + F.getRemaining();
@@ -164,14 +171,14 @@ void KClassReader::begin(KFile& F, KClass* Class, int32_t& Version, int32_t& Sec
         markUnreadable(F);
         return;
     }
-    int32_t classID = 0;
-    F.readLong(classID);
-    F.readLong(Version);
-    int32_t length = 0;
-    int32_t count = 0;
-    F.readLong(length);
-    F.readLong(count);
-    blockStart = F.getPosition();
+    // The header lies inside the limit: one transfer gives it whole.
+    unsigned char header[kBlockHeaderSize];
+    F.read(header, static_cast<int32_t>(kBlockHeaderSize));
+    const int32_t classID = longAt(header);
+    Version = longAt(header + 4);
+    const int32_t length = longAt(header + 8);
+    const int32_t count = longAt(header + 12);
+    blockStart = static_cast<int32_t>(headerStart + kBlockHeaderSize);
     // Every section takes at least its own header.
     if (length < 0 || count < 0 || blockStart + static_cast<int64_t>(length) > limit
         || static_cast<int64_t>(count) * kSectionHeaderSize > length) {
@@ -213,10 +220,10 @@ void KClassReader::nextSection(int32_t& Tag)
         markUnreadable(*file);
         return;
     }
-    int32_t tag = 0;
-    int32_t length = 0;
-    file->readLong(tag);
-    file->readLong(length);
+    unsigned char header[kSectionHeaderSize];
+    file->read(header, static_cast<int32_t>(kSectionHeaderSize));
+    const int32_t tag = longAt(header);
+    const int32_t length = longAt(header + 4);
     if (length < kSectionHeaderSize || here + length > blockEnd) {
         markUnreadable(*file);
         return;
