@@ -5,6 +5,9 @@
 // A KArray whose used elements are the slots 0 to items - 1, in front of
 // spare capacity that is always empty. The capacity moves in steps of the
 // grow size and does not shrink below the minimum size through removals.
+// Behind the slot count the array's allocation grows geometrically, so a
+// run of appends costs copies in proportion to its length whatever the
+// grow size.
 class KBag : public KArray {
     K_DECLARE_CLASS(KBag)
     void readFromFile(KFile& F) override;
