@@ -172,7 +172,7 @@ void KClassReader::begin(KFile& F, KClass* Class, int32_t& Version, int32_t& Sec
         return;
     }
     // The header lies inside the limit: one transfer gives it whole.
-    unsigned char header[kBlockHeaderSize];
+    unsigned char header[kBlockHeaderSize] = {};
     F.read(header, static_cast<int32_t>(kBlockHeaderSize));
     const int32_t classID = longAt(header);
     Version = longAt(header + 4);
@@ -220,7 +220,7 @@ void KClassReader::nextSection(int32_t& Tag)
         markUnreadable(*file);
         return;
     }
-    unsigned char header[kSectionHeaderSize];
+    unsigned char header[kSectionHeaderSize] = {};
     file->read(header, static_cast<int32_t>(kSectionHeaderSize));
     const int32_t tag = longAt(header);
     const int32_t length = longAt(header + 4);

@@ -33,7 +33,7 @@ void KString::readFromFile(KFile& F)
     reader.nextSection(tag);
     if (tag == 1 && reader.fits(6)) {
         // Both fit the section: one transfer.
-        unsigned char head[6];
+        unsigned char head[6] = {};
         F.read(head, 6);
         const int16_t storedSet = static_cast<int16_t>((head[0] << 8) | head[1]);
         const int32_t storedLength = static_cast<int32_t>((static_cast<uint32_t>(head[2]) << 24)
