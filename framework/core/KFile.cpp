@@ -669,7 +669,11 @@ int32_t KFile::writeAny(const void* Buff, int32_t Size)
         }
         int64_t end = static_cast<int64_t>(position) + Size;
         if (end >= bufferSize) {
-            int64_t grown = bufferSize;
+            // At least doubled, in whole steps: building a large file
+            // copies it a few times, not once per step.
+            int64_t grown = std::max<int64_t>(bufferSize, kBufferStep) * 2;
+            if (grown > std::numeric_limits<int32_t>::max())
+                grown = bufferSize; // near the limit: step by step
             while (end >= grown)
                 grown += kBufferStep;
             if (grown > std::numeric_limits<int32_t>::max()) {
