@@ -5,6 +5,7 @@
 #include "core/KMemory.h"
 #include "kernel/KNativeOS.h"
 
+#include <algorithm>
 #include <cstring>
 
 K_DEFINE_CLASS(KArray)
@@ -29,6 +30,9 @@ void** allocateSlots(int32_t N)
     }
     return static_cast<void**>(KMemory::allocate(static_cast<uint32_t>(N * sizeof(void*)), true));
 }
+
+// The most slots whose byte count the allocator takes.
+constexpr int64_t kMaxSlots = UINT32_MAX / sizeof(void*);
 
 bool runInside(int64_t Start, int64_t Count, int64_t Size)
 {
@@ -119,23 +123,40 @@ void KArray::setSize(int32_t N)
         KMemory::dispose(data);
         data = nullptr;
         size = 0;
+        capacity = 0;
         return;
     }
-    void** fresh = allocateSlots(N);
+    if (N > capacity) {
+        // Growing a little at a time costs copies in proportion to the
+        // slots in the end: the block at least doubles.
+        const int64_t doubled = std::min<int64_t>(2 * static_cast<int64_t>(capacity), kMaxSlots);
+        const int32_t wanted = static_cast<int32_t>(std::max<int64_t>(N, doubled));
+        if (!reallocate(wanted))
+            return;
+    }
+    for (int32_t i = N; i < size; ++i)
+        resetAt(i);
+    // A block left mostly empty by shrinking is given back.
+    if (N <= capacity / 4)
+        reallocate(N);
+    size = N;
+}
+
+// Moves the slots into a block of Slots slots (the used ones fit); the
+// slots past the used ones are empty. False, with nothing changed, when the
+// block cannot be had.
+bool KArray::reallocate(int32_t Slots)
+{
+    void** fresh = allocateSlots(Slots);
     if (!fresh)
-        return;
-    int32_t keep = size;
-    if (N < size) {
-        for (int32_t i = N; i < size; ++i)
-            resetAt(i);
-        keep = N;
-    }
+        return false;
     if (data) {
-        std::memcpy(fresh, data, static_cast<size_t>(keep) * sizeof(void*));
+        std::memcpy(fresh, data, static_cast<size_t>(std::min(size, Slots)) * sizeof(void*));
         KMemory::dispose(data);
     }
     data = fresh;
-    size = N;
+    capacity = Slots;
+    return true;
 }
 
 void KArray::setIsDirect(bool Direct)

@@ -88,6 +88,10 @@ protected:
     void* rawSlot(int32_t Pos) const { return data[Pos]; }
     void setRawSlot(int32_t Pos, void* Val) { data[Pos] = Val; }
     int32_t getSlotCount() const { return size; }
+    // Slots allocated already; up to that many the slot count grows without
+    // copying, the new slots empty.
+    int32_t getAllocatedSlots() const { return capacity; }
+    void extendSlots(int32_t N) { size = N; }
 
 private:
     void assignFrom(const KArray& Src);
@@ -96,10 +100,13 @@ private:
     void quickSort(int32_t Lo, int32_t Hi);
     void exchange(int32_t A, int32_t B);
     bool inSlots(int32_t Pos) const { return Pos >= 0 && Pos < size; }
+    bool reallocate(int32_t Slots);
 
     KArrayCompareProc compareProcedure = nullptr;
     int32_t sortOrder = Ascending;
     int32_t size = 0;
+    // Slots allocated; those from size on are empty.
+    int32_t capacity = 0;
     void** data = nullptr;
     bool isDirect = false;
 

@@ -137,7 +137,7 @@ bool KBag::canStoreValue() const
     return true;
 }
 
-void KBag::append(KThing& Obj)
+void KBag::appendWithGrowth(KThing& Obj)
 {
     if (!canStoreObject(Obj) || !makeRoom())
         return;

@@ -5,6 +5,9 @@
 // A KArray whose used elements are the slots 0 to items - 1, in front of
 // spare capacity that is always empty. The capacity moves in steps of the
 // grow size and does not shrink below the minimum size through removals.
+// Behind the slot count the array's allocation grows geometrically, so a
+// run of appends costs copies in proportion to its length whatever the
+// grow size.
 class KBag : public KArray {
     K_DECLARE_CLASS(KBag)
     void readFromFile(KFile& F) override;
@@ -31,7 +34,19 @@ public:
     void setMinSize(int32_t N);
     int32_t getMinSize() const { return minSize; }
 
-    void append(KThing& Obj);
+    void append(KThing& Obj)
+    {
+        // The common case inline: an object into a slot allocated already.
+        const int64_t slots = items < getSlotCount() ? getSlotCount() : int64_t(getSlotCount()) + growSize;
+        if (!getIsDirect() && Obj.isOnHeap() && slots <= getAllocatedSlots()) {
+            extendSlots(static_cast<int32_t>(slots));
+            Obj.incReferenceCount();
+            setRawSlot(items, &Obj);
+            ++items;
+            return;
+        }
+        appendWithGrowth(Obj);
+    }
     void append(const KThingPtr& P);
     void appendDirectData(void* Val);
     // Pos from 0 to getSize(); later elements move up by one.
@@ -50,6 +65,7 @@ public:
     int32_t getDroppedCount() const { return droppedCount; }
 
 private:
+    void appendWithGrowth(KThing& Obj);
     bool makeRoom();
     void shrink();
     void openGap(int32_t Pos);

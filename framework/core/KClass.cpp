@@ -5,13 +5,59 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
 KClass* registryHead = nullptr;
+KClass* registryTail = nullptr;
+
+// Beside the list, which keeps the order: the first record of each ID and
+// of each name, so that a look-up costs the same wherever a class stands.
+struct RegistryIndex {
+    std::unordered_map<int32_t, KClass*> byID;
+    std::unordered_map<std::string_view, KClass*> byName;
+    // The last record found by ID: a file's values come mostly in runs of
+    // one class.
+    KClass* lastFound = nullptr;
+
+    KClass* withID(int32_t ID)
+    {
+        if (lastFound && lastFound->getID() == ID)
+            return lastFound;
+        auto found = byID.find(ID);
+        if (found == byID.end())
+            return nullptr;
+        lastFound = found->second;
+        return lastFound;
+    }
+    void add(KClass* c)
+    {
+        byID.emplace(c->getID(), c);
+        if (c->getName())
+            byName.emplace(std::string_view(c->getName()), c);
+    }
+    void rebuild()
+    {
+        lastFound = nullptr;
+        byID.clear();
+        byName.clear();
+        for (KClass* c = registryHead; c; c = c->getNext())
+            add(c);
+    }
+};
+
+RegistryIndex& registryIndex()
+{
+    static RegistryIndex index;
+    return index;
+}
 
 KClass* lastRecord()
 {
+    if (registryTail && !registryTail->getNext())
+        return registryTail;
     KClass* c = registryHead;
     while (c && c->getNext())
         c = c->getNext();
@@ -49,6 +95,9 @@ KClass* KClass::registerClass(
         if (!SuperClass)
             reportError(28, "KClass::registerClass");
     }
+    registryTail = record;
+    registryIndex().add(record);
+    record->indexed = true;
     record->superClass = SuperClass;
     return record;
 }
@@ -65,6 +114,20 @@ void KClass::setName(const char* Name)
     name = static_cast<char*>(KMemory::allocate(length + 1, false));
     if (name)
         std::memcpy(name, Name, length + 1);
+    reindexIfListed();
+}
+
+void KClass::setID(int32_t ID)
+{
+    classID = ID;
+    reindexIfListed();
+}
+
+// A listed record renamed or renumbered: the index follows the list again.
+void KClass::reindexIfListed()
+{
+    if (indexed)
+        registryIndex().rebuild();
 }
 
 int32_t KClass::classIDOfName(const char* Name)
@@ -87,13 +150,15 @@ void KClass::generateClassID()
     if (isIDUsed(id))
         reportError(29, "KClass::generateClassID");
     classID = id;
+    reindexIfListed();
 }
 
 KClass* KClass::findClass(const char* Name)
 {
-    for (KClass* c = registryHead; c; c = c->next) {
-        if (Name && c->name && std::strcmp(c->name, Name) == 0)
-            return c;
+    if (Name) {
+        const auto& byName = registryIndex().byName;
+        if (auto found = byName.find(std::string_view(Name)); found != byName.end())
+            return found->second;
     }
     std::string text = "KClass::findClass(";
     text += Name ? Name : "";
@@ -112,12 +177,12 @@ KClass* KClass::findClass(KCreateProc P)
     return nullptr;
 }
 
+KClass* KClass::lookUpClass(int32_t ID) { return registryIndex().withID(ID); }
+
 KClass* KClass::findClass(int32_t ID)
 {
-    for (KClass* c = registryHead; c; c = c->next) {
-        if (c->classID == ID)
-            return c;
-    }
+    if (KClass* found = registryIndex().withID(ID))
+        return found;
     reportError(28, "KClass::findClass(long ID)");
     return nullptr;
 }
@@ -126,21 +191,10 @@ bool KClass::isRegistered(const char* Name)
 {
     if (!Name)
         return false;
-    for (KClass* c = registryHead; c; c = c->next) {
-        if (c->name && std::strcmp(c->name, Name) == 0)
-            return true;
-    }
-    return false;
+    return registryIndex().byName.count(std::string_view(Name)) != 0;
 }
 
-bool KClass::isIDUsed(int32_t ID)
-{
-    for (KClass* c = registryHead; c; c = c->next) {
-        if (c->classID == ID)
-            return true;
-    }
-    return false;
-}
+bool KClass::isIDUsed(int32_t ID) { return registryIndex().withID(ID) != nullptr; }
 
 KThing* KClass::createObject() const
 {
@@ -201,6 +255,8 @@ void KClass::unregisterAll()
     if (root->recordSlot && *root->recordSlot == root)
         *root->recordSlot = nullptr;
     registryHead = nullptr;
+    registryTail = nullptr;
+    registryIndex().rebuild();
     root->decReferenceCount();
 }
 

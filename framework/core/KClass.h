@@ -4,7 +4,8 @@
 #include "core/KError.h"
 
 // One record of the class registry: a global list in registration order,
-// whose first record is the root of the class tree.
+// whose first record is the root of the class tree, with an index by ID and
+// by name beside it.
 class KClass : public KThing {
 public:
     KClass();
@@ -17,6 +18,9 @@ public:
     static KClass* findClass(const char* Name);
     static KClass* findClass(KCreateProc P);
     static KClass* findClass(int32_t ID);
+    // The record of ID, or null without a report: for readers that meet
+    // IDs from a file.
+    static KClass* lookUpClass(int32_t ID);
     static bool isRegistered(const char* Name);
     static bool isIDUsed(int32_t ID);
     static void unregisterAll();
@@ -45,7 +49,7 @@ public:
     void setName(const char* Name);
     void setCreateProc(KCreateProc Proc) { createProc = Proc; }
     void setVersion(int32_t Version) { version = Version; }
-    void setID(int32_t ID) { classID = ID; }
+    void setID(int32_t ID);
     void generateClassID();
     // Whether the class reader may create objects of the class: false for a
     // class without a stored form (the application, windows, managers), and
@@ -58,6 +62,8 @@ public:
     static int32_t classIDOfName(const char* Name);
 
 private:
+    void reindexIfListed();
+
     KClass* next = nullptr;
     KClass* superClass = nullptr;
     char* name = nullptr;
@@ -66,6 +72,7 @@ private:
     int32_t classID = 0;
     KClass** recordSlot = nullptr;
     bool storable = true;
+    bool indexed = false;
 };
 
 // The registration machinery of a registered class X: put K_DECLARE_CLASS(X)

@@ -29,6 +29,13 @@ constexpr int kMaxNesting = 200;
 // Readers open now, innermost first (GUI thread only).
 KClassReader* innermostReader = nullptr;
 
+// A big-endian long, as KFile lays it out.
+int32_t longAt(const unsigned char* In)
+{
+    return static_cast<int32_t>((static_cast<uint32_t>(In[0]) << 24) | (static_cast<uint32_t>(In[1]) << 16)
+        | (static_cast<uint32_t>(In[2]) << 8) | static_cast<uint32_t>(In[3]));
+}
+
 int64_t fileEnd(KFile& F)
 {
     return static_cast<int64_t>(F.getPosition()) + F.getRemaining();
@@ -117,8 +124,7 @@ bool KClassReader::fits(int64_t Count)
     if (!file || stopped)
         return false;
     const int64_t here = file->getPosition();
-    const int64_t end = std::min(fileEnd(*file), currentEnd());
-    if (Count >= 0 && here + Count <= end)
+    if (Count >= 0 && here + Count <= readEnd)
         return true;
     markUnreadable(*file);
     return false;
@@ -143,7 +149,8 @@ void KClassReader::begin(KFile& F, KClass* Class, int32_t& Version, int32_t& Sec
                 enclosing = r;
         }
     }
-    int64_t limit = fileEnd(F);
+    fileLimit = fileEnd(F);
+    int64_t limit = fileLimit;
     if (enclosing)
         limit = std::min(limit, enclosing->currentEnd());
     file = &F;
@@ -164,14 +171,14 @@ void KClassReader::begin(KFile& F, KClass* Class, int32_t& Version, int32_t& Sec
         markUnreadable(F);
         return;
     }
-    int32_t classID = 0;
-    F.readLong(classID);
-    F.readLong(Version);
-    int32_t length = 0;
-    int32_t count = 0;
-    F.readLong(length);
-    F.readLong(count);
-    blockStart = F.getPosition();
+    // The header lies inside the limit: one transfer gives it whole.
+    unsigned char header[kBlockHeaderSize] = {};
+    F.read(header, static_cast<int32_t>(kBlockHeaderSize));
+    const int32_t classID = longAt(header);
+    Version = longAt(header + 4);
+    const int32_t length = longAt(header + 8);
+    const int32_t count = longAt(header + 12);
+    blockStart = static_cast<int32_t>(headerStart + kBlockHeaderSize);
     // Every section takes at least its own header.
     if (length < 0 || count < 0 || blockStart + static_cast<int64_t>(length) > limit
         || static_cast<int64_t>(count) * kSectionHeaderSize > length) {
@@ -179,6 +186,7 @@ void KClassReader::begin(KFile& F, KClass* Class, int32_t& Version, int32_t& Sec
         return;
     }
     blockLength = length;
+    readEnd = std::min(fileLimit, static_cast<int64_t>(blockStart) + blockLength);
 
     if (Class && classID != Class->getID()) {
         if (KReadTolerance::mode == KReadTolerance::Strict) {
@@ -208,20 +216,21 @@ void KClassReader::nextSection(int32_t& Tag)
     if (sectionNumber > 0)
         file->setPosition(sectionStart + sectionLength);
     const int64_t here = file->getPosition();
-    if (here + kSectionHeaderSize > std::min(blockEnd, fileEnd(*file))) {
+    if (here + kSectionHeaderSize > std::min(blockEnd, fileLimit)) {
         markUnreadable(*file);
         return;
     }
-    int32_t tag = 0;
-    int32_t length = 0;
-    file->readLong(tag);
-    file->readLong(length);
+    unsigned char header[kSectionHeaderSize] = {};
+    file->read(header, static_cast<int32_t>(kSectionHeaderSize));
+    const int32_t tag = longAt(header);
+    const int32_t length = longAt(header + 4);
     if (length < kSectionHeaderSize || here + length > blockEnd) {
         markUnreadable(*file);
         return;
     }
     sectionStart = static_cast<int32_t>(here);
     sectionLength = length;
+    readEnd = std::min(fileLimit, here + length);
     sectionsLeft -= 1;
     sectionNumber += 1;
     Tag = tag;
@@ -286,16 +295,16 @@ bool KClassReader::skipBlock(KFile& F)
 
 bool KClassReader::isClassReadable(int32_t ClassID)
 {
-    if (ClassID == 0 || !KClass::isIDUsed(ClassID))
+    if (ClassID == 0)
         return false;
-    KClass* Class = KClass::findClass(ClassID);
+    KClass* Class = KClass::lookUpClass(ClassID);
     return Class && Class->getCreateProc() && Class->isStorable();
 }
 
 KThing* KClassReader::readObject(KFile& F, int32_t ClassID)
 {
     // One look-up in the registry rather than one per question.
-    KClass* Class = ClassID != 0 && KClass::isIDUsed(ClassID) ? KClass::findClass(ClassID) : nullptr;
+    KClass* Class = ClassID != 0 ? KClass::lookUpClass(ClassID) : nullptr;
     if (!Class || !Class->getCreateProc() || !Class->isStorable()) {
         skipBlock(F);
         return nullptr;

@@ -96,6 +96,11 @@ private:
     int32_t sectionStart = 0;
     int32_t sectionLength = 0;
     KFile* file = nullptr;
+    // Worked out once per block and section: the file's end when the block
+    // began (nobody changes a file while it is read), and the end that
+    // reads in the section entered (or the block) may not pass.
+    int64_t fileLimit = 0;
+    int64_t readEnd = 0;
 
     // Readers open at the same time, innermost first.
     KClassReader* outer = nullptr;

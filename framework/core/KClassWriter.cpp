@@ -31,6 +31,7 @@ void KClassWriter::begin(KFile& F, KClass* Class)
         return;
     }
     file = &F;
+    F.holdWrites();
     version = Class->getVersion();
     // Fields that follow one another go out in one transfer: in direct mode
     // each transfer is a system call.
@@ -44,21 +45,17 @@ void KClassWriter::begin(KFile& F, KClass* Class)
     currentSection = 0;
 }
 
-// Patches the open section's length; the position is left after the
-// patch.
+// Patches the open section's length in place; the position stays.
 void KClassWriter::patchSection(int32_t Here)
 {
-    file->setPosition(sectionLengthPosition);
-    file->writeLong(Here - sectionStart);
+    file->patchLong(sectionLengthPosition, Here - sectionStart);
 }
 
 void KClassWriter::closeSection()
 {
     if (sectionCount == 0)
         return;
-    const int32_t here = file->getPosition();
-    patchSection(here);
-    file->setPosition(here);
+    patchSection(file->getPosition());
 }
 
 void KClassWriter::newSection(int32_t Tag)
@@ -85,10 +82,9 @@ void KClassWriter::end()
     const int32_t here = file->getPosition();
     if (sectionCount > 0)
         patchSection(here);
-    file->setPosition(blockLengthPosition);
     unsigned char patch[8];
     putLongs(patch, here - (blockLengthPosition + 8), sectionCount);
-    file->write(patch, 8);
-    file->setPosition(here);
+    file->patch(blockLengthPosition, patch, 8);
+    file->releaseWrites();
     file = nullptr;
 }

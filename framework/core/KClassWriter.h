@@ -9,10 +9,9 @@ class KFile;
 
 // Writes one class block: the class ID and version of a class record, the
 // block length and the section count, then numbered sections whose lengths
-// are patched in when the next section opens or the block ends. Patching
-// moves the file position back, so the file must allow repositioning
-// (direct mode or writing into memory). One writer per block; nested
-// blocks use writers of their own.
+// are patched in when the next section opens or the block ends. Patches
+// go in place (KFile::patch), so every mode that writes will do. One
+// writer per block; nested blocks use writers of their own.
 class KClassWriter : public KThing {
     K_DECLARE_CLASS(KClassWriter)
 public:

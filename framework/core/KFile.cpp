@@ -54,6 +54,7 @@ KFile::~KFile()
         close();
     freeBuffer();
     delete[] ahead;
+    delete[] behind;
 }
 
 KFile& KFile::operator=(const KFile& Other)
@@ -99,6 +100,9 @@ void KFile::setNativeError(int err, bool writing)
 
 void KFile::forgetHandlePosition()
 {
+    behindOn = false;
+    behindFill = 0;
+    behindAt = 0;
     handleAt = -1;
     aheadFill = 0;
     aheadAt = 0;
@@ -174,6 +178,7 @@ void KFile::open()
     forgetHandlePosition();
     platform::FileHandle h = platform::kNoFile;
     int r = platform::openFile(text, platform::FileAccess::ReadWrite, h);
+    readOnly = r != 0;
     if (r != 0)
         r = platform::openFile(text, platform::FileAccess::Read, h);
     if (r != 0) {
@@ -226,6 +231,7 @@ void KFile::openReplacing()
     }
     replacing = save;
     replaceFailed = false;
+    readOnly = false;
     forgetHandlePosition();
     handle = save->handle();
     status.set(kOpenFlag);
@@ -259,6 +265,8 @@ void KFile::openFromRAM(void* Address, int32_t DataSize)
 
 void KFile::close()
 {
+    flushBehind();
+    writeHolds = 0;
     if (mode == kFileModeBufferedWrite && position > 0 && buffer)
         directWrite(buffer, position);
     else if (mode == kFileModeWriteToMemory && highWater > 0 && buffer)
@@ -287,6 +295,8 @@ void KFile::close()
     forgetHandlePosition();
     delete[] ahead;
     ahead = nullptr;
+    delete[] behind;
+    behind = nullptr;
     position = 0;
     highWater = 0;
 }
@@ -295,6 +305,8 @@ int32_t KFile::diskPosition()
 {
     if (positionInMemory())
         return position;
+    if (behindOn)
+        return clampToInt32(behindStart + behindAt);
     if (handleAt >= 0)
         return clampToInt32(handleAt - aheadFill + aheadAt);
     int64_t at = -1;
@@ -318,6 +330,13 @@ void KFile::moveTo(int32_t Pos)
         if (Pos >= 0)
             position = Pos;
         return;
+    }
+    if (behindOn) {
+        if (Pos >= behindStart && Pos <= behindStart + behindFill) {
+            behindAt = static_cast<int32_t>(Pos - behindStart);
+            return;
+        }
+        flushBehind();
     }
     // Inside what was read ahead the handle need not move.
     if (aheadFill > 0 && Pos >= handleAt - aheadFill && Pos <= handleAt) {
@@ -345,8 +364,10 @@ uint32_t KFile::getSize()
             return 0;
         return size > 0xFFFFFFFFll ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
     };
-    if (hasHandle())
+    if (hasHandle()) {
+        flushBehind();
         return measure();
+    }
     if (isOpen())
         return static_cast<uint32_t>(bufferSize); // opened on memory
     open();
@@ -370,6 +391,7 @@ int32_t KFile::diskRemaining()
     default:
         return 0; // these modes deliver nothing to read
     }
+    flushBehind();
     int64_t at = 0, size = 0;
     if (handleAt >= 0)
         at = handleAt - aheadFill + aheadAt;
@@ -464,6 +486,130 @@ int32_t KFile::readAhead(void* Buff, int32_t Size)
     return done;
 }
 
+// Direct writing while writes are held, without a system call for every
+// value: the bytes are collected and reach the file, unchanged and in their
+// places, when the collection is full, when the hold ends, when reading,
+// measuring or moving outside it needs the file, and at close.
+int32_t KFile::writeBehind(const char* Bytes, int32_t Size)
+{
+    if (!behindOn) {
+        if (writeHolds == 0 || readOnly || !hasHandle() || Size >= kWriteBehindSize)
+            return directWrite(Bytes, Size);
+        // Writing goes on where reading stands.
+        if (!dropReadAhead())
+            return 0;
+        if (handleAt < 0) {
+            int64_t at = -1;
+            if (platform::getFilePosition(handle, at) != 0 || at < 0)
+                return directWrite(Bytes, Size);
+            handleAt = at;
+        }
+        if (!behind)
+            behind = new (std::nothrow) char[kWriteBehindSize];
+        if (!behind)
+            return directWrite(Bytes, Size);
+        behindStart = handleAt;
+        behindFill = 0;
+        behindAt = 0;
+        behindOn = true;
+    }
+    if (behindAt + static_cast<int64_t>(Size) > kWriteBehindSize) {
+        if (!flushBehind())
+            return 0;
+        return writeBehind(Bytes, Size);
+    }
+    putBehind(Bytes, Size);
+    return Size;
+}
+
+bool KFile::flushBehind()
+{
+    if (!behindOn)
+        return true;
+    behindOn = false;
+    const int64_t writingAt = behindStart + behindAt;
+    const int32_t fill = behindFill;
+    behindFill = 0;
+    behindAt = 0;
+    bool whole = true;
+    if (fill > 0)
+        whole = directWrite(behind, fill) == fill;
+    if (whole && handleAt != writingAt) {
+        if (int r = platform::seekFile(handle, writingAt); r != 0) {
+            setNativeError(r, false);
+            handleAt = -1;
+            return false;
+        }
+        handleAt = writingAt;
+    }
+    return whole;
+}
+
+void KFile::patch(int32_t Pos, const void* Bytes, int32_t Size)
+{
+    if (Size <= 0 || !Bytes || Pos < 0) {
+        if (Size < 0 || Pos < 0 || (!Bytes && Size > 0))
+            lastError = kParameterError;
+        return;
+    }
+    const int64_t end = static_cast<int64_t>(Pos) + Size;
+    switch (mode) {
+    case kFileModeReadAll:
+        reportError(46, "KFile::write(void* Buff,long Size)");
+        return;
+    case kFileModeWriteToMemory:
+        if (buffer && end <= highWater) {
+            std::memcpy(buffer + Pos, Bytes, static_cast<size_t>(Size));
+            return;
+        }
+        break;
+    case kFileModeBufferedWrite:
+        if (buffer && Pos >= bufferBase && end <= bufferBase + position) {
+            std::memcpy(buffer + (Pos - bufferBase), Bytes, static_cast<size_t>(Size));
+            return;
+        }
+        patchOnDisk(Pos, Bytes, Size);
+        return;
+    default:
+        if (behindOn && Pos >= behindStart && end <= behindStart + behindFill) {
+            std::memcpy(behind + (Pos - behindStart), Bytes, static_cast<size_t>(Size));
+            return;
+        }
+        break;
+    }
+    const int32_t here = getPosition();
+    setPosition(Pos);
+    write(Bytes, Size);
+    setPosition(here);
+}
+
+// Buffered writing: what the buffer holds goes out first, so that the
+// bytes at Pos are on the file, then the handle comes back to the end.
+void KFile::patchOnDisk(int32_t Pos, const void* Bytes, int32_t Size)
+{
+    if (buffer && position > 0) {
+        if (directWrite(buffer, position) != position)
+            return;
+        bufferBase += position;
+        position = 0;
+    }
+    const int64_t back = buffer ? bufferBase : diskPosition();
+    if (int r = platform::seekFile(handle, Pos); r != 0) {
+        setNativeError(r, true);
+        replaceFailed = true;
+        return;
+    }
+    handleAt = Pos;
+    directWrite(Bytes, Size);
+    if (int r = platform::seekFile(handle, back); r != 0) {
+        setNativeError(r, true);
+        replaceFailed = true;
+        handleAt = -1;
+        return;
+    }
+    handleAt = back;
+}
+
 int32_t KFile::writeAny(const void* Buff, int32_t Size)
 {
     if (Size <= 0 || !Buff) {
@@ -474,7 +620,7 @@ int32_t KFile::writeAny(const void* Buff, int32_t Size)
     const char* bytes = static_cast<const char*>(Buff);
     switch (mode) {
     case kFileModeDirect:
-        return directWrite(bytes, Size);
+        return writeBehind(bytes, Size);
 
     case kFileModeReadAll:
         reportError(46, "KFile::write(void* Buff,long Size)");
@@ -482,10 +628,12 @@ int32_t KFile::writeAny(const void* Buff, int32_t Size)
 
     case kFileModeBufferedWrite: {
         if (!buffer) {
+            const int32_t at = diskPosition();
             buffer = static_cast<char*>(KMemory::allocate(kBufferStep, true));
             if (!buffer)
                 return directWrite(bytes, Size);
             bufferSize = kBufferStep;
+            bufferBase = at < 0 ? 0 : at;
             position = 0;
         }
         if (position + static_cast<int64_t>(Size) < bufferSize) {
@@ -496,12 +644,14 @@ int32_t KFile::writeAny(const void* Buff, int32_t Size)
         int32_t fill = bufferSize - position;
         std::memcpy(buffer + position, bytes, static_cast<size_t>(fill));
         directWrite(buffer, bufferSize);
+        bufferBase += bufferSize;
         position = 0;
         int32_t rest = Size - fill;
         bytes += fill;
         while (rest > bufferSize) {
             std::memcpy(buffer, bytes, static_cast<size_t>(bufferSize));
             directWrite(buffer, bufferSize);
+            bufferBase += bufferSize;
             rest -= bufferSize;
             bytes += bufferSize;
         }
@@ -519,7 +669,11 @@ int32_t KFile::writeAny(const void* Buff, int32_t Size)
         }
         int64_t end = static_cast<int64_t>(position) + Size;
         if (end >= bufferSize) {
-            int64_t grown = bufferSize;
+            // At least doubled, in whole steps: building a large file
+            // copies it a few times, not once per step.
+            int64_t grown = std::max<int64_t>(bufferSize, kBufferStep) * 2;
+            if (grown > std::numeric_limits<int32_t>::max())
+                grown = bufferSize; // near the limit: step by step
             while (end >= grown)
                 grown += kBufferStep;
             if (grown > std::numeric_limits<int32_t>::max()) {
@@ -559,6 +713,8 @@ int32_t KFile::readAny(void* Buff, int32_t Size)
     }
     switch (mode) {
     case kFileModeDirect:
+        if (behindOn && !flushBehind())
+            return 0;
         return readAhead(Buff, Size);
 
     case kFileModeReadAll:

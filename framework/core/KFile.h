@@ -58,12 +58,24 @@ class KFile : public KFileReference {
     int32_t getError() const { return lastError; }
     void resetError() { lastError = 0; }
 
-    int32_t getPosition() { return buffer ? position : diskPosition(); }
+    int32_t getPosition()
+    {
+        if (buffer)
+            return mode == kFileModeBufferedWrite ? static_cast<int32_t>(bufferBase + position) : position;
+        if (behindOn)
+            return static_cast<int32_t>(behindStart + behindAt);
+        return diskPosition();
+    }
     void setPosition(int32_t Pos)
     {
         if (buffer && mode != kFileModeBufferedWrite) {
             if (Pos >= 0)
                 position = Pos;
+            return;
+        }
+        // Inside the bytes not yet written the handle need not move.
+        if (behindOn && Pos >= behindStart && Pos <= behindStart + behindFill) {
+            behindAt = static_cast<int32_t>(Pos - behindStart);
             return;
         }
         moveTo(Pos);
@@ -88,7 +100,32 @@ class KFile : public KFileReference {
             putInMemory(Buff, Size);
             return Size;
         }
+        if (Size > 0 && Buff && behindOn && static_cast<int64_t>(behindAt) + Size <= kWriteBehindSize) {
+            putBehind(Buff, Size);
+            return Size;
+        }
         return writeAny(Buff, Size);
+    }
+    // Overwrites Size bytes written before at Pos and leaves the position
+    // where it is: in memory when they are still there, else in place on
+    // the file. For lengths known only after what they measure (class
+    // blocks); unlike setPosition it works in every writing mode.
+    void patch(int32_t Pos, const void* Bytes, int32_t Size);
+    void patchLong(int32_t Pos, int32_t L)
+    {
+        const uint32_t swapped = swapBytes<4>(static_cast<uint32_t>(L));
+        patch(Pos, &swapped, 4);
+    }
+    // While held (holds nest), direct mode collects small writes instead
+    // of handing each to the system; they reach the file unchanged when the
+    // last hold ends, at close, or when reading, measuring or moving outside
+    // them needs the file. A failure of the system then shows there, in the
+    // last-error code. Class writers hold their file for the block.
+    void holdWrites() { ++writeHolds; }
+    void releaseWrites()
+    {
+        if (writeHolds > 0 && --writeHolds == 0)
+            flushBehind();
     }
     int32_t read(void* Buff, int32_t Size)
     {
@@ -154,6 +191,8 @@ class KFile : public KFileReference {
 private:
     // Bytes per refill of the read-ahead of direct mode.
     static constexpr int32_t kReadAheadSize = 0x10000;
+    // Bytes that direct mode collects before it writes them.
+    static constexpr int32_t kWriteBehindSize = 0x40000;
 
     // The common transfers stay inline: writing into the memory of modes 2
     // and 3 below its end, and reading what the memory of mode 1 or the
@@ -171,6 +210,13 @@ private:
         position += Size;
         if (mode == kFileModeWriteToMemory && position > highWater)
             highWater = position;
+    }
+    void putBehind(const void* Buff, int32_t Size)
+    {
+        std::memcpy(behind + behindAt, Buff, static_cast<size_t>(Size));
+        behindAt += Size;
+        if (behindAt > behindFill)
+            behindFill = behindAt;
     }
     bool givesAtHand(int32_t Size) const
     {
@@ -231,6 +277,11 @@ private:
     int32_t directWrite(const void* Buff, int32_t Size);
     int32_t directRead(void* Buff, int32_t Size);
     int32_t readAhead(void* Buff, int32_t Size);
+    int32_t writeBehind(const char* Bytes, int32_t Size);
+    // Writes what direct mode collected and puts the handle where writing
+    // stands; false when not every byte got there.
+    bool flushBehind();
+    void patchOnDisk(int32_t Pos, const void* Bytes, int32_t Size);
     // Puts the handle back where reading stands and forgets the read-ahead.
     bool dropReadAhead();
     void forgetHandlePosition();
@@ -248,6 +299,8 @@ private:
     int32_t bufferSize = 0;
     int32_t position = 0;
     int32_t highWater = 0;
+    // Buffered writing: the file position of the buffer's first byte.
+    int64_t bufferBase = 0;
     platform::SafeSave* replacing = nullptr;
     bool replaceFailed = false;
 
@@ -264,6 +317,18 @@ private:
     // changing the file while it is open here; this file's own writes end
     // the read-ahead.
     int64_t aheadFileSize = -1;
+    // Direct mode, while writes are held: bytes written but not yet handed
+    // to the system, which belong at behindStart on; writing stands at behindAt among them.
+    // While behindOn, the handle stands at behindStart and nothing is read
+    // ahead. A handle opened for reading only writes at once, so that its
+    // refusal comes with the write.
+    char* behind = nullptr;
+    int64_t behindStart = 0;
+    int32_t behindFill = 0;
+    int32_t behindAt = 0;
+    bool behindOn = false;
+    bool readOnly = false;
+    int32_t writeHolds = 0;
 };
 
 K_DECLARE_PTR(KFile, KFileReferencePtr);

@@ -32,10 +32,12 @@ void KString::readFromFile(KFile& F)
     reader.begin(F, KString::getStaticClass(), version, sections);
     reader.nextSection(tag);
     if (tag == 1 && reader.fits(6)) {
-        int16_t storedSet = 0;
-        int32_t storedLength = 0;
-        F.readShort(storedSet);
-        F.readLong(storedLength);
+        // Both fit the section: one transfer.
+        unsigned char head[6] = {};
+        F.read(head, 6);
+        const int16_t storedSet = static_cast<int16_t>((head[0] << 8) | head[1]);
+        const int32_t storedLength = static_cast<int32_t>((static_cast<uint32_t>(head[2]) << 24)
+            | (static_cast<uint32_t>(head[3]) << 16) | (static_cast<uint32_t>(head[4]) << 8) | head[5]);
         // The text and its zero must lie inside the section.
         if (storedLength > 0 && reader.fits(static_cast<int64_t>(storedLength) + 1)) {
             char* block = static_cast<char*>(KMemory::allocate(static_cast<uint32_t>(storedLength) + 1, false));
@@ -48,7 +50,8 @@ void KString::readFromFile(KFile& F)
         } else if (storedLength < 0) {
             KClassReader::markUnreadable(F);
         }
-        const int32_t running = knsGetCharSetOfPlatform(knsGetPlatform());
+        // The running platform does not change while the program runs.
+        static const int32_t running = knsGetCharSetOfPlatform(knsGetPlatform());
         if (storedSet != running && text)
             knsConvertText(text, length, storedSet, running);
         characterSet = running;

@@ -25,6 +25,12 @@ thread_local std::vector<PendingBlock> pendingBlocks;
 bool takePendingBlock(const void* object)
 {
     const char* p = static_cast<const char*>(object);
+    // The block handed out last is nearly always the one being built.
+    if (!pendingBlocks.empty() && p >= pendingBlocks.back().start
+        && p < pendingBlocks.back().start + pendingBlocks.back().size) {
+        pendingBlocks.pop_back();
+        return true;
+    }
     for (auto it = pendingBlocks.rbegin(); it != pendingBlocks.rend(); ++it) {
         if (p >= it->start && p < it->start + it->size) {
             pendingBlocks.erase(std::next(it).base());
@@ -89,12 +95,7 @@ void KThing::operator delete(void* block)
     KMemory::dispose(block);
 }
 
-void KThing::incReferenceCount()
-{
-    if (!isOnHeap())
-        reportError(3, "KThing::incReferenceCount()");
-    referenceCount += 1;
-}
+void KThing::reportNotOnHeap(const char* Signature) { reportError(3, Signature); }
 
 void KThing::decReferenceCount()
 {

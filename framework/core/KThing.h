@@ -45,7 +45,12 @@ public:
     // Only for a constructor that fails before the object exists.
     static void operator delete(void* block);
 
-    void incReferenceCount();
+    void incReferenceCount()
+    {
+        if (!isOnHeap())
+            reportNotOnHeap("KThing::incReferenceCount()");
+        referenceCount += 1;
+    }
     void decReferenceCount();
     int32_t getReferenceCount() const { return referenceCount; }
 
@@ -69,6 +74,8 @@ public:
     static KClass* getStaticClass();
 
 private:
+    static void reportNotOnHeap(const char* Signature);
+
     uint32_t flags;
     int32_t referenceCount;
 };

@@ -427,12 +427,11 @@ void KImage::writeToFile(KFile& F, int32_t)
     F.writeLong(0);
     const int32_t start = F.getPosition();
     int32_t written = writeBMP(F);
-    if (written == 0)
+    // What a failed picture left behind is given back; an empty one wrote
+    // nothing, which any mode takes.
+    if (written == 0 && F.getPosition() != start)
         F.setPosition(start);
-    const int32_t end = F.getPosition();
-    F.setPosition(countPosition);
-    F.writeLong(written);
-    F.setPosition(end);
+    F.patchLong(countPosition, written);
     writer.end();
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <ftw.h>
 #include <sstream>
@@ -556,3 +557,92 @@ TEST_F(FileReferenceTest, CopyAndCopyUnderANewName)
 }
 
 }
+
+namespace {
+
+// Patching bytes written before, in each writing mode, both while they are
+// still in the file's memory and after they reached the disk: the position
+// stays, the bytes land in place, nothing is reported.
+TEST_F(FileTest, PatchesLandInPlaceInEveryWritingMode)
+{
+    const std::string big(0x80000 + 100, 'b');
+    for (KFileMode mode : { kFileModeDirect, kFileModeBufferedWrite, kFileModeWriteToMemory }) {
+        SCOPED_TRACE(mode);
+        ErrorRecorder errors;
+        KFile f(pathOf("patch.bin"));
+        f.setMode(mode);
+        f.create();
+        f.open();
+        f.holdWrites();
+        f.writeLong(0);
+        f.write(big.data(), static_cast<int32_t>(big.size()));
+        const int32_t near = f.getPosition();
+        EXPECT_EQ(near, 4 + static_cast<int32_t>(big.size()));
+        f.writeLong(0);
+        f.patchLong(0, 0x01020304);
+        f.patchLong(near, 0x05060708);
+        EXPECT_EQ(f.getPosition(), near + 4);
+        f.writeChar('z');
+        f.releaseWrites();
+        f.close();
+        EXPECT_EQ(f.getError(), 0);
+        EXPECT_TRUE(errors.empty());
+        std::string expected = std::string("\x01\x02\x03\x04", 4) + big + "\x05\x06\x07\x08" + "z";
+        EXPECT_EQ(readText("patch.bin"), expected);
+    }
+    ErrorRecorder errors;
+    writeText("ro.bin", "abcd");
+    KFile readAll(pathOf("ro.bin"));
+    readAll.setMode(kFileModeReadAll);
+    readAll.open();
+    readAll.patchLong(0, 1);
+    readAll.close();
+    EXPECT_EQ(errors.codes(), std::vector<int32_t>({ 46 }));
+    EXPECT_EQ(readText("ro.bin"), "abcd");
+}
+
+// Held direct writes reach the disk before anything that needs the file:
+// reading back, measuring, moving outside them, the end of the hold.
+TEST_F(FileTest, HeldDirectWritesReachTheFileWhenItIsAskedFor)
+{
+    KFile f(pathOf("held.bin"));
+    f.create();
+    f.open();
+    f.holdWrites();
+    f.write("abcdef", 6);
+    EXPECT_EQ(f.getSize(), 6u);
+    f.write("gh", 2);
+    f.setPosition(2);
+    f.write("CD", 2);
+    EXPECT_EQ(f.getPosition(), 4);
+    char c = 0;
+    f.read(&c, 1);
+    EXPECT_EQ(c, 'e');
+    f.setPosition(8);
+    f.write("ij", 2);
+    f.setPosition(0);
+    f.setPosition(10);
+    f.write("k", 1);
+    EXPECT_EQ(f.getRemaining(), 0);
+    f.releaseWrites();
+    EXPECT_EQ(readText("held.bin"), "abCDefghijk");
+    f.close();
+    EXPECT_EQ(f.getError(), 0);
+
+    // A device that takes nothing: the refusal shows in the last-error
+    // code when the held bytes are handed over.
+    if (std::filesystem::exists("/dev/full")) {
+        KPath full;
+        full.setFromNativeString(KString("/dev/full"));
+        KFile device(full);
+        device.open();
+        ASSERT_TRUE(device.isOpen());
+        device.holdWrites();
+        device.writeLong(1);
+        device.releaseWrites();
+        EXPECT_NE(device.getError(), 0);
+        device.close();
+    }
+}
+
+} // namespace
