@@ -1,5 +1,6 @@
 #include "animation/KAnimationClassBinding.h"
 #include "app/tape/StandInPageView.h"
+#include "app/tape/TapeClassRegistration.h"
 #include "kernel/KApplication.h"
 #include "kernel/KKernel.h"
 #include "kernel/KQuitHook.h"
@@ -18,6 +19,7 @@ public:
     {
         setName("Kelvaro 3");
         registerMediaClasses();
+        registerTapeClasses();
     }
     void startUp() override
     {

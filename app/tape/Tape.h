@@ -1,0 +1,151 @@
+#pragma once
+
+#include "animation/KSpriteSystem.h"
+#include "app/tape/TapeObject.h"
+#include "core/KBag.h"
+#include "core/KNamedBag.h"
+#include "core/KSet.h"
+#include "graphics/KGraphicSize.h"
+#include "kernel/KTimer.h"
+
+#include <cstdint>
+
+class KStringBag;
+
+// The story, or one frame of an actor: elements in playing order, an
+// editing position between them (0 before the first, up to the count; the
+// current element is the one at position - 1), an optional lock below which
+// nothing is edited, and the player's settings.
+class Tape : public KBag {
+    K_DECLARE_CLASS(Tape)
+public:
+    enum Flag : uint32_t {
+        kModified = 0,
+        kWritten = 1,
+        kLooping = 2,
+        kHideMenuBar = 3,
+        kHideTools = 4,
+    };
+    static constexpr int32_t kDefaultInterval = 20;
+    static constexpr int16_t kDefaultPageWidth = 640;
+    static constexpr int16_t kDefaultPageHeight = 480;
+
+    Tape();
+    // Members empty, then copyFrom; no timer, so the copy is only written.
+    Tape(const Tape& Other);
+    ~Tape() override;
+
+    void readFromFile(KFile& F) override;
+    void writeToFile(KFile& F, int32_t Ver) override;
+
+    void copyFrom(const Tape& Other);
+    void clear();
+
+    void setActorTape(int32_t B) { actorTape = B; }
+    int32_t isActorTape() const { return actorTape; }
+    void setPageWidth(int16_t W) { pageSize.setWidth(W); }
+    void setPageHeight(int16_t H) { pageSize.setHeight(H); }
+    const KGraphicSize& getPageSize() const { return pageSize; }
+    void setFlag(uint32_t Bit) { flags.add(Bit); }
+    void clearFlag(uint32_t Bit) { flags.remove(Bit); }
+    bool hasFlag(uint32_t Bit) const { return flags.has(Bit); }
+    const KSet& getFlags() const { return flags; }
+    void setTimerInterval(int32_t Milliseconds) { timerInterval = Milliseconds; }
+    int32_t getTimerInterval() const { return timerInterval; }
+    void setLockPosition(int32_t P) { lockPosition = P; }
+    void clearLockPosition() { lockPosition = -1; }
+    int32_t getLockPosition() const { return lockPosition; }
+    int32_t getPosition() const { return position; }
+    // Only within 0 to the count.
+    void setPosition(int32_t P);
+    int32_t getState() const { return state; }
+    void markModified();
+
+    virtual void setCurrentTapeObject(TapeObject& Object);
+    virtual void clearCurrentTapeObject();
+    virtual void setTimer(KTimer& T);
+    virtual void clearTimer();
+    virtual void setSpriteSystem(KSpriteSystem& System);
+    virtual void clearSpriteSystem();
+    virtual void setProject(KThing& Project);
+    virtual void clearProject();
+    // True when the user asked to stop searching.
+    virtual bool locateMediaFiles(const KPath& MediaFolder);
+
+    // The element at index position - 1; error 7 when there is none.
+    TapeObject& getCurrentTapeObject() const { return getTapeObjectAtPosition(position); }
+    TapeObject& getTapeObjectAtPosition(int32_t P) const;
+    TapeObject& getTapeObjectAt(int32_t Index) const { return static_cast<TapeObject&>(getAt(Index)); }
+    bool hasCurrentTapeObject() const { return position >= 1 && position <= getSize(); }
+    bool hasPlayingObject() const { return currentTapeObject.hasObject(); }
+    TapeObject& getPlayingObject() const { return currentTapeObject.getObject(); }
+    bool hasSpriteSystem() const { return spriteSystem.hasObject(); }
+    KSpriteSystem& getSpriteSystem() const { return spriteSystem.getObject(); }
+    bool hasTimer() const { return timer.hasObject(); }
+    KTimer& getTimer() const { return timer.getObject(); }
+    bool hasProject() const { return project.isValid(); }
+    KThing& getProject() const { return project.getNativePtr(); }
+
+    void insertTapeObject(TapeObject& Object);
+    // Takes the other tape's elements over at the position.
+    void insertTape(Tape& Other);
+    void removeCurrentTapeObject();
+    void removeRange(int32_t First, int32_t Last);
+    void clearDrawnFlagsFrom(int32_t P);
+    // The last element cleared; none when nothing was.
+    TapeObject* clearDrawnFlagsUntilNextPage(int32_t P, bool OnlyNewPages);
+
+    bool hasBookmark(const KString& Name) const;
+    // New bags, nobody holding them yet.
+    KBag* getBookmarkNames() const;
+    KNamedBag* getBookmarkTable() const;
+
+    bool replaceFileReference(const KPath& Old, const KPath& New);
+    KStringBag* collectMediaFiles() const;
+    bool referencesFile(const KString& Name) const;
+    void copyMediaFiles(const KPath& Source, const KPath& Destination);
+    void prepareMediaFiles(bool&) { }
+
+    KGraphicRectangle getBounds() const;
+    void moveElements(int32_t DX, int32_t DY);
+    void scaleElements(double SX, double SY);
+    void flipElements(bool Horizontal, int32_t Axis);
+    void resizeElements(const KGraphicRectangle& From, const KGraphicRectangle& To);
+
+    // The actors that the tape's actor elements use; none can be made in
+    // this program yet, so the list only empties.
+    void releaseActors();
+    void removeAllActors();
+
+    // Refreshes a visible navigation palette after a bookmark came or went;
+    // the editor installs it.
+    using BookmarksChanged = void (*)();
+    static void setBookmarksChangedHook(BookmarksChanged Hook) { bookmarksChanged = Hook; }
+
+protected:
+    // A tape object copied by kind; null for the kinds never made here.
+    static TapeObject* makeTapeObject(int32_t Type);
+    void bookmarksHaveChanged() const;
+
+    TapeObjectPtr currentTapeObject;
+    KTimerPtr timer;
+    KSpriteSystemPtr spriteSystem;
+    KNativePtr actor;
+    KNativePtr project;
+    KSet flags;
+    int32_t state = 0;
+    int32_t actorTape = 0;
+    KGraphicSize pageSize;
+    int32_t position = 0;
+    int32_t timerInterval = kDefaultInterval;
+    int32_t lockPosition = -1;
+    int32_t playIndex = 0;
+    KNamedBag actors;
+
+private:
+    struct NoTimer { };
+    explicit Tape(NoTimer);
+    static BookmarksChanged bookmarksChanged;
+};
+
+K_DECLARE_PTR(Tape, KBagPtr);
