@@ -19,6 +19,11 @@ class KStringBag;
 class Tape : public KBag {
     K_DECLARE_CLASS(Tape)
 public:
+    enum State : int32_t {
+        kStopped = 0,
+        kPlaying = 1,
+        kPaused = 2,
+    };
     enum Flag : uint32_t {
         kModified = 0,
         kWritten = 1,
@@ -112,6 +117,28 @@ public:
     void flipElements(bool Horizontal, int32_t Axis);
     void resizeElements(const KGraphicRectangle& From, const KGraphicRectangle& To);
 
+    // Playing: one element started or polled per tick of the timer.
+    static constexpr int32_t kCatchUpLimit = 200;
+    void start(int32_t Index);
+    void handleTimer(KTimer& T) override;
+    void onTimer();
+    void pause();
+    void resume();
+    void stop();
+    void setPlayIndex(int32_t Index);
+    int32_t getPlayIndex() const { return playIndex; }
+    bool isPlaying() const { return state == kPlaying; }
+    // Each passes the event to the current element; 0 without one.
+    virtual int32_t onKeyDown(KKeyEvent& Event);
+    virtual int32_t onMouseDrag(KMouseEvent& Event);
+    // Only the answer 4 (capture the mouse) is passed on.
+    virtual int32_t onMouseDown(KMouseEvent& Event);
+    virtual int32_t onMouseMove(KMouseEvent& Event);
+    virtual int32_t onMouseUp(KMouseEvent& Event);
+    // The page image for the play index while playing, else the position.
+    void redrawCurrentPage();
+    void rebuildSceneAtPosition();
+
     // The actors that the tape's actor elements use; none can be made in
     // this program yet, so the list only empties.
     void releaseActors();
@@ -126,6 +153,10 @@ protected:
     // A tape object copied by kind; null for the kinds never made here.
     static TapeObject* makeTapeObject(int32_t Type);
     void bookmarksHaveChanged() const;
+    // The whole page image in black, or white for an actor tape.
+    void clearPage();
+    // The index the page and the scene are shown for.
+    int32_t shownIndex() const { return state == kStopped ? position : playIndex; }
 
     TapeObjectPtr currentTapeObject;
     KTimerPtr timer;
