@@ -3,6 +3,8 @@
 #include "app/tape/Tape.h"
 #include "app/tape/TapeGraphicObject.h"
 #include "app/tape/TapeObject.h"
+#include "app/tape/TumbalPause.h"
+#include "app/tape/WaitObject.h"
 #include "core/KClass.h"
 
 namespace {
@@ -19,6 +21,8 @@ const Row rows[] = {
     { "TapeObject", "KThing", &TapeObject::registerClass },
     { "TapeGraphicObject", "TapeObject", &TapeGraphicObject::registerClass },
     { "Tape", "KBag", &Tape::registerClass },
+    { "WaitObject", "TapeObject", &WaitObject::registerClass },
+    { "TumbalPause", "TapeObject", &TumbalPause::registerClass },
 };
 
 }
