@@ -1,5 +1,6 @@
 #include "app/tape/TapeClassRegistration.h"
 
+#include "app/document/TumbalProject.h"
 #include "app/tape/Tape.h"
 #include "app/tape/TapeGraphicObject.h"
 #include "app/tape/TapeObject.h"
@@ -23,6 +24,7 @@ const Row rows[] = {
     { "Tape", "KBag", &Tape::registerClass },
     { "WaitObject", "TapeObject", &WaitObject::registerClass },
     { "TumbalPause", "TapeObject", &TumbalPause::registerClass },
+    { "TumbalProject", "KThing", &TumbalProject::registerClass },
 };
 
 }
