@@ -139,6 +139,30 @@ public:
     void redrawCurrentPage();
     void rebuildSceneAtPosition();
 
+    // Moves of the editing position; a move the lock refuses changes
+    // nothing. Each shows the page at the new position.
+    void goToPosition(int32_t P);
+    void goToLockOrStart();
+    void goToEnd();
+    void stepBack();
+    void stepForward();
+    void goToPreviousPage();
+    void goToNextPage();
+    // A tool-palette kind index 0 to 9.
+    void goToPreviousOfKind(int32_t Kind);
+    void goToNextOfKind(int32_t Kind);
+    void setPositionAndShowKind(int32_t P);
+    int32_t getTypeAtPosition(int32_t P) const;
+    int32_t getCurrentTapeObjectType() const { return getTypeAtPosition(position); }
+    bool isBeforeLock(int32_t P) const { return lockPosition != -1 && lockPosition > P; }
+    // Positions (index + 1), -1 when there is none.
+    int32_t findPreviousOfType(int32_t Type) const;
+    int32_t findNextOfType(int32_t Type) const;
+    // Indexes; 0 and the count when there is none.
+    int32_t findPreviousPageTransition(int32_t P) const;
+    int32_t findNextPageTransition(int32_t I) const;
+    static int32_t typeOfKind(int32_t Kind);
+
     // The actors that the tape's actor elements use; none can be made in
     // this program yet, so the list only empties.
     void releaseActors();
@@ -153,6 +177,8 @@ protected:
     // A tape object copied by kind; null for the kinds never made here.
     static TapeObject* makeTapeObject(int32_t Type);
     void bookmarksHaveChanged() const;
+    void markMoved();
+    void showNewPosition();
     // The whole page image in black, or white for an actor tape.
     void clearPage();
     // The index the page and the scene are shown for.
