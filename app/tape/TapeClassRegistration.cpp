@@ -4,6 +4,7 @@
 #include "app/tape/Tape.h"
 #include "app/tape/TapeGraphicObject.h"
 #include "app/tape/TapeObject.h"
+#include "app/tape/Stroke.h"
 #include "app/tape/TumbalPause.h"
 #include "app/tape/WaitObject.h"
 #include "core/KClass.h"
@@ -24,6 +25,7 @@ const Row rows[] = {
     { "Tape", "KBag", &Tape::registerClass },
     { "WaitObject", "TapeObject", &WaitObject::registerClass },
     { "TumbalPause", "TapeObject", &TumbalPause::registerClass },
+    { "Stroke", "TapeGraphicObject", &Stroke::registerClass },
     { "TumbalProject", "KThing", &TumbalProject::registerClass },
 };
 
