@@ -9,6 +9,7 @@
 #include "kernel/KNativeOS.h"
 #include "ui/KWindow.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace {
@@ -58,6 +59,13 @@ void StandInShell::start(KApplication& Application, KWindow& Window, bool PlayAn
     if (!actions.openProject(*file))
         return;
     const KGraphicSize& size = actions.getProject().getTape().getPageSize();
+    // The whole page is seen: a window smaller than it grows to its size.
+    const KGraphicRectangle& client = Window.getBounds();
+    if (client.getWidth() < size.getWidth() || client.getHeight() < size.getHeight()) {
+        Window.setSize(KGraphicSize(std::max(client.getWidth(), size.getWidth()),
+            std::max(client.getHeight(), size.getHeight())));
+        Window.centerOnScreen();
+    }
     page.setPageSize(size.getWidth(), size.getHeight());
     actions.getProject().getTape().setSpriteSystem(page.getSpriteSystem());
     actions.refreshCurrentElement(true);
