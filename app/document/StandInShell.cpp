@@ -56,24 +56,32 @@ void StandInShell::start(KApplication& Application, KWindow& Window, bool PlayAn
     KFileReferencePtr file(new KFileReference(path));
     if (!file->doesExist())
         return;
-    if (!actions.openProject(*file))
-        return;
+    openDocument(*file, PlayAndQuit || hasSwitch(Application, 'S'), PlayAndQuit || hasSwitch(Application, 'Q'));
+}
+
+bool StandInShell::openDocument(KFileReference& File, bool Play, bool Quit)
+{
+    if (!started || !window)
+        return false;
+    TumbalActions& actions = TumbalActions::getActions();
+    if (!actions.openProject(File))
+        return false;
     const KGraphicSize& size = actions.getProject().getTape().getPageSize();
     // The whole page is seen: a window smaller than it grows to its size.
-    const KGraphicRectangle& client = Window.getBounds();
+    const KGraphicRectangle& client = window->getBounds();
     if (client.getWidth() < size.getWidth() || client.getHeight() < size.getHeight()) {
-        Window.setSize(KGraphicSize(std::max(client.getWidth(), size.getWidth()),
+        window->setSize(KGraphicSize(std::max(client.getWidth(), size.getWidth()),
             std::max(client.getHeight(), size.getHeight())));
-        Window.centerOnScreen();
+        window->centerOnScreen();
     }
     page.setPageSize(size.getWidth(), size.getHeight());
     actions.getProject().getTape().setSpriteSystem(page.getSpriteSystem());
     actions.refreshCurrentElement(true);
     page.showWhole();
-    const bool play = PlayAndQuit || hasSwitch(Application, 'S');
-    actions.setQuitAfterPlay(PlayAndQuit || hasSwitch(Application, 'Q'));
-    if (play)
+    actions.setQuitAfterPlay(Quit);
+    if (Play)
         actions.play(true);
+    return true;
 }
 
 void StandInShell::stop()

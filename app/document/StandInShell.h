@@ -4,6 +4,7 @@
 #include "kernel/KEvent.h"
 
 class KApplication;
+class KFileReference;
 class KKeyEvent;
 class KMouseEvent;
 class KWindow;
@@ -23,6 +24,9 @@ public:
     // PlayAndQuit: the player plays and quits whatever the switches say.
     void start(KApplication& Application, KWindow& Window, bool PlayAndQuit);
     void stop();
+    // Opens the document at its saved position; Play plays it from the
+    // start, and Quit quits at the end of that play.
+    bool openDocument(KFileReference& File, bool Play, bool Quit);
 
     StandInPageView& getPage() { return page; }
     KEventReturn key(KKeyEvent& Event);
