@@ -22,6 +22,20 @@ namespace {
 uint32_t now = 0;
 uint32_t movingTicks() { return now += 50; }
 
+// While the load waits before its second try, the document is mended: the
+// clock that the wait reads puts the good bytes in place.
+std::filesystem::path* mendPath = nullptr;
+const Bytes* mendBytes = nullptr;
+uint32_t mendingTicks()
+{
+    if (mendPath && mendBytes) {
+        std::ofstream out(*mendPath, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(mendBytes->data()), std::streamsize(mendBytes->size()));
+        mendPath = nullptr;
+    }
+    return now += 50;
+}
+
 class ProjectTest : public TapeFixture {
 protected:
     void SetUp() override
@@ -147,6 +161,26 @@ TEST_F(ProjectTest, UnreadableDocumentsKeepThePreviousProjectFile)
     KFileReferencePtr missing = reference(folder / "Nowhere.TPD");
     EXPECT_FALSE(project->load(*missing));
     EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(ProjectTest, ADocumentReadableOnlyOnTheRetryLoadsWithoutAWord)
+{
+    const Bytes good = projectDocument(storyTape());
+    put(document, Bytes(good.begin(), good.begin() + 30));
+    TumbalProjectPtr project(new TumbalProject());
+    KFileReferencePtr file = reference(document);
+    MessageBoxAnswerer boxes;
+    now = 1000;
+    mendPath = &document;
+    mendBytes = &good;
+    // Reading reads no clock: the first reading is the wait's, after the
+    // first read has failed.
+    platform::setTickSource(&mendingTicks);
+    EXPECT_TRUE(project->load(*file));
+    platform::setTickSource(nullptr);
+    mendPath = nullptr;
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(project->getTape().getSize(), 2);
 }
 
 // A failed write leaves the old file byte for byte, the tape still marked
