@@ -10,6 +10,7 @@
 #include "kernel/win32/KWindowClassesWin32.h"
 #include "platform/Clock.h"
 #include "support/EventPump.h"
+#include "support/MessageBoxAnswerer.h"
 #include "ui/KWindow.h"
 #include "ui/KWindowManager.h"
 
@@ -148,6 +149,29 @@ TEST_F(StandInShellTest, PressesArriveInPageCoordinates)
     EXPECT_EQ(recorder->x, 15);
     EXPECT_EQ(recorder->y, 25);
     EXPECT_EQ(press.getPosition().getX(), shown.getX() + 15);
+}
+
+}
+
+namespace {
+
+TEST_F(StandInShellTest, ClosingWithChangesAsksToSave)
+{
+    ASSERT_TRUE(shell.openDocument(*file, false, false));
+    {
+        MessageBoxAnswerer boxes;
+        EXPECT_EQ(shell.closeRequest(), 2);
+        EXPECT_TRUE(boxes.boxes().empty());
+    }
+    tape().markModified();
+    const std::pair<platform::MessageBoxButton, KEventReturn> answers[]
+        = { { platform::MessageBoxButton::Cancel, 0 }, { platform::MessageBoxButton::No, 2 } };
+    for (const auto& [answer, result] : answers) {
+        MessageBoxAnswerer boxes(answer);
+        EXPECT_EQ(shell.closeRequest(), result);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "Save Changes To \"Story\"?");
+    }
 }
 
 }
