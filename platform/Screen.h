@@ -15,4 +15,8 @@ int32_t getScreenDepth();   // bits per pixel
 int32_t getLogPixelsX();    // pixels per logical inch
 int32_t getLogPixelsY();
 
+// Tests: the screen reports this size instead of its own (0 by 0 ends it),
+// so that what depends on the screen runs on a screen of a given size.
+void setScreenSizeForTest(int32_t width, int32_t height);
+
 }

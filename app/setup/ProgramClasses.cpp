@@ -1,6 +1,7 @@
 #include "app/setup/ProgramClasses.h"
 
 #include "animation/KAnimationClassBinding.h"
+#include "app/tape/TapeClassRegistration.h"
 #include "core/KClass.h"
 #include "kernel/KFrameworkRegistration.h"
 #include "multimedia/KMediaClassRegistration.h"
@@ -23,4 +24,5 @@ void registerProgramClasses()
     if (!KClass::isRegistered("KThing"))
         registerFrameworkClasses();
     registerLibraryClasses();
+    registerTapeClasses();
 }

@@ -1,8 +1,8 @@
 #include "EditorPreferences.h"
 #include "TestAlertHook.h"
 
+#include "app/document/StandInShell.h"
 #include "app/setup/ProgramClasses.h"
-#include "app/tape/StandInPageView.h"
 #include "kernel/KApplication.h"
 #include "kernel/KPreferences.h"
 #include "kernel/KKernel.h"
@@ -24,39 +24,45 @@ public:
     void startUp() override
     {
         startLibraries(*this);
+        loadEditorPreferences(preferences);
         // The main window was made hidden; the start-up shows it.
         if (KWindow* window = hasMainWindow() ? dynamic_cast<KWindow*>(&getMainWindow()) : nullptr) {
             window->show(true);
-            page.attach(*window);
+            shell.start(*this, *window, false);
         }
-        loadEditorPreferences(preferences);
         startQuitHookFromEnvironment();
         runAlertHookFromEnvironment();
     }
     void quit() override
     {
         saveEditorPreferences(preferences);
-        page.detach();
+        shell.stop();
         endLibraries();
     }
     KEventReturn doWindowUpdate(KWindowEvent& event) override
     {
-        if (!page.isShowing(event.getWindow()))
+        if (!shell.getPage().isShowing(event.getWindow()))
             return 0;
-        page.showWhole();
+        shell.getPage().showWhole();
         return 1;
     }
     KEventReturn doWindowResized(KWindowEvent& event) override
     {
-        if (!page.isShowing(event.getWindow()))
+        if (!shell.getPage().isShowing(event.getWindow()))
             return 0;
-        page.centre();
-        page.showWhole();
+        shell.getPage().centre();
+        shell.getPage().showWhole();
         return 1;
     }
+    KEventReturn doKey(KKeyEvent& event) override { return shell.key(event); }
+    KEventReturn doMouseDown(KMouseEvent& event) override { return shell.mouseDown(event); }
+    KEventReturn doMouseUp(KMouseEvent& event) override { return shell.mouseUp(event); }
+    KEventReturn doMouseMove(KMouseEvent& event) override { return shell.mouseMove(event); }
+    KEventReturn doCloseRequest(KWindowEvent&) override { return shell.closeRequest(); }
+    KEventReturn doQuitRequest(KApplicationEvent&) override { return shell.closeRequest(); }
 
 private:
-    StandInPageView page;
+    StandInShell shell;
     KPreferences preferences;
 };
 

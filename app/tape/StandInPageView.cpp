@@ -7,6 +7,8 @@ void StandInPageView::attach(KWindow& Window)
 {
     detach();
     window = &Window;
+    pageWidth = kPageWidth;
+    pageHeight = kPageHeight;
     system = new KSpriteSystem();
     system->setSingleStep(0);
     system->setDrawingMode(2);
@@ -41,8 +43,21 @@ void StandInPageView::centre()
     if (!system.hasObject() || !window)
         return;
     const KGraphicRectangle& bounds = window->getBounds();
-    system->setRectangle(KGraphicRectangle(static_cast<int16_t>((bounds.getWidth() - kPageWidth) / 2),
-        static_cast<int16_t>((bounds.getHeight() - kPageHeight) / 2), kPageWidth, kPageHeight));
+    system->setRectangle(KGraphicRectangle(static_cast<int16_t>((bounds.getWidth() - pageWidth) / 2),
+        static_cast<int16_t>((bounds.getHeight() - pageHeight) / 2), pageWidth, pageHeight));
+}
+
+void StandInPageView::setPageSize(int16_t Width, int16_t Height)
+{
+    if (!system.hasObject() || Width < 1 || Height < 1)
+        return;
+    pageWidth = Width;
+    pageHeight = Height;
+    system->setSceneRectangle(KGraphicRectangle(0, 0, Width, Height));
+    centre();
+    KImage& page = system->getBackground();
+    page.getGraphicDevice().paintRectangle(KGraphicRectangle(0, 0, Width, Height), KColor(kColorBlack));
+    showWhole();
 }
 
 void StandInPageView::showWhole()

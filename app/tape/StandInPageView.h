@@ -26,6 +26,8 @@ public:
     bool isShowing(const KWindow& Window) const;
     // The window's size changed: the page is centred again.
     void centre();
+    // A project's page: a new page image of that size, centred.
+    void setPageSize(int16_t Width, int16_t Height);
     // The window must be shown whole.
     void showWhole();
     KSpriteSystem& getSpriteSystem() const { return system.getObject(); }
@@ -34,4 +36,6 @@ private:
     KSpriteSystemPtr system;
     KSpriteLayerPtr layers[2];
     KWindow* window = nullptr;
+    int16_t pageWidth = kPageWidth;
+    int16_t pageHeight = kPageHeight;
 };

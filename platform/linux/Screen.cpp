@@ -16,16 +16,29 @@ QScreen* screen()
     return QGuiApplication::primaryScreen();
 }
 
+int32_t testWidth = 0;
+int32_t testHeight = 0;
+
+}
+
+void setScreenSizeForTest(int32_t width, int32_t height)
+{
+    testWidth = width > 0 && height > 0 ? width : 0;
+    testHeight = width > 0 && height > 0 ? height : 0;
 }
 
 int32_t getRealScreenWidth()
 {
+    if (testWidth > 0)
+        return testWidth;
     QScreen* s = screen();
     return s ? s->geometry().width() : 0;
 }
 
 int32_t getRealScreenHeight()
 {
+    if (testHeight > 0)
+        return testHeight;
     QScreen* s = screen();
     return s ? s->geometry().height() : 0;
 }

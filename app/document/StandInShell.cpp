@@ -1,0 +1,164 @@
+#include "app/document/StandInShell.h"
+
+#include "app/document/TumbalActions.h"
+#include "core/KPath.h"
+#include "kernel/KApplication.h"
+#include "kernel/KCursorManager.h"
+#include "kernel/KKeyEvent.h"
+#include "kernel/KMouseEvent.h"
+#include "kernel/KNativeOS.h"
+#include "ui/KWindow.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+KApplication* quitting = nullptr;
+
+void quitProgram()
+{
+    if (quitting)
+        quitting->requestQuit();
+}
+
+bool hasSwitch(const KApplication& Application, char Letter)
+{
+    const KBag& switches = Application.getSwitchArguments();
+    for (int32_t i = 0; i < switches.getSize(); ++i) {
+        const auto& word = static_cast<const KString&>(switches.getAt(i));
+        if (word.getLength() >= 1 && std::toupper(static_cast<unsigned char>(word.getText()[0])) == Letter)
+            return true;
+    }
+    return false;
+}
+
+}
+
+void StandInShell::start(KApplication& Application, KWindow& Window, bool PlayAndQuit)
+{
+    stop();
+    window = &Window;
+    page.attach(Window);
+    TumbalActions::createActions();
+    TumbalActions& actions = TumbalActions::getActions();
+    actions.setPage(&page.getSpriteSystem());
+    quitting = &Application;
+    actions.setQuitHook(&quitProgram);
+    started = true;
+
+    // Only the first document, and the switches only when it exists.
+    const KBag& files = Application.getFileArguments();
+    if (files.getSize() == 0)
+        return;
+    KPath path;
+    path.setFromNativeString(static_cast<const KString&>(files.getAt(0)));
+    KFileReferencePtr file(new KFileReference(path));
+    if (!file->doesExist())
+        return;
+    openDocument(*file, PlayAndQuit || hasSwitch(Application, 'S'), PlayAndQuit || hasSwitch(Application, 'Q'));
+}
+
+bool StandInShell::openDocument(KFileReference& File, bool Play, bool Quit)
+{
+    if (!started || !window)
+        return false;
+    TumbalActions& actions = TumbalActions::getActions();
+    if (!actions.openProject(File))
+        return false;
+    const KGraphicSize& size = actions.getProject().getTape().getPageSize();
+    // The whole page is seen: a window smaller than it grows to its size.
+    const KGraphicRectangle& client = window->getBounds();
+    if (client.getWidth() < size.getWidth() || client.getHeight() < size.getHeight()) {
+        window->setSize(KGraphicSize(std::max(client.getWidth(), size.getWidth()),
+            std::max(client.getHeight(), size.getHeight())));
+        window->centerOnScreen();
+    }
+    page.setPageSize(size.getWidth(), size.getHeight());
+    actions.getProject().getTape().setSpriteSystem(page.getSpriteSystem());
+    actions.refreshCurrentElement(true);
+    page.showWhole();
+    actions.setQuitAfterPlay(Quit);
+    if (Play)
+        actions.play(true);
+    return true;
+}
+
+void StandInShell::stop()
+{
+    if (!started)
+        return;
+    started = false;
+    if (KCursorManager::hasCursorManager())
+        KCursorManager::getCursorManager().releaseCaptureWindow();
+    TumbalActions::getActions().setPage(nullptr);
+    TumbalActions::releaseActions();
+    quitting = nullptr;
+    page.detach();
+    window = nullptr;
+}
+
+bool StandInShell::playing() const
+{
+    if (!started || !TumbalActions::existsActions() || !TumbalActions::getActions().hasProject())
+        return false;
+    return TumbalActions::getActions().getProject().getTape().isPlaying();
+}
+
+template <class Pass>
+KEventReturn StandInShell::onPage(KMouseEvent& Event, Pass pass)
+{
+    const KWidePoint where = Event.getPosition();
+    const KGraphicRectangle& shown = page.getSpriteSystem().getRectangle();
+    Event.setPosition(KWidePoint(where.getX() - shown.getX(), where.getY() - shown.getY()));
+    const KEventReturn answer = pass(TumbalActions::getActions().getProject().getTape());
+    Event.setPosition(where);
+    return answer;
+}
+
+KEventReturn StandInShell::key(KKeyEvent& Event)
+{
+    if (!playing())
+        return 0;
+    return TumbalActions::getActions().getProject().getTape().onKeyDown(Event) == 1 ? 1 : 0;
+}
+
+KEventReturn StandInShell::mouseDown(KMouseEvent& Event)
+{
+    if (!playing())
+        return 0;
+    const KEventReturn answer = onPage(Event, [&](Tape& tape) { return tape.onMouseDown(Event); });
+    if (answer == TapeObject::kCaptureMouse && window && KCursorManager::hasCursorManager())
+        KCursorManager::getCursorManager().setCaptureWindow(*window);
+    return answer == TapeObject::kCaptureMouse ? 1 : 0;
+}
+
+// The capture ends before the release goes on, so that it reaches the tape
+// also when the pointer has left the window.
+KEventReturn StandInShell::mouseUp(KMouseEvent& Event)
+{
+    if (KCursorManager::hasCursorManager())
+        KCursorManager::getCursorManager().releaseCaptureWindow();
+    if (!playing())
+        return 0;
+    return onPage(Event, [&](Tape& tape) { return tape.onMouseUp(Event); }) != 0 ? 1 : 0;
+}
+
+KEventReturn StandInShell::mouseMove(KMouseEvent& Event)
+{
+    if (!playing())
+        return 0;
+    return onPage(Event, [&](Tape& tape) {
+        return Event.isButtonDown() ? tape.onMouseDrag(Event) : tape.onMouseMove(Event);
+    }) != 0 ? 1 : 0;
+}
+
+KEventReturn StandInShell::closeRequest()
+{
+    if (!started || !TumbalActions::existsActions())
+        return 2;
+    TumbalActions& actions = TumbalActions::getActions();
+    if (actions.hasProject())
+        actions.getProject().getTape().stop();
+    return actions.askSaveProjectChanges() == kAskCancel ? 0 : 2;
+}

@@ -1,0 +1,240 @@
+#include "app/document/TumbalProject.h"
+
+#include "core/KClassReader.h"
+#include "core/KClassWriter.h"
+#include "core/KFile.h"
+#include "core/KVariable.h"
+#include "kernel/KApplication.h"
+#include "kernel/KCursorManager.h"
+#include "kernel/KDocument.h"
+#include "kernel/KNativeOS.h"
+
+#include <cctype>
+
+K_DEFINE_CLASS(TumbalProject)
+
+namespace {
+
+constexpr int32_t kBusyCursor = 1;
+constexpr uint32_t kRetryDelay = 1000;
+
+class BusyCursor {
+public:
+    BusyCursor()
+    {
+        if (!KCursorManager::hasCursorManager())
+            return;
+        KCursorManager::getCursorManager().pushCursor();
+        KCursorManager::getCursorManager().setCursor(kBusyCursor);
+        pushed = true;
+    }
+    ~BusyCursor()
+    {
+        if (pushed)
+            KCursorManager::getCursorManager().popCursor();
+    }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    bool pushed = false;
+};
+
+bool isOldVersionDocument(const KFileReference& R)
+{
+    const KString& extension = R.getPath().getExtension();
+    if (extension.getLength() != 3)
+        return false;
+    const char* want = "TUO";
+    for (int32_t i = 0; i < 3; ++i)
+        if (std::toupper(static_cast<unsigned char>(extension.getText()[i])) != want[i])
+            return false;
+    return true;
+}
+
+// The read is good when the document reads and holds a tape.
+bool readDocument(KDocument& Document)
+{
+    return Document.load() && Document.hasName(KString("Tape"))
+        && dynamic_cast<Tape*>(&Document.getNamedObject(KString("Tape")));
+}
+
+}
+
+TumbalProject::TumbalProject()
+    : tape(new Tape())
+{
+}
+
+TumbalProject::TumbalProject(const TumbalProject& Other)
+    : KThing(Other)
+    , fileReference(Other.fileReference)
+    , tape(Other.tape)
+{
+}
+
+TumbalProject::~TumbalProject()
+{
+    if (tape.hasObject())
+        tape->clearProject();
+}
+
+void TumbalProject::writeToFile(KFile& F, int32_t)
+{
+    KClassWriter writer;
+    writer.begin(F, TumbalProject::getStaticClass());
+    writer.newSection(1);
+    tape->writeToFile(F, 1);
+    writer.end();
+}
+
+void TumbalProject::readFromFile(KFile& F)
+{
+    TapePtr fresh(new Tape());
+    setTape(*fresh);
+    KClassReader reader;
+    int32_t version = 0, sections = 0, tag = -1;
+    reader.begin(F, TumbalProject::getStaticClass(), version, sections);
+    for (reader.nextSection(tag); tag != -1; reader.nextSection(tag))
+        if (tag == 1)
+            fresh->readFromFile(F);
+    reader.end();
+}
+
+void TumbalProject::setFileReference(KFileReference& R)
+{
+    if (fileReference.hasObject() && &fileReference.getObject() == &R)
+        return;
+    KFileReferencePtr copy(new KFileReference(R));
+    assignFileReference(*copy);
+    KPath folder = R.getPath();
+    folder.clearFileName();
+    folder.clearExtension();
+    KDirectoryPtr project(new KDirectory(folder));
+    setProjectDirectory(*project);
+    folder.appendDirectory(KString("Media"));
+    KDirectoryPtr media(new KDirectory(folder));
+    setMediaDirectory(*media);
+}
+
+bool TumbalProject::save()
+{
+    if (!fileReference.hasObject())
+        return false;
+    KFileReferencePtr keep(fileReference);
+    return save(*keep);
+}
+
+bool TumbalProject::save(KFileReference& R)
+{
+    bool written = false;
+    Tape& story = getTape();
+    const bool wasModified = story.hasFlag(Tape::kModified);
+    const bool wasWritten = story.hasFlag(Tape::kWritten);
+    {
+        BusyCursor busy;
+        KDocumentPtr document(new KDocument());
+        KFileReferencePtr target(new KFileReference(R));
+        document->setFileReference(*target);
+        document->setTypeCode(kSignature);
+        document->setVersion(kVersion);
+        document->putNamedObject(KString("Tape"), story, true);
+        document->putNamedObject(KString("DocumentW"), *new KVariable(int32_t(story.getPageSize().getWidth())), true);
+        document->putNamedObject(KString("DocumentH"), *new KVariable(int32_t(story.getPageSize().getHeight())), true);
+        written = document->save();
+        document->removeAll();
+    }
+    if (!written) {
+        // The tape's record cleared and set its flags while it was written.
+        if (wasModified)
+            story.setFlag(Tape::kModified);
+        if (!wasWritten)
+            story.clearFlag(Tape::kWritten);
+        knsAlert(KApplication::translate("Error while writing file"),
+            KApplication::translate("The project could not be saved; the file on disk is unchanged."));
+        return false;
+    }
+    story.clearFlag(Tape::kModified);
+    story.setFlag(Tape::kWritten);
+    setFileReference(R);
+    return true;
+}
+
+bool TumbalProject::convertOldVersion(KFileReference&)
+{
+    knsNotYetImplemented("bool TumbalProject::convertOldVersion(KFileReference& R)");
+    return false;
+}
+
+bool TumbalProject::load(KFileReference& R)
+{
+    BusyCursor busy;
+    if (!R.doesExist())
+        return false;
+    KFileReferencePtr copy(new KFileReference(R));
+    if (isOldVersionDocument(*copy)) {
+        if (!convertOldVersion(*copy)) {
+            knsDelay(kRetryDelay, true);
+            if (!convertOldVersion(*copy))
+                return false;
+        }
+    }
+    KFileReferencePtr previousFile(fileReference);
+    KDirectoryPtr previousMedia(mediaDirectory);
+    assignFileReference(*copy);
+
+    KPath folder = copy->getPath();
+    folder.clearFileName();
+    folder.clearExtension();
+    folder.appendDirectory(KString("Media"));
+    KDirectoryPtr media(new KDirectory(folder));
+    if (!media->doesExist())
+        media->create();
+    setMediaDirectory(*media);
+
+    KDocumentPtr document(new KDocument());
+    KFileReferencePtr source(new KFileReference(*copy));
+    document->setFileReference(*source);
+    document->setTypeCode(kSignature);
+    document->setVersion(kVersion);
+    bool good = readDocument(*document);
+    if (!good) {
+        knsDelay(kRetryDelay, true);
+        good = readDocument(*document);
+    }
+    if (!good) {
+        resetFileReference();
+        resetMediaDirectory();
+        knsAlert(KApplication::translate("Error while reading file"),
+            KApplication::translate("This file is not a Tessuma Document File!"));
+        if (previousFile.hasObject())
+            assignFileReference(*previousFile);
+        if (previousMedia.hasObject())
+            setMediaDirectory(*previousMedia);
+        return false;
+    }
+    if (document->isPartiallyRead() || document->getVersion() > kVersion)
+        knsAlert(KApplication::translate("Load Project"),
+            KApplication::translate("It seams that this project is of a newer version; some data was ignored"));
+
+    TapePtr story(static_cast<Tape&>(document->getNamedObject(KString("Tape"))));
+    int16_t width = story->getPageSize().getWidth();
+    int16_t height = story->getPageSize().getHeight();
+    if (document->hasName(KString("DocumentW")))
+        if (auto* w = dynamic_cast<KVariable*>(&document->getNamedObject(KString("DocumentW"))))
+            width = static_cast<int16_t>(w->getLong());
+    if (document->hasName(KString("DocumentH")))
+        if (auto* h = dynamic_cast<KVariable*>(&document->getNamedObject(KString("DocumentH"))))
+            height = static_cast<int16_t>(h->getLong());
+    story->setPageWidth(width);
+    story->setPageHeight(height);
+    document->removeAll();
+    setTape(*story);
+    story->setFlag(Tape::kWritten);
+    story->locateMediaFiles(media->getPath());
+    setFileReference(*copy);
+    if (pageSpriteSystem)
+        story->setSpriteSystem(*pageSpriteSystem);
+    story->setProject(*this);
+    return true;
+}

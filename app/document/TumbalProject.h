@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/tape/Tape.h"
+#include "core/KDirectory.h"
+#include "core/KFileReference.h"
+
+class KSpriteSystem;
+
+// The project in memory: its document file, the folder holding it, the
+// "Media" folder beside the document, and the story tape.
+class TumbalProject : public KThing {
+    K_DECLARE_CLASS(TumbalProject)
+public:
+    static constexpr int32_t kSignature = 0x54554446; // "TUDF"
+    static constexpr int32_t kVersion = 3;
+
+    TumbalProject();
+    // Shares the tape and the document file; the folders are not copied.
+    TumbalProject(const TumbalProject& Other);
+    ~TumbalProject() override;
+
+    // Section 1: the tape's record.
+    void readFromFile(KFile& F) override;
+    void writeToFile(KFile& F, int32_t Ver) override;
+
+    virtual void assignFileReference(KFileReference& R) { fileReference.setObject(R); }
+    virtual void resetFileReference() { fileReference.releaseObject(); }
+    virtual void setProjectDirectory(KDirectory& D) { projectDirectory.setObject(D); }
+    virtual void resetProjectDirectory() { projectDirectory.releaseObject(); }
+    virtual void setMediaDirectory(KDirectory& D) { mediaDirectory.setObject(D); }
+    virtual void resetMediaDirectory() { mediaDirectory.releaseObject(); }
+    virtual void setTape(Tape& T) { tape.setObject(T); }
+    virtual void resetTape() { tape.releaseObject(); }
+
+    KFileReference& getFileReference() const { return fileReference.getObject(); }
+    KDirectory& getProjectDirectory() const { return projectDirectory.getObject(); }
+    KDirectory& getMediaDirectory() const { return mediaDirectory.getObject(); }
+    Tape& getTape() const { return tape.getObject(); }
+    bool hasFileReference() const { return fileReference.hasObject(); }
+    bool hasProjectDirectory() const { return projectDirectory.hasObject(); }
+    bool hasMediaDirectory() const { return mediaDirectory.hasObject(); }
+    bool hasTape() const { return tape.hasObject(); }
+
+    // Makes R the document and derives both folders from it; nothing when R
+    // is the document already.
+    void setFileReference(KFileReference& R);
+    // Only a complete write changes anything: the old file stays as it was,
+    // and so do the tape's flags and the project's file and folders.
+    bool save(KFileReference& R);
+    bool save();
+    // Reads the document into this project; a missing file answers false
+    // without a word, an unreadable one after the alert.
+    bool load(KFileReference& R);
+    bool convertOldVersion(KFileReference& R);
+
+    // The page the loaded tape is shown on.
+    static void setPageSpriteSystem(KSpriteSystem* System) { pageSpriteSystem = System; }
+
+private:
+    KFileReferencePtr fileReference;
+    KDirectoryPtr projectDirectory;
+    KDirectoryPtr mediaDirectory;
+    TapePtr tape;
+    static inline KSpriteSystem* pageSpriteSystem = nullptr;
+};
+
+K_DECLARE_PTR(TumbalProject, KThingPtr);

@@ -1,0 +1,39 @@
+#include "app/tape/TapeClassRegistration.h"
+
+#include "app/document/TumbalProject.h"
+#include "app/tape/Tape.h"
+#include "app/tape/TapeGraphicObject.h"
+#include "app/tape/TapeObject.h"
+#include "app/tape/Stroke.h"
+#include "app/tape/TumbalPause.h"
+#include "app/tape/WaitObject.h"
+#include "core/KClass.h"
+
+namespace {
+
+using Binder = KClass* (*)(const char*, KClass*, int32_t);
+
+struct Row {
+    const char* name;
+    const char* parent;
+    Binder binder;
+};
+
+const Row rows[] = {
+    { "TapeObject", "KThing", &TapeObject::registerClass },
+    { "TapeGraphicObject", "TapeObject", &TapeGraphicObject::registerClass },
+    { "Tape", "KBag", &Tape::registerClass },
+    { "WaitObject", "TapeObject", &WaitObject::registerClass },
+    { "TumbalPause", "TapeObject", &TumbalPause::registerClass },
+    { "Stroke", "TapeGraphicObject", &Stroke::registerClass },
+    { "TumbalProject", "KThing", &TumbalProject::registerClass },
+};
+
+}
+
+void registerTapeClasses()
+{
+    for (const Row& row : rows)
+        if (!KClass::isRegistered(row.name))
+            row.binder(row.name, KClass::findClass(row.parent), 1);
+}

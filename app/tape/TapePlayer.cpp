@@ -1,0 +1,220 @@
+#include "app/tape/Tape.h"
+#include "app/tape/TapePlayerHost.h"
+#include "graphics/KColor.h"
+#include "graphics/KGraphicDevice.h"
+#include "graphics/KImage.h"
+#include "kernel/KCursorManager.h"
+#include "multimedia/KMediaManager.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t kBusyCursor = 1;
+
+void stopAllMedia()
+{
+    if (KMediaManager::hasMediaManager())
+        KMediaManager::getMediaManager().stopAllMedia();
+}
+
+}
+
+void Tape::clearPage()
+{
+    if (!hasSpriteSystem() || !getSpriteSystem().hasBackground())
+        return;
+    KImage& page = getSpriteSystem().getBackground();
+    const KGraphicRectangle all(0, 0, page.getSize().getWidth(), page.getSize().getHeight());
+    page.getGraphicDevice().paintRectangle(all, KColor(actorTape == 1 ? kColorWhite : kColorBlack));
+    getSpriteSystem().invalidateRectangle(all);
+}
+
+void Tape::start(int32_t Index)
+{
+    TapePlayerHost* host = TapePlayerHost::get();
+    if (host)
+        host->endHighlight(false);
+    if (state != kStopped || Index < 0 || Index >= getSize())
+        return;
+    // The page shows the elements before the first one played.
+    const int32_t saved = position;
+    position = Index;
+    if (host)
+        host->refreshCurrentElement(true);
+    else
+        redrawCurrentPage();
+    position = saved;
+    playIndex = Index;
+    if (Index == 0)
+        clearPage();
+    if (!hasTimer())
+        timer.setObject(new KTimer());
+    KTimer& t = getTimer();
+    // A stored interval below 1 ms would tick on every pass.
+    t.setPeriod(timerInterval >= 1 ? timerInterval : kDefaultInterval);
+    t.setMode(KTimer::BoundedCatchUp);
+    t.setCatchUpLimit(kCatchUpLimit);
+    t.setTarget(*this);
+    t.setRepeat(1);
+    state = kPlaying;
+    if (host)
+        host->updateMenus();
+    t.start();
+}
+
+void Tape::handleTimer(KTimer&) { onTimer(); }
+
+void Tape::onTimer()
+{
+    if (state != kPlaying)
+        return;
+    if (currentTapeObject.hasObject()) {
+        // The element may clear itself, so it is held through the poll.
+        TapeObjectPtr playing(currentTapeObject);
+        playing->poll();
+    } else if (playIndex >= 0 && playIndex < getSize()) {
+        TapeObjectPtr next(getTapeObjectAt(playIndex));
+        if (next->isEnabled()) {
+            setCurrentTapeObject(*next);
+            next->start();
+        }
+    }
+    if (currentTapeObject.hasObject() || state != kPlaying)
+        return;
+    playIndex += 1;
+    if (playIndex < getSize())
+        return;
+    if (hasSpriteSystem())
+        getSpriteSystem().invalidateRectangle(getSpriteSystem().hasBackground()
+                ? KGraphicRectangle(0, 0, getSpriteSystem().getBackground().getSize().getWidth(),
+                    getSpriteSystem().getBackground().getSize().getHeight())
+                : KGraphicRectangle());
+    if (flags.has(kLooping)) {
+        playIndex = 0;
+        clearPage();
+        stopAllMedia();
+        return;
+    }
+    if (TapePlayerHost* host = TapePlayerHost::get())
+        host->endPlay();
+    else
+        stop();
+}
+
+void Tape::pause()
+{
+    if (state != kPlaying)
+        return;
+    if (TapePlayerHost* host = TapePlayerHost::get())
+        host->setWaitWarning(2);
+    stopAllMedia();
+    clearCurrentTapeObject();
+    state = kPaused;
+}
+
+void Tape::resume()
+{
+    if (state != kPaused)
+        return;
+    if (TapePlayerHost* host = TapePlayerHost::get())
+        host->stopWaitWarning();
+    state = kPlaying;
+}
+
+void Tape::stop()
+{
+    if (state == kStopped)
+        return;
+    if (currentTapeObject.hasObject()) {
+        TapeObjectPtr playing(currentTapeObject);
+        playing->end();
+        clearCurrentTapeObject();
+    }
+    state = kStopped;
+    if (hasTimer()) {
+        getTimer().stop();
+        // The timer holds its target: letting go ends the cycle.
+        getTimer().resetTarget();
+    }
+    if (KMediaManager::hasMediaManager()) {
+        KMediaManager::getMediaManager().stopAllMedia();
+        KMediaManager::getMediaManager().closeAllMedia();
+    }
+    rebuildSceneAtPosition();
+}
+
+void Tape::setPlayIndex(int32_t Index)
+{
+    playIndex = std::clamp(Index, 0, std::max(getSize() - 1, 0));
+}
+
+int32_t Tape::onKeyDown(KKeyEvent& Event)
+{
+    return currentTapeObject.hasObject() ? TapeObjectPtr(currentTapeObject)->onKeyDown(Event) : 0;
+}
+
+int32_t Tape::onMouseDrag(KMouseEvent& Event)
+{
+    return currentTapeObject.hasObject() ? TapeObjectPtr(currentTapeObject)->onMouseDrag(Event) : 0;
+}
+
+int32_t Tape::onMouseDown(KMouseEvent& Event)
+{
+    if (!currentTapeObject.hasObject())
+        return 0;
+    const int32_t answer = TapeObjectPtr(currentTapeObject)->onMouseDown(Event);
+    return answer == TapeObject::kCaptureMouse ? answer : 0;
+}
+
+int32_t Tape::onMouseMove(KMouseEvent& Event)
+{
+    return currentTapeObject.hasObject() ? TapeObjectPtr(currentTapeObject)->onMouseMove(Event) : 0;
+}
+
+int32_t Tape::onMouseUp(KMouseEvent& Event)
+{
+    return currentTapeObject.hasObject() ? TapeObjectPtr(currentTapeObject)->onMouseUp(Event) : 0;
+}
+
+// From the last page transition before the index on, every enabled element
+// but the actors' shows its final state.
+void Tape::redrawCurrentPage()
+{
+    if (!hasSpriteSystem())
+        return;
+    const int32_t p = std::min(shownIndex(), getSize());
+    int32_t first = 0;
+    for (int32_t i = p - 1; i >= 1; --i)
+        if (getTapeObjectAt(i).getType() == TapeObject::kWipeOut) {
+            first = i;
+            break;
+        }
+    const bool busy = KCursorManager::hasCursorManager();
+    if (busy) {
+        KCursorManager::getCursorManager().pushCursor();
+        KCursorManager::getCursorManager().setCursor(kBusyCursor);
+    }
+    KSpriteSystemPtr system(spriteSystem);
+    if (system->hasBackground()) {
+        KImage& page = system->getBackground();
+        const KGraphicRectangle all(0, 0, page.getSize().getWidth(), page.getSize().getHeight());
+        page.getGraphicDevice().paintRectangle(all, KColor(kColorBlack));
+        for (int32_t i = first; i < p; ++i) {
+            TapeObjectPtr element(getTapeObjectAt(i));
+            const int32_t type = element->getType();
+            if (element->isEnabled() && type != TapeObject::kActorAction && type != TapeObject::kActorMotion)
+                element->render();
+        }
+        system->invalidateRectangle(all);
+    }
+    rebuildSceneAtPosition();
+    if (busy)
+        KCursorManager::getCursorManager().popCursor();
+}
+
+// No actor kinds are made in this program yet: the scene is only emptied.
+void Tape::rebuildSceneAtPosition()
+{
+    releaseActors();
+}

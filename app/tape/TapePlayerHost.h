@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+// What a playing tape asks of the main window and of the command library.
+// The program's main window installs itself; without one the tape redraws
+// its own page and ends playing by stopping.
+class TapePlayerHost {
+public:
+    virtual ~TapePlayerHost() = default;
+
+    // Ends the highlight of the current element; with Restore the page
+    // image saved before it comes back.
+    virtual void endHighlight(bool Restore) = 0;
+    // With Redraw the page of the window's tape up to its position.
+    virtual void refreshCurrentElement(bool Redraw) = 0;
+    // 1 the wait indicator, 2 the pause indicator.
+    virtual void setWaitWarning(int32_t Kind) = 0;
+    virtual void stopWaitWarning() = 0;
+    virtual void updateMenus() = 0;
+    // The end of a tape that does not loop.
+    virtual void endPlay() = 0;
+
+    static void install(TapePlayerHost* Host) { host = Host; }
+    static TapePlayerHost* get() { return host; }
+
+private:
+    static inline TapePlayerHost* host = nullptr;
+};

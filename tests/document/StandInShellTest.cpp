@@ -1,0 +1,177 @@
+#include "document/ProjectBytes.h"
+
+#include "app/document/StandInShell.h"
+#include "app/document/TumbalActions.h"
+#include "app/tape/WaitObject.h"
+#include "kernel/KCursorManager.h"
+#include "kernel/KKeyEvent.h"
+#include "kernel/KMouseEvent.h"
+#include "kernel/KTimerManager.h"
+#include "kernel/win32/KWindowClassesWin32.h"
+#include "platform/Clock.h"
+#include "support/EventPump.h"
+#include "support/MessageBoxAnswerer.h"
+#include "ui/KWindow.h"
+#include "ui/KWindowManager.h"
+
+using namespace tapebytes;
+
+namespace {
+
+uint32_t now = 0;
+uint32_t ticks() { return now; }
+
+// Notes where the page put the press.
+class PressRecorder : public TapeObject {
+public:
+    PressRecorder() { setType(kWait); }
+    void start() override { }
+    int32_t onMouseDown(KMouseEvent& Event) override
+    {
+        x = Event.getPosition().getX();
+        y = Event.getPosition().getY();
+        getOwner().clearCurrentTapeObject();
+        return 0;
+    }
+    int32_t x = -1;
+    int32_t y = -1;
+};
+
+class StandInShellTest : public TapeFixture {
+protected:
+    void SetUp() override
+    {
+        TapeFixture::SetUp();
+        now = 100000;
+        platform::setTickSource(&ticks);
+        registerKWindowClassesWin32();
+        KWindowManager::createWindowManager();
+        KTimerManager::createTimerManager();
+        KCursorManager::createCursorManager();
+        window = new KWindow();
+        window->setSize(KGraphicSize(800, 600));
+        window->open(OpenAndShow);
+        pumpUntilQuiet();
+        shell.start(*application, *window, false);
+        const std::filesystem::path p = folder / "Story.TPD";
+        const Bytes bytes = projectDocument(
+            tapeBlock({ { "WaitObject", waitBlock() }, { "TumbalPause", pauseBlock(100) } }, 0, 20), 3, true, 640, 480);
+        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+        KPath path;
+        path.setFromNativeString(KString(p.string().c_str()));
+        file = new KFileReference(path);
+    }
+    void TearDown() override
+    {
+        shell.stop();
+        window->close();
+        pumpUntilQuiet();
+        window.releaseObject();
+        KCursorManager::destroyCursorManager();
+        KTimerManager::destroyTimerManager();
+        KWindowManager::destroyWindowManager();
+        platform::setTickSource(nullptr);
+        TapeFixture::TearDown();
+    }
+    void tick(int n = 1)
+    {
+        for (int i = 0; i < n; ++i) {
+            now += 20;
+            KTimerManager::getTimerManager().idle();
+        }
+    }
+    Tape& tape() { return TumbalActions::getActions().getProject().getTape(); }
+    KMouseEvent pressAt(int32_t x, int32_t y)
+    {
+        KMouseEvent e;
+        e.setPosition(KWidePoint(x, y));
+        e.setButtonDown(true);
+        return e;
+    }
+
+    KWindowPtr window;
+    StandInShell shell;
+    KFileReferencePtr file;
+};
+
+TEST_F(StandInShellTest, AKeyEndsTheWaitOnlyWhilePlaying)
+{
+    ASSERT_TRUE(shell.openDocument(*file, false, false));
+    KKeyEvent key;
+    EXPECT_EQ(shell.key(key), 0);
+    TumbalActions::getActions().play(true);
+    now += 1;
+    tick();
+    EXPECT_EQ(TumbalActions::getActions().getWaitWarning(), 1);
+    EXPECT_EQ(shell.key(key), 1);
+    tick();
+    EXPECT_EQ(TumbalActions::getActions().getWaitWarning(), 0);
+    EXPECT_EQ(tape().getPlayIndex(), 1);
+}
+
+// The press captures the mouse; the release frees it before it goes on, so
+// that it ends the wait also outside the window.
+TEST_F(StandInShellTest, AClickEndsTheWaitWithTheMouseCaptured)
+{
+    ASSERT_TRUE(shell.openDocument(*file, true, false));
+    now += 1;
+    tick();
+    KMouseEvent press = pressAt(400, 300);
+    EXPECT_EQ(shell.mouseDown(press), 1);
+    EXPECT_TRUE(KCursorManager::getCursorManager().hasCaptureWindow());
+    tick(3);
+    auto& wait = static_cast<WaitObject&>(tape().getTapeObjectAt(0));
+    EXPECT_EQ(wait.getWaitState(), WaitObject::kButtonHeld);
+    KMouseEvent release = pressAt(-50, 2000);
+    release.setButtonDown(false);
+    shell.mouseUp(release);
+    EXPECT_FALSE(KCursorManager::getCursorManager().hasCaptureWindow());
+    EXPECT_EQ(wait.getWaitState(), WaitObject::kInputReceived);
+    tick();
+    EXPECT_EQ(tape().getPlayIndex(), 1);
+}
+
+// Presses reach the tape in page coordinates: the page is centred in the
+// window.
+TEST_F(StandInShellTest, PressesArriveInPageCoordinates)
+{
+    ASSERT_TRUE(shell.openDocument(*file, false, false));
+    auto* recorder = new PressRecorder();
+    TapeObjectPtr keep(recorder);
+    tape().setPosition(0);
+    tape().insertTapeObject(*recorder);
+    TumbalActions::getActions().play(true);
+    now += 1;
+    tick();
+    const KGraphicRectangle shown = shell.getPage().getSpriteSystem().getRectangle();
+    KMouseEvent press = pressAt(shown.getX() + 15, shown.getY() + 25);
+    shell.mouseDown(press);
+    EXPECT_EQ(recorder->x, 15);
+    EXPECT_EQ(recorder->y, 25);
+    EXPECT_EQ(press.getPosition().getX(), shown.getX() + 15);
+}
+
+}
+
+namespace {
+
+TEST_F(StandInShellTest, ClosingWithChangesAsksToSave)
+{
+    ASSERT_TRUE(shell.openDocument(*file, false, false));
+    {
+        MessageBoxAnswerer boxes;
+        EXPECT_EQ(shell.closeRequest(), 2);
+        EXPECT_TRUE(boxes.boxes().empty());
+    }
+    tape().markModified();
+    const std::pair<platform::MessageBoxButton, KEventReturn> answers[]
+        = { { platform::MessageBoxButton::Cancel, 0 }, { platform::MessageBoxButton::No, 2 } };
+    for (const auto& [answer, result] : answers) {
+        MessageBoxAnswerer boxes(answer);
+        EXPECT_EQ(shell.closeRequest(), result);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, "Save Changes To \"Story\"?");
+    }
+}
+
+}
