@@ -4,8 +4,14 @@
 #include "controls/KControlActionEvent.h"
 #include "controls/KCheckBoxControl.h"
 #include "controls/KControlsLayer.h"
+#include "controls/KPopUpListControl.h"
+#include "controls/KProgressBarControl.h"
 #include "controls/KPushButtonControl.h"
 #include "controls/KRadioButtonControl.h"
+#include "controls/KRadioButtonGroup.h"
+#include "controls/KScrollBarControl.h"
+#include "controls/KSliderControl.h"
+#include "controls/KSmallArrowsControl.h"
 #include "controls/KStaticImageControl.h"
 #include "controls/KStaticTextNativeControl.h"
 #include "kernel/KFrameworkRegistration.h"
@@ -16,6 +22,12 @@ void bindControlClasses()
     bindFrameworkClass("KCheckBoxControl", &KCheckBoxControl::registerClass);
     bindFrameworkClass("KPushButtonControl", &KPushButtonControl::registerClass);
     bindFrameworkClass("KRadioButtonControl", &KRadioButtonControl::registerClass);
+    bindFrameworkClass("KRadioButtonGroup", &KRadioButtonGroup::registerClass);
+    bindFrameworkClass("KPopUpListControl", &KPopUpListControl::registerClass);
+    bindFrameworkClass("KProgressBarControl", &KProgressBarControl::registerClass);
+    bindFrameworkClass("KScrollBarControl", &KScrollBarControl::registerClass);
+    bindFrameworkClass("KSliderControl", &KSliderControl::registerClass);
+    bindFrameworkClass("KSmallArrowsControl", &KSmallArrowsControl::registerClass);
     bindFrameworkClass("KStaticImageControl", &KStaticImageControl::registerClass);
     bindFrameworkClass("KStaticTextNativeControl", &KStaticTextNativeControl::registerClass);
     bindFrameworkClass("KControlsLayer", &KControlsLayer::registerClass);

@@ -10,6 +10,7 @@
 #include "platform/Messages.h"
 #include "platform/Text.h"
 #include "platform/linux/WindowSurface.h"
+#include "NativeControlsInternal.h"
 
 namespace platform {
 
@@ -180,7 +181,11 @@ LResult staticProc(WindowHandle window, uint32_t message, WParam wParam, LParam 
     return defaultWindowProc(window, message, wParam, lParam);
 }
 
-bool registerOnce(const char* name, WindowProc proc, qt::WidgetFactory factory)
+}
+
+namespace detail {
+
+bool registerNativeControlClass(const char* name, WindowProc proc, qt::WidgetFactory factory)
 {
     if (isWindowClassRegistered(name))
         return true;
@@ -198,9 +203,10 @@ bool registerNativeControlClasses()
 {
     auto button = [](WindowHandle window, QWidget* parent) -> QWidget* { return new ButtonWidget(window, parent); };
     auto label = [](WindowHandle, QWidget* parent) -> QWidget* { return new StaticWidget(parent); };
-    bool ok = registerOnce("button", buttonProc, button);
-    ok = registerOnce("BUTTON", buttonProc, button) && ok;
-    ok = registerOnce("STATIC", staticProc, label) && ok;
+    bool ok = detail::registerNativeControlClass("button", buttonProc, button);
+    ok = detail::registerNativeControlClass("BUTTON", buttonProc, button) && ok;
+    ok = detail::registerNativeControlClass("STATIC", staticProc, label) && ok;
+    ok = detail::registerNativeValueControlClasses() && ok;
     return ok;
 }
 
