@@ -146,7 +146,8 @@ constexpr uint32_t PBM_GETPOS = 0x0408;
 // --- for tests and checks ------------------------------------------------
 // The texts a drop-down list holds, its shown index (-1 none), whether its
 // list is open; opening it as the user's click would, and picking the
-// index-th entry of the open list by a click on it.
+// index-th entry of the open list by a click on it (after the time in
+// which the list ignores the opening click's release).
 int32_t nativeComboCount(WindowHandle window);
 std::string nativeComboText(WindowHandle window, int32_t index);
 int32_t nativeComboShownIndex(WindowHandle window);

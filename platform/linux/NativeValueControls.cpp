@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -725,6 +726,13 @@ bool nativeComboClickEntry(WindowHandle window, int32_t index)
     const QPoint at = list->visualRect(list->model()->index(index, 0)).center();
     QWidget* target = list->viewport();
     const QPointF global = target->mapToGlobal(at);
+    // The open list ignores releases for a double-click time after opening,
+    // so that the opening click's own release picks nothing.
+    QEventLoop wait;
+    QTimer::singleShot(QApplication::doubleClickInterval() + 50, &wait, &QEventLoop::quit);
+    wait.exec();
+    if (!nativeComboListOpen(window))
+        return false;
     QMouseEvent press(QEvent::MouseButtonPress, at, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, at, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
