@@ -4,6 +4,7 @@
 #include "controls/KControlActionEvent.h"
 #include "controls/KCheckBoxControl.h"
 #include "controls/KControlsLayer.h"
+#include "controls/KEditFieldControl.h"
 #include "controls/KPopUpListControl.h"
 #include "controls/KProgressBarControl.h"
 #include "controls/KPushButtonControl.h"
@@ -22,6 +23,7 @@ void bindControlClasses()
     bindFrameworkClass("KCheckBoxControl", &KCheckBoxControl::registerClass);
     bindFrameworkClass("KPushButtonControl", &KPushButtonControl::registerClass);
     bindFrameworkClass("KRadioButtonControl", &KRadioButtonControl::registerClass);
+    bindFrameworkClass("KEditFieldControl", &KEditFieldControl::registerClass);
     bindFrameworkClass("KRadioButtonGroup", &KRadioButtonGroup::registerClass);
     bindFrameworkClass("KPopUpListControl", &KPopUpListControl::registerClass);
     bindFrameworkClass("KProgressBarControl", &KProgressBarControl::registerClass);

@@ -207,6 +207,7 @@ bool registerNativeControlClasses()
     ok = detail::registerNativeControlClass("BUTTON", buttonProc, button) && ok;
     ok = detail::registerNativeControlClass("STATIC", staticProc, label) && ok;
     ok = detail::registerNativeValueControlClasses() && ok;
+    ok = detail::registerRichEditClass() && ok;
     return ok;
 }
 

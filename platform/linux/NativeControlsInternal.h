@@ -10,5 +10,6 @@ namespace platform::detail {
 bool registerNativeControlClass(const char* name, WindowProc proc, qt::WidgetFactory factory);
 
 bool registerNativeValueControlClasses();
+bool registerRichEditClass();
 
 }
