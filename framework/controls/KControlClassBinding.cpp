@@ -5,6 +5,7 @@
 #include "controls/KCheckBoxControl.h"
 #include "controls/KControlsLayer.h"
 #include "controls/KEditFieldControl.h"
+#include "controls/KEditTextControl.h"
 #include "controls/KPopUpListControl.h"
 #include "controls/KProgressBarControl.h"
 #include "controls/KPushButtonControl.h"
@@ -24,6 +25,7 @@ void bindControlClasses()
     bindFrameworkClass("KPushButtonControl", &KPushButtonControl::registerClass);
     bindFrameworkClass("KRadioButtonControl", &KRadioButtonControl::registerClass);
     bindFrameworkClass("KEditFieldControl", &KEditFieldControl::registerClass);
+    bindFrameworkClass("KEditTextControl", &KEditTextControl::registerClass);
     bindFrameworkClass("KRadioButtonGroup", &KRadioButtonGroup::registerClass);
     bindFrameworkClass("KPopUpListControl", &KPopUpListControl::registerClass);
     bindFrameworkClass("KProgressBarControl", &KProgressBarControl::registerClass);
