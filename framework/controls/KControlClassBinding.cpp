@@ -6,6 +6,10 @@
 #include "controls/KControlsLayer.h"
 #include "controls/KEditFieldControl.h"
 #include "controls/KEditTextControl.h"
+#include "controls/KGroupControl.h"
+#include "controls/KPagesControl.h"
+#include "controls/KPileControl.h"
+#include "controls/KTabControl.h"
 #include "controls/KPopUpListControl.h"
 #include "controls/KProgressBarControl.h"
 #include "controls/KPushButtonControl.h"
@@ -26,6 +30,10 @@ void bindControlClasses()
     bindFrameworkClass("KRadioButtonControl", &KRadioButtonControl::registerClass);
     bindFrameworkClass("KEditFieldControl", &KEditFieldControl::registerClass);
     bindFrameworkClass("KEditTextControl", &KEditTextControl::registerClass);
+    bindFrameworkClass("KGroupControl", &KGroupControl::registerClass);
+    bindFrameworkClass("KPileControl", &KPileControl::registerClass);
+    bindFrameworkClass("KTabControl", &KTabControl::registerClass);
+    bindFrameworkClass("KPagesControl", &KPagesControl::registerClass);
     bindFrameworkClass("KRadioButtonGroup", &KRadioButtonGroup::registerClass);
     bindFrameworkClass("KPopUpListControl", &KPopUpListControl::registerClass);
     bindFrameworkClass("KProgressBarControl", &KProgressBarControl::registerClass);

@@ -208,6 +208,7 @@ bool registerNativeControlClasses()
     ok = detail::registerNativeControlClass("STATIC", staticProc, label) && ok;
     ok = detail::registerNativeValueControlClasses() && ok;
     ok = detail::registerRichEditClass() && ok;
+    ok = detail::registerTabControlClass() && ok;
     return ok;
 }
 

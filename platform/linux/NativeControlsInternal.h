@@ -11,5 +11,6 @@ bool registerNativeControlClass(const char* name, WindowProc proc, qt::WidgetFac
 
 bool registerNativeValueControlClasses();
 bool registerRichEditClass();
+bool registerTabControlClass();
 
 }
