@@ -11,6 +11,7 @@
 #include "controls/KPileControl.h"
 #include "controls/KTabControl.h"
 #include "controls/KPopUpListControl.h"
+#include "controls/KPopUpMenuControl.h"
 #include "controls/KProgressBarControl.h"
 #include "controls/KPushButtonControl.h"
 #include "controls/KRadioButtonControl.h"
@@ -35,6 +36,7 @@ void bindControlClasses()
     bindFrameworkClass("KTabControl", &KTabControl::registerClass);
     bindFrameworkClass("KPagesControl", &KPagesControl::registerClass);
     bindFrameworkClass("KRadioButtonGroup", &KRadioButtonGroup::registerClass);
+    bindFrameworkClass("KPopUpMenuControl", &KPopUpMenuControl::registerClass);
     bindFrameworkClass("KPopUpListControl", &KPopUpListControl::registerClass);
     bindFrameworkClass("KProgressBarControl", &KProgressBarControl::registerClass);
     bindFrameworkClass("KScrollBarControl", &KScrollBarControl::registerClass);

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -122,6 +123,13 @@ protected:
             setText(windowTitle());
         QLabel::changeEvent(event);
     }
+
+    // The window's procedure had the press already; it goes no further up,
+    // where the parent window would be told it a second time.
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseMoveEvent(QMouseEvent* event) override { event->accept(); }
 
 private:
     uint32_t alignment_ = SS_LEFT;
