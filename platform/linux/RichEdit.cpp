@@ -113,6 +113,7 @@ uint32_t toColorRef(const QColor& c)
 // The attributes a character shows, as the structures carry them.
 struct Attributes {
     QString face;
+    std::string faceBytes;  // cp1252, as the structure carries it
     int32_t twips = 200;
     uint32_t effects = 0;
     uint32_t color = 0;
@@ -141,6 +142,7 @@ public:
         viewport()->installEventFilter(this);
         connect(this, &QTextEdit::cursorPositionChanged, this, [this] { widgetMovedCursor(); });
         connect(this, &QTextEdit::selectionChanged, this, [this] { widgetMovedCursor(); });
+        connect(document(), &QTextDocument::contentsChange, this, [this](int, int, int) { lookup_.valid = false; });
         connect(document(), &QTextDocument::undoCommandAdded, this, [this] {
             undoArmed_ = true;
             redoArmed_ = false;
@@ -231,27 +233,27 @@ public:
 
     void select(int32_t from, int32_t to)
     {
-        QTextCursor c = current();
-        if (from == -1) {
-            // No selection: the caret stays at its end.
-            const int at = c.selectionEnd();
-            c.setPosition(at);
-        } else {
-            const int32_t anchor = clampIndex(from);
-            const int32_t end = to == -1 ? lastIndex() : clampIndex(to);
-            c.setPosition(anchor);
-            c.setPosition(end, QTextCursor::KeepAnchor);
-        }
-        selection_ = c;
         if (!dirty_) {
+            selection_ = textCursor();
             dirty_ = true;
             QTimer::singleShot(0, this, [this] { flush(); });
         }
+        if (from == -1) {
+            // No selection: the caret stays at its end.
+            selection_.setPosition(selection_.selectionEnd());
+            return;
+        }
+        const int32_t anchor = clampIndex(from);
+        const int32_t end = to == -1 ? lastIndex() : clampIndex(to);
+        selection_.setPosition(anchor);
+        selection_.setPosition(end, QTextCursor::KeepAnchor);
     }
 
     CharRange range() const
     {
-        const QTextCursor c = current();
+        if (dirty_)
+            return { selection_.selectionStart(), selection_.selectionEnd() };
+        const QTextCursor c = textCursor();
         return { c.selectionStart(), c.selectionEnd() };
     }
 
@@ -382,6 +384,41 @@ public:
         return last;
     }
 
+    // The attributes of the character at an index. Reads walk a text
+    // character by character, so the fragment last found is kept, and the
+    // next one is found from it.
+    const Attributes& attributesAt(int32_t index) const
+    {
+        Lookup& k = lookup_;
+        if (k.valid && index >= k.start && index < k.end)
+            return k.attributes;
+        const bool sameBlock = k.valid && k.block.isValid() && index >= k.end
+                               && index < k.block.position() + k.block.length();
+        if (!sameBlock) {
+            k.block = document()->findBlock(index);
+            k.it = k.block.begin();
+            k.format = k.block.charFormat();
+        }
+        k.valid = true;
+        k.start = index;
+        k.end = index + 1;
+        for (; !k.it.atEnd(); ++k.it) {
+            const QTextFragment f = k.it.fragment();
+            if (!f.isValid())
+                continue;
+            if (f.position() > index)
+                break;
+            k.format = f.charFormat();
+            if (f.contains(index)) {
+                k.start = f.position();
+                k.end = f.position() + f.length();
+                break;
+            }
+        }
+        k.attributes = attributesOf(k.format);
+        return k.attributes;
+    }
+
     Attributes attributesOf(const QTextCharFormat& format) const
     {
         QTextCharFormat f = defaultFormat_;
@@ -389,6 +426,7 @@ public:
         Attributes a;
         const QStringList families = f.fontFamilies().toStringList();
         a.face = families.isEmpty() ? QString() : families.first();
+        a.faceBytes = utf8ToCp1252(a.face.toStdString());
         a.twips = static_cast<int32_t>(std::lround(f.fontPointSize() * 20.0));
         a.effects = (f.fontWeight() >= QFont::Bold ? CFE_BOLD : 0u) | (f.fontItalic() ? CFE_ITALIC : 0u)
                     | (f.fontUnderline() ? CFE_UNDERLINE : 0u);
@@ -406,8 +444,7 @@ public:
         out.bCharSet = 0;
         out.bPitchAndFamily = 0;
         std::memset(out.szFaceName, 0, sizeof(out.szFaceName));
-        const std::string face = utf8ToCp1252(a.face.toStdString());
-        std::memcpy(out.szFaceName, face.data(), std::min<size_t>(face.size(), 31));
+        std::memcpy(out.szFaceName, a.faceBytes.data(), std::min<size_t>(a.faceBytes.size(), 31));
     }
 
     static uint32_t uniformMask(const Attributes& first, const Attributes& other, uint32_t mask)
@@ -431,14 +468,18 @@ public:
             fill(out, attributesOf(defaultFormat_), all);
             return all;
         }
-        const QTextCursor c = current();
-        if (!c.hasSelection()) {
-            fill(out, attributesOf(dirty_ ? c.charFormat() : currentCharFormat()), all);
+        const CharRange r = range();
+        if (r.cpMin == r.cpMax) {
+            fill(out, attributesOf(dirty_ ? selection_.charFormat() : currentCharFormat()), all);
             return all;
         }
-        const int32_t from = c.selectionStart();
-        const int32_t to = c.selectionEnd();
-        const Attributes first = attributesOf(formatAt(from));
+        const int32_t from = r.cpMin;
+        const int32_t to = r.cpMax;
+        const Attributes& first = attributesAt(from);
+        if (to - from == 1) {
+            fill(out, first, all);
+            return all;
+        }
         uint32_t mask = all;
         // Walk the fragments over the range, not each character.
         for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() < to;
@@ -482,6 +523,7 @@ public:
         const QTextCharFormat f = formatFrom(in);
         if (which == SCF_DEFAULT) {
             defaultFormat_.merge(f);
+            lookup_.valid = false;
             if (!plain_)
                 return true;
             which = SCF_ALL;
@@ -717,6 +759,16 @@ protected:
     }
 
 private:
+    struct Lookup {
+        bool valid = false;
+        QTextBlock block;
+        QTextBlock::iterator it;
+        QTextCharFormat format;
+        int32_t start = 0;
+        int32_t end = 0;
+        Attributes attributes;
+    };
+
     void insertPlain(const QString& unicode)
     {
         flush();
@@ -783,6 +835,7 @@ private:
     }
 
     WindowHandle window_;
+    mutable Lookup lookup_;
     QTextCharFormat defaultFormat_;
     QTextCursor selection_;
     bool dirty_ = false;
