@@ -1,6 +1,7 @@
 #include "kernel/KApplication.h"
 #include "kernel/KKernel.h"
 #include "kernel/KQuitHook.h"
+#include "app/dialogs/ControlSamplerDialog.h"
 #include "ui/KWindow.h"
 #include "widgets/KFrameworkBinding.h"
 
@@ -13,8 +14,10 @@ public:
     void startUp() override
     {
         // The main window was made hidden; the start-up shows it.
-        if (KWindow* window = hasMainWindow() ? dynamic_cast<KWindow*>(&getMainWindow()) : nullptr)
+        if (KWindow* window = hasMainWindow() ? dynamic_cast<KWindow*>(&getMainWindow()) : nullptr) {
+            ControlSamplerDialog::installMenu(*window);
             window->show(true);
+        }
         startQuitHookFromEnvironment();
     }
 };

@@ -56,7 +56,6 @@ void KPopUpMenuControl::showBorder(bool B)
         platform::updateWindow(h);
     }
     bordered = true;
-    draw();
 }
 
 void KPopUpMenuControl::hideBorder()
@@ -68,7 +67,6 @@ void KPopUpMenuControl::hideBorder()
         platform::updateWindow(h);
     }
     bordered = false;
-    draw();
 }
 
 void KPopUpMenuControl::frameChanged()
