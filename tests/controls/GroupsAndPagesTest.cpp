@@ -228,3 +228,24 @@ TEST_F(GroupsAndPagesTest, ATabControlAloneKeepsItsTitlesAndIgnoresBadIndices)
     layerOf(W).addControl(*T);
     EXPECT_EQ(platform::tabControlShownIndex(getControlHWNDWin32(*T)), 1);
 }
+
+TEST_F(GroupsAndPagesTest, ASheetFilledBeforeTheWindowShowsStaysHidden)
+{
+    auto* unopened = new ActionWindow();
+    KWindowPtr holdWindow(*unopened);
+    held.push_back(holdWindow);
+    unopened->setFrame(KGraphicRectangle(50, 50, 300, 200));
+    ActionWindow& W = *unopened;
+    auto& P = place(W, new KPileControl(), { 10, 10, 200, 150 });
+    P.setSheetCount(2);
+    KPushButtonControl* a = button(10);
+    KPushButtonControl* b = button(10);
+    KControlPtr ha(*a), hb(*b);
+    P.addControl(a, 0);
+    P.addControl(b, 1);
+    W.open(OpenAndShow);
+    pump();
+    EXPECT_TRUE(platform::isWindowVisible(getControlHWNDWin32(*a)));
+    EXPECT_FALSE(b->isVisible());
+    EXPECT_FALSE(platform::isWindowVisible(getControlHWNDWin32(*b)));
+}
