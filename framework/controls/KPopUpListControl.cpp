@@ -3,7 +3,6 @@
 #include "controls/KControlActionEvent.h"
 #include "controls/KNativeControlWin32.h"
 #include "core/KArray.h"
-#include "kernel/KEventQueue.h"
 #include "kernel/KNativeDisplay.h"
 #include "kernel/KNativeEvent.h"
 #include "kernel/KNativeOS.h"
@@ -179,12 +178,8 @@ bool KPopUpListControl::processNativeEvent(KNativeEvent& event)
         && platform::hiWord(record->wParam) == platform::CBN_SELCHANGE) {
         const platform::LResult picked = platform::sendMessage(h, platform::CB_GETCURSEL, 0, 0);
         if (picked != platform::CB_ERR) {
-            KControlPtr self(*this);
             selectedIndex = static_cast<long>(picked) + 1;
-            auto* action = new KControlActionEvent();
-            action->setControl(*this);
-            action->setType(PressEnded);
-            sendEvent(*action);
+            sendControlAction(PressEnded);
         }
     }
     return KControl::processNativeEvent(event);

@@ -2,7 +2,6 @@
 
 #include "controls/KControlActionEvent.h"
 #include "controls/KNativeControlWin32.h"
-#include "kernel/KEventQueue.h"
 #include "kernel/KNativeEvent.h"
 #include "platform/Messages.h"
 #include "platform/NativeValueControls.h"
@@ -151,10 +150,7 @@ bool KScrollBarControl::processNativeEvent(KNativeEvent& event)
     all.fMask = platform::SIF_ALL;
     platform::getScrollInfo(h, platform::SB_CTL, all);
     value = std::clamp(all.nPos, std::min(minimum, maximum), std::max(minimum, maximum));
-    auto* action = new KControlActionEvent();
-    action->setControl(*this);
-    action->setType(code == platform::SB_THUMBTRACK ? Dragged : PressEnded);
-    sendEvent(*action);
+    sendControlAction(code == platform::SB_THUMBTRACK ? Dragged : PressEnded);
     return true;
 }
 

@@ -101,10 +101,7 @@ bool KSliderControl::processNativeEvent(KNativeEvent& event)
 
 int32_t KSliderControl::mouseDown(KMouseEvent& event)
 {
-    auto* action = new KControlActionEvent();
-    action->setControl(*this);
-    action->setType(PressStarted);
-    sendEvent(*action);
+    sendControlAction(PressStarted);
     return KControl::mouseDown(event);
 }
 
