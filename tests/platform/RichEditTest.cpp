@@ -187,10 +187,12 @@ TEST_F(RichEditTest, TextCrossesAsCp1252Bytes)
     EXPECT_EQ(sendMessage(e, EM_GETTEXTEX, reinterpret_cast<WParam>(&request), p(exact)), 1);
     EXPECT_EQ(exact[2], 'x');
 
-    // A megabyte of text is taken whole.
-    std::string big(1 << 20, 'q');
+    // A megabyte of text in short paragraphs is taken whole.
+    std::string big;
+    while (big.size() < (1u << 20))
+        big += "some words of a line\r";
     setText(e, big);
-    EXPECT_EQ(sendMessage(e, WM_GETTEXTLENGTH, 0, 0), 1 << 20);
+    EXPECT_EQ(sendMessage(e, WM_GETTEXTLENGTH, 0, 0), static_cast<LResult>(big.size()));
     EXPECT_EQ(sendMessage(e, WM_SETTEXT, 0, 0), 1);
     EXPECT_EQ(text(e), "");
 }
