@@ -47,8 +47,9 @@ constexpr uint32_t SS_RIGHT = 0x2;
 // answers the font last set (0 for the system font).
 constexpr WParam DEFAULT_GUI_FONT = 17;
 
-// Registers the classes once; later calls change nothing. Answers whether
-// they are registered.
+// Registers the classes once, with those of NativeValueControls.h and
+// RichEdit.h; later calls change nothing. Answers whether they are
+// registered.
 bool registerNativeControlClasses();
 
 // What a control window's widget shows, for tests and checks: its text

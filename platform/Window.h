@@ -90,6 +90,7 @@ constexpr uint32_t WS_TABSTOP = 0x00010000;
 
 constexpr uint32_t WS_EX_TOPMOST = 0x00000008;
 constexpr uint32_t WS_EX_ACCEPTFILES = 0x00000010;
+constexpr uint32_t WS_EX_TRANSPARENT = 0x00000020;
 constexpr uint32_t WS_EX_TOOLWINDOW = 0x00000080;
 constexpr uint32_t WS_EX_APPWINDOW = 0x00040000;
 
@@ -216,6 +217,24 @@ bool isWindow(WindowHandle window);
 std::string getClassName(WindowHandle window);
 uint32_t getWindowStyle(WindowHandle window);
 uint32_t getWindowExStyle(WindowHandle window);
+
+// Changing the style of a live window: WM_STYLECHANGED follows (wParam
+// GWL_STYLE or GWL_EXSTYLE, lParam a StyleChange), and the window's class
+// shows what it can of the change (a control's WS_BORDER frame, its
+// WS_EX_TRANSPARENT background). Each answers the old style, 0 for no
+// window. WS_VISIBLE and WS_DISABLED stay with showWindow and enableWindow.
+constexpr int32_t GWL_STYLE = -16;
+constexpr int32_t GWL_EXSTYLE = -20;
+struct StyleChange {
+    uint32_t oldStyle = 0;
+    uint32_t newStyle = 0;
+};
+uint32_t setWindowStyle(WindowHandle window, uint32_t style);
+uint32_t setWindowExStyle(WindowHandle window, uint32_t exStyle);
+
+// Holds the repaint of one window (and its children) until it is called
+// with null or another window; false when another window is held already.
+bool lockWindowUpdate(WindowHandle window);
 
 // The parent of a child, or the owner of an owned window.
 WindowHandle getParent(WindowHandle window);

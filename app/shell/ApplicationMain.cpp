@@ -1,6 +1,7 @@
 #include "EditorPreferences.h"
 #include "TestAlertHook.h"
 
+#include "app/dialogs/ControlSamplerDialog.h"
 #include "app/document/StandInShell.h"
 #include "app/setup/ProgramClasses.h"
 #include "kernel/KApplication.h"
@@ -27,6 +28,7 @@ public:
         loadEditorPreferences(preferences);
         // The main window was made hidden; the start-up shows it.
         if (KWindow* window = hasMainWindow() ? dynamic_cast<KWindow*>(&getMainWindow()) : nullptr) {
+            ControlSamplerDialog::installMenu(*window);
             window->show(true);
             shell.start(*this, *window, false);
         }

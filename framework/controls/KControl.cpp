@@ -659,6 +659,15 @@ void KControl::postControlAction(int32_t kind)
     postEvent(*event);
 }
 
+int32_t KControl::sendControlAction(int32_t kind)
+{
+    KControlPtr self(*this);
+    auto* event = new KControlActionEvent();
+    event->setControl(*this);
+    event->setType(kind);
+    return static_cast<int32_t>(sendEvent(*event));
+}
+
 // --- the native window -------------------------------------------------------------
 
 platform::WindowHandle KControl::getNativeWindowHandle() const

@@ -172,6 +172,8 @@ public:
 protected:
     // A new control action event of that kind for this control, queued.
     void postControlAction(int32_t kind);
+    // The same, dispatched at once; answers the route's answer.
+    int32_t sendControlAction(int32_t kind);
     // The common creation of a native control window of a class with its
     // own style bits and title; false when nothing was made.
     bool createNativeWindow(const char* className, uint32_t classStyle, const KString& title);

@@ -2,35 +2,16 @@
 
 #include "controls/KControlActionEvent.h"
 #include "controls/KNativeControlWin32.h"
+#include "controls/KRadioButtonGroup.h"
 #include "core/KClass.h"
 #include "kernel/KNativeEvent.h"
 #include "kernel/KNativeOS.h"
 #include "platform/Messages.h"
 #include "platform/NativeControls.h"
 
-#include <cstring>
 #include <string>
 
 K_DEFINE_CLASS(KRadioButtonControl)
-
-namespace {
-
-const char* groupClass = nullptr;
-KRadioButtonControl::GroupSelector groupSelector = nullptr;
-
-bool isOfExactClass(const KControl& control, const char* name)
-{
-    const KClass* C = control.getClass();
-    return name && C && C->getName() && std::strcmp(C->getName(), name) == 0;
-}
-
-}
-
-void KRadioButtonControl::setGroupSelector(const char* groupClassName, GroupSelector selector)
-{
-    groupClass = groupClassName;
-    groupSelector = selector;
-}
 
 KRadioButtonControl::KRadioButtonControl()
     : title("Radio Button")
@@ -96,8 +77,7 @@ bool KRadioButtonControl::doControlAction(KControlActionEvent& event)
         select(true);
         return false;
     }
-    KControl& parent = getParentControl();
-    if (groupSelector && isOfExactClass(parent, groupClass))
-        groupSelector(parent, *this);
+    if (auto* group = dynamic_cast<KRadioButtonGroup*>(&getParentControl()))
+        group->selectButton(*this);
     return false;
 }

@@ -26,11 +26,6 @@ public:
     // Switches itself on, or asks its group to; never handles the event.
     bool doControlAction(KControlActionEvent& event) override;
 
-    // What a radio button group does when one of its buttons is used; the
-    // group installs it. Called only for a parent of exactly that class.
-    using GroupSelector = void (*)(KControl& group, KRadioButtonControl& button);
-    static void setGroupSelector(const char* groupClassName, GroupSelector selector);
-
 private:
     KString title;
 };

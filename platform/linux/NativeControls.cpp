@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -10,6 +11,7 @@
 #include "platform/Messages.h"
 #include "platform/Text.h"
 #include "platform/linux/WindowSurface.h"
+#include "NativeControlsInternal.h"
 
 namespace platform {
 
@@ -122,6 +124,13 @@ protected:
         QLabel::changeEvent(event);
     }
 
+    // The window's procedure had the press already; it goes no further up,
+    // where the parent window would be told it a second time.
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseMoveEvent(QMouseEvent* event) override { event->accept(); }
+
 private:
     uint32_t alignment_ = SS_LEFT;
 };
@@ -180,7 +189,11 @@ LResult staticProc(WindowHandle window, uint32_t message, WParam wParam, LParam 
     return defaultWindowProc(window, message, wParam, lParam);
 }
 
-bool registerOnce(const char* name, WindowProc proc, qt::WidgetFactory factory)
+}
+
+namespace detail {
+
+bool registerNativeControlClass(const char* name, WindowProc proc, qt::WidgetFactory factory)
 {
     if (isWindowClassRegistered(name))
         return true;
@@ -198,9 +211,12 @@ bool registerNativeControlClasses()
 {
     auto button = [](WindowHandle window, QWidget* parent) -> QWidget* { return new ButtonWidget(window, parent); };
     auto label = [](WindowHandle, QWidget* parent) -> QWidget* { return new StaticWidget(parent); };
-    bool ok = registerOnce("button", buttonProc, button);
-    ok = registerOnce("BUTTON", buttonProc, button) && ok;
-    ok = registerOnce("STATIC", staticProc, label) && ok;
+    bool ok = detail::registerNativeControlClass("button", buttonProc, button);
+    ok = detail::registerNativeControlClass("BUTTON", buttonProc, button) && ok;
+    ok = detail::registerNativeControlClass("STATIC", staticProc, label) && ok;
+    ok = detail::registerNativeValueControlClasses() && ok;
+    ok = detail::registerRichEditClass() && ok;
+    ok = detail::registerTabControlClass() && ok;
     return ok;
 }
 

@@ -468,6 +468,9 @@ WindowHandle createWindow(const WindowCreation& c)
         r->widget = new NativeWidget(r, parentWidget, flags);
     }
     reg.widgets[r->widget] = r->id;
+    // A child made hidden stays hidden when its parent is shown.
+    if ((c.style & WS_CHILD) && !(c.style & WS_VISIBLE))
+        r->widget->setVisible(false);
     r->widget->setWindowTitle(QString::fromStdString(cp1252ToUtf8(c.title)));
     r->widget->setEnabled(r->enabled);
     r->widget->setAcceptDrops(r->acceptFiles);
