@@ -8,6 +8,7 @@
 class CPlayer;
 class CSoundGraph;
 class CStreamingSound;
+struct qt6Sound;
 
 // The engine record of a sound played from its file (streaming mode 0):
 // exactly one engine is in use. The control and position are the graph's
@@ -18,7 +19,7 @@ struct KSoundEngineRecord {
     CSoundGraph* mediaControl;
     CSoundGraph* mediaPosition;
     uint8_t positionSeen;
-    void* quickTimeSound;
+    qt6Sound* quickTimeSound;
     CPlayer* player;
 };
 
