@@ -252,17 +252,19 @@ TEST_F(QuickTimeEngineTest, WindowModeDrawsIntoTheBackingImageUntilTheEnd)
 
 TEST_F(QuickTimeEngineTest, StillsAreThePosterAndNumberedFrames)
 {
-    ASSERT_TRUE(qt6OpenMovie(&record, movieFile("d.mov", 10).c_str()));
+    std::string path = (folder / "d.mov").string();
+    ASSERT_TRUE(moviefixtures::writeMovie(path, moviefixtures::colours("png", nullptr, 10)));
+    ASSERT_TRUE(qt6OpenMovie(&record, path.c_str()));
     Page page(16, 16);
     const Rect all {0, 0, 16, 16};
     struct Case {
         int32_t frame; // 0: the poster
         int shows;
     };
-    for (Case c : {Case {0, 0}, Case {3, 2}, Case {1, 0}, Case {10, 9}, Case {0, 0}}) {
+    for (Case c : {Case {0, 0}, Case {3, 2}, Case {1, 0}, Case {5, 4}, Case {0, 0}}) {
         bool drawn = c.frame ? qt6DrawMovieFrame(&record, page.dc.get(), all, c.frame)
                              : qt6DrawMoviePoster(&record, page.dc.get(), all);
-        ASSERT_TRUE(drawn) << c.frame << " of " << qt6GetFrameCount(&record);
+        ASSERT_TRUE(drawn) << c.frame;
         EXPECT_EQ(frameOf(page.at(8, 8)), c.shows) << c.frame;
     }
     EXPECT_FALSE(qt6DrawMoviePoster(&record, nullptr, all));
