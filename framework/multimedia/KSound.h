@@ -24,8 +24,8 @@ struct KSoundEngineRecord {
 };
 
 // The sound medium: a sound file played by the session player, else by the
-// filter graph (streaming mode 0), or held whole in a sound buffer
-// (streaming mode 1). GUI thread only.
+// filter graph, else by the movie toolbox when it is open (streaming mode
+// 0), or held whole in a sound buffer (streaming mode 1). GUI thread only.
 class KSound : public KAbstractMedia {
     K_DECLARE_CLASS(KSound)
 public:

@@ -158,7 +158,8 @@ TEST_F(QuickTimeEngineTest, DeviceModeCopiesTheNaturalPictureAtMostEvery40Ms)
 {
     setTickSource(frozenClock);
     Page page(100, 80);
-    ASSERT_TRUE(qt6OpenMovie(&record, movieFile("b.mov", 10).c_str()));
+    const std::string path = movieFile("b.mov", 10);
+    ASSERT_TRUE(qt6OpenMovie(&record, path.c_str()));
     EXPECT_EQ(record.movieBox[2], 64);
     EXPECT_EQ(record.movieBox[3], 48);
     EXPECT_EQ(qt6GetFrameCount(&record), 10);
@@ -195,6 +196,14 @@ TEST_F(QuickTimeEngineTest, DeviceModeCopiesTheNaturalPictureAtMostEvery40Ms)
     EXPECT_EQ(record.offscreenBitmap, nullptr);
     EXPECT_EQ(record.offscreenDC, nullptr);
     EXPECT_EQ(record.movie, nullptr);
+
+    // A movie still open when the engine stops is closed all the same.
+    ASSERT_TRUE(qt6OpenMovie(&record, path.c_str()));
+    ASSERT_TRUE(qt6PlayMovie(&record));
+    KMovieSupport::getMovieSupport().close();
+    qt6CloseMovie(&record);
+    EXPECT_EQ(record.movie, nullptr);
+    EXPECT_EQ(record.offscreenBitmap, nullptr);
 }
 
 LResult plainProc(WindowHandle w, uint32_t m, WParam wp, LParam lp)

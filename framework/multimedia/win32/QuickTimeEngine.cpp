@@ -339,9 +339,11 @@ bool qt6IsMovieDone(qt6MovieRecord* r)
     return done;
 }
 
+// Stopping and closing release what the record holds even after the
+// engine stopped, so that nothing outlives its medium.
 void qt6StopMovie(qt6MovieRecord* r)
 {
-    if (!started || !r)
+    if (!r)
         return;
     stopMovieStream(r->movie);
     r->playing = 0;
@@ -428,7 +430,7 @@ bool qt6DrawFirstFrame(qt6MovieRecord* r, DeviceContext* dc, const Rect& rect)
 
 void qt6CloseMovie(qt6MovieRecord* r)
 {
-    if (!started || !r)
+    if (!r)
         return;
     qt6StopMovie(r);
     closeMovieStream(r->movie);
