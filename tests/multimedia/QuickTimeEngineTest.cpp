@@ -268,13 +268,14 @@ TEST_F(QuickTimeEngineTest, StillsAreThePosterAndNumberedFrames)
     const Rect all {0, 0, 16, 16};
     struct Case {
         int32_t frame; // 0: the poster
-        int shows;
+        int shows; // the frame's index
     };
-    for (Case c : {Case {0, 0}, Case {3, 2}, Case {1, 0}, Case {5, 4}, Case {0, 0}}) {
+    for (Case c : {Case {0, 0}, Case {3, 2}, Case {1, 0}, Case {5, 4}, Case {10, 9}, Case {0, 0}}) {
         bool drawn = c.frame ? qt6DrawMovieFrame(&record, page.dc.get(), all, c.frame)
                              : qt6DrawMoviePoster(&record, page.dc.get(), all);
         ASSERT_TRUE(drawn) << c.frame;
-        EXPECT_EQ(frameOf(page.at(8, 8)), c.shows) << c.frame;
+        // The fixture's colours repeat every eight frames.
+        EXPECT_EQ(frameOf(page.at(8, 8)), c.shows % 8) << c.frame;
     }
     EXPECT_FALSE(qt6DrawMoviePoster(&record, nullptr, all));
 }
