@@ -1,12 +1,15 @@
 #include "multimedia/KMovie.h"
 
 #include "core/KError.h"
+#include "core/KFileType.h"
 #include "core/KMemory.h"
 #include "core/KPath.h"
 #include "graphics/NativeDeviceWin32.h"
 #include "kernel/KNativeOS.h"
 #include "multimedia/KMovieSupport.h"
+#include "multimedia/win32/QuickTimeEngine.h"
 #include "multimedia/win32/StreamMovieEngine.h"
+#include "ui/KWindow.h"
 
 K_DEFINE_CLASS(KMovie)
 
@@ -15,6 +18,16 @@ namespace {
 uint32_t openMovieEngines()
 {
     return KMovieSupport::hasMovieSupport() ? KMovieSupport::getMovieSupport().getOpenEngines() : 0;
+}
+
+bool isMovFile(const KFileReference& file)
+{
+    if (!KFileTypeHandler::hasAssociation(KString("MOV")))
+        return false;
+    KFileTypeID type = file.getFileTypeID();
+    if (type == kNoFileType)
+        type = KFileTypeHandler::getFileTypeID(file.getPath().getExtension());
+    return type == KFileTypeHandler::getAssociation(KString("MOV")).getFileTypeID();
 }
 
 }
@@ -66,11 +79,42 @@ double KMovie::getDuration()
     return 0.0;
 }
 
+qt6MovieRecord* KMovie::quickTimeRecord() const
+{
+    return getEngineKind() == kQuickTimeRecord ? static_cast<qt6MovieRecord*>(getNativeHandle()) : nullptr;
+}
+
+StreamMovieRecord* KMovie::streamRecord() const
+{
+    return getEngineKind() == kStreamRecord ? static_cast<StreamMovieRecord*>(getNativeHandle()) : nullptr;
+}
+
+bool KMovie::openOnQuickTime()
+{
+    auto* r = static_cast<qt6MovieRecord*>(KMemory::allocate(qt6GetMovieRecordSize(), true));
+    if (!r)
+        return false;
+    const KString path = file.getPath().getAsNativeString(1);
+    if (!qt6OpenMovie(r, path.getText())) {
+        KMemory::dispose(r);
+        return false;
+    }
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    qt6GetMovieBox(r, left, top, right, bottom);
+    naturalSize = KGraphicSize(static_cast<int16_t>(right - left), static_cast<int16_t>(bottom - top));
+    r->engineKind = kQuickTimeRecord;
+    setNativeHandle(r);
+    setUpdateInterval(qt6MovieFrameInterval(r));
+    return true;
+}
+
 void KMovie::setVolume(double V)
 {
     if (!isLoadedOnEngine() || !hasTargetDevice())
         return;
-    if (getEngineKind() == kStreamRecord)
+    if (qt6MovieRecord* q = quickTimeRecord())
+        qt6SetMovieVolume(q, V);
+    else if (getEngineKind() == kStreamRecord)
         streamMovieSetVolume(static_cast<StreamMovieRecord*>(getNativeHandle()), V);
 }
 
@@ -92,9 +136,9 @@ void KMovie::load()
     if (isLoadedOnEngine())
         return;
     const uint32_t open = openMovieEngines();
-    // The movie toolbox (engine 1) would take MOV files first; it is not part
-    // of this program, so every kind goes to the stream engine.
-    if (open & KMovieSupport::StreamEngine) {
+    if ((open & KMovieSupport::QuickTimeEngine) && isMovFile(file))
+        openOnQuickTime();
+    if (!isLoadedOnEngine() && (open & KMovieSupport::StreamEngine)) {
         auto* r = static_cast<StreamMovieRecord*>(KMemory::allocate(sizeof(StreamMovieRecord), true));
         if (!r)
             return;
@@ -112,6 +156,8 @@ void KMovie::load()
             KMemory::dispose(r);
         }
     }
+    if (!isLoadedOnEngine() && (open & KMovieSupport::QuickTimeEngine))
+        openOnQuickTime();
     if (!isLoadedOnEngine())
         return;
     KAbstractMedia::load();
@@ -120,10 +166,11 @@ void KMovie::load()
 void KMovie::unload()
 {
     if (isLoadedOnEngine()) {
-        auto* r = static_cast<StreamMovieRecord*>(getNativeHandle());
-        if (r->engineKind == kStreamRecord)
+        if (qt6MovieRecord* q = quickTimeRecord())
+            qt6CloseMovie(q);
+        else if (StreamMovieRecord* r = streamRecord())
             streamMovieClose(r);
-        KMemory::dispose(r);
+        KMemory::dispose(getNativeHandle());
         setNativeHandle(nullptr);
     }
     KAbstractMedia::unload();
@@ -133,7 +180,17 @@ void KMovie::play()
 {
     if (!isLoadedOnEngine() || !hasTargetDevice())
         return;
-    if (getEngineKind() == kStreamRecord) {
+    if (qt6MovieRecord* q = quickTimeRecord()) {
+        if (auto* window = dynamic_cast<KWindow*>(&getTargetDevice()))
+            qt6SetMovieWindow(q, window->getNativeWindow());
+        else
+            qt6SetMovieDC(q, getHDCWin32(getTargetDevice()));
+        platform::Rect rect;
+        bounds.getNativeRect(rect);
+        qt6SetMovieRect(q, rect.left, rect.top, rect.right, rect.bottom);
+        qt6PlayMovie(q);
+        qt6MovieTask(q, 100);
+    } else if (getEngineKind() == kStreamRecord) {
         auto* r = static_cast<StreamMovieRecord*>(getNativeHandle());
         platform::Rect rect;
         bounds.getNativeRect(rect);
@@ -148,29 +205,52 @@ void KMovie::play()
 
 void KMovie::restart()
 {
-    if (isLoadedOnEngine() && hasTargetDevice() && getEngineKind() == kStreamRecord)
-        streamMovieRestart(static_cast<StreamMovieRecord*>(getNativeHandle()));
+    if (isLoadedOnEngine() && hasTargetDevice()) {
+        if (qt6MovieRecord* q = quickTimeRecord()) {
+            qt6RewindMovie(q);
+            qt6PlayMovie(q);
+        } else if (StreamMovieRecord* r = streamRecord()) {
+            streamMovieRestart(r);
+        }
+    }
     KAbstractMedia::restart();
 }
 
 void KMovie::stop()
 {
-    if (isLoadedOnEngine() && hasTargetDevice() && getEngineKind() == kStreamRecord)
-        streamMovieStop(static_cast<StreamMovieRecord*>(getNativeHandle()));
+    if (isLoadedOnEngine() && hasTargetDevice()) {
+        if (qt6MovieRecord* q = quickTimeRecord()) {
+            qt6StopMovie(q);
+            // The next play starts from the beginning.
+            qt6RewindMovie(q);
+        } else if (StreamMovieRecord* r = streamRecord()) {
+            streamMovieStop(r);
+        }
+    }
     KAbstractMedia::stop();
 }
 
 void KMovie::pause()
 {
-    if (isLoadedOnEngine() && hasTargetDevice() && getEngineKind() == kStreamRecord && isPlaying())
-        streamMoviePause(static_cast<StreamMovieRecord*>(getNativeHandle()));
+    if (isLoadedOnEngine() && hasTargetDevice() && isPlaying()) {
+        // A movie toolbox movie pauses by stopping where it is.
+        if (qt6MovieRecord* q = quickTimeRecord())
+            qt6StopMovie(q);
+        else if (StreamMovieRecord* r = streamRecord())
+            streamMoviePause(r);
+    }
     KAbstractMedia::pause();
 }
 
 void KMovie::resume()
 {
-    if (isLoadedOnEngine() && hasTargetDevice() && getEngineKind() == kStreamRecord && isPaused())
-        streamMoviePlay(static_cast<StreamMovieRecord*>(getNativeHandle()));
+    if (isLoadedOnEngine() && hasTargetDevice() && isPaused()) {
+        // Both engines go on from where the movie paused.
+        if (qt6MovieRecord* q = quickTimeRecord())
+            qt6ResumeMovie(q);
+        else if (StreamMovieRecord* r = streamRecord())
+            streamMoviePlay(r);
+    }
     KAbstractMedia::resume();
 }
 
@@ -178,13 +258,17 @@ bool KMovie::isDonePlaying()
 {
     if (!isLoadedOnEngine() || !hasTargetDevice())
         return true;
-    return streamMovieIsDone(static_cast<StreamMovieRecord*>(getNativeHandle()));
+    if (qt6MovieRecord* q = quickTimeRecord())
+        return qt6IsMovieDone(q);
+    return streamMovieIsDone(streamRecord());
 }
 
 void KMovie::update()
 {
-    if (isLoadedOnEngine() && getEngineKind() == kStreamRecord)
-        streamMovieUpdate(static_cast<StreamMovieRecord*>(getNativeHandle()));
+    if (qt6MovieRecord* q = quickTimeRecord())
+        qt6MovieTask(q, 100);
+    else if (StreamMovieRecord* r = streamRecord())
+        streamMovieUpdate(r);
 }
 
 void KMovie::setTargetDevice(KGraphicDevice& Dev)
@@ -205,24 +289,32 @@ void KMovie::clearTargetDevice()
 void KMovie::setBounds(const KGraphicRectangle& R)
 {
     bounds = R;
-    if (isLoadedOnEngine() && getEngineKind() == kStreamRecord) {
-        platform::Rect rect;
-        bounds.getNativeRect(rect);
-        streamMovieSetRect(static_cast<StreamMovieRecord*>(getNativeHandle()), rect);
-    }
+    platform::Rect rect;
+    bounds.getNativeRect(rect);
+    if (qt6MovieRecord* q = quickTimeRecord())
+        qt6SetMovieRect(q, rect.left, rect.top, rect.right, rect.bottom);
+    else if (StreamMovieRecord* r = streamRecord())
+        streamMovieSetRect(r, rect);
 }
 
 bool KMovie::drawFrame(KGraphicDevice& Dev, const KGraphicRectangle& R)
 {
-    if (!isLoadedOnEngine() || getEngineKind() != kStreamRecord)
+    platform::Rect rect;
+    R.getNativeRect(rect);
+    if (qt6MovieRecord* q = quickTimeRecord())
+        return qt6DrawMoviePoster(q, getHDCWin32(Dev), rect);
+    if (StreamMovieRecord* r = streamRecord())
+        return streamMovieDrawFrame(r, getHDCWin32(Dev), &rect);
+    return false;
+}
+
+bool KMovie::drawFrameAt(KGraphicDevice& Dev, const KGraphicRectangle& R, int32_t Frame)
+{
+    // Frame numbers are the movie toolbox's; stream records are not drawn.
+    qt6MovieRecord* q = quickTimeRecord();
+    if (!q)
         return false;
     platform::Rect rect;
     R.getNativeRect(rect);
-    return streamMovieDrawFrame(static_cast<StreamMovieRecord*>(getNativeHandle()), getHDCWin32(Dev), &rect);
-}
-
-bool KMovie::drawFrameAt(KGraphicDevice&, const KGraphicRectangle&, int32_t)
-{
-    // Frame numbers are the movie toolbox's; stream records are not drawn.
-    return false;
+    return qt6DrawMovieFrame(q, getHDCWin32(Dev), rect, Frame);
 }

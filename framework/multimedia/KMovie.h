@@ -8,6 +8,9 @@
 #include "graphics/KGraphicSize.h"
 #include "multimedia/KAbstractMedia.h"
 
+struct qt6MovieRecord;
+struct StreamMovieRecord;
+
 // The movie medium: a movie file played on an open movie engine and drawn
 // into a target device (a window or an offscreen device) inside its
 // bounds. The target is set before load. GUI thread only.
@@ -54,6 +57,9 @@ public:
 
 private:
     bool isLoadedOnEngine() const { return getNativeHandle() != nullptr; }
+    qt6MovieRecord* quickTimeRecord() const;
+    StreamMovieRecord* streamRecord() const;
+    bool openOnQuickTime();
 
     KGraphicDevicePtr targetDevice;
     KFileReference file;

@@ -3,13 +3,30 @@
 #include "core/KFileType.h"
 #include "core/KString.h"
 #include "multimedia/KSoundSupport.h"
+#include "multimedia/win32/QuickTimeEngine.h"
 #include "multimedia/win32/StreamMovieEngine.h"
+#include "ui/KWindow.h"
+#include "ui/KWindowManager.h"
 
 K_DEFINE_CLASS(KMovieSupport)
 
 namespace {
 
 KMovieSupportPtr theSupport;
+
+// Every window of the window manager's list, in list order.
+template<typename Each>
+void forEveryNativeWindow(Each each)
+{
+    if (!KWindowManager::hasWindowManager())
+        return;
+    const KBag& windows = KWindowManager::getWindowManager().getWindowList();
+    for (int32_t i = 0; i < windows.getSize(); ++i) {
+        auto& w = static_cast<KWindow&>(windows.getAt(i));
+        if (w.hasNativeWindow())
+            each(w.getNativeWindow());
+    }
+}
 
 }
 
@@ -41,7 +58,8 @@ bool KMovieSupport::hasMovieSupport()
 
 bool KMovieSupport::isEngineAvailable(uint32_t engine) const
 {
-    // The movie toolbox engine is not part of this program.
+    if (engine == QuickTimeEngine)
+        return qt6IsAvailable();
     if (engine == StreamEngine)
         return streamMovieIsReady();
     return false;
@@ -49,8 +67,13 @@ bool KMovieSupport::isEngineAvailable(uint32_t engine) const
 
 void KMovieSupport::open()
 {
-    // The movie toolbox (1) is not part of this program: it never opens and
-    // no window hooks are installed.
+    if ((engines & QuickTimeEngine) && qt6IsAvailable() && qt6Start()) {
+        openEngines |= QuickTimeEngine;
+        forEveryNativeWindow(qt6AttachWindow);
+        KWindow::movieWindowTest = qt6IsStarted;
+        KWindow::movieWindowAttach = qt6AttachWindow;
+        KWindow::movieWindowDetach = qt6DetachWindow;
+    }
     if (engines & StreamEngine) {
         streamMovieCreateDirectDraw(KSoundSupport::getMainNativeWindow());
         if (streamMovieUseDirectDraw(streamMovieGetDirectDraw(), streamMovieGetPrimarySurface()))
@@ -60,6 +83,10 @@ void KMovieSupport::open()
 
 void KMovieSupport::close()
 {
+    if (openEngines & QuickTimeEngine) {
+        forEveryNativeWindow(qt6DetachWindow);
+        qt6Stop();
+    }
     if (openEngines & StreamEngine)
         streamMovieForgetDirectDraw();
     openEngines = 0;

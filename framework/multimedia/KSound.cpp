@@ -5,6 +5,7 @@
 
 #include "core/KError.h"
 #include "core/KMemory.h"
+#include "multimedia/KMovieSupport.h"
 #include "multimedia/KSoundSupport.h"
 #include "multimedia/win32/CPlayer.h"
 #include "multimedia/win32/CSound.h"
@@ -13,6 +14,7 @@
 #include "multimedia/win32/CStreamingSound.h"
 #include "multimedia/win32/EngineRefusal.h"
 #include "multimedia/win32/MediaFoundationPlayer.h"
+#include "multimedia/win32/QuickTimeEngine.h"
 #include "multimedia/win32/SoundNotificationThread.h"
 
 K_DEFINE_CLASS(KSound)
@@ -143,9 +145,20 @@ void KSound::load()
                 // and free the record.
                 KAbstractMedia::load();
                 unload();
-                // The movie toolbox would be next; no engine here plays its
-                // sounds, so a file that none opened stays closed.
-                return;
+                // The movie toolbox is the last engine; a file that none
+                // opened stays closed.
+                if (!KMovieSupport::hasMovieSupport()
+                    || !(KMovieSupport::getMovieSupport().getOpenEngines() & KMovieSupport::QuickTimeEngine))
+                    return;
+                r = static_cast<KSoundEngineRecord*>(KMemory::allocate(sizeof(KSoundEngineRecord), true));
+                if (!r)
+                    return;
+                r->quickTimeSound = qt6SoundOpen(path.getText());
+                if (!r->quickTimeSound) {
+                    KMemory::dispose(r);
+                    return;
+                }
+                setNativeHandle(r);
             }
         }
     } else if (getStreamingMode() == 1) {
@@ -179,6 +192,10 @@ void KSound::unload()
                 delete r->streamingSound;
                 r->streamingSound = nullptr;
             }
+            if (r->quickTimeSound) {
+                qt6SoundClose(r->quickTimeSound);
+                r->quickTimeSound = nullptr;
+            }
             if (r->player) {
                 mfPlayerDestroy(r->player);
                 r->player = nullptr;
@@ -209,6 +226,8 @@ void KSound::play()
                     || failed(r->streamingSound->fillBuffer(r->streamingSound->getBuffer(0), false))
                     || failed(r->streamingSound->play(0, CSound::kPlayLooping)))
                     return;
+            } else if (r->quickTimeSound) {
+                qt6SoundPlay(r->quickTimeSound);
             } else if (r->player) {
                 mfPlayerPlay(r->player);
             } else if (r->graph && !r->mediaControl) {
@@ -244,6 +263,8 @@ void KSound::stop()
             if (r->streamingSound) {
                 r->streamingSound->stop();
                 r->streamingSound->reset();
+            } else if (r->quickTimeSound) {
+                qt6SoundStop(r->quickTimeSound);
             } else if (r->player) {
                 mfPlayerStop(r->player);
             } else if (r->graph && takeMediaControl()) {
@@ -271,6 +292,8 @@ void KSound::pause()
         if (KSoundEngineRecord* r = record()) {
             if (r->streamingSound) {
                 r->streamingSound->stop();
+            } else if (r->quickTimeSound) {
+                qt6SoundPause(r->quickTimeSound);
             } else if (r->player) {
                 mfPlayerPause(r->player);
             } else if (r->graph) {
@@ -295,6 +318,8 @@ void KSound::resume()
             if (r->streamingSound) {
                 if (failed(r->streamingSound->play(0, CSound::kPlayLooping)))
                     return;
+            } else if (r->quickTimeSound) {
+                qt6SoundResume(r->quickTimeSound);
             } else if (r->player) {
                 mfPlayerResume(r->player);
             } else if (r->graph) {
@@ -315,6 +340,8 @@ double KSound::getDuration()
     KSoundEngineRecord* r = record();
     if (!r)
         return 0.0;
+    if (r->quickTimeSound)
+        return qt6SoundGetDuration(r->quickTimeSound);
     if (r->player)
         return mfPlayerGetDuration(r->player) / 1000.0;
     double seconds = 0.0;
@@ -332,6 +359,8 @@ void KSound::setVolume(double V)
         if (KSoundEngineRecord* r = record()) {
             if (r->streamingSound)
                 r->streamingSound->setVolume(level);
+            else if (r->quickTimeSound)
+                qt6SoundSetVolume(r->quickTimeSound, V);
             else if (r->player)
                 mfPlayerSetVolume(r->player, V, getPan());
             else if (r->graph)
@@ -350,6 +379,8 @@ void KSound::setPan(double P)
         if (KSoundEngineRecord* r = record()) {
             if (r->streamingSound) {
                 r->streamingSound->setPan(P);
+            } else if (r->quickTimeSound) {
+                qt6SoundSetBalance(r->quickTimeSound, P);
             } else if (r->player) {
                 mfPlayerSetVolume(r->player, getVolume(), P);
             } else if (r->graph) {
@@ -375,6 +406,8 @@ bool KSound::isDonePlaying()
     KSoundEngineRecord* r = record();
     if (r->streamingSound)
         return !r->streamingSound->isPlaying() && !isPaused();
+    if (r->quickTimeSound)
+        return qt6SoundIsDone(r->quickTimeSound);
     if (r->player)
         return mfPlayerIsDone(r->player);
     if (!r->graph || !takeMediaPosition())
@@ -391,7 +424,10 @@ bool KSound::isDonePlaying()
 
 void KSound::update()
 {
-    if (KSoundEngineRecord* r = record())
-        if (r->player)
+    if (KSoundEngineRecord* r = record()) {
+        if (r->quickTimeSound)
+            qt6SoundTask(r->quickTimeSound);
+        else if (r->player)
             mfPlayerTask(r->player);
+    }
 }

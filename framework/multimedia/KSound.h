@@ -8,6 +8,7 @@
 class CPlayer;
 class CSoundGraph;
 class CStreamingSound;
+struct qt6Sound;
 
 // The engine record of a sound played from its file (streaming mode 0):
 // exactly one engine is in use. The control and position are the graph's
@@ -18,13 +19,13 @@ struct KSoundEngineRecord {
     CSoundGraph* mediaControl;
     CSoundGraph* mediaPosition;
     uint8_t positionSeen;
-    void* quickTimeSound;
+    qt6Sound* quickTimeSound;
     CPlayer* player;
 };
 
 // The sound medium: a sound file played by the session player, else by the
-// filter graph (streaming mode 0), or held whole in a sound buffer
-// (streaming mode 1). GUI thread only.
+// filter graph, else by the movie toolbox when it is open (streaming mode
+// 0), or held whole in a sound buffer (streaming mode 1). GUI thread only.
 class KSound : public KAbstractMedia {
     K_DECLARE_CLASS(KSound)
 public:

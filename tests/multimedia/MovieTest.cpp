@@ -8,6 +8,7 @@
 #include "graphics/NativeDeviceWin32.h"
 #include "multimedia/KMovie.h"
 #include "multimedia/KMovieSupport.h"
+#include "multimedia/win32/QuickTimeEngine.h"
 #include "platform/Bitmap.h"
 #include "platform/GraphicDevice.h"
 #include "support/MessageBoxAnswerer.h"
@@ -97,26 +98,31 @@ public:
     }
 };
 
-TEST_F(MovieTest, SupportOpensTheStreamEngineOnly)
+TEST_F(MovieTest, SupportOpensBothEngines)
 {
     KMovieSupport& support = KMovieSupport::getMovieSupport();
-    EXPECT_EQ(support.getOpenEngines(), 2u);
+    EXPECT_EQ(support.getOpenEngines(), 3u);
     EXPECT_TRUE(support.isEngineAvailable(2));
-    EXPECT_FALSE(support.isEngineAvailable(1));
+    EXPECT_TRUE(support.isEngineAvailable(1));
     support.close();
     EXPECT_EQ(support.getOpenEngines(), 0u);
     EXPECT_FALSE(support.isEngineAvailable(2));
     setMediaEngineRefused(KMediaEngine::MovieStreams, true);
     support.open();
+    EXPECT_EQ(support.getOpenEngines(), 1u);
+    support.close();
+    setMediaEngineRefused(KMediaEngine::QuickTime, true);
+    support.open();
     EXPECT_EQ(support.getOpenEngines(), 0u);
     setMediaEngineRefused(KMediaEngine::MovieStreams, false);
+    setMediaEngineRefused(KMediaEngine::QuickTime, false);
     support.open();
     KBag kinds;
     support.getFileExtensions(kinds);
     EXPECT_EQ(kinds.getSize(), 6);
 }
 
-TEST_F(MovieTest, EveryOfferedKindLoadsOnTheStreamEngine)
+TEST_F(MovieTest, MovFilesLoadOnTheMovieToolboxAndOtherKindsOnTheStreams)
 {
     struct Kind {
         const char* file;
@@ -134,14 +140,32 @@ TEST_F(MovieTest, EveryOfferedKindLoadsOnTheStreamEngine)
         KMoviePtr m(movie(movieFile(k.file, k.video, k.audio, 3), target, KGraphicRectangle(0, 0, 64, 48)));
         m->load();
         EXPECT_EQ(m->getState(), KAbstractMedia::Loaded);
-        EXPECT_EQ(m->getEngineKind(), KMovie::kStreamRecord);
+        const bool mov = std::string(k.file) == "a.mov";
+        EXPECT_EQ(m->getEngineKind(), mov ? KMovie::kQuickTimeRecord : KMovie::kStreamRecord);
         EXPECT_EQ(m->getNaturalSize().getWidth(), 64);
         EXPECT_EQ(m->getNaturalSize().getHeight(), 48);
         EXPECT_EQ(m->getDuration(), 0.0);
         m->unload();
         EXPECT_EQ(m->getNativeHandle(), nullptr);
     }
-    KMovieSupport::getMovieSupport().close();
+    KMovieSupport& support = KMovieSupport::getMovieSupport();
+    const std::string avi = movieFile("only.avi", "ffv1", nullptr, 2);
+    const std::string mov = movieFile("only.mov", "png", nullptr, 2);
+    struct Open {
+        uint32_t engines;
+        const std::string& file;
+        uint32_t kind;
+    };
+    for (const Open& o : {Open {1, avi, KMovie::kQuickTimeRecord}, Open {2, mov, KMovie::kStreamRecord}}) {
+        support.close();
+        support.setEngines(o.engines);
+        support.open();
+        KMoviePtr m(movie(o.file, target, KGraphicRectangle(0, 0, 8, 8)));
+        m->load();
+        EXPECT_EQ(m->getEngineKind(), o.kind) << o.file << " with engines " << o.engines;
+    }
+    support.close();
+    support.setEngines(3);
     KMoviePtr none(movie(movieFile("b.avi", "ffv1", nullptr, 2), target, KGraphicRectangle(0, 0, 8, 8)));
     none->load();
     EXPECT_EQ(none->getState(), KAbstractMedia::Closed) << "no engine open";
@@ -149,21 +173,32 @@ TEST_F(MovieTest, EveryOfferedKindLoadsOnTheStreamEngine)
     EXPECT_TRUE(none->isDonePlaying());
 }
 
-TEST_F(MovieTest, FramesLandInTheBoundsAndTheEndStopsTheMovie)
+class MovieOnEachEngine : public MovieTest, public ::testing::WithParamInterface<const char*> {
+public:
+    std::string fileName(const char* stem) const { return std::string(stem) + GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MovieOnEachEngine, ::testing::Values(".avi", ".mov"));
+
+TEST_P(MovieOnEachEngine, FramesLandInTheBoundsAndTheEndStopsTheMovie)
 {
     Offscreen target(100, 80);
-    KMoviePtr m(movie(movieFile("c.avi", "ffv1", "pcm_s16le", 6, 50), target, KGraphicRectangle(10, 20, 32, 24)));
+    KMoviePtr m(movie(movieFile(fileName("c").c_str(), "ffv1", "pcm_s16le", 6, 50), target,
+                      KGraphicRectangle(10, 20, 32, 24)));
     m->load();
     m->setVolume(0.5);
     m->play();
     ASSERT_TRUE(m->isPlaying());
     std::vector<int> seen;
-    ASSERT_TRUE(runUntil(*m, [&] {
+    auto look = [&] {
         int f = frameOf(target.at(20, 30));
         if (f >= 0 && (seen.empty() || seen.back() != f))
             seen.push_back(f);
         return false;
-    }));
+    };
+    ASSERT_TRUE(runUntil(*m, look));
+    // The pass that saw the end may have shown the last picture.
+    look();
     EXPECT_EQ(m->getState(), KAbstractMedia::Loaded) << "stopped at its end by the manager";
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), 5);
@@ -176,10 +211,10 @@ TEST_F(MovieTest, FramesLandInTheBoundsAndTheEndStopsTheMovie)
     EXPECT_EQ(target.at(42, 44), 0xFFFFFFu);
 }
 
-TEST_F(MovieTest, BoundsMoveAPlayingMovieAtOnce)
+TEST_P(MovieOnEachEngine, BoundsMoveAPlayingMovieAtOnce)
 {
     Offscreen target(100, 80);
-    KMoviePtr m(movie(movieFile("d.avi", "ffv1", nullptr, 8, 25), target, KGraphicRectangle(0, 0, 16, 16)));
+    KMoviePtr m(movie(movieFile(fileName("d").c_str(), "ffv1", nullptr, 8, 25), target, KGraphicRectangle(0, 0, 16, 16)));
     m->load();
     m->play();
     ASSERT_TRUE(runUntil(*m, [&] { return frameOf(target.at(4, 4)) >= 1; }));
@@ -210,6 +245,43 @@ TEST_F(MovieTest, PausedMovieShowsItsPausePositionAndResumesThere)
     Offscreen first(16, 16);
     ASSERT_TRUE(m->drawFrame(*first.device, KGraphicRectangle(0, 0, 16, 16)));
     EXPECT_EQ(frameOf(first.at(8, 8)), 0);
+}
+
+TEST_F(MovieTest, QuickTimeMoviePausesWhereItStopsAndFreesItsPicture)
+{
+    Offscreen target(64, 48);
+    KMoviePtr m(movie(movieFile("p.mov", "png", nullptr, 8, 10), target, KGraphicRectangle(0, 0, 64, 48)));
+    m->load();
+    ASSERT_EQ(m->getEngineKind(), KMovie::kQuickTimeRecord);
+    auto* r = static_cast<qt6MovieRecord*>(m->getNativeHandle());
+    m->play();
+    EXPECT_NE(r->offscreenBitmap, nullptr);
+    ASSERT_TRUE(runUntil(*m, [&] { return frameOf(target.at(5, 5)) >= 2; }));
+    m->pause();
+    ASSERT_TRUE(m->isPaused());
+    EXPECT_EQ(r->offscreenBitmap, nullptr) << "stopping frees the picture";
+    const int pausedAt = frameOf(target.at(5, 5));
+    Offscreen still(16, 16);
+    ASSERT_TRUE(m->drawFrameAt(*still.device, KGraphicRectangle(0, 0, 16, 16), pausedAt + 1));
+    EXPECT_EQ(frameOf(still.at(8, 8)), pausedAt) << "the numbered frame";
+    ASSERT_TRUE(m->drawFrame(*still.device, KGraphicRectangle(0, 0, 16, 16)));
+    EXPECT_EQ(frameOf(still.at(8, 8)), 0) << "the poster is the first frame";
+    m->resume();
+    std::vector<int> seen;
+    ASSERT_TRUE(runUntil(*m, [&] {
+        seen.push_back(frameOf(target.at(5, 5)));
+        return seen.back() > pausedAt;
+    }));
+    for (int f : seen)
+        EXPECT_GE(f, pausedAt) << "on from where it paused, not from the beginning";
+    m->stop();
+    EXPECT_EQ(r->offscreenBitmap, nullptr);
+    // A stopped movie plays again from its start.
+    m->play();
+    ASSERT_TRUE(runUntil(*m, [&] { return frameOf(target.at(5, 5)) < pausedAt; }));
+    EXPECT_EQ(frameOf(target.at(5, 5)), 0);
+    m->unload();
+    EXPECT_EQ(m->getNativeHandle(), nullptr);
 }
 
 TEST_F(MovieTest, TargetCannotChangeWhileLoaded)
