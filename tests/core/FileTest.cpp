@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <ftw.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -629,20 +631,26 @@ TEST_F(FileTest, HeldDirectWritesReachTheFileWhenItIsAskedFor)
     f.close();
     EXPECT_EQ(f.getError(), 0);
 
-    // A device that takes nothing: the refusal shows in the last-error
-    // code when the held bytes are handed over.
-    if (std::filesystem::exists("/dev/full")) {
-        KPath full;
-        full.setFromNativeString(KString("/dev/full"));
-        KFile device(full);
-        device.open();
-        ASSERT_TRUE(device.isOpen());
-        device.holdWrites();
-        device.writeLong(1);
-        device.releaseWrites();
-        EXPECT_NE(device.getError(), 0);
-        device.close();
-    }
+    // A file that may not grow: the refusal shows in the last-error code
+    // when the held bytes are handed over.
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 2;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    KFile limited(pathOf("limited.bin"));
+    limited.create();
+    limited.open();
+    ASSERT_TRUE(limited.isOpen());
+    limited.holdWrites();
+    limited.writeLong(1);
+    limited.releaseWrites();
+    const int32_t error = limited.getError();
+    limited.close();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_NE(error, 0);
 }
 
 } // namespace
