@@ -279,6 +279,14 @@ bool isSoundFormatPlayable(const SoundFormat& format)
         && format.samplesPerSecond >= 100 && format.samplesPerSecond <= 200000;
 }
 
+// SDL would otherwise take SIGINT and SIGTERM for a quit event nobody reads,
+// so the programs could no longer be ended by them.
+static bool initAudioSubsystem()
+{
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
 bool openSoundOutput()
 {
     Mixer& m = mixer();
@@ -287,7 +295,7 @@ bool openSoundOutput()
         ++m.holders;
         return true;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (!initAudioSubsystem())
         return false;
     SDL_AudioSpec want{};
     want.freq = kDeviceRate;
@@ -634,7 +642,7 @@ uint32_t getSoundStreamQueued(SoundStreamHandle stream)
 std::vector<std::string> listSoundInputDevices()
 {
     std::vector<std::string> names;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (!initAudioSubsystem())
         return names;
     int count = SDL_GetNumAudioDevices(1);
     for (int i = 0; i < count; ++i) {

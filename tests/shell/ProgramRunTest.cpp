@@ -23,9 +23,11 @@ std::filesystem::path programPath(const char* name)
 }
 
 // Runs the program with the quit setting and answers its exit code; -1 when
-// it did not end by itself within the time.
-int runProgram(
-    const std::filesystem::path& program, const std::string& quit, const std::vector<std::string>& args)
+// it did not end by itself within the time. With Signal, the program is sent
+// it after SignalAfter and the answer is 128 plus the signal that ended it.
+int runProgram(const std::filesystem::path& program, const std::string& quit,
+    const std::vector<std::string>& args, int Signal = 0,
+    std::chrono::milliseconds SignalAfter = std::chrono::milliseconds(0))
 {
     // The programs store their settings at the quit: in a folder of the
     // test's, never the user's own.
@@ -51,9 +53,15 @@ int runProgram(
     pid_t pid = 0;
     if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
         return -2;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::seconds(60);
+    bool signalled = false;
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (Signal != 0 && !signalled && std::chrono::steady_clock::now() > start + SignalAfter) {
+            kill(pid, Signal);
+            signalled = true;
+        }
         if (std::chrono::steady_clock::now() > end) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
@@ -62,6 +70,8 @@ int runProgram(
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     std::filesystem::remove_all(config);
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
 }
 
@@ -86,6 +96,20 @@ TEST(ProgramRunTest, BothProgramsStartRunTheirLoopAndQuitWithTheRequestedCode)
             GTEST_SKIP() << program << " is not built";
         EXPECT_EQ(runProgram(program, c.quit, c.args), c.exitCode);
     }
+}
+
+// The sound layer must not take the termination signals for itself: a
+// program started with its media open still ends on them.
+TEST(ProgramRunTest, BothProgramsEndOnTheTerminationSignals)
+{
+    for (const char* name : { "Kelvaro", "Player" })
+        for (int signal : { SIGTERM, SIGINT }) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(signal));
+            const std::filesystem::path program = programPath(name);
+            if (!std::filesystem::exists(program))
+                GTEST_SKIP() << program << " is not built";
+            EXPECT_EQ(runProgram(program, "30000,9", {}, signal, std::chrono::milliseconds(1500)), 128 + signal);
+        }
 }
 
 }
