@@ -629,19 +629,15 @@ TEST_F(FileTest, HeldDirectWritesReachTheFileWhenItIsAskedFor)
     f.close();
     EXPECT_EQ(f.getError(), 0);
 
-    // A device that takes nothing: the refusal shows in the last-error
-    // code when the held bytes are handed over.
+    // A device is no file here: refused at the open, so held writes never
+    // reach one.
     if (std::filesystem::exists("/dev/full")) {
         KPath full;
         full.setFromNativeString(KString("/dev/full"));
         KFile device(full);
         device.open();
-        ASSERT_TRUE(device.isOpen());
-        device.holdWrites();
-        device.writeLong(1);
-        device.releaseWrites();
+        EXPECT_FALSE(device.isOpen());
         EXPECT_NE(device.getError(), 0);
-        device.close();
     }
 }
 
