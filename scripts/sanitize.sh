@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds with AddressSanitizer and UBSan in build-asan (or $BUILD_DIR) and
 # runs the whole test suite there, leaks included. Only third-party leaks
-# are suppressed (scripts/lsan.supp). Run it before each stop of work.
+# are suppressed (scripts/lsan.supp). Some tests run tens of times slower
+# under the sanitizers, hence the long per-test timeout. Run it before each
+# stop of work.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -12,4 +14,4 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_retu
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
 cd "$build"
-QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure --parallel "${JOBS:-3}"
+QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure --parallel "${JOBS:-3}" --timeout 1800

@@ -82,9 +82,10 @@ void KSprite::resetLayer() { layer = nullptr; }
 
 KSpriteLayer& KSprite::getLayer() const
 {
-    if (!layer)
-        reportError(18, "KThing& KNativePtr::getNativePtr() const");
-    return *layer;
+    if (layer)
+        return *layer;
+    reportError(18, "KThing& KNativePtr::getNativePtr() const");
+    return placeholderOf<KSpriteLayer>();
 }
 
 bool KSprite::getLayer(KSpriteLayerPtr& P) const

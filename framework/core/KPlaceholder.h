@@ -3,15 +3,6 @@
 #include "core/KError.h"
 #include "core/KThingPtr.h"
 
-// What an empty getter hands out after its error report, so that no caller
-// ever holds a null reference. One object per class, made on first use,
-// belonging to nobody and never released.
-template <class T> T& placeholderOf()
-{
-    static T* object = new T();
-    return *object;
-}
-
 // A counted member's object; an empty member gets the empty pointer's own
 // report, without binding its null reference, and the placeholder.
 template <class T> T& memberOrPlaceholder(const KThingPtr& member)

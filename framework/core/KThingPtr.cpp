@@ -32,11 +32,14 @@ KThingPtr& KThingPtr::operator=(KThing* object)
     return *this;
 }
 
+void KThingPtr::reportEmpty() { reportError(18, "KThing& KThingPtr::getObject() const"); }
+
 KThing& KThingPtr::getObject() const
 {
-    if (!pointee)
-        reportError(18, "KThing& KThingPtr::getObject() const");
-    return *pointee;
+    if (pointee)
+        return *pointee;
+    reportEmpty();
+    return placeholderOf<KThing>();
 }
 
 void KThingPtr::newObject()

@@ -2,6 +2,17 @@
 
 #include "core/KThing.h"
 
+#include <type_traits>
+
+// What an empty getter hands out after its error report, so that no caller
+// ever holds a null reference. One object per class, made on first use,
+// belonging to nobody and never released.
+template <class T> T& placeholderOf()
+{
+    static T* object = new T();
+    return *object;
+}
+
 // A counted reference to a heap KThing. The pointer is itself a KThing, but
 // as a member or a local it is never counted.
 class KThingPtr : public KThing {
@@ -34,6 +45,9 @@ public:
     KThing* getObjectPointer() const { return pointee; }
 
 protected:
+    // The report of a getter called on an empty pointer (error 18).
+    static void reportEmpty();
+
     KThing* pointee = nullptr;
 };
 
@@ -63,7 +77,16 @@ public:
         return *this;
     }
 
-    T& getObject() const { return static_cast<T&>(KThingPtr::getObject()); }
+    T& getObject() const
+    {
+        if (this->pointee)
+            return static_cast<T&>(*this->pointee);
+        KThingPtr::reportEmpty();
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+            return placeholderOf<T>();
+        else
+            return *getObjectPointer();
+    }
     T* operator->() const { return &getObject(); }
     T& operator*() const { return getObject(); }
     operator T&() const { return getObject(); }

@@ -18,6 +18,7 @@ public:
     KThingPtr member;
     int* deaths;
 };
+K_DECLARE_PTR(Tracked, KThingPtr);
 
 }
 
@@ -131,9 +132,26 @@ TEST(SmartPointer, EmptyPointerQueries)
     EXPECT_EQ(out, nullptr);
     EXPECT_EQ(empty.getObjectPointer(), nullptr);
     EXPECT_TRUE(errors.codes().empty());
-    (void)&empty.getObject();
+    KThing& stand = empty.getObject();
     EXPECT_EQ(errors.codes(), std::vector<int32_t> { 18 });
     EXPECT_EQ(errors.reports().back().signature, "KThing& KThingPtr::getObject() const");
+    EXPECT_EQ(&*empty, &stand) << "one placeholder, never a null reference";
+}
+
+// A typed pointer's empty getter reports once and hands out an object of its
+// own type, so a caller that goes on after the report touches a real object.
+TEST(SmartPointer, EmptyTypedPointerHandsOutAPlaceholderOfItsType)
+{
+    ErrorRecorder errors;
+    TrackedPtr empty;
+    Tracked& stand = empty.getObject();
+    EXPECT_EQ(errors.codes(), std::vector<int32_t> { 18 });
+    EXPECT_EQ(errors.reports().back().signature, "KThing& KThingPtr::getObject() const");
+    EXPECT_EQ(stand.deaths, nullptr);
+    EXPECT_FALSE(stand.member.hasObject());
+    EXPECT_EQ(&empty->member, &stand.member) << "the same placeholder each time";
+    EXPECT_EQ(errors.codes(), (std::vector<int32_t> { 18, 18 }));
+    EXPECT_FALSE(empty.hasObject()) << "the placeholder is not held";
 }
 
 TEST(SmartPointer, NewObjectReplacesThePointee)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,9 +17,10 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void put(Bytes& b, const char* four)
+// Four-character codes, or fewer for a code cut short.
+void put(Bytes& b, const char* code)
 {
-    b.insert(b.end(), four, four + 4);
+    b.insert(b.end(), code, code + std::strlen(code));
 }
 
 void put32(Bytes& b, uint32_t v)
