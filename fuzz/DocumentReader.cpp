@@ -18,6 +18,8 @@
 #include "kernel/KNativeOS.h"
 #include "kernel/win32/KNativeStartupWin32.h"
 
+#include "FuzzScratch.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -94,16 +96,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     knsEnterKernel();
     knsSetFatalStopObserver(&abortOnFatalStop);
     registerClasses();
-    // Memory-backed when the machine has it: every save syncs its file.
-    std::error_code ignored;
-    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ignored) ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
-    const std::string folder = (base / ("kelvaro-fuzz-document-" + std::to_string(::getpid()))).string();
-    std::filesystem::create_directories(folder, ignored);
-    static std::string scratch = folder;
-    std::atexit([] {
-        std::error_code ignoredAtExit;
-        std::filesystem::remove_all(scratch, ignoredAtExit);
-    });
+    const std::string folder = fuzzscratch::makeFolder("kelvaro-fuzz-document-");
     inputPath = folder + "/input.TPD";
     outputPath = folder + "/output.TPD";
     return 0;
@@ -111,12 +104,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FILE* f = std::fopen(inputPath.c_str(), "wb");
-    if (!f)
-        std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, f) != size)
-        std::abort();
-    std::fclose(f);
+    fuzzscratch::writeInput(inputPath, data, size);
 
     // The expected type code is the file's own, so that the fuzzer gets past
     // the first check at once.

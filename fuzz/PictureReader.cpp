@@ -20,6 +20,8 @@
 #include "graphics/KImage.h"
 #include "kernel/win32/KDIBWin32.h"
 
+#include "FuzzScratch.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -133,16 +135,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         if (!KFileTypeHandler::hasAssociation(KString(ext)))
             KFileTypeHandler::makeAssociation(KString(ext), KString("????"), KString("????"), KString(ext));
 
-    std::error_code ignored;
-    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ignored)
-        ? std::filesystem::path("/dev/shm")
-        : std::filesystem::temp_directory_path();
-    folder = (base / ("kelvaro-fuzz-picture-" + std::to_string(::getpid()))).string();
-    std::filesystem::create_directories(folder, ignored);
-    std::atexit([] {
-        std::error_code ignoredAtExit;
-        std::filesystem::remove_all(folder, ignoredAtExit);
-    });
+    folder = fuzzscratch::makeFolder("kelvaro-fuzz-picture-");
     return 0;
 }
 

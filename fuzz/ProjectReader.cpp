@@ -11,6 +11,8 @@
 #include "kernel/KFrameworkRegistration.h"
 #include "widgets/KFrameworkBinding.h"
 
+#include "FuzzScratch.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -59,17 +61,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     bindFrameworkLayers();
     registerFrameworkClasses();
     registerTapeClasses();
-    std::error_code ignored;
-    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ignored)
-        ? std::filesystem::path("/dev/shm")
-        : std::filesystem::temp_directory_path();
-    const std::string folder = (base / ("kelvaro-fuzz-project-" + std::to_string(::getpid()))).string();
-    std::filesystem::create_directories(folder, ignored);
-    static std::string scratch = folder;
-    std::atexit([] {
-        std::error_code ignoredAtExit;
-        std::filesystem::remove_all(scratch, ignoredAtExit);
-    });
+    const std::string folder = fuzzscratch::makeFolder("kelvaro-fuzz-project-");
     inputPath = folder + "/input.TPD";
     outputPath = folder + "/output.TPD";
     return 0;
@@ -77,12 +69,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FILE* f = std::fopen(inputPath.c_str(), "wb");
-    if (!f)
-        std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, f) != size)
-        std::abort();
-    std::fclose(f);
+    fuzzscratch::writeInput(inputPath, data, size);
 
     KDocumentPtr document(new KDocument());
     Tape* story = loadStory(inputPath, *document);

@@ -2,6 +2,7 @@
 
 #include "controls/KControlActionEvent.h"
 #include "controls/KNativeControlWin32.h"
+#include "controls/KRichEditSelection.h"
 #include "controls/win32/KRichEditTextWin32.h"
 #include "graphics/KTextStyle.h"
 #include "kernel/KClipboardManager.h"
@@ -50,6 +51,31 @@ void giveToClipboard(const std::string& text)
     clipboard.putToSystem();
 }
 
+// The selected text, given to the clipboard.
+void copySelectedText(platform::WindowHandle h)
+{
+    platform::GetTextLengthEx request;
+    const auto n = platform::sendMessage(h, platform::EM_GETTEXTLENGTHEX, reinterpret_cast<platform::WParam>(&request), 0);
+    std::vector<char> buffer(static_cast<size_t>(std::max<platform::LResult>(n, 0)) + 1, 0);
+    platform::sendMessage(h, platform::EM_GETSELTEXT, 0, ptr(buffer.data()));
+    buffer.back() = 0;
+    giveToClipboard(buffer.data());
+}
+
+// The paragraph format of the whole text, set or read with the selection
+// kept and the window unpainted meanwhile.
+void paraFormatOfAll(platform::WindowHandle h, uint32_t Message, platform::ParaFormat2& para)
+{
+    platform::CharRange saved;
+    platform::sendMessage(h, platform::EM_EXGETSEL, 0, ptr(&saved));
+    platform::lockWindowUpdate(h);
+    platform::CharRange all { 0, -1 };
+    platform::sendMessage(h, platform::EM_EXSETSEL, 0, ptr(&all));
+    platform::sendMessage(h, Message, 0, ptr(&para));
+    platform::sendMessage(h, platform::EM_EXSETSEL, 0, ptr(&saved));
+    platform::lockWindowUpdate(nullptr);
+}
+
 }
 
 KEditFieldControl::KEditFieldControl(uint32_t Reserved, uint32_t Options)
@@ -67,26 +93,9 @@ KEditFieldControl::~KEditFieldControl() { KControl::destroyNativeControl(); }
 
 void KEditFieldControl::setInsertionPoint(long Pos) { setSelection(Pos, Pos); }
 
-void KEditFieldControl::setSelection(long Start, long End)
-{
-    platform::WindowHandle h = getNativeWindowHandle();
-    if (!h)
-        return;
-    platform::CharRange range { static_cast<int32_t>(std::clamp<long>(Start, INT32_MIN, INT32_MAX)),
-        static_cast<int32_t>(std::clamp<long>(End, INT32_MIN, INT32_MAX)) };
-    platform::sendMessage(h, platform::EM_EXSETSEL, 0, ptr(&range));
-}
+void KEditFieldControl::setSelection(long Start, long End) { KRichEditSelection::set(getNativeWindowHandle(), Start, End); }
 
-void KEditFieldControl::getSelection(long& Start, long& End)
-{
-    platform::WindowHandle h = getNativeWindowHandle();
-    if (!h)
-        return;
-    platform::CharRange range;
-    platform::sendMessage(h, platform::EM_EXGETSEL, 0, ptr(&range));
-    Start = range.cpMin;
-    End = range.cpMax;
-}
+void KEditFieldControl::getSelection(long& Start, long& End) { KRichEditSelection::get(getNativeWindowHandle(), Start, End); }
 
 long KEditFieldControl::getSelectionStart()
 {
@@ -108,35 +117,26 @@ void KEditFieldControl::deselect() { setSelection(-1, -1); }
 
 // --- editing -------------------------------------------------------------------
 
-void KEditFieldControl::doUndo()
+// An editing message to the window, then told as a content change.
+void KEditFieldControl::editWith(uint32_t Message)
 {
     platform::WindowHandle h = getNativeWindowHandle();
     if (!h)
         return;
-    platform::sendMessage(h, platform::WM_UNDO, 0, 0);
+    platform::sendMessage(h, Message, 0, 0);
     sendControlAction(kContentChanged);
 }
 
-void KEditFieldControl::doRedo()
-{
-    platform::WindowHandle h = getNativeWindowHandle();
-    if (!h)
-        return;
-    platform::sendMessage(h, platform::EM_REDO, 0, 0);
-    sendControlAction(kContentChanged);
-}
+void KEditFieldControl::doUndo() { editWith(platform::WM_UNDO); }
+
+void KEditFieldControl::doRedo() { editWith(platform::EM_REDO); }
 
 void KEditFieldControl::doCut()
 {
     platform::WindowHandle h = getNativeWindowHandle();
     if (!h)
         return;
-    platform::GetTextLengthEx request;
-    const auto n = platform::sendMessage(h, platform::EM_GETTEXTLENGTHEX, reinterpret_cast<platform::WParam>(&request), 0);
-    std::vector<char> buffer(static_cast<size_t>(std::max<platform::LResult>(n, 0)) + 1, 0);
-    platform::sendMessage(h, platform::EM_GETSELTEXT, 0, ptr(buffer.data()));
-    buffer.back() = 0;
-    giveToClipboard(buffer.data());
+    copySelectedText(h);
     platform::sendMessage(h, platform::WM_CUT, 0, 0);
     sendControlAction(kContentChanged);
 }
@@ -147,31 +147,12 @@ void KEditFieldControl::doCopy()
     if (!h)
         return;
     platform::sendMessage(h, platform::WM_COPY, 0, 0);
-    platform::GetTextLengthEx request;
-    const auto n = platform::sendMessage(h, platform::EM_GETTEXTLENGTHEX, reinterpret_cast<platform::WParam>(&request), 0);
-    std::vector<char> buffer(static_cast<size_t>(std::max<platform::LResult>(n, 0)) + 1, 0);
-    platform::sendMessage(h, platform::EM_GETSELTEXT, 0, ptr(buffer.data()));
-    buffer.back() = 0;
-    giveToClipboard(buffer.data());
+    copySelectedText(h);
 }
 
-void KEditFieldControl::doPaste()
-{
-    platform::WindowHandle h = getNativeWindowHandle();
-    if (!h)
-        return;
-    platform::sendMessage(h, platform::WM_PASTE, 0, 0);
-    sendControlAction(kContentChanged);
-}
+void KEditFieldControl::doPaste() { editWith(platform::WM_PASTE); }
 
-void KEditFieldControl::doDelete()
-{
-    platform::WindowHandle h = getNativeWindowHandle();
-    if (!h)
-        return;
-    platform::sendMessage(h, platform::WM_CLEAR, 0, 0);
-    sendControlAction(kContentChanged);
-}
+void KEditFieldControl::doDelete() { editWith(platform::WM_CLEAR); }
 
 // --- character and paragraph formats ---------------------------------------------
 
@@ -271,11 +252,6 @@ void KEditFieldControl::setAlignment(long Alignment)
     platform::WindowHandle h = getNativeWindowHandle();
     if (!h)
         return;
-    platform::CharRange saved;
-    platform::sendMessage(h, platform::EM_EXGETSEL, 0, ptr(&saved));
-    platform::lockWindowUpdate(h);
-    platform::CharRange all { 0, -1 };
-    platform::sendMessage(h, platform::EM_EXSETSEL, 0, ptr(&all));
     platform::ParaFormat2 para;
     para.dwMask = platform::PFM_ALIGNMENT;
     switch (Alignment) {
@@ -285,9 +261,7 @@ void KEditFieldControl::setAlignment(long Alignment)
     case 3: para.wAlignment = platform::PFA_JUSTIFY; break;
     default: break;
     }
-    platform::sendMessage(h, platform::EM_SETPARAFORMAT, 0, ptr(&para));
-    platform::sendMessage(h, platform::EM_EXSETSEL, 0, ptr(&saved));
-    platform::lockWindowUpdate(nullptr);
+    paraFormatOfAll(h, platform::EM_SETPARAFORMAT, para);
 }
 
 long KEditFieldControl::getAlignment()
@@ -295,16 +269,9 @@ long KEditFieldControl::getAlignment()
     platform::WindowHandle h = getNativeWindowHandle();
     if (!h)
         return 0;
-    platform::CharRange saved;
-    platform::sendMessage(h, platform::EM_EXGETSEL, 0, ptr(&saved));
-    platform::lockWindowUpdate(h);
-    platform::CharRange all { 0, -1 };
-    platform::sendMessage(h, platform::EM_EXSETSEL, 0, ptr(&all));
     platform::ParaFormat2 para;
     para.dwMask = platform::PFM_ALIGNMENT;
-    platform::sendMessage(h, platform::EM_GETPARAFORMAT, 0, ptr(&para));
-    platform::sendMessage(h, platform::EM_EXSETSEL, 0, ptr(&saved));
-    platform::lockWindowUpdate(nullptr);
+    paraFormatOfAll(h, platform::EM_GETPARAFORMAT, para);
     switch (para.wAlignment) {
     case platform::PFA_RIGHT: return 1;
     case platform::PFA_CENTER: return 2;

@@ -82,6 +82,8 @@ public:
     int32_t mouseDown(KMouseEvent& event) override;
 
 private:
+    void editWith(uint32_t Message);
+
     KString text;
     KFlagSet options;
     uint32_t reserved;

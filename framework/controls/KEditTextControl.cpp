@@ -2,6 +2,7 @@
 
 #include "controls/KControlActionEvent.h"
 #include "controls/KNativeControlWin32.h"
+#include "controls/KRichEditSelection.h"
 #include "kernel/KKeyEvent.h"
 #include "kernel/KKeyboardManager.h"
 #include "kernel/KNativeEvent.h"
@@ -39,26 +40,9 @@ KEditTextControl::~KEditTextControl() { KControl::destroyNativeControl(); }
 
 void KEditTextControl::setInsertionPoint(long Pos) { setSelection(Pos, Pos); }
 
-void KEditTextControl::setSelection(long Start, long End)
-{
-    platform::WindowHandle h = getNativeWindowHandle();
-    if (!h)
-        return;
-    platform::CharRange range { static_cast<int32_t>(std::clamp<long>(Start, INT32_MIN, INT32_MAX)),
-        static_cast<int32_t>(std::clamp<long>(End, INT32_MIN, INT32_MAX)) };
-    platform::sendMessage(h, platform::EM_EXSETSEL, 0, ptr(&range));
-}
+void KEditTextControl::setSelection(long Start, long End) { KRichEditSelection::set(getNativeWindowHandle(), Start, End); }
 
-void KEditTextControl::getSelection(long& Start, long& End)
-{
-    platform::WindowHandle h = getNativeWindowHandle();
-    if (!h)
-        return;
-    platform::CharRange range;
-    platform::sendMessage(h, platform::EM_EXGETSEL, 0, ptr(&range));
-    Start = range.cpMin;
-    End = range.cpMax;
-}
+void KEditTextControl::getSelection(long& Start, long& End) { KRichEditSelection::get(getNativeWindowHandle(), Start, End); }
 
 long KEditTextControl::getSelectionStart()
 {

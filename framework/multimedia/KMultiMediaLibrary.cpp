@@ -1,6 +1,7 @@
 #include "multimedia/KMultiMediaLibrary.h"
 
 #include "core/KFileType.h"
+#include "multimedia/KLanguageTable.h"
 #include "multimedia/KMediaClassRegistration.h"
 #include "multimedia/KMediaFileKinds.h"
 #include "multimedia/KMediaManager.h"
@@ -14,17 +15,8 @@ namespace {
 
 KMultiMediaLibraryPtr theLibrary;
 
-constexpr int32_t kWindowsCharacters = 2;
-
-struct Translation {
-    const char* english;
-    const char* french;
-    const char* italian;
-    const char* german;
-};
-
 // Windows-1252 text. An empty cell has no entry, so the key stands for it.
-const Translation kTexts[] = {
+const KLanguageTable::Row kTexts[] = {
     { "AIFF Sound File", "Fichier audio AIFF", "File audio AIFF", "AIFF Tondatei" },
     { "WAVE Sound File", "Fichier audio WAVE", "File audio WAVE", "WAVE Tondatei" },
     { "ULAW Sound File", "Fichier audio ULAW", "File audio ULAW", "ULAW Tondatei" },
@@ -143,20 +135,7 @@ void KMultiMediaLibrary::fillLocalizer()
 {
     KLocalizerPtr made(new KLocalizer());
     setLocalizer(*made);
-    KLocalizer& l = *localizer;
-    l.addLanguage(KString("Fran\xE7" "ais", kWindowsCharacters));
-    l.addLanguage(KString("Italiano"));
-    l.addLanguage(KString("Deutsch"));
-    const int32_t columns[] = { l.getLanguageIndex(KString("Fran\xE7" "ais", kWindowsCharacters)),
-        l.getLanguageIndex(KString("Italiano")), l.getLanguageIndex(KString("Deutsch")) };
-    for (const Translation& t : kTexts) {
-        const char* cells[] = { t.french, t.italian, t.german };
-        for (int i = 0; i < 3; ++i)
-            if (*cells[i])
-                l.setTranslation(KString(t.english, kWindowsCharacters), columns[i],
-                    KString(cells[i], kWindowsCharacters));
-    }
-    l.balanceTree();
+    KLanguageTable::fill(*localizer, kTexts);
 }
 
 void KMultiMediaLibrary::registerSoundFileKinds(const KString& Language)

@@ -2,6 +2,7 @@
 
 #include "core/KFileType.h"
 #include "core/KTree.h"
+#include "multimedia/KLanguageTable.h"
 #include "speechextras/KExtendedSpeech.h"
 #include "speechextras/KSoundHiliteMarker.h"
 #include "speechextras/KSoundHiliteMedia.h"
@@ -15,18 +16,9 @@ namespace {
 KSpeechExtrasLibraryPtr theLibrary;
 bool classesRegistered = false;
 
-constexpr int32_t kWindowsCharacters = 2;
-
-struct Translation {
-    const char* english;
-    const char* french;
-    const char* italian;
-    const char* german;
-};
-
 // Every setting in its order, Windows-1252 text. "Select..." and "Add
 // Exception" are set twice; the second setting is the one that stays.
-const Translation kTexts[] = {
+const KLanguageTable::Row kTexts[] = {
     { "Sound Highlight Editor", "\xC9" "diteur de mise en \xE9vidence du son", "Editor Evidenziazione Suono", "Ton-Hervorhebungen bearbeiten" },
     { "Text:", "Texte:", "Testo:", "Text:" },
     { "Sound:", "Son:", "Suono:", "Ton:" },
@@ -153,19 +145,7 @@ void KSpeechExtrasLibrary::fillLocalizer()
 {
     KLocalizerPtr made(new KLocalizer());
     setLocalizer(*made);
-    KLocalizer& l = *localizer;
-    l.addLanguage(KString("Fran\xE7" "ais", kWindowsCharacters));
-    l.addLanguage(KString("Italiano"));
-    l.addLanguage(KString("Deutsch"));
-    const int32_t french = l.getLanguageIndex(KString("Fran\xE7" "ais", kWindowsCharacters));
-    const int32_t italian = l.getLanguageIndex(KString("Italiano"));
-    const int32_t german = l.getLanguageIndex(KString("Deutsch"));
-    for (const Translation& t : kTexts) {
-        l.setTranslation(KString(t.english, kWindowsCharacters), french, KString(t.french, kWindowsCharacters));
-        l.setTranslation(KString(t.english, kWindowsCharacters), italian, KString(t.italian, kWindowsCharacters));
-        l.setTranslation(KString(t.english, kWindowsCharacters), german, KString(t.german, kWindowsCharacters));
-    }
-    l.balanceTree();
+    KLanguageTable::fill(*localizer, kTexts);
 }
 
 void KSpeechExtrasLibrary::registerFileTypes(const KString& Language)

@@ -9,6 +9,7 @@
 #include "platform/Input.h"
 #include "platform/Messages.h"
 #include "platform/WindowTesting.h"
+#include "support/Watchdog.h"
 #include "ui/KDialog.h"
 #include "ui/KDialogClassBinding.h"
 #include "ui/KMenuManager.h"
@@ -31,33 +32,7 @@ public:
     std::function<void()> action;
 };
 
-// Ends a modal wait that nothing else would end: the quit message ends it.
-class Watchdog {
-public:
-    explicit Watchdog(int milliseconds)
-        : thread([this, milliseconds] {
-            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-            while (!stopped && std::chrono::steady_clock::now() < end)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (!stopped) {
-                fired = true;
-                platform::postThreadMessage(platform::WM_QUIT, 99, 0);
-            }
-        })
-    {
-    }
-    ~Watchdog()
-    {
-        stopped = true;
-        thread.join();
-    }
-    bool hasFired() const { return fired; }
-
-private:
-    std::atomic<bool> stopped { false };
-    std::atomic<bool> fired { false };
-    std::thread thread;
-};
+using watchdogtest::Watchdog;
 
 // An object told of the button presses of a dialog not run modally.
 class ButtonListener : public KThing {

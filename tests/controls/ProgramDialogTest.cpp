@@ -1,6 +1,7 @@
 // Dialogs and alerts as the user meets them: opened over the program's main
 // window, answered with the mouse and the keyboard through the native input.
 #include "support/ProgramFixture.h"
+#include "support/Watchdog.h"
 
 #include "controls/KPushButtonControl.h"
 #include "kernel/KKeyboardManager.h"
@@ -18,33 +19,7 @@ using namespace programtest;
 
 namespace {
 
-// Ends a modal wait nothing else would end.
-class Watchdog {
-public:
-    explicit Watchdog(int milliseconds)
-        : thread([this, milliseconds] {
-            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-            while (!stopped && std::chrono::steady_clock::now() < end)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (!stopped) {
-                fired = true;
-                platform::postThreadMessage(platform::WM_QUIT, 99, 0);
-            }
-        })
-    {
-    }
-    ~Watchdog()
-    {
-        stopped = true;
-        thread.join();
-    }
-    bool hasFired() const { return fired; }
-
-private:
-    std::atomic<bool> stopped { false };
-    std::atomic<bool> fired { false };
-    std::thread thread;
-};
+using watchdogtest::Watchdog;
 
 class ProgramDialogTest : public ::testing::Test, public ProgramFixture {
 protected:
