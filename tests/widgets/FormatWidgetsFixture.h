@@ -59,6 +59,11 @@ public:
         log.push_back("app:action:" + std::to_string(E.getType()));
         return 0;
     }
+    KEventReturn doMenuItem(KMenuEvent&) override
+    {
+        log.push_back("app:menu");
+        return 1;
+    }
     KEventReturn doQuitRequest(KApplicationEvent&) override { return 2; }
     Log log;
     std::vector<KFormatEventPtr> events;
