@@ -1,6 +1,10 @@
 #include "widgets/KFormatEvent.h"
 
+#include "core/KString.h"
+#include "core/KVariable.h"
+#include "graphics/KColor.h"
 #include "kernel/KApplication.h"
+#include "kernel/KEventQueue.h"
 #include "ui/KWindow.h"
 #include "ui/KWindowManager.h"
 
@@ -41,4 +45,25 @@ KEventReturn KFormatEvent::dispatch()
         return 0;
     KApplicationPtr application(*KApplication::getApplication());
     return application->handleEvent(*this) ? 1 : 0;
+}
+
+KEventReturn KFormatEvent::sendFormatValue(const KString& Name, KVariable& Value)
+{
+    KFormatEventPtr event(new KFormatEvent());
+    event->setFormatCode(SetFormatValues);
+    event->setParameter(Name, Value);
+    return sendEvent(*event);
+}
+
+KEventReturn KFormatEvent::sendFormatColor(const KString& Name, const KColor& Color, bool IsInvisible)
+{
+    KFormatEventPtr event(new KFormatEvent());
+    event->setFormatCode(SetFormatValues);
+    // The variable holds the colour; it goes with the event.
+    KVariablePtr color(new KVariable());
+    color->setObject(*new KColor(Color));
+    event->setParameter(Name, *color);
+    KVariablePtr invisible(new KVariable(IsInvisible));
+    event->setParameter(KString("IsInvisible"), *invisible);
+    return sendEvent(*event);
 }

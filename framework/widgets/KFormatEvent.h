@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+class KColor;
+class KString;
+class KVariable;
+
 // A text-editing or text-formatting request that names no receiver: it is
 // offered to its handlers, then to the front dialog, the front palette and
 // the front document window, and last to the application, until one takes
@@ -39,6 +43,12 @@ public:
 
     // Receivers tell format events apart by their class, not their type.
     static bool isFormatEvent(const KThing& Event);
+
+    // A code-8 event carrying that one value, sent at once without a
+    // target; the dispatch's answer.
+    static KEventReturn sendFormatValue(const KString& Name, KVariable& Value);
+    // A code-8 event carrying a new colour under Name and "IsInvisible".
+    static KEventReturn sendFormatColor(const KString& Name, const KColor& Color, bool IsInvisible);
 
 private:
     int32_t formatCode = 0;

@@ -33,6 +33,8 @@
 #include "widgets/KColorMenu.h"
 #include "widgets/KColorMenuItem.h"
 #include "widgets/KFormatEvent.h"
+#include "widgets/KToolsLibrary.h"
+#include "widgets/KWidgetClassBinding.h"
 
 #include <functional>
 #include <string>
@@ -91,8 +93,8 @@ public:
 };
 
 // The framework's window, menu, dialog and control layers with their
-// managers, a recording application, and the widget classes of this test
-// program registered under their own names.
+// managers, a recording application, and the widget classes registered
+// as the programs register them.
 class FormatWidgetsFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -114,7 +116,8 @@ protected:
         KDialogHandler::createDialogHandler();
         KTimerManager::createTimerManager();
         createKeyboardManager();
-        registerWidgetClasses();
+        bindWidgetClasses();
+        KToolsLibrary::registerClasses();
     }
     void TearDown() override
     {
@@ -128,14 +131,6 @@ protected:
         KCursorManager::destroyCursorManager();
         wintest::endWindowServices();
         KClass::unregisterAll();
-    }
-
-    static void registerWidgetClasses()
-    {
-        KColorMenuItem::registerClass("KColorMenuItem", KClass::findClass("KCustomMenuItem"), 1);
-        KColorMenu::registerClass("KColorMenu", KClass::findClass("KCustomMenu"), 1);
-        KColorButtonControl::registerClass("KColorButtonControl", KClass::findClass("KControl"), 1);
-        KFormatEvent::registerClass("KFormatEvent", KClass::findClass("KEvent"), 1);
     }
 
     // An open window of client size 300 x 200.

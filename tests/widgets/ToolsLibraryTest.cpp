@@ -230,16 +230,9 @@ TEST_F(ToolsLibraryTest, TheUnboundRowsAreExactlyThoseStillToBeBuilt)
     const std::set<std::string> unbuilt = {
         "KScrollViewControl",
         "KView",
-        "KColorMenuItem",
-        "KColorMenu",
-        "KBackgroundColorMenu",
         "KImageMenu",
         "KEditMenu",
-        "KFontColorMenu",
-        "KFontFaceMenu",
         "KFontSizeMenu",
-        "KFontStyleMenu",
-        "KTextAlignmentMenu",
         "KTextFormatMenu",
         "KDocumentWindow",
         "KFullScreenWindow",
@@ -264,7 +257,6 @@ TEST_F(ToolsLibraryTest, TheUnboundRowsAreExactlyThoseStillToBeBuilt)
         "KListArrangementIGO",
         "KStaticTextIGO",
         "K3DEditValueControl",
-        "KColorButtonControl",
         "KDirectoryPathEditingControl",
         "KDisclosureControl",
         "KFilePathEditingControl",
@@ -285,7 +277,6 @@ TEST_F(ToolsLibraryTest, TheUnboundRowsAreExactlyThoseStillToBeBuilt)
         "KTextDisplayControl",
         "KWorkingControl",
         "KGraphicObjectsLayer",
-        "KFormatEvent",
     };
     std::set<std::string> unbound;
     for (int32_t r = 0; r < KToolsLibrary::getClassCount(); ++r)
