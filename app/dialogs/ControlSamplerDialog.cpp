@@ -140,6 +140,8 @@ void ControlSamplerDialog::makeControls()
     bar.setObject(add(new KScrollBarControl(), { 350, 256, 190, 16 }));
     status.setObject(add(new KStaticTextNativeControl(), { 350, 282, 190, 80 }));
     status->setText(KString("Nothing chosen yet."));
+
+    formats.make(*this, { 10, 372 });
 }
 
 void ControlSamplerDialog::toggleStyle(uint32_t flag)
@@ -201,11 +203,26 @@ bool ControlSamplerDialog::doControlAction(KControlActionEvent& E)
         tell("Scroll bar at " + std::to_string(bar->getValue()));
         return true;
     }
+    std::string said;
+    if (kind == 4 && formats.describeAction(E, said)) {
+        tell(said);
+        return true;
+    }
     if (is(E, plain) && kind == 5) {
         tell(std::string("Entered: ") + (plain->getText().getText() ? plain->getText().getText() : ""));
         return true;
     }
     return KDialog::doControlAction(E);
+}
+
+bool ControlSamplerDialog::handleEvent(KEvent& E)
+{
+    std::string said;
+    if (!FormatSamplerControls::describeFormat(E, said))
+        return KDialog::handleEvent(E);
+    if (status.hasObject())
+        status->setText(KString(said.c_str()));
+    return true;
 }
 
 void ControlSamplerDialog::installMenu(KWindow& window)

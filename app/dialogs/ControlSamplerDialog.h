@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/dialogs/FormatSamplerControls.h"
 #include "controls/KEditFieldControl.h"
 #include "controls/KEditTextControl.h"
 #include "controls/KPagesControl.h"
@@ -25,6 +26,8 @@ public:
     ControlSamplerDialog();
     void open(OpenMode Mode) override;
     bool doControlAction(KControlActionEvent& E) override;
+    // Format events of the sampler's text-format menus are shown, not applied.
+    bool handleEvent(KEvent& E) override;
 
     // Puts a "Controls" menu with an item opening the dialog modally into
     // the installed menu bar (making one when there is none) and shows it in
@@ -50,5 +53,6 @@ private:
     KSmallArrowsControlPtr arrows;
     KScrollBarControlPtr bar;
     KStaticTextNativeControlPtr status;
+    FormatSamplerControls formats;
     int32_t count = 0;
 };
