@@ -47,7 +47,7 @@ void FormatSamplerControls::make(KWindow& window, const KGraphicPoint& at)
 {
     colorButton.setObject(*new KColorButtonControl());
     colorButton->setPosition(at);
-    colorButton->setPaletteMenu(true, KColorMenu::StandardPalette);
+    colorButton->setPaletteMenu(true, KColorMenu::BasicPalette);
     colorButton->setColor(KColor(0xFF00, 0x6600, 0));
     window.addControl(*colorButton);
 

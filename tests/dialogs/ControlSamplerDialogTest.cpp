@@ -79,11 +79,11 @@ TEST_F(ControlSamplerDialogTest, TheFormatMenusAndTheColourButtonReportIntoTheSt
     EXPECT_EQ(text(status->getText()), "Format 8: FontStyle=1");
     EXPECT_TRUE(styles.getItemAt(2).isChecked());
 
-    // The colour button's palette: the first cell, 440000.
+    // The colour button's basic palette: its seventh cell, red.
     platform::setPopupMenuAnswerer(
-        [](platform::MenuHandle menu) { return platform::getMenuEntry(menu, 0).id; });
+        [](platform::MenuHandle menu) { return platform::getMenuEntry(menu, 6).id; });
     click(*colour);
-    EXPECT_EQ(text(status->getText()), "Colour button: 4400 0000 0000");
+    EXPECT_EQ(text(status->getText()), "Colour button: FFFF 0000 0000");
     dialog->close();
     pump();
 }
