@@ -1,5 +1,7 @@
 #include "TextMenusFixture.h"
 
+#include "core/KError.h"
+
 using namespace formattest;
 
 namespace {
@@ -183,6 +185,20 @@ TEST_F(TextFormatMenusTest, TheMenusShowTheLibrarysWordsOfTheCurrentLanguage)
         EXPECT_EQ(text(textColor->getTitle()), c.textColor);
         EXPECT_EQ(text(backgroundColor->getTitle()), c.backgroundColor);
     }
+}
+
+using TextFormatMenusDeathTest = TextMenusFixture;
+
+// A menu that shows the library's words cannot be made before the library.
+TEST_F(TextFormatMenusDeathTest, AMenuMadeWithoutTheLibraryStopsTheProgram)
+{
+    KToolsLibrary::destroyToolsLibrary();
+    EXPECT_EXIT(
+        {
+            initErrorTable();
+            KFontStyleMenuPtr menu(new KFontStyleMenu());
+        },
+        testing::ExitedWithCode(1), "Pointer NULL!");
 }
 
 }
