@@ -186,7 +186,8 @@ void KSimpleMultiImageControl::draw()
         }
     }
 
-    buffer.draw(target, KGraphicRectangle(0, 0, rect.getWidth(), rect.getHeight()), rect);
+    // One straight copy between the two devices reaches the window.
+    canvas.copyBits(target, KGraphicRectangle(0, 0, rect.getWidth(), rect.getHeight()), rect);
     canvas.restoreState();
     releaseGraphicDevice(device);
 }

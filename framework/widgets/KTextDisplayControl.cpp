@@ -219,7 +219,8 @@ void KTextDisplayControl::draw()
             drawStatic(canvas, T);
     }
 
-    offscreen.draw(window, atOrigin(R.getSize()), R);
+    // One straight copy between the two devices reaches the window.
+    canvas.copyBits(window, atOrigin(R.getSize()), R);
     releaseGraphicDevice(device);
 }
 
