@@ -265,11 +265,12 @@ void KSimpleImageControl::draw()
 
     KAlphaImagePtr look;
     KGraphicRectangle source;
-    if (inResourceMode()) {
+    const bool showsSelected = selected && (getState() == Normal || getState() == Rollover);
+    if (inResourceMode() && !(showsSelected && selectedImage.hasObject())) {
         const int32_t state = getState();
         if (state == Normal || state == Rollover || state == Pressed || state == Disabled) {
             // Without stored looks a selected button builds its pressed look.
-            const int32_t built = selected && (state == Normal || state == Rollover) ? int32_t(Pressed) : state;
+            const int32_t built = showsSelected ? int32_t(Pressed) : state;
             look = buildResourceLook(built);
             look->draw(canvas, KGraphicRectangle(0, 0, rect.getWidth(), rect.getHeight()), rect);
             look.releaseObject();

@@ -124,6 +124,7 @@ TEST_F(ImageButtonTest, PicturesByResourceNumberComeFromTheBuiltInArtwork)
         { "pressed", KIE::Pressed, false, kPicture.adjust(-0.3, 0.2) },
         { "disabled", KIE::Disabled, false, kPicture.grey() },
         { "selected", KIE::Normal, true, kPicture.adjust(-0.3, 0.2) },
+        { "selected, rollover", KIE::Rollover, true, kPicture.adjust(-0.3, 0.2) },
     };
     for (const auto& c : built) {
         B.setDrawState(c.state);
@@ -131,6 +132,12 @@ TEST_F(ImageButtonTest, PicturesByResourceNumberComeFromTheBuiltInArtwork)
         EXPECT_EQ(pixel(B, kOpaqueX, kY), c.expected.ref()) << c.name;
         EXPECT_EQ(pixel(B, kClearX, kY), kWhite.ref()) << c.name;
     }
+    // An owner's selected look still wins there.
+    const Rgb own { 10, 200, 10 };
+    B.setSelectedImage(*solid(kSide, kSide, own));
+    B.setDrawState(KIE::Rollover);
+    B.setSelected(true);
+    EXPECT_EQ(pixel(B, kClearX, kY), own.ref());
 }
 
 TEST_F(ImageButtonTest, AnUnknownOrDamagedResourceGivesAnEmptyPictureNotAFault)
@@ -354,6 +361,11 @@ TEST_F(ImageButtonTest, ZeroSizedAndWindowlessButtonsDrawNothingAndDoNotFail)
     loose->setAlphaImage(*halfOpaque(0, 0, kPicture));
     loose->setSelected(true);
     loose->draw();
+    // A picture given as transparent that has no mask shows opaque.
+    KSimpleImageControl& maskless = button();
+    maskless.setAlphaImage(*solid(kSide, kSide, kPicture));
+    maskless.draw();
+    EXPECT_EQ(pixel(maskless, kClearX, kY), kPicture.ref());
     EXPECT_TRUE(errors.empty());
 }
 
