@@ -179,6 +179,10 @@ bool KSimpleImageControl::inResourceMode() const
 
 bool KSimpleImageControl::chooseLook(KAlphaImagePtr& Look, KGraphicRectangle& Source) const
 {
+    // The looks show only once the button has its normal one (or, kept by
+    // resource number, its owner's selected look).
+    if (!normalImage.hasObject() && !inResourceMode())
+        return false;
     const int32_t state = getState();
     const KAlphaImagePtr* chosen = nullptr;
     const KGraphicRectangle* rect = nullptr;

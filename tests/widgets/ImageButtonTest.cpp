@@ -221,12 +221,14 @@ TEST_F(ImageButtonTest, ALookTheOwnerLeftOutFallsBackToTheNormalLookAndWithoutOn
     show(B, KIE::Normal);
     EXPECT_EQ(pixel(B, kOpaqueX, kY), normalColour.ref());
 
-    // Only a rollover look: the other states show the white ground.
+    // Without a normal look nothing shows, not even a look that is there.
     B.removeNormalImage();
     B.setRolloverImage(*solid(kSide, kSide, normalColour));
     B.setSelected(false);
-    show(B, KIE::Pressed);
-    EXPECT_EQ(pixel(B, kOpaqueX, kY), kWhite.ref());
+    for (int32_t state : { KIE::Normal, KIE::Rollover, KIE::Pressed }) {
+        show(B, state);
+        EXPECT_EQ(pixel(B, kOpaqueX, kY), kWhite.ref()) << state;
+    }
     show(B, KIE::Hidden);
     EXPECT_TRUE(errors.empty());
 }
