@@ -1,5 +1,7 @@
 #include "app/dialogs/ControlSamplerDialog.h"
 
+#include "app/dialogs/ImageWidgetSamples.h"
+
 #include "controls/KCheckBoxControl.h"
 #include "controls/KControlActionEvent.h"
 #include "controls/KRadioButtonControl.h"
@@ -140,6 +142,8 @@ void ControlSamplerDialog::makeControls()
     bar.setObject(add(new KScrollBarControl(), { 350, 256, 190, 16 }));
     status.setObject(add(new KStaticTextNativeControl(), { 350, 282, 190, 80 }));
     status->setText(KString("Nothing chosen yet."));
+
+    addImageWidgetSamples(*this, 372);
 }
 
 void ControlSamplerDialog::toggleStyle(uint32_t flag)
