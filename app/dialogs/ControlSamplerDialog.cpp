@@ -1,5 +1,7 @@
 #include "app/dialogs/ControlSamplerDialog.h"
 
+#include "app/dialogs/ImageWidgetSamples.h"
+
 #include "controls/KCheckBoxControl.h"
 #include "controls/KControlActionEvent.h"
 #include "controls/KRadioButtonControl.h"
@@ -141,7 +143,8 @@ void ControlSamplerDialog::makeControls()
     status.setObject(add(new KStaticTextNativeControl(), { 350, 282, 190, 80 }));
     status->setText(KString("Nothing chosen yet."));
 
-    formats.make(*this, { 10, 372 });
+    addImageWidgetSamples(*this, 372);
+    formats.make(*this, { 450, 10 });
 }
 
 void ControlSamplerDialog::toggleStyle(uint32_t flag)

@@ -15,8 +15,8 @@ class KWindow;
 // menus, with what they report put into words for the sampler's status.
 class FormatSamplerControls {
 public:
-    // Adds a colour button with a palette menu and a "Format" menu button
-    // to the window, side by side from the point.
+    // Adds a colour button with a palette menu at the point and a "Format"
+    // menu button below it.
     void make(KWindow& window, const KGraphicPoint& at);
     bool isMade() const { return colorButton.hasObject(); }
 

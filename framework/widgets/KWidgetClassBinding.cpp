@@ -8,7 +8,10 @@
 #include "widgets/KFontFaceMenu.h"
 #include "widgets/KFontStyleMenu.h"
 #include "widgets/KFormatEvent.h"
+#include "widgets/KSimpleImageControl.h"
+#include "widgets/KSimpleMultiImageControl.h"
 #include "widgets/KTextAlignmentMenu.h"
+#include "widgets/KTextDisplayControl.h"
 #include "widgets/KToolsLibrary.h"
 
 // One line per built class, in the order of the library's rows.
@@ -22,5 +25,8 @@ void bindWidgetClasses()
     KToolsLibrary::bindClass("KFontStyleMenu", &KFontStyleMenu::registerClass);
     KToolsLibrary::bindClass("KTextAlignmentMenu", &KTextAlignmentMenu::registerClass);
     KToolsLibrary::bindClass("KColorButtonControl", &KColorButtonControl::registerClass);
+    KToolsLibrary::bindClass("KSimpleImageControl", &KSimpleImageControl::registerClass);
+    KToolsLibrary::bindClass("KSimpleMultiImageControl", &KSimpleMultiImageControl::registerClass);
+    KToolsLibrary::bindClass("KTextDisplayControl", &KTextDisplayControl::registerClass);
     KToolsLibrary::bindClass("KFormatEvent", &KFormatEvent::registerClass);
 }

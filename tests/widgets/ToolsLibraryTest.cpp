@@ -270,11 +270,8 @@ TEST_F(ToolsLibraryTest, TheUnboundRowsAreExactlyThoseStillToBeBuilt)
         "KLabelPopUpListControl",
         "KListBoxControl",
         "KMultiImageControl",
-        "KSimpleImageControl",
         "KImagePopUpMenuControl",
-        "KSimpleMultiImageControl",
         "KStaticTextControl",
-        "KTextDisplayControl",
         "KWorkingControl",
         "KGraphicObjectsLayer",
     };
