@@ -27,6 +27,9 @@ struct MovieCompression {
 // movie until finishMovieWriter answered true. One thread at a time.
 using MovieWriterHandle = struct MovieWriterRecord*;
 
+// The largest side of a movie's pictures.
+constexpr int32_t kMaxMovieSide = 8192;
+
 // Takes over the file (open for writing, empty) and closes it whatever
 // happens. Null when the codec type has no encoder, the size is not one
 // the encoder takes, or the movie's header cannot be written.

@@ -13,6 +13,7 @@
 #include "multimedia/win32/QuickTimeMovieCreation.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
+#include "platform/MovieWriter.h"
 
 K_DEFINE_CLASS(KMovieCreation)
 
@@ -124,6 +125,12 @@ void KMovieCreation::beginMovie(const KFileReference& Destination, const KGraphi
     const std::string destination = Destination.getNativeText();
     if (const int32_t problem = destinationProblem(destination)) {
         reportRecoverableError(problem, kBeginSignature);
+        return;
+    }
+    // No frame picture is made at a size no movie can have.
+    if (Size.getWidth() <= 0 || Size.getHeight() <= 0 || Size.getWidth() > platform::kMaxMovieSide
+        || Size.getHeight() > platform::kMaxMovieSide) {
+        reportRecoverableError(6, kBeginSignature);
         return;
     }
     KImagePtr image(new KImage());

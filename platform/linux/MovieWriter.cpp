@@ -195,7 +195,7 @@ MovieWriterHandle createMovieWriter(FileHandle file, int32_t width, int32_t heig
     w->width = width;
     w->height = height;
     w->keyFrameRate = settings.keyFrameRate > 1 ? settings.keyFrameRate : 1;
-    if (file == kNoFile || width <= 0 || height <= 0 || width > 8192 || height > 8192 || settings.timeScale <= 0) {
+    if (file == kNoFile || width <= 0 || height <= 0 || width > kMaxMovieSide || height > kMaxMovieSide || settings.timeScale <= 0) {
         release(w);
         return nullptr;
     }

@@ -21,6 +21,8 @@
 #include "multimedia/win32/EngineRefusal.h"
 #include "multimedia/win32/QuickTimeMovieCreation.h"
 #include "platform/FileSystem.h"
+#include "ui/KDialogHandler.h"
+#include "support/DialogAnswerer.h"
 #include "support/ErrorRecorder.h"
 #include "support/MovieReadback.h"
 
@@ -299,11 +301,15 @@ TEST_F(MovieCreationTest, UnwritableDestinationsAreReportedAtTheBeginning)
         std::error_code unused;
         EXPECT_FALSE(std::filesystem::is_regular_file(c.path, unused));
     }
-    ErrorRecorder errors;
-    KMovieCreationPtr maker(new KMovieCreation());
-    maker->beginMovie(reference(destination), KGraphicSize(0, kHeight), 0);
-    EXPECT_FALSE(maker->isOpen());
-    EXPECT_EQ(errors.codes(), std::vector<int32_t> { 6 });
+    // Sizes no movie can have: none is made, not even its frame picture.
+    for (const KGraphicSize& size : { KGraphicSize(0, kHeight), KGraphicSize(kWidth, -3), KGraphicSize(30000, 30000) }) {
+        ErrorRecorder errors;
+        KMovieCreationPtr maker(new KMovieCreation());
+        maker->beginMovie(reference(destination), size, 0);
+        EXPECT_FALSE(maker->isOpen());
+        EXPECT_FALSE(maker->hasFrameImage());
+        EXPECT_EQ(errors.codes(), std::vector<int32_t> { 6 });
+    }
 }
 
 // A build that fails at its end is reported and leaves an earlier file of
@@ -379,6 +385,65 @@ TEST_F(MovieCreationTest, TheClassTableMakesItByName)
     EXPECT_EQ(record->getSuperClass(), KClass::findClass("KThing"));
     KThingPtr made(record->createObject());
     EXPECT_NE(dynamic_cast<KMovieCreation*>(made.getObjectPointer()), nullptr);
+}
+
+}
+
+namespace {
+
+class SaveMovieAsTest : public MovieCreationTest {
+public:
+    SaveMovieAsTest() { KDialogHandler::createDialogHandler(); }
+    ~SaveMovieAsTest() override { KDialogHandler::destroyDialogHandler(); }
+
+    static std::string bytesOf(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST_F(SaveMovieAsTest, CopiesTheMovieWhereTheUserSays)
+{
+    {
+        KMovieCreationPtr maker = begun();
+        KImagePtr image = picture(rgb(255, 0, 0), rgb(0, 0, 255));
+        maker->addStill(*image, 2);
+        maker->endMovie();
+    }
+    const std::string saved = (folder / "saved.mov").string();
+    DialogAnswerer dialogs({ true, saved });
+    EXPECT_EQ(qt6SaveMovieAs(destination.c_str()), 0);
+    ASSERT_EQ(dialogs.requests().size(), 1u);
+    EXPECT_EQ(dialogs.requests()[0].kind, platform::StandardDialogKind::SaveFile);
+    EXPECT_EQ(dialogs.requests()[0].title, "Save Movie as:");
+    EXPECT_EQ(dialogs.requests()[0].fileName, "prova.MOV");
+    EXPECT_EQ(bytesOf(saved), bytesOf(destination));
+
+    struct Case {
+        const char* name;
+        DialogAnswerer::Answer answer;
+        std::string movie;
+        int32_t result;
+        size_t dialogs;
+    };
+    const Case cases[] = {
+        { "cancelled", { false, "" }, destination, 0, 1 },
+        { "no movie there", { true, saved }, (folder / "none.mov").string(), -2010, 0 },
+        { "not a movie", { true, saved }, (folder / "saved-not-a-movie.txt").string(), -2010, 0 },
+        { "an unwritable place", { true, "/proc/kelvaro-saved.mov" }, destination, -36, 1 },
+    };
+    std::ofstream(folder / "saved-not-a-movie.txt") << "plain words";
+    std::filesystem::remove(saved);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.clear();
+        dialogs.setAnswer(c.answer);
+        EXPECT_EQ(qt6SaveMovieAs(c.movie.c_str()), c.result);
+        EXPECT_EQ(dialogs.requests().size(), c.dialogs);
+        EXPECT_FALSE(std::filesystem::exists(saved));
+    }
+    EXPECT_EQ(qt6SaveMovieAs(nullptr), -2010);
 }
 
 }

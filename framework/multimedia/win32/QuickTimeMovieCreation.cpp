@@ -15,6 +15,7 @@
 #include "platform/Bitmap.h"
 #include "platform/File.h"
 #include "platform/GraphicDevice.h"
+#include "platform/Text.h"
 #include "ui/KDialogHandler.h"
 
 using namespace platform;
@@ -214,7 +215,13 @@ int32_t qt6SaveMovieAs(const char* moviePath)
     if (!KDialogHandler::hasDialogHandler())
         return 0;
     KDialogHandler& dialogs = KDialogHandler::getDialogHandler();
-    KPath name = dialogs.getDirectory().getPath();
+    // The name is offered in the dialog's last folder, or the current one.
+    KPath name;
+    std::string current;
+    if (dialogs.getDirectory().doesExist())
+        name = dialogs.getDirectory().getPath();
+    else if (getCurrentFolder(current))
+        name.setFromNativeString(KString(utf8ToCp1252(current + "/").c_str()));
     name.setFileName(KString("prova"));
     name.setExtension(KString("MOV"));
     KFileReference reply(name);
