@@ -275,11 +275,12 @@ bool addMovieWriterFrame(MovieWriterHandle w, const uint32_t* pixels, int32_t ro
     }
     if (av_frame_make_writable(w->frame) < 0)
         return false;
+    const int32_t width = w->width;
     for (int32_t y = 0; y < w->height; ++y) {
         const uint32_t* from = pixels + size_t(y) * size_t(rowPixels);
-        uint16_t* to = w->scaler ? w->staging.data() + size_t(y) * size_t(w->width)
+        uint16_t* to = w->scaler ? w->staging.data() + size_t(y) * size_t(width)
                                  : reinterpret_cast<uint16_t*>(w->frame->data[0] + size_t(y) * w->frame->linesize[0]);
-        for (int32_t x = 0; x < w->width; ++x)
+        for (int32_t x = 0; x < width; ++x)
             to[x] = to555(from[x]);
     }
     if (w->scaler) {
