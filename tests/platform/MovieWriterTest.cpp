@@ -101,6 +101,25 @@ TEST_F(MovieWriterTest, FiftyFramesMakeATwoSecondQuickTimeTrack)
     EXPECT_FALSE(m.keyPackets[26]);
 }
 
+// A key frame stands alone: a player seeking to it shows its picture even
+// where every block of it matched the frame before.
+TEST_F(MovieWriterTest, KeyFramesDecodeWithoutTheFramesBefore)
+{
+    MovieWriterHandle w = createMovieWriter(create(), 64, 48, {});
+    ASSERT_NE(w, nullptr);
+    const std::vector<uint32_t> same = picture(64, 48, 3);
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(addMovieWriterFrame(w, same.data(), 64));
+    int error = 0;
+    ASSERT_TRUE(finishMovieWriter(w, error));
+    const moviereadback::Movie m = moviereadback::read(path_, 25);
+    ASSERT_EQ(m.frames.size(), 5u);
+    int wrong = 0;
+    for (size_t i = 0; i < same.size(); ++i)
+        wrong += moviereadback::near16(m.frames[0][i], same[i], 0) ? 0 : 1;
+    EXPECT_EQ(wrong, 0);
+}
+
 // Every frame comes back as it went in, but for the three low bits of each
 // component that a 16-bit frame buffer drops, also when the size is not a
 // multiple of the codec's 4 x 4 blocks.

@@ -32,7 +32,9 @@ struct Movie {
     uint32_t pixel(size_t frame, int x, int y) const { return frames[frame][size_t(y) * size_t(width) + size_t(x)]; }
 };
 
-inline Movie read(const std::string& path)
+// With seekTo set, reading starts at the key frame at or before that
+// frame number, as a player seeking there would.
+inline Movie read(const std::string& path, int64_t seekTo = -1)
 {
     Movie m;
     AVFormatContext* format = nullptr;
@@ -65,6 +67,8 @@ inline Movie read(const std::string& path)
         m.timeScale = stream->time_base.den / (stream->time_base.num ? stream->time_base.num : 1);
         m.trackDuration = stream->duration;
         m.seconds = format->duration > 0 ? double(format->duration) / AV_TIME_BASE : 0.0;
+        if (seekTo >= 0 && av_seek_frame(format, index, seekTo, AVSEEK_FLAG_BACKWARD) < 0)
+            break;
         auto take = [&] {
             while (avcodec_receive_frame(decoder, picture) == 0) {
                 scaler = sws_getCachedContext(scaler, picture->width, picture->height, AVPixelFormat(picture->format),
