@@ -107,24 +107,31 @@ int main()
     KMovieSupport::getMovieSupport().setEngines(KMovieSupport::QuickTimeEngine);
     KMovieSupport::getMovieSupport().open();
 
-    const auto folder = std::filesystem::temp_directory_path() / ("kelvaro-bench-moviecreation-" + std::to_string(::getpid()));
+    const auto folder = std::filesystem::temp_directory_path()
+        / ("kelvaro-bench-moviecreation-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::string destination = (folder / "bench.mov").string();
 
     std::vector<KImagePtr> pictures;
     for (int i = 0; i < kFrames; ++i)
         pictures.push_back(picture(i));
-    report("50 frames 640x480", time(destination, [&](KMovieCreation& maker) {
-        for (KImagePtr& p : pictures)
-            maker.addFrame(*p, 0);
-    }), destination);
+    report("50 frames 640x480",
+        time(destination,
+            [&](KMovieCreation& maker) {
+                for (KImagePtr& p : pictures)
+                    maker.addFrame(*p, 0);
+            }),
+        destination);
     const KColor black(0, 0, 0);
-    report("fades 10 + 15 stills + cross-fade 15 + fade 10", time(destination, [&](KMovieCreation& maker) {
-        maker.addFadeFromColor(black, *pictures[0], 10);
-        maker.addStill(*pictures[0], 15);
-        maker.addCrossFade(*pictures[0], *pictures[1], 15);
-        maker.addFadeToColor(*pictures[1], black, 10);
-    }), destination);
+    report("fades 10 + 15 stills + cross-fade 15 + fade 10",
+        time(destination,
+            [&](KMovieCreation& maker) {
+                maker.addFadeFromColor(black, *pictures[0], 10);
+                maker.addStill(*pictures[0], 15);
+                maker.addCrossFade(*pictures[0], *pictures[1], 15);
+                maker.addFadeToColor(*pictures[1], black, 10);
+            }),
+        destination);
 
     std::filesystem::remove_all(folder);
     pictures.clear();

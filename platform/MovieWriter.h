@@ -10,8 +10,8 @@ namespace platform {
 // character in the high byte.
 constexpr uint32_t fourCharCode(const char (&code)[5])
 {
-    return uint32_t(uint8_t(code[0])) << 24 | uint32_t(uint8_t(code[1])) << 16 | uint32_t(uint8_t(code[2])) << 8
-        | uint32_t(uint8_t(code[3]));
+    return uint32_t(uint8_t(code[0])) << 24 | uint32_t(uint8_t(code[1])) << 16
+        | uint32_t(uint8_t(code[2])) << 8 | uint32_t(uint8_t(code[3]));
 }
 
 // How the pictures of a new movie are compressed.
@@ -33,7 +33,8 @@ constexpr int32_t kMaxMovieSide = 8192;
 // Takes over the file (open for writing, empty) and closes it whatever
 // happens. Null when the codec type has no encoder, the size is not one
 // the encoder takes, or the movie's header cannot be written.
-MovieWriterHandle createMovieWriter(FileHandle file, int32_t width, int32_t height, const MovieCompression& settings);
+MovieWriterHandle createMovieWriter(
+    FileHandle file, int32_t width, int32_t height, const MovieCompression& settings);
 
 // Compresses one picture of the movie's size; rowPixels is the distance
 // between rows in pixels. False when it was not added (the frame is left

@@ -19,7 +19,8 @@ K_DEFINE_CLASS(KMovieCreation)
 
 namespace {
 
-constexpr const char* kBeginSignature = "void KMovieCreation::beginMovie(const KFileReference&, const KGraphicSize&, int32_t)";
+constexpr const char* kBeginSignature
+    = "void KMovieCreation::beginMovie(const KFileReference&, const KGraphicSize&, int32_t)";
 constexpr const char* kEndSignature = "void KMovieCreation::endMovie()";
 
 bool isQuickTimeOpen()
@@ -92,15 +93,9 @@ KMovieCreation::~KMovieCreation()
     frameImage.releaseObject();
 }
 
-void KMovieCreation::setFrameImage(KImage& Image)
-{
-    frameImage.setObject(Image);
-}
+void KMovieCreation::setFrameImage(KImage& Image) { frameImage.setObject(Image); }
 
-void KMovieCreation::resetFrameImage()
-{
-    frameImage.releaseObject();
-}
+void KMovieCreation::resetFrameImage() { frameImage.releaseObject(); }
 
 KImage& KMovieCreation::getFrameImage() const
 {

@@ -16,23 +16,24 @@ namespace platform {
 
 namespace {
 
-constexpr int kIoBufferSize = 64 * 1024;
+    constexpr int kIoBufferSize = 64 * 1024;
 
-// The container's own spelling of a four-character code: first character
-// in the low byte.
-uint32_t containerTag(uint32_t codecType)
-{
-    return (codecType >> 24) | ((codecType >> 8) & 0xFF00) | ((codecType << 8) & 0xFF0000) | (codecType << 24);
-}
+    // The container's own spelling of a four-character code: first character
+    // in the low byte.
+    uint32_t containerTag(uint32_t codecType)
+    {
+        return (codecType >> 24) | ((codecType >> 8) & 0xFF00) | ((codecType << 8) & 0xFF0000)
+            | (codecType << 24);
+    }
 
-// The rpza encoder overruns its output on pictures one pixel wide or high,
-// or of fewer than six pixels.
-bool encoderTakesSize(AVCodecID id, int32_t width, int32_t height)
-{
-    if (id == AV_CODEC_ID_RPZA)
-        return width >= 2 && height >= 2 && width * height >= 6;
-    return true;
-}
+    // The rpza encoder overruns its output on pictures one pixel wide or high,
+    // or of fewer than six pixels.
+    bool encoderTakesSize(AVCodecID id, int32_t width, int32_t height)
+    {
+        if (id == AV_CODEC_ID_RPZA)
+            return width >= 2 && height >= 2 && width * height >= 6;
+        return true;
+    }
 
 }
 
@@ -188,14 +189,16 @@ namespace {
 
 }
 
-MovieWriterHandle createMovieWriter(FileHandle file, int32_t width, int32_t height, const MovieCompression& settings)
+MovieWriterHandle createMovieWriter(
+    FileHandle file, int32_t width, int32_t height, const MovieCompression& settings)
 {
     auto* w = new MovieWriterRecord;
     w->file = file;
     w->width = width;
     w->height = height;
     w->keyFrameRate = settings.keyFrameRate > 1 ? settings.keyFrameRate : 1;
-    if (file == kNoFile || width <= 0 || height <= 0 || width > kMaxMovieSide || height > kMaxMovieSide || settings.timeScale <= 0) {
+    if (file == kNoFile || width <= 0 || height <= 0 || width > kMaxMovieSide || height > kMaxMovieSide
+        || settings.timeScale <= 0) {
         release(w);
         return nullptr;
     }
@@ -203,12 +206,14 @@ MovieWriterHandle createMovieWriter(FileHandle file, int32_t width, int32_t heig
     const AVCodecTag* const tags[] = { avformat_get_mov_video_tags(), nullptr };
     const AVCodecID id = av_codec_get_id(tags, containerTag(settings.codecType));
     const AVCodec* codec = id == AV_CODEC_ID_NONE ? nullptr : avcodec_find_encoder(id);
-    if (!codec || !encoderTakesSize(id, width, height) || avformat_alloc_output_context2(&w->format, nullptr, "mov", nullptr) < 0 || !w->format) {
+    if (!codec || !encoderTakesSize(id, width, height)
+        || avformat_alloc_output_context2(&w->format, nullptr, "mov", nullptr) < 0 || !w->format) {
         release(w);
         return nullptr;
     }
     auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
-    w->io = buffer ? avio_alloc_context(buffer, kIoBufferSize, 1, w, nullptr, &writeToFile, &seekInFile) : nullptr;
+    w->io = buffer ? avio_alloc_context(buffer, kIoBufferSize, 1, w, nullptr, &writeToFile, &seekInFile)
+                   : nullptr;
     if (!w->io) {
         av_free(buffer);
         release(w);
@@ -278,8 +283,9 @@ bool addMovieWriterFrame(MovieWriterHandle w, const uint32_t* pixels, int32_t ro
     const int32_t width = w->width;
     for (int32_t y = 0; y < w->height; ++y) {
         const uint32_t* from = pixels + size_t(y) * size_t(rowPixels);
-        uint16_t* to = w->scaler ? w->staging.data() + size_t(y) * size_t(width)
-                                 : reinterpret_cast<uint16_t*>(w->frame->data[0] + size_t(y) * w->frame->linesize[0]);
+        uint16_t* to = w->scaler
+            ? w->staging.data() + size_t(y) * size_t(width)
+            : reinterpret_cast<uint16_t*>(w->frame->data[0] + size_t(y) * w->frame->linesize[0]);
         for (int32_t x = 0; x < width; ++x)
             to[x] = to555(from[x]);
     }
@@ -297,15 +303,9 @@ bool addMovieWriterFrame(MovieWriterHandle w, const uint32_t* pixels, int32_t ro
     return drainPackets(w) && !w->error;
 }
 
-int32_t getMovieWriterFrameCount(MovieWriterHandle w)
-{
-    return w ? w->frames : 0;
-}
+int32_t getMovieWriterFrameCount(MovieWriterHandle w) { return w ? w->frames : 0; }
 
-int32_t getMovieWriterLastFrameSize(MovieWriterHandle w)
-{
-    return w ? w->lastFrameSize : 0;
-}
+int32_t getMovieWriterLastFrameSize(MovieWriterHandle w) { return w ? w->lastFrameSize : 0; }
 
 bool finishMovieWriter(MovieWriterHandle w, int& error)
 {

@@ -21,20 +21,17 @@
 #include "multimedia/win32/EngineRefusal.h"
 #include "multimedia/win32/QuickTimeMovieCreation.h"
 #include "platform/FileSystem.h"
-#include "ui/KDialogHandler.h"
 #include "support/DialogAnswerer.h"
 #include "support/ErrorRecorder.h"
 #include "support/MovieReadback.h"
+#include "ui/KDialogHandler.h"
 
 namespace {
 
 constexpr int16_t kWidth = 64;
 constexpr int16_t kHeight = 48;
 
-uint32_t rgb(int r, int g, int b)
-{
-    return uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
-}
+uint32_t rgb(int r, int g, int b) { return uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b); }
 
 KColor colourOf(uint32_t pixel)
 {
@@ -48,7 +45,8 @@ KImagePtr picture(uint32_t left, uint32_t right)
     KImagePtr image(new KImage());
     image->create(KGraphicSize(kWidth, kHeight));
     image->getGraphicDevice().paintRectangle(KGraphicRectangle(0, 0, kWidth / 2, kHeight), colourOf(left));
-    image->getGraphicDevice().paintRectangle(KGraphicRectangle(kWidth / 2, 0, kWidth / 2, kHeight), colourOf(right));
+    image->getGraphicDevice().paintRectangle(
+        KGraphicRectangle(kWidth / 2, 0, kWidth / 2, kHeight), colourOf(right));
     return image;
 }
 
@@ -122,7 +120,8 @@ public:
 TEST_F(MovieCreationTest, FiftyFramesLastTwoSecondsAndComeBackAsDrawn)
 {
     const int before = temporaryMovies();
-    const uint32_t colours[] = { rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255), rgb(200, 120, 40), rgb(16, 32, 64) };
+    const uint32_t colours[]
+        = { rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255), rgb(200, 120, 40), rgb(16, 32, 64) };
     KMovieCreationPtr maker = begun();
     EXPECT_EQ(temporaryMovies(), before + 1);
     for (int i = 0; i < 50; ++i) {
@@ -151,7 +150,8 @@ TEST_F(MovieCreationTest, FiftyFramesLastTwoSecondsAndComeBackAsDrawn)
 // transparency of its pass; none reaches its end picture.
 TEST_F(MovieCreationTest, TransitionFramesRunThroughTheirTransparencies)
 {
-    const uint32_t red = rgb(255, 0, 0), blue = rgb(0, 0, 255), grey = rgb(96, 96, 96), yellow = rgb(255, 255, 0);
+    const uint32_t red = rgb(255, 0, 0), blue = rgb(0, 0, 255), grey = rgb(96, 96, 96),
+                   yellow = rgb(255, 255, 0);
     struct Case {
         const char* name;
         int16_t n;
@@ -302,7 +302,8 @@ TEST_F(MovieCreationTest, UnwritableDestinationsAreReportedAtTheBeginning)
         EXPECT_FALSE(std::filesystem::is_regular_file(c.path, unused));
     }
     // Sizes no movie can have: none is made, not even its frame picture.
-    for (const KGraphicSize& size : { KGraphicSize(0, kHeight), KGraphicSize(kWidth, -3), KGraphicSize(30000, 30000) }) {
+    for (const KGraphicSize& size :
+        { KGraphicSize(0, kHeight), KGraphicSize(kWidth, -3), KGraphicSize(30000, 30000) }) {
         ErrorRecorder errors;
         KMovieCreationPtr maker(new KMovieCreation());
         maker->beginMovie(reference(destination), size, 0);
@@ -328,7 +329,7 @@ TEST_F(MovieCreationTest, AFailedBuildLeavesTheDestinationUntouched)
     {
         ErrorRecorder errors;
         KMovieCreationPtr maker = begun();
-        struct rlimit old {};
+        struct rlimit old { };
         ::getrlimit(RLIMIT_FSIZE, &old);
         void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
         struct rlimit small = old;

@@ -172,7 +172,8 @@ TEST_F(MovieWriterTest, RefusesWhatItCannotWrite)
     EXPECT_EQ(createMovieWriter(kNoFile, 16, 16, {}), nullptr);
     // Pictures too thin for the codec's encoder, which would overrun its
     // output on them.
-    for (const auto& [width, height] : { std::pair { 1, 1 }, std::pair { 1, 40 }, std::pair { 40, 1 }, std::pair { 2, 2 } })
+    for (const auto& [width, height] :
+        { std::pair { 1, 1 }, std::pair { 1, 40 }, std::pair { 40, 1 }, std::pair { 2, 2 } })
         EXPECT_EQ(createMovieWriter(create(), width, height, {}), nullptr) << width << "x" << height;
 
     MovieWriterHandle w = createMovieWriter(create(), 16, 16, {});
@@ -188,7 +189,7 @@ TEST_F(MovieWriterTest, RefusesWhatItCannotWrite)
 // passing a cut movie off as whole.
 TEST_F(MovieWriterTest, AWriteFailureIsReported)
 {
-    struct rlimit old {};
+    struct rlimit old { };
     ::getrlimit(RLIMIT_FSIZE, &old);
     void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = old;

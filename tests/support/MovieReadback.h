@@ -29,7 +29,10 @@ struct Movie {
     std::vector<bool> keyPackets;
     std::vector<std::vector<uint32_t>> frames;
 
-    uint32_t pixel(size_t frame, int x, int y) const { return frames[frame][size_t(y) * size_t(width) + size_t(x)]; }
+    uint32_t pixel(size_t frame, int x, int y) const
+    {
+        return frames[frame][size_t(y) * size_t(width) + size_t(x)];
+    }
 };
 
 // With seekTo set, reading starts at the key frame at or before that
@@ -71,8 +74,9 @@ inline Movie read(const std::string& path, int64_t seekTo = -1)
             break;
         auto take = [&] {
             while (avcodec_receive_frame(decoder, picture) == 0) {
-                scaler = sws_getCachedContext(scaler, picture->width, picture->height, AVPixelFormat(picture->format),
-                    picture->width, picture->height, AV_PIX_FMT_BGR0, SWS_POINT, nullptr, nullptr, nullptr);
+                scaler = sws_getCachedContext(scaler, picture->width, picture->height,
+                    AVPixelFormat(picture->format), picture->width, picture->height, AV_PIX_FMT_BGR0,
+                    SWS_POINT, nullptr, nullptr, nullptr);
                 std::vector<uint32_t> pixels(size_t(picture->width) * size_t(picture->height));
                 uint8_t* to[1] = { reinterpret_cast<uint8_t*>(pixels.data()) };
                 const int stride[1] = { picture->width * 4 };
@@ -100,10 +104,7 @@ inline Movie read(const std::string& path, int64_t seekTo = -1)
     return m;
 }
 
-inline int channel(uint32_t pixel, int shift)
-{
-    return int((pixel >> shift) & 0xFF);
-}
+inline int channel(uint32_t pixel, int shift) { return int((pixel >> shift) & 0xFF); }
 
 // Within what 5 bits a component keep of 8, plus one for blending's rounding.
 inline bool near16(uint32_t got, uint32_t want, int slack = 1)

@@ -70,18 +70,12 @@ void dropBuild(qt6BuildRecord* r, int error)
 
 }
 
-const qt6CompressionSettings& qt6GetCompressionSettings()
-{
-    return settings;
-}
+const qt6CompressionSettings& qt6GetCompressionSettings() { return settings; }
 
-std::size_t qt6GetBuildRecordSize()
-{
-    return sizeof(qt6BuildRecord);
-}
+std::size_t qt6GetBuildRecordSize() { return sizeof(qt6BuildRecord); }
 
-bool qt6CreateMovieOpenWin32(qt6BuildRecord* r, const char* destination, int16_t width, int16_t height, int32_t,
-    WindowHandle, const Bitmap* frameImageBitmap)
+bool qt6CreateMovieOpenWin32(qt6BuildRecord* r, const char* destination, int16_t width, int16_t height,
+    int32_t, WindowHandle, const Bitmap* frameImageBitmap)
 {
     if (!r)
         return false;
@@ -230,12 +224,6 @@ int32_t qt6SaveMovieAs(const char* moviePath)
     return copyFile(moviePath, reply.getNativeText(), true, LinkCopy::FollowLink) == 0 ? 0 : kIoError;
 }
 
-int32_t qt6AskCompressionSettings(const Bitmap*)
-{
-    return 0;
-}
+int32_t qt6AskCompressionSettings(const Bitmap*) { return 0; }
 
-bool qt6HasBMPExporter()
-{
-    return false;
-}
+bool qt6HasBMPExporter() { return false; }
