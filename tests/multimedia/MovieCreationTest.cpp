@@ -62,17 +62,16 @@ uint32_t blend(uint32_t over, uint32_t under, double transparency)
     return out;
 }
 
-// The temporary movies of this process's private folder.
-int temporaryMovies()
+// The temporary movie of a begun build, which must be in the private
+// temporary folder while it lasts.
+std::string temporaryOf(const KMovieCreation& maker)
 {
+    const std::string path = maker.getBuildRecord()->tempFile;
     std::string folder;
-    std::vector<platform::FolderEntry> entries;
-    if (!platform::getTemporaryFolder(folder) || platform::listFolder(folder, entries) != 0)
-        return 0;
-    int n = 0;
-    for (const auto& e : entries)
-        n += e.name.rfind("SFTmp", 0) == 0 ? 1 : 0;
-    return n;
+    EXPECT_TRUE(platform::getTemporaryFolder(folder));
+    EXPECT_EQ(path.rfind(folder + "SFTmp", 0), 0u) << path;
+    EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
+    return path;
 }
 
 class MovieCreationTest : public ::testing::Test, public MediaFixture {
@@ -119,11 +118,10 @@ public:
 
 TEST_F(MovieCreationTest, FiftyFramesLastTwoSecondsAndComeBackAsDrawn)
 {
-    const int before = temporaryMovies();
     const uint32_t colours[]
         = { rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255), rgb(200, 120, 40), rgb(16, 32, 64) };
     KMovieCreationPtr maker = begun();
-    EXPECT_EQ(temporaryMovies(), before + 1);
+    const std::string temporary = temporaryOf(*maker);
     for (int i = 0; i < 50; ++i) {
         KImagePtr image = picture(colours[i % 5], colours[(i + 2) % 5]);
         maker->addFrame(*image, 0);
@@ -131,7 +129,7 @@ TEST_F(MovieCreationTest, FiftyFramesLastTwoSecondsAndComeBackAsDrawn)
     EXPECT_FALSE(std::filesystem::exists(destination)); // nothing there before the end
     maker->endMovie();
     EXPECT_FALSE(maker->isOpen());
-    EXPECT_EQ(temporaryMovies(), before);
+    EXPECT_FALSE(std::filesystem::exists(temporary));
 
     const moviereadback::Movie m = readBack();
     ASSERT_TRUE(m.opened);
@@ -258,13 +256,14 @@ TEST_F(MovieCreationTest, BeginningAgainWhileOpenKeepsTheFirstMovie)
 
 TEST_F(MovieCreationTest, AMovieDroppedUnfinishedLeavesNoFiles)
 {
-    const int before = temporaryMovies();
+    std::string temporary;
     {
         KMovieCreationPtr maker = begun();
+        temporary = temporaryOf(*maker);
         KImagePtr image = picture(rgb(255, 0, 0), rgb(0, 0, 255));
         maker->addFrame(*image, 0);
     }
-    EXPECT_EQ(temporaryMovies(), before);
+    EXPECT_FALSE(std::filesystem::exists(temporary));
     EXPECT_FALSE(std::filesystem::exists(destination));
 }
 
@@ -323,12 +322,12 @@ TEST_F(MovieCreationTest, AFailedBuildLeavesTheDestinationUntouched)
         std::ifstream in(destination, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
-    const int before = temporaryMovies();
 
     // A file size limit stops the temporary movie part way.
     {
         ErrorRecorder errors;
         KMovieCreationPtr maker = begun();
+        const std::string temporary = temporaryOf(*maker);
         struct rlimit old { };
         ::getrlimit(RLIMIT_FSIZE, &old);
         void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
@@ -345,7 +344,7 @@ TEST_F(MovieCreationTest, AFailedBuildLeavesTheDestinationUntouched)
         EXPECT_FALSE(maker->isOpen());
         EXPECT_EQ(errors.codes(), std::vector<int32_t> { 36 });
         EXPECT_EQ(contents(), earlier);
-        EXPECT_EQ(temporaryMovies(), before);
+        EXPECT_FALSE(std::filesystem::exists(temporary));
     }
     // The folder goes away while the movie is built.
     {
@@ -356,13 +355,14 @@ TEST_F(MovieCreationTest, AFailedBuildLeavesTheDestinationUntouched)
         KMovieCreationPtr maker(new KMovieCreation());
         maker->beginMovie(reference(lost), KGraphicSize(kWidth, kHeight), 0);
         ASSERT_TRUE(maker->isOpen());
+        const std::string temporary = temporaryOf(*maker);
         KImagePtr image = picture(rgb(255, 0, 0), rgb(0, 0, 255));
         maker->addFrame(*image, 0);
         std::filesystem::remove_all(inner);
         maker->endMovie();
         EXPECT_EQ(errors.codes(), std::vector<int32_t> { 33 });
         EXPECT_FALSE(std::filesystem::exists(lost));
-        EXPECT_EQ(temporaryMovies(), before);
+        EXPECT_FALSE(std::filesystem::exists(temporary));
     }
     // A place that no one may write, the superuser included.
     {
@@ -370,12 +370,13 @@ TEST_F(MovieCreationTest, AFailedBuildLeavesTheDestinationUntouched)
         KMovieCreationPtr maker(new KMovieCreation());
         maker->beginMovie(reference("/proc/kelvaro-made.mov"), KGraphicSize(kWidth, kHeight), 0);
         ASSERT_TRUE(maker->isOpen());
+        const std::string temporary = temporaryOf(*maker);
         KImagePtr image = picture(rgb(255, 0, 0), rgb(0, 0, 255));
         maker->addFrame(*image, 0);
         maker->endMovie();
         EXPECT_EQ(errors.reports().size(), 1u);
         EXPECT_FALSE(std::filesystem::exists("/proc/kelvaro-made.mov"));
-        EXPECT_EQ(temporaryMovies(), before);
+        EXPECT_FALSE(std::filesystem::exists(temporary));
     }
 }
 
