@@ -53,9 +53,7 @@ int32_t destinationProblem(const std::string& path)
         return 39;
     if (!platform::isFolder(folder))
         return 42;
-    if (platform::pathExists(path) && platform::isFolder(path))
-        return 39;
-    return 0;
+    return qt6CheckMovieDestination(path.c_str()) == 0 ? 0 : 39;
 }
 
 // The overlay and the composite of a transition, blank at the size.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "MediaTestSupport.h"
@@ -378,6 +379,61 @@ TEST_F(MovieCreationTest, AFailedBuildLeavesTheDestinationUntouched)
         EXPECT_FALSE(std::filesystem::exists("/proc/kelvaro-made.mov"));
         EXPECT_FALSE(std::filesystem::exists(temporary));
     }
+}
+
+// A file its owner made read-only is neither replaced at the end nor
+// accepted at the beginning. As the superuser writes any file, the check
+// runs as an ordinary user in a child process.
+TEST_F(MovieCreationTest, AReadOnlyDestinationIsKept)
+{
+    std::filesystem::permissions(folder, std::filesystem::perms::all);
+    const auto run = [&]() -> int {
+        const std::string earlier = "read only";
+        std::ofstream(destination, std::ios::binary) << earlier;
+        auto kept = [&] {
+            std::ifstream in(destination, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {}) == earlier;
+        };
+        const auto readOnly = std::filesystem::perms::owner_read | std::filesystem::perms::group_read;
+        std::filesystem::permissions(destination, readOnly);
+        ErrorRecorder errors;
+        KMovieCreationPtr maker(new KMovieCreation());
+        maker->beginMovie(reference(destination), KGraphicSize(kWidth, kHeight), 0);
+        if (maker->isOpen() || errors.codes() != std::vector<int32_t> { 39 })
+            return 1;
+        // Made read-only while the movie is built.
+        std::filesystem::permissions(destination, readOnly | std::filesystem::perms::owner_write);
+        errors.clear();
+        maker->beginMovie(reference(destination), KGraphicSize(kWidth, kHeight), 0);
+        if (!maker->isOpen())
+            return 2;
+        KImagePtr image = picture(rgb(255, 0, 0), rgb(0, 0, 255));
+        maker->addFrame(*image, 0);
+        std::filesystem::permissions(destination, readOnly);
+        maker->endMovie();
+        if (errors.reports().size() != 1 || !kept())
+            return 3;
+        return 0;
+    };
+    if (::geteuid() != 0) {
+        EXPECT_EQ(run(), 0);
+        return;
+    }
+    // The child's private temporary folder goes with the test's.
+    const std::filesystem::path temporary = folder / "tmp";
+    std::filesystem::create_directories(temporary);
+    std::filesystem::permissions(temporary, std::filesystem::perms::all);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setenv("TMPDIR", temporary.c_str(), 1);
+        const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+        ::_exit(dropped ? run() : 10);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(MovieCreationTest, TheClassTableMakesItByName)

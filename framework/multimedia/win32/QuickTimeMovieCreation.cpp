@@ -70,6 +70,22 @@ void dropBuild(qt6BuildRecord* r, int error)
 
 }
 
+int qt6CheckMovieDestination(const char* destination)
+{
+    if (!destination || !*destination)
+        return ENOENT;
+    if (!pathExists(destination))
+        return 0;
+    if (!isRegularFile(destination))
+        return EISDIR;
+    // A file its owner made read-only is not replaced behind his back.
+    FileHandle probe = kNoFile;
+    const int error = openFile(destination, FileAccess::ReadWrite, probe);
+    if (error == 0)
+        closeFile(probe);
+    return error;
+}
+
 const qt6CompressionSettings& qt6GetCompressionSettings() { return settings; }
 
 std::size_t qt6GetBuildRecordSize() { return sizeof(qt6BuildRecord); }
@@ -176,6 +192,11 @@ bool qt6CreateMovieClose(qt6BuildRecord* r)
     closeMovieStream(reopened);
     // The copy is written beside the destination and renamed over it only
     // when complete.
+    error = qt6CheckMovieDestination(r->destination);
+    if (error != 0) {
+        dropBuild(r, error);
+        return false;
+    }
     error = copyFile(r->tempFile, r->destination, true, LinkCopy::FollowLink);
     if (error != 0) {
         dropBuild(r, error);

@@ -67,6 +67,9 @@ bool qt6CreateMovieAddFrame(qt6BuildRecord* record, KImage& image);
 // destination, then deletes the temporary file. False (lastError set) when
 // any step failed; the destination is then as it was.
 bool qt6CreateMovieClose(qt6BuildRecord* record);
+// 0 when a movie may be written at the path: nothing is there yet, or a
+// regular file that may be written; else an errno value.
+int qt6CheckMovieDestination(const char* destination);
 // Drops an unfinished movie and its temporary file.
 void qt6CreateMovieAbandon(qt6BuildRecord* record);
 
