@@ -132,6 +132,7 @@ void KMovieCreation::beginMovie(const KFileReference& Destination, const KGraphi
     const platform::Bitmap* bitmap = frameImage->hasBitmap() ? frameImage->getNativeImage()->bitmap : nullptr;
     if (!qt6CreateMovieOpenWin32(
             buildRecord, destination.c_str(), Size.getWidth(), Size.getHeight(), 1, nullptr, bitmap)) {
+        resetFrameImage();
         reportRecoverableError(writeErrorCode(buildRecord->lastError), kBeginSignature);
         return;
     }

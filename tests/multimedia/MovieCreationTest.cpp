@@ -302,8 +302,8 @@ TEST_F(MovieCreationTest, UnwritableDestinationsAreReportedAtTheBeginning)
         EXPECT_FALSE(std::filesystem::is_regular_file(c.path, unused));
     }
     // Sizes no movie can have: none is made, not even its frame picture.
-    for (const KGraphicSize& size :
-        { KGraphicSize(0, kHeight), KGraphicSize(kWidth, -3), KGraphicSize(30000, 30000) }) {
+    for (const KGraphicSize& size : { KGraphicSize(0, kHeight), KGraphicSize(kWidth, -3),
+             KGraphicSize(30000, 30000), KGraphicSize(1, 1), KGraphicSize(2, 2) }) {
         ErrorRecorder errors;
         KMovieCreationPtr maker(new KMovieCreation());
         maker->beginMovie(reference(destination), size, 0);
