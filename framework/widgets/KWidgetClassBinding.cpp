@@ -1,8 +1,18 @@
 #include "widgets/KWidgetClassBinding.h"
 
+#include "widgets/K3DEditValueControl.h"
+#include "widgets/KEditValueControl.h"
+#include "widgets/KLabelEditTextControl.h"
+#include "widgets/KLabelPopUpListControl.h"
+#include "widgets/KLabelSliderControl.h"
 #include "widgets/KToolsLibrary.h"
 
 // One line per built class, in the order of the library's rows.
 void bindWidgetClasses()
 {
+    KToolsLibrary::bindClass("K3DEditValueControl", &K3DEditValueControl::registerClass);
+    KToolsLibrary::bindClass("KEditValueControl", &KEditValueControl::registerClass);
+    KToolsLibrary::bindClass("KLabelEditTextControl", &KLabelEditTextControl::registerClass);
+    KToolsLibrary::bindClass("KLabelSliderControl", &KLabelSliderControl::registerClass);
+    KToolsLibrary::bindClass("KLabelPopUpListControl", &KLabelPopUpListControl::registerClass);
 }
