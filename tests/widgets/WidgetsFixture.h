@@ -97,8 +97,17 @@ public:
     }
     static void type(platform::WindowHandle h, const std::string& ascii)
     {
-        for (char c : ascii)
-            key(h, (c >= 'a' && c <= 'z') ? uint32_t(c - 'a' + 'A') : uint32_t(c), std::string(1, c));
+        for (char c : ascii) {
+            // Punctuation has keys of its own; its codes would be other keys.
+            uint32_t vk = (c >= 'a' && c <= 'z') ? uint32_t(c - 'a' + 'A') : uint32_t(c);
+            if (c == '.')
+                vk = 0xBE;
+            else if (c == '-')
+                vk = 0xBD;
+            else if (c == '+')
+                vk = 0xBB;
+            key(h, vk, std::string(1, c));
+        }
     }
     static std::string shown(KControl& C) { return platform::richEditShownText(getControlHWNDWin32(C)); }
 };
