@@ -76,6 +76,8 @@ double realOf(const KString& text)
 // An integer bound: the double truncated toward zero, within 32 bits.
 double integerBound(double bound) { return std::clamp(std::trunc(bound), -2147483648.0, 2147483647.0); }
 
+int32_t toInteger(double value) { return static_cast<int32_t>(std::clamp(value, -2147483648.0, 2147483647.0)); }
+
 }
 
 KEditValueControl::KEditValueControl()
@@ -133,12 +135,10 @@ double KEditValueControl::readField(Bounding Order)
 void KEditValueControl::store(double Value)
 {
     if (isInteger())
-        integerValue = static_cast<int32_t>(std::clamp(Value, -2147483648.0, 2147483647.0));
+        integerValue = toInteger(Value);
     else
         realValue = Value;
 }
-
-double KEditValueControl::storedValue() const { return isInteger() ? integerValue : realValue; }
 
 void KEditValueControl::showValue()
 {
@@ -251,9 +251,7 @@ bool KEditValueControl::handleFocusOut(KKeyEvent&)
     if (!edit.hasObject())
         return true;
     const double typed = readField(Bounding::MaximumFirst);
-    const double kept = storedValue();
-    if (isInteger() ? static_cast<int32_t>(std::clamp(typed, -2147483648.0, 2147483647.0)) != integerValue
-                    : typed != kept) {
+    if (isInteger() ? toInteger(typed) != integerValue : typed != realValue) {
         store(typed);
         showValue();
         postControlAction(kEntered);

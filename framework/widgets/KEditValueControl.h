@@ -74,7 +74,6 @@ private:
     double readField(Bounding Order);
     // Stores a bounded value of the current type.
     void store(double Value);
-    double storedValue() const;
     // The stored value in its normal form, all of it selected.
     void showValue();
 
