@@ -8,6 +8,7 @@
 #include "widgets/KBackgroundColorMenu.h"
 #include "widgets/KFontColorMenu.h"
 #include "widgets/KFontFaceMenu.h"
+#include "widgets/KFontSizeMenu.h"
 #include "widgets/KFontStyleMenu.h"
 #include "widgets/KFormatEvent.h"
 #include "widgets/KTextAlignmentMenu.h"
@@ -55,6 +56,8 @@ void FormatSamplerControls::make(KWindow& window, const KGraphicPoint& at)
     const auto word = [](const char* English) { return KToolsLibrary::translate(KString(English)); };
     KMenuPtr face(*new KFontFaceMenu());
     formatMenu->appendSubMenu(*face, word("Font"));
+    KMenuPtr size(*new KFontSizeMenu());
+    formatMenu->appendSubMenu(*size, word("Size"));
     KMenuPtr style(*new KFontStyleMenu());
     formatMenu->appendSubMenu(*style, word("Style"));
     KMenuPtr alignment(*new KTextAlignmentMenu());

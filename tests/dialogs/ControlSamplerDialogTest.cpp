@@ -76,7 +76,7 @@ TEST_F(ControlSamplerDialogTest, TheFormatMenusAndTheColourButtonReportIntoTheSt
     ASSERT_TRUE(status && format && colour);
 
     // Bold, in the style submenu of the Format button's menu.
-    KMenu& styles = format->getMenu().getItemAt(2).getSubMenu();
+    KMenu& styles = format->getMenu().getItemAt(3).getSubMenu();
     const uint32_t bold = static_cast<uint32_t>(styles.getItemAt(2).getNativeID());
     platform::setPopupMenuAnswerer([bold](platform::MenuHandle) { return bold; });
     click(*format);
