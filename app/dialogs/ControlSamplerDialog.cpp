@@ -145,7 +145,6 @@ void ControlSamplerDialog::makeControls()
     status->setText(KString("Nothing chosen yet."));
 
     addImageWidgetSamples(*this, 372);
-    formats.make(*this, { 450, 10 });
 }
 
 void ControlSamplerDialog::toggleStyle(uint32_t flag)
@@ -207,26 +206,11 @@ bool ControlSamplerDialog::doControlAction(KControlActionEvent& E)
         tell("Scroll bar at " + std::to_string(bar->getValue()));
         return true;
     }
-    std::string said;
-    if (kind == 4 && formats.describeAction(E, said)) {
-        tell(said);
-        return true;
-    }
     if (is(E, plain) && kind == 5) {
         tell(std::string("Entered: ") + (plain->getText().getText() ? plain->getText().getText() : ""));
         return true;
     }
     return KDialog::doControlAction(E);
-}
-
-bool ControlSamplerDialog::handleEvent(KEvent& E)
-{
-    std::string said;
-    if (!FormatSamplerControls::describeFormat(E, said))
-        return KDialog::handleEvent(E);
-    if (status.hasObject())
-        status->setText(KString(said.c_str()));
-    return true;
 }
 
 void ControlSamplerDialog::installMenu(KWindow& window)

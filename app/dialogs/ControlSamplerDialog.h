@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/dialogs/FormatSamplerControls.h"
 #include "controls/KEditFieldControl.h"
 #include "controls/KEditTextControl.h"
 #include "controls/KPagesControl.h"
@@ -26,8 +25,6 @@ public:
     ControlSamplerDialog();
     void open(OpenMode Mode) override;
     bool doControlAction(KControlActionEvent& E) override;
-    // Format events of the sampler's text-format menus are shown, not applied.
-    bool handleEvent(KEvent& E) override;
 
     // Puts a "Controls" menu with items opening this dialog and the widget
     // sampler modally into the installed menu bar (making one when there is
@@ -53,6 +50,5 @@ private:
     KSmallArrowsControlPtr arrows;
     KScrollBarControlPtr bar;
     KStaticTextNativeControlPtr status;
-    FormatSamplerControls formats;
     int32_t count = 0;
 };

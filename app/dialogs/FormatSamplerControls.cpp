@@ -68,7 +68,7 @@ void FormatSamplerControls::make(KWindow& window, const KGraphicPoint& at)
     formatMenu->appendSubMenu(*backgroundColor, word("Background Color"));
 
     formatButton.setObject(*new KPopUpMenuControl());
-    formatButton->setFrame(KGraphicRectangle(at.getX(), static_cast<int16_t>(at.getY() + 26), 90, 22));
+    formatButton->setFrame(KGraphicRectangle(static_cast<int16_t>(at.getX() + 90), at.getY(), 120, 22));
     formatButton->setTitle(KString("Format"));
     formatButton->showBorder(true);
     formatButton->setMenu(*formatMenu);

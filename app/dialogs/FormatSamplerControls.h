@@ -16,7 +16,7 @@ class KWindow;
 class FormatSamplerControls {
 public:
     // Adds a colour button with a palette menu at the point and a "Format"
-    // menu button below it.
+    // menu button beside it.
     void make(KWindow& window, const KGraphicPoint& at);
     bool isMade() const { return colorButton.hasObject(); }
 
