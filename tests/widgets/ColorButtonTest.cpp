@@ -123,6 +123,32 @@ TEST_F(ColorButtonTest, EachLookDrawsItsFramesAndFill)
     }
 }
 
+// The dotted focus frame runs round the fill only while the button holds
+// the keyboard focus.
+TEST_F(ColorButtonTest, TheFocusFrameRunsRoundTheFillWhileFocused)
+{
+    KColorButtonControl& C = button();
+    const KColor red(0xFFFF, 0, 0);
+    C.setColor(red);
+    getKeyboardManager().clearFocus();
+    C.draw();
+    pump();
+    auto edge = [&] {
+        std::vector<uint32_t> row;
+        for (int32_t x = 5; x < 15; ++x)
+            row.push_back(pixel(C, x, 5));
+        return row;
+    };
+    EXPECT_EQ(edge(), std::vector<uint32_t>(10, native(red)));
+    getKeyboardManager().setFocusElement(C);
+    C.draw();
+    pump();
+    const std::vector<uint32_t> focused = edge();
+    EXPECT_NE(focused, std::vector<uint32_t>(10, native(red)));
+    // Inside the frame the fill stays.
+    EXPECT_EQ(pixel(C, 10, 10), native(red));
+}
+
 TEST_F(ColorButtonTest, TheChooserStartsOnTheColourAndOnlyAConfirmationActs)
 {
     KColorButtonControl& C = button();
