@@ -1,6 +1,7 @@
 #include "TextMenusFixture.h"
 
 #include "kernel/win32/KFontServicesWin32.h"
+#include "platform/Input.h"
 #include "widgets/KCustomFontSizeDialog.h"
 #include "widgets/KFontSizeMenu.h"
 
@@ -108,6 +109,22 @@ TEST_F(FontSizeMenuTest, ACustomSizeIsBoundedAndReachesTheApplicationTwiceInQueu
         EXPECT_EQ(checkedTitles(*menu), c.checked);
         EXPECT_EQ(std::to_string(menu->getCustomSize()), c.sentSize);
     }
+}
+
+// Return in the dialog is its OK: the typed size is taken the same way.
+TEST_F(FontSizeMenuTest, ReturnInTheCustomSizeDialogTakesTheTypedSize)
+{
+    KFontSizeMenuPtr menu(new KFontSizeMenu());
+    choose(*menu, 12);
+    auto* custom = dynamic_cast<KCustomFontSizeDialog*>(frontDialog());
+    ASSERT_NE(custom, nullptr);
+    custom->getSizeEditor().getEditControl().setText(KString("30"));
+    platform::synthetic::sendKeyToFocus(true, platform::VK_RETURN);
+    platform::synthetic::sendKeyToFocus(false, platform::VK_RETURN);
+    pump();
+    EXPECT_EQ(frontDialog(), nullptr);
+    EXPECT_EQ(sent(), (std::vector<Sent> { { 8, "FontSize", "30", true }, { 8, "FontSize", "30", false } }));
+    EXPECT_EQ(menu->getCustomSize(), 30);
 }
 
 TEST_F(FontSizeMenuTest, CancellingTheCustomSizeSendsNothing)
