@@ -11,16 +11,25 @@ namespace {
 
 KSoundRecorderPtr theRecorder;
 
+// Whether the recording closed supports the program had open: only those
+// are opened again afterwards.
+bool supportsClosed = false;
+
 void closeMediaSupport()
 {
-    if (KMediaManager::hasMediaManager())
-        KMediaManager::getMediaManager().closeMediaSupport();
+    supportsClosed = false;
+    if (!KMediaManager::hasMediaManager())
+        return;
+    KMediaManager& manager = KMediaManager::getMediaManager();
+    supportsClosed = (manager.getOpenMediaSupport() & KMediaManager::SupportsOpen) != 0;
+    manager.closeMediaSupport();
 }
 
 void openMediaSupport()
 {
-    if (KMediaManager::hasMediaManager())
+    if (supportsClosed && KMediaManager::hasMediaManager())
         KMediaManager::getMediaManager().openMediaSupport();
+    supportsClosed = false;
 }
 
 }

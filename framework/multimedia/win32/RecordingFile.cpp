@@ -173,7 +173,7 @@ uint32_t recordingFileOpenForReading(const std::string& path, MultimediaFileHand
             std::memcpy(&tag, head, 2);
             if (tag != kWaveFormatPcm && (fmt.size < 18 || !readAll(*file, &extra, 2)))
                 result = kReadFailed;
-            else if (18u + extra > fmt.size)
+            else if (tag != kWaveFormatPcm && 18u + extra > fmt.size)
                 result = kNotWave; // more extra bytes than the chunk holds
         }
     }
