@@ -345,10 +345,10 @@ bool KSoundRecordDialog::keepAs(const KPath& destination)
     auto* result = new KFileReference(destination);
     KVariablePtr existing;
     if (getVariable(KString("Recorded Sound"), existing))
-        existing->attachObject(*result);
+        existing->setObject(*result);
     else {
         auto* variable = new KVariable();
-        variable->attachObject(*result);
+        variable->setObject(*result);
         setVariable(KString("Recorded Sound"), *variable);
     }
     removeRecording();
