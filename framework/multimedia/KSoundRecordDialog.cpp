@@ -121,7 +121,7 @@ void KSoundRecordDialog::open(OpenMode Mode)
     }
     // The recording goes to a file only this user can reach, with a name
     // nobody else can have chosen.
-    if (recordingPath.isEmpty()) {
+    if (recordingPath.isEmpty() || !KFileReference(recordingPath).doesExist()) {
         std::string folder;
         std::string path;
         platform::FileHandle handle = platform::kNoFile;
@@ -141,6 +141,15 @@ void KSoundRecordDialog::open(OpenMode Mode)
     KDialog::open(Mode);
     // The standard buttons exist only now.
     setButtons(true, false, false, true);
+}
+
+void KSoundRecordDialog::close()
+{
+    KThingPtr self(static_cast<KThing&>(*this));
+    stopEverything();
+    leaveIdleTasks();
+    removeRecording();
+    KDialog::close();
 }
 
 void KSoundRecordDialog::refreshTimeText()

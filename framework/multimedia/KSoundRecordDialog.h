@@ -63,6 +63,10 @@ public:
 #undef K_RECORD_DIALOG_MEMBER
 
     void open(OpenMode Mode) override;
+    // However the dialog closes (a button, its close box, a quit), the
+    // recording stops, the dialog leaves the idle tasks and the temporary
+    // file goes.
+    void close() override;
     void handleTimer(KTimer& T) override;
     void idle() override;
     bool doControlAction(KControlActionEvent& E) override;

@@ -300,22 +300,41 @@ TEST_F(SoundRecordDialogTest, OKWithoutARecordingClosesAsCancel)
     EXPECT_FALSE(listed(D));
 }
 
-TEST_F(SoundRecordDialogTest, OpenedAndCancelledLeavesNothingBehind)
+TEST_F(SoundRecordDialogTest, ClosedWithoutKeepingLeavesNothingBehind)
 {
-    KSoundRecordDialog& D = makeDialog();
-    bool madeWhileOpen = false;
-    script({ { [&] { return D.isOpen(); },
-               [&] {
-                   madeWhileOpen = std::filesystem::exists(temporary(D));
-                   press(D.getCancelButton());
-               } } });
-    EXPECT_EQ(D.runModal(OpenAndShow), KDialog::CancelResult);
-    EXPECT_TRUE(madeWhileOpen);
-    const std::filesystem::path temp = temporary(D);
-    EXPECT_FALSE(std::filesystem::exists(temp));
-    // Private to this user, with the recording extension.
-    EXPECT_EQ(temp.extension(), ".wav");
-    EXPECT_FALSE(listed(D));
+    struct Case {
+        const char* what;
+        bool recording;
+        bool byCancel;
+    };
+    for (const Case& c : { Case{ "cancelled", false, true }, Case{ "closed by other means", false, false },
+                           Case{ "closed while recording", true, false } }) {
+        SCOPED_TRACE(c.what);
+        Watchdog watchdog(10000);
+        KSoundRecordDialog& D = makeDialog();
+        bool madeWhileOpen = false;
+        std::vector<Steps::Step> steps;
+        if (c.recording)
+            steps.push_back({ [&] { return D.isOpen(); }, [&] { press(D.getRecordButton()); } });
+        steps.push_back({ [&] { return D.isOpen() && recorder().isRecording() == c.recording; },
+                          [&] {
+                              madeWhileOpen = std::filesystem::exists(temporary(D));
+                              if (c.byCancel)
+                                  press(D.getCancelButton());
+                              else
+                                  D.close();
+                          } });
+        script(steps);
+        EXPECT_EQ(D.runModal(OpenAndShow), c.byCancel ? KDialog::CancelResult : KDialog::NoResult);
+        EXPECT_TRUE(madeWhileOpen);
+        const std::filesystem::path temp = temporary(D);
+        EXPECT_FALSE(std::filesystem::exists(temp));
+        // Private to this user, with the recording extension.
+        EXPECT_EQ(temp.extension(), ".wav");
+        EXPECT_FALSE(listed(D));
+        EXPECT_FALSE(recorder().isRecording());
+        EXPECT_TRUE((KMediaManager::getMediaManager().getOpenMediaSupport() & KMediaManager::SupportsOpen) != 0);
+    }
 }
 
 TEST_F(SoundRecordDialogTest, ALossyRecordingIsToldToTheUser)
