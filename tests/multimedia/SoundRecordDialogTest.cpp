@@ -381,4 +381,32 @@ TEST_F(SoundRecordDialogTest, AHostileNameIsRefusedAndTheRecordingStays)
     EXPECT_FALSE(std::filesystem::exists(folder / "Escaped.wav"));
 }
 
+TEST_F(SoundRecordDialogTest, AnyPopUpListActionIsHandledAndTheFormatListSetsTheFormat)
+{
+    KSoundRecordDialog& D = makeDialog();
+    D.open(OpenAndShow);
+    pump();
+    auto* formats = new KPopUpListControl();
+    D.setFormatList(*formats);
+    for (const char* item : { "Stereo, CD Quality, 44KHz", "Mono, CD Quality, 44KHz", "Stereo, Best Quality, 22KHz" }) {
+        KString text(item);
+        formats->appendItem(text);
+    }
+    formats->selectItem(3L);
+    KControlPtr stray(*new KPopUpListControl());
+    struct Case {
+        const char* what;
+        KControl* list;
+    };
+    for (const Case& c : { Case{ "the format list", formats }, Case{ "a list of no role", &static_cast<KControl&>(stray.getObject()) } }) {
+        SCOPED_TRACE(c.what);
+        KControlActionEvent E;
+        E.setType(KInteractiveElement::PressEnded);
+        E.setControl(*c.list);
+        EXPECT_TRUE(D.doControlAction(E));
+    }
+    EXPECT_EQ(recorder().getFormat(), 2u) << "the list counts from 1";
+    D.close();
+}
+
 }
