@@ -149,6 +149,12 @@ void KSoundRecordDialog::close()
     stopEverything();
     leaveIdleTasks();
     removeRecording();
+    // The timer holds the dialog as its target: kept, the two would keep
+    // each other alive. The next open makes a new one.
+    if (timer.hasObject()) {
+        timer->stop();
+        resetTimer();
+    }
     KDialog::close();
 }
 

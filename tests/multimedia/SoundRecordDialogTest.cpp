@@ -277,15 +277,17 @@ TEST_F(SoundRecordDialogTest, AStartThatFailedLeavesTheOpenedStateAndSaysSo)
     platform::setSoundCaptureRefusal(SoundCaptureRefusal::Open);
     KSoundRecordDialog& D = makeDialog();
     std::string after;
+    bool counting = true;
     script({ { [&] { return D.isOpen(); }, [&] { press(D.getRecordButton()); } },
              { [&] { return !boxes.boxes().empty(); },
                [&] {
                    after = buttons(D);
+                   counting = D.getTimer().isRunning();
                    press(D.getCancelButton());
                } } });
     EXPECT_EQ(D.runModal(OpenAndShow), KDialog::CancelResult);
     EXPECT_EQ(after, kOpened);
-    EXPECT_FALSE(D.getTimer().isRunning());
+    EXPECT_FALSE(counting);
     EXPECT_TRUE((KMediaManager::getMediaManager().getOpenMediaSupport() & KMediaManager::SupportsOpen) != 0);
 }
 
