@@ -71,6 +71,15 @@ TEST_F(SoundRecordDialogTest, ButtonsFollowTheStatesByRealClicks)
     std::string afterFirstSecond;
     std::string atSecondStart;
     auto note = [&] { seen.push_back(buttons(D)); };
+    // A press reaching a button that is not offered does nothing.
+    auto forge = [&](KControl& button) {
+        KControlActionEvent E;
+        E.setType(KInteractiveElement::PressEnded);
+        E.setControl(button);
+        return D.doControlAction(E);
+    };
+    bool playedWhileRecording = false;
+    bool recordedWhilePlaying = false;
     Steps& steps = script({
         { [&] { return D.isOpen(); },
           [&] {
@@ -81,6 +90,8 @@ TEST_F(SoundRecordDialogTest, ButtonsFollowTheStatesByRealClicks)
         { [&] { return recorder().isRecording() && D.getElapsed() >= 1000; },
           [&] {
               note();
+              forge(D.getPlayButton());
+              playedWhileRecording = D.hasSound();
               afterFirstSecond = text(D.getTimeText().getText());
               press(D.getStopButton());
           } },
@@ -89,7 +100,12 @@ TEST_F(SoundRecordDialogTest, ButtonsFollowTheStatesByRealClicks)
               note();
               press(D.getPlayButton());
           } },
-        { [&] { return D.hasSound(); }, [&] { note(); } },
+        { [&] { return D.hasSound(); },
+          [&] {
+              note();
+              forge(D.getRecordButton());
+              recordedWhilePlaying = recorder().isRecording();
+          } },
         // The playback ends by itself; the idle pass gives the buttons back.
         { [&] { return !D.hasSound(); },
           [&] {
@@ -113,6 +129,8 @@ TEST_F(SoundRecordDialogTest, ButtonsFollowTheStatesByRealClicks)
     EXPECT_EQ(D.runModal(OpenAndShow), KDialog::CancelResult);
     EXPECT_TRUE(steps.done());
     EXPECT_EQ(seen, (std::vector<std::string>{ kOpened, kRecording, kStopped, kPlaying, kStopped, kStopped }));
+    EXPECT_FALSE(playedWhileRecording);
+    EXPECT_FALSE(recordedWhilePlaying);
     EXPECT_EQ(before, "00:00:00");
     EXPECT_EQ(afterFirstSecond, "00:00:01");
     EXPECT_EQ(atSecondStart, "00:00:01");
