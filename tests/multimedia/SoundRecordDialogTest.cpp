@@ -3,6 +3,7 @@
 #include "core/KVariable.h"
 
 #include <csignal>
+#include <fstream>
 #include <sys/resource.h>
 
 namespace {
@@ -245,10 +246,16 @@ TEST_F(SoundRecordDialogTest, AFailedCopyIsReportedAndKeepsTheRecording)
         std::filesystem::path destination;
     };
     wavebytes::writeFile(folder / "plain-file", wavebytes::Bytes{ 1 });
+    // A folder that refuses new files even to the superuser.
+    const std::filesystem::path readOnly = "/sys/kernel";
+    const bool refuses = !std::ofstream(readOnly / "kelvaro-probe");
     for (const Case& c : { Case{ "missing folder", false, folder / "gone" },
                            Case{ "a file for a folder", false, folder / "plain-file" },
+                           Case{ "a read-only folder", false, readOnly },
                            Case{ "full disk", true, media() } }) {
         SCOPED_TRACE(c.what);
+        if (c.destination == readOnly && !refuses)
+            continue;
         Watchdog watchdog(20000);
         ErrorRecorder errors;
         KSoundRecordDialog& D = makeDialog();
@@ -284,7 +291,7 @@ TEST_F(SoundRecordDialogTest, AFailedCopyIsReportedAndKeepsTheRecording)
         EXPECT_TRUE(kept);
         EXPECT_TRUE(stillOpen);
         EXPECT_TRUE(handedOver(D).empty());
-        EXPECT_FALSE(std::filesystem::exists(media() / "Sound.wav"));
+        EXPECT_FALSE(std::filesystem::exists(c.destination / "Sound.wav"));
     }
 }
 
