@@ -139,6 +139,11 @@ void KSoundRecordDialog::open(OpenMode Mode)
         idleListed = true;
     }
     KDialog::open(Mode);
+    if (!isOpen()) {
+        // No window could be made: nothing of the dialog may stay behind.
+        close();
+        return;
+    }
     // The standard buttons exist only now.
     setButtons(true, false, false, true);
 }
