@@ -44,7 +44,13 @@ void TapeMediaFile::setQuestion(Question Q) { question = Q; }
 
 KString TapeMediaFile::getMediaName(const KFileReference& File)
 {
-    const KString whole = File.getPath().getName();
+    // The file name and extension only: a path naming a folder has none.
+    const KPath& path = File.getPath();
+    KString whole = path.getFileName();
+    if (!path.getExtension().isEmpty()) {
+        whole += ".";
+        whole += path.getExtension();
+    }
     const char* text = whole.getText() ? whole.getText() : "";
     int32_t start = 0;
     for (int32_t i = 0; i < whole.getLength(); ++i)
