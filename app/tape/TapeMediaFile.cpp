@@ -86,6 +86,9 @@ bool TapeMediaFile::findInFolder(const KPath& Folder, const KString& Name, KPath
         return true;
     }
     KDirectory folder(Folder);
+    // A listing of a path over the system's limit would be fatal.
+    if (folder.getNativeText().size() > platform::kMaxPathLength)
+        return false;
     const KBag files = folder.getFiles(kContentFiles);
     for (int32_t i = 0; i < files.getSize(); ++i) {
         const auto& entry = static_cast<const KFileReference&>(files.getAt(i));

@@ -261,3 +261,15 @@ TEST_F(MediaFilesTest, NamesAreCollectedMatchedAndReplacedByKind)
     EXPECT_EQ(coloured->getImageFile().getPath(), replacement);
     EXPECT_FALSE(image->replaceFileReference(nativePath(media / "Cover.BMP"), replacement));
 }
+
+// A Media folder whose path is over the system's limit holds nothing.
+TEST_F(MediaFilesTest, AMediaFolderOverThePathLimitIsSearchedWithoutFailing)
+{
+    KPath deep = nativePath(media.string() + "/");
+    for (int i = 0; i < 60; ++i)
+        deep.appendDirectory(KString(std::string(100, char('a' + i % 26)).c_str()));
+    TumbalImagePtr image = imageWith(windowsPath("C:\\Pic.BMP"));
+    KPath none;
+    EXPECT_FALSE(image->locateMediaFiles(deep, none));
+    EXPECT_EQ(question.candidates.size(), 1u);
+}
