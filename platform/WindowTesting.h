@@ -42,6 +42,9 @@ void sendClose(WindowHandle window);
 // Files (local paths, UTF-8) dropped at a client point.
 void sendDrop(WindowHandle window, const std::vector<std::string>& paths, int32_t x, int32_t y);
 
+// The desktop activating a top-level window, as a click on it does.
+void sendActivate(WindowHandle window);
+
 // The program becoming the active one, or not.
 void sendApplicationActive(bool active);
 

@@ -75,6 +75,9 @@ void KTimerManager::idle()
                 target->handleTimer(t);
             if (t.getRepeat() == 1)
                 t.rearm();
+            // The handler may have stopped t or others: step on only past t
+            // itself, so the timer that moved into its place is not skipped.
+            kept = i < timers.getSize() && &timerAt(i) == &t;
         }
         if (kept)
             ++i;

@@ -2,11 +2,13 @@
 
 class KApplication;
 
-// The libraries both programs make, in their order: the multimedia library,
-// then the speech extras. The application's constructor registers their
-// classes; the start-up makes them, opens the sound, movie and speech
-// supports and tells both the application's language; the quit releases
-// them in the same order.
+// The libraries both programs make: the widget library first, then the
+// multimedia library and the speech extras. The application's constructor
+// registers their classes in that order, after the framework's; the
+// start-up makes them in that order, opens the sound, movie and speech
+// supports and tells all three the application's language; the quit
+// releases the multimedia library, then the widget library, then the
+// speech extras.
 void registerLibraryClasses();
 void startLibraries(KApplication& Application);
 void endLibraries();

@@ -8,6 +8,7 @@
 #include "ui/KMenuClassBinding.h"
 #include "ui/KUiElementRouting.h"
 #include "ui/KWindowClassBinding.h"
+#include "widgets/KWidgetClassBinding.h"
 
 void bindFrameworkLayers()
 {
@@ -17,6 +18,7 @@ void bindFrameworkLayers()
     bindWindowClasses();
     bindDialogClasses();
     bindControlClasses();
+    bindWidgetClasses();
     installNativeControlsWin32();
     // Elements and layers answer the kernel before any window exists.
     installElementRouting();

@@ -141,6 +141,24 @@ void stackBelow(WindowRecord& record, WindowRecord& above)
     }
 }
 
+// The front visible and enabled top-level window owned, directly or through
+// others, by the given one.
+WindowRecord* frontOwnedWindow(const WindowRecord& owner)
+{
+    for (uintptr_t id : registry().stacking) {
+        WindowRecord* r = findWindow(reinterpret_cast<WindowHandle>(id));
+        if (!r || r == &owner || !r->enabled || !r->widget || r->widget->isHidden())
+            continue;
+        for (WindowRecord* o = topLevelOf(findWindow(r->parent)); o; o = topLevelOf(findWindow(o->parent))) {
+            if (o == &owner)
+                return r;
+            if (o == r)
+                break;
+        }
+    }
+    return nullptr;
+}
+
 }
 
 std::vector<WindowRecord*> allWindows()
@@ -290,6 +308,16 @@ bool NativeWidget::event(QEvent* event)
         sendMessage(h, WM_CLOSE, 0, 0);
         return true;
     case QEvent::WindowActivate:
+        // A window blocked by its dialog passes the activation on, so the
+        // dialog keeps the keys (Return, Escape) a click on the owner
+        // would otherwise send nowhere.
+        if (!record_->isChild() && !record_->enabled) {
+            if (WindowRecord* owned = frontOwnedWindow(*record_)) {
+                stackAtFront(*owned, true);
+                setActiveWindow(owned->handle());
+                return QWidget::event(event);
+            }
+        }
         // The desktop raised the window it activated.
         stackAtFront(*record_, false);
         if (!record_->isChild() && registry().active != h) {

@@ -186,6 +186,15 @@ void sendDrop(WindowHandle window, const std::vector<std::string>& paths, int32_
     QApplication::sendEvent(w, &event);
 }
 
+void sendActivate(WindowHandle window)
+{
+    QWidget* w = widgetOf(window);
+    if (!w)
+        return;
+    QEvent event(QEvent::WindowActivate);
+    QApplication::sendEvent(w, &event);
+}
+
 void sendApplicationActive(bool active)
 {
     setApplicationActive(active);

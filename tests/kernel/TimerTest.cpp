@@ -335,6 +335,51 @@ TEST_F(TimerTest, PassFiresInListOrderAndReachesTimersStartedDuringIt)
         t->resetTarget();
 }
 
+// Stopping timers from a handler shifts the list under the pass: every
+// timer still listed and due fires once, none is skipped or fired twice.
+TEST_F(TimerTest, HandlerStoppingTimersSkipsNoneOfTheRest)
+{
+    struct Case {
+        const char* name;
+        int stopper; // whose handler stops
+        int stopped; // which timer it stops
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        { "itself", 0, 0, { 0, 1, 2 } },
+        { "an earlier one", 1, 0, { 0, 1, 2 } },
+        { "a later one", 0, 1, { 0, 2 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KThingPtr holder(new Target());
+        Target& target = static_cast<Target&>(holder.getObject());
+        KTimerPtr timers[3] = { KTimerPtr(new KTimer()), KTimerPtr(new KTimer()), KTimerPtr(new KTimer()) };
+        for (KTimerPtr& t : timers) {
+            t->setTarget(target);
+            t->setPeriod(0);
+            t->setRepeat(1);
+            t->start();
+        }
+        target.action = [&](KTimer& t) {
+            if (&t == timers[c.stopper].getObjectPointer())
+                timers[c.stopped]->stop();
+        };
+        fakeNow += 1;
+        manager().idle();
+        std::vector<int> fired;
+        for (KTimer* t : target.fired)
+            for (int k = 0; k < 3; ++k)
+                if (t == timers[k].getObjectPointer())
+                    fired.push_back(k);
+        EXPECT_EQ(fired, c.expected);
+        for (KTimerPtr& t : timers) {
+            t->stop();
+            t->resetTarget();
+        }
+    }
+}
+
 TEST_F(TimerTest, HandlerDroppingTheLastReferenceDestroysTheTimerAfterItsStep)
 {
     KThingPtr holder(new Target());

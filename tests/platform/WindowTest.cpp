@@ -309,6 +309,46 @@ TEST_F(WindowTest, ActivationTellsBothWindows)
     EXPECT_EQ(seen, (std::vector<std::pair<WindowHandle, WParam>>{{a, WA_INACTIVE}, {b, WA_ACTIVE}}));
 }
 
+// A click on a window its dialog blocks activates the dialog: the keys
+// then reach the dialog, not a window that takes none.
+TEST_F(WindowTest, ActivatingABlockedOwnerActivatesItsFrontDialog)
+{
+    struct Case {
+        const char* name;
+        bool ownerEnabled;
+        bool dialogShown;
+        bool dialogWins;
+    };
+    const Case cases[] = {
+        { "blocked owner, dialog shown", false, true, true },
+        { "enabled owner", true, true, false },
+        { "blocked owner, dialog hidden", false, false, false },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        WindowHandle owner = make(0, 0, 80, 80);
+        WindowCreation c;
+        c.className = kClass;
+        c.style = WS_POPUP | (k.dialogShown ? WS_VISIBLE : 0);
+        c.width = c.height = 30;
+        c.parent = owner;
+        WindowHandle dialog = createWindow(c);
+        ASSERT_NE(dialog, nullptr);
+        WindowHandle other = make(100, 0, 40, 40);
+        setActiveWindow(other);
+        enableWindow(owner, k.ownerEnabled);
+        log().clear();
+        synthetic::sendActivate(owner);
+        EXPECT_EQ(getActiveWindow(), k.dialogWins ? dialog : owner);
+        bool ownerTold = false;
+        for (const auto& l : log())
+            ownerTold = ownerTold || (l.window == owner && l.message == WM_ACTIVATE && loWord(l.wParam) != WA_INACTIVE);
+        EXPECT_EQ(ownerTold, !k.dialogWins);
+        destroyWindow(other);
+        destroyWindow(owner);
+    }
+}
+
 TEST_F(WindowTest, ApplicationActivationIsAnnouncedOncePerChange)
 {
     WindowHandle w = make();
