@@ -8,6 +8,7 @@
 #include "kernel/KNativeOS.h"
 #include "platform/FileSystem.h"
 #include "ui/KDialogHandler.h"
+#include "widgets/KToolsLibrary.h"
 
 K_DEFINE_CLASS(KFindMissingFileDialog)
 
@@ -27,7 +28,6 @@ constexpr int32_t kWindowsCharacters = 2;
 
 // Shared by every dialog of the run; set by each accepted file.
 KDirectoryPtr lastFoundDirectory;
-KLocalizerPtr words;
 
 template <class P> bool is(const KControlActionEvent& E, const P& Control)
 {
@@ -48,20 +48,8 @@ KFindMissingFileDialog::KFindMissingFileDialog()
 
 KFindMissingFileDialog::~KFindMissingFileDialog() = default;
 
-KString KFindMissingFileDialog::translate(const char* English)
-{
-    if (!words.hasObject())
-        return KString(English);
-    return words->translate(KString(English));
-}
-
-void KFindMissingFileDialog::setLocalizer(KLocalizer* L)
-{
-    if (L)
-        words.setObject(*L);
-    else
-        words.releaseObject();
-}
+// The library's words; building the dialog before the library is fatal.
+KString KFindMissingFileDialog::translate(const char* English) { return KToolsLibrary::translate(KString(English)); }
 
 void KFindMissingFileDialog::addLocalizedStrings(KLocalizer& L)
 {

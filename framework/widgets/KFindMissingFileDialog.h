@@ -37,8 +37,6 @@ public:
     // The dialog's seven rows, into the columns of "Français", "Italiano"
     // and "Deutsch" that the localiser already has.
     static void addLocalizedStrings(KLocalizer& L);
-    // The localiser the dialog's words come from; English keys without one.
-    static void setLocalizer(KLocalizer* L);
 
     // The longest stored path that can name a file here.
     static bool isUsablePath(const KFileReference& R);

@@ -7,6 +7,7 @@
 #include "support/MessageBoxAnswerer.h"
 #include "ui/KDialogHandler.h"
 #include "widgets/KFindMissingFileDialog.h"
+#include "widgets/KToolsLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@ protected:
     FindMissingFileDialogTest()
     {
         KDialogHandler::createDialogHandler();
+        KToolsLibrary::createToolsLibrary();
         root = fs::temp_directory_path() / ("missing-file-" + std::to_string(::getpid()));
         fs::remove_all(root);
         for (const char* folder : { "project/Media", "elsewhere", "other" })
@@ -36,7 +38,7 @@ protected:
     }
     ~FindMissingFileDialogTest() override
     {
-        KFindMissingFileDialog::setLocalizer(nullptr);
+        KToolsLibrary::destroyToolsLibrary();
         KDialogHandler::destroyDialogHandler();
         fs::remove_all(root);
     }
@@ -278,11 +280,7 @@ TEST_F(FindMissingFileDialogTest, TheCursorShownBeforeIsBackAfterClosing)
 
 TEST_F(FindMissingFileDialogTest, LaysOutItsControlsAndSpeaksTheChosenLanguage)
 {
-    KLocalizerPtr words(new KLocalizer());
-    for (const char* language : { "Fran\xE7" "ais", "Italiano", "Deutsch" })
-        words->addLanguage(KString(language, 2));
-    KFindMissingFileDialog::addLocalizedStrings(*words);
-    KFindMissingFileDialog::setLocalizer(words.getObjectPointer());
+    KLocalizer& words = KToolsLibrary::getToolsLibrary().getLocalizer();
     struct Case {
         const char* language;
         const char* title;
@@ -296,7 +294,7 @@ TEST_F(FindMissingFileDialogTest, LaysOutItsControlsAndSpeaksTheChosenLanguage)
         { "Fran\xE7" "ais", "Chercher fichier manquant", "Chercher...", "Ignorer", "Ignorer le tout" },
     };
     for (const Case& c : cases) {
-        words->setLanguage(KString(c.language, 2));
+        words.setLanguage(KString(c.language, 2));
         KFindMissingFileDialog& D = makeDialog(root / "project" / "Media" / "Pic.png");
         D.open(OpenAndShow);
         pump();
