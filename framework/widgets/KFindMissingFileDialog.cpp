@@ -137,7 +137,11 @@ void KFindMissingFileDialog::open(OpenMode)
         // Only a plain entry name may be joined to the folder: a stored
         // name must not lead the user to another file.
         const KPath& expected = fileReference->getPath();
-        KString name = expected.getName();
+        KString name = expected.getFileName();
+        if (!expected.getExtension().isEmpty()) {
+            name += ".";
+            name += expected.getExtension();
+        }
         if (lastFoundDirectory.hasObject() && KFileSystem::isSafeName(name)) {
             KPath candidatePath(lastFoundDirectory->getPath());
             candidatePath.setFileName(expected.getFileName());

@@ -38,7 +38,8 @@ public:
     // and "Deutsch" that the localiser already has.
     static void addLocalizedStrings(KLocalizer& L);
 
-    // The longest stored path that can name a file here.
+    // Whether the path is within the system's length limit; a longer one
+    // names no file here.
     static bool isUsablePath(const KFileReference& R);
 
 private:
