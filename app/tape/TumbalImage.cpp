@@ -134,10 +134,13 @@ KAlphaImagePtr TumbalImage::loadPicture() const
     return picture;
 }
 
-KImagePtr TumbalImage::makeMask(int32_t& Mode) const
+// A plain copy of the picture as loaded, made into the mask: the file is
+// decoded once per draw.
+KImagePtr TumbalImage::makeMask(KAlphaImage& Picture, int32_t& Mode) const
 {
     KImagePtr mask(new KImage());
-    mask->createFromFile(imageFile);
+    mask->create(Picture.getSize());
+    Picture.KImage::draw(mask->getGraphicDevice(), KGraphicPoint(0, 0));
     const auto level = static_cast<uint16_t>(std::clamp(threshold, int32_t(0), kOnlyPureWhite));
     if (blurFilter) {
         mask->makeBlurredThresholdMask(level);
@@ -149,11 +152,16 @@ KImagePtr TumbalImage::makeMask(int32_t& Mode) const
     return mask;
 }
 
-void TumbalImage::drawPrepared(KAlphaImage& Picture, KGraphicDevice& Device, const KGraphicRectangle& R) const
+// The mask is made before the picture is inverted: it follows the file.
+void TumbalImage::drawPrepared(KAlphaImage& Picture, KGraphicDevice& Device, const KGraphicRectangle& R, bool Inverted) const
 {
-    if (transparentWhite) {
-        int32_t mode = 0;
-        KImagePtr mask = makeMask(mode);
+    KImagePtr mask;
+    int32_t mode = 0;
+    if (transparentWhite)
+        mask = makeMask(Picture, mode);
+    if (Inverted)
+        Picture.fill();
+    if (mask.hasObject()) {
         Picture.setAlphaMode(mode);
         Picture.setMaskImage(*mask);
     }
@@ -225,8 +233,7 @@ void TumbalImage::drawHighlight(KGraphicDevice& Device, const KGraphicRectangle&
         drawBox(Device, r, KColor(kColorBlack), KColor(kColorWhite));
         return;
     }
-    picture->fill();
-    drawPrepared(*picture, Device, r);
+    drawPrepared(*picture, Device, r, true);
 }
 
 void TumbalImage::drawMask(KGraphicDevice& Device, const KGraphicRectangle& Source, const KGraphicRectangle& Destination)
@@ -237,20 +244,20 @@ void TumbalImage::drawMask(KGraphicDevice& Device, const KGraphicRectangle& Sour
         return;
     }
     KAlphaImagePtr picture = loadPicture();
-    if (flipHorizontal)
-        picture->flipHorizontal();
-    if (flipVertical)
-        picture->flipVertical();
     if (isEmpty(*picture) || !transparentWhite) {
         Device.paintRectangle(r, KColor(kColorBlack));
         return;
     }
     int32_t mode = 0;
-    KImagePtr mask = makeMask(mode);
-    if (flipHorizontal)
+    KImagePtr mask = makeMask(*picture, mode);
+    if (flipHorizontal) {
+        picture->flipHorizontal();
         mask->flipHorizontal();
-    if (flipVertical)
+    }
+    if (flipVertical) {
+        picture->flipVertical();
         mask->flipVertical();
+    }
     // The picture becomes its own mask: black where it is opaque.
     mask->draw(picture->getGraphicDevice(), KGraphicPoint(0, 0));
     picture->setAlphaMode(mode);

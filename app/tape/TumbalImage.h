@@ -58,9 +58,10 @@ private:
     // The picture as loaded, empty when the file gives none.
     KAlphaImagePtr loadPicture() const;
     // The transparency mask of the picture, with the alpha mode it needs.
-    KImagePtr makeMask(int32_t& Mode) const;
-    // Draws Picture stretched into R with the options; false for an empty one.
-    void drawPrepared(KAlphaImage& Picture, KGraphicDevice& Device, const KGraphicRectangle& R) const;
+    KImagePtr makeMask(KAlphaImage& Picture, int32_t& Mode) const;
+    // Draws Picture stretched into R with the options, Inverted for the
+    // highlight.
+    void drawPrepared(KAlphaImage& Picture, KGraphicDevice& Device, const KGraphicRectangle& R, bool Inverted = false) const;
     static void drawBox(KGraphicDevice& Device, KGraphicRectangle R, const KColor& Outer, const KColor& Inner);
 
     KFileReference imageFile;
