@@ -160,48 +160,43 @@ int main()
         StrokePtr s = strokeAt(i, 30);
         tape->insertTapeObject(*s);
     }
-    tape->start(0);
-    fakeNow += 1;
-    std::vector<double> perTick;
-    while (tape->isPlaying() && perTick.size() < 100000) {
-        fakeNow += 20;
-        auto t0 = Clock::now();
-        KTimerManager::getTimerManager().idle();
-        perTick.push_back(ms(Clock::now() - t0));
-    }
-    double sum = 0, worst = 0;
-    for (double v : perTick) {
-        sum += v;
-        worst = std::max(worst, v);
-    }
-    std::printf("200 strokes: %zu ticks, mean %.3f ms (%.2f %% of 20 ms), worst %.3f ms (%.1f %%)\n", perTick.size(),
-        sum / double(perTick.size()), 100 * sum / double(perTick.size()) / 20, worst, 100 * worst / 20);
+    // Plays the tape through, every tick timed.
+    auto play = [&](const char* label) {
+        tape->start(0);
+        fakeNow += 1;
+        std::vector<double> perTick;
+        while (tape->isPlaying() && perTick.size() < 100000) {
+            fakeNow += 20;
+            auto t0 = Clock::now();
+            KTimerManager::getTimerManager().idle();
+            perTick.push_back(ms(Clock::now() - t0));
+        }
+        double sum = 0;
+        for (double v : perTick)
+            sum += v;
+        std::sort(perTick.begin(), perTick.end());
+        const size_t over = size_t(std::count_if(perTick.begin(), perTick.end(), [](double v) { return v > 20; }));
+        const double mean = sum / double(perTick.size());
+        std::printf("%s: %zu ticks, mean %.3f ms (%.2f %% of 20 ms), median %.3f ms, worst %.3f ms (%.1f %%),"
+                    " %zu ticks over 20 ms\n",
+            label, perTick.size(), mean, 100 * mean / 20, perTick[perTick.size() / 2], perTick.back(),
+            100 * perTick.back() / 20, over);
+    };
+    play("200 strokes");
 
     // 200 pictures of 320 x 240, half of them with white transparent.
     tape->clear();
     for (int i = 0; i < 200; ++i)
         tape->insertTapeObject(*imageAt(i, picture));
-    tape->start(0);
-    fakeNow += 1;
-    perTick.clear();
-    while (tape->isPlaying() && perTick.size() < 100000) {
-        fakeNow += 20;
-        auto t0 = Clock::now();
-        KTimerManager::getTimerManager().idle();
-        perTick.push_back(ms(Clock::now() - t0));
+    play("200 pictures");
+
+    // Both kinds in turn, as a story has them.
+    tape->clear();
+    for (int i = 0; i < 200; ++i) {
+        tape->insertTapeObject(*strokeAt(i, 30));
+        tape->insertTapeObject(*imageAt(i, picture));
     }
-    sum = 0;
-    worst = 0;
-    for (double v : perTick) {
-        sum += v;
-        worst = std::max(worst, v);
-    }
-    std::sort(perTick.begin(), perTick.end());
-    const size_t over = size_t(std::count_if(perTick.begin(), perTick.end(), [](double v) { return v > 20; }));
-    std::printf("200 pictures: %zu ticks, mean %.3f ms (%.2f %% of 20 ms), median %.3f ms, worst %.3f ms (%.1f %%),"
-                " second worst %.3f ms, %zu ticks over 20 ms\n",
-        perTick.size(), sum / double(perTick.size()), 100 * sum / double(perTick.size()) / 20,
-        perTick[perTick.size() / 2], worst, 100 * worst / 20, perTick[perTick.size() - 2], over);
+    play("200 strokes and 200 pictures");
     platform::setTickSource(nullptr);
     tape->clearSpriteSystem();
     KTimerManager::destroyTimerManager();
