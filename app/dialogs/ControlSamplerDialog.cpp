@@ -1,4 +1,7 @@
 #include "app/dialogs/ControlSamplerDialog.h"
+#include "app/dialogs/WidgetSamplerDialog.h"
+
+#include "app/dialogs/ImageWidgetSamples.h"
 
 #include "controls/KCheckBoxControl.h"
 #include "controls/KControlActionEvent.h"
@@ -140,6 +143,8 @@ void ControlSamplerDialog::makeControls()
     bar.setObject(add(new KScrollBarControl(), { 350, 256, 190, 16 }));
     status.setObject(add(new KStaticTextNativeControl(), { 350, 282, 190, 80 }));
     status->setText(KString("Nothing chosen yet."));
+
+    addImageWidgetSamples(*this, 372);
 }
 
 void ControlSamplerDialog::toggleStyle(uint32_t flag)
@@ -216,6 +221,7 @@ void ControlSamplerDialog::installMenu(KWindow& window)
     KMenuPtr controls(*new KMenu());
     KMenuItemPtr item(*new OpenSamplerItem());
     controls->appendItem(*item);
+    WidgetSamplerDialog::appendMenuItem(*controls);
     KMenuBarPtr bar;
     if (manager.getMenuBar(bar)) {
         bar->append(*controls, KString("Controls"));

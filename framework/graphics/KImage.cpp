@@ -14,6 +14,7 @@
 #include "platform/Bitmap.h"
 #include "platform/GraphicDevice.h"
 #include "platform/ImageKit.h"
+#include "platform/Resources.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -227,11 +228,12 @@ void KImage::createFromResource(int16_t ResourceID, const KGraphicSize& Size)
         KGraphicRectangle(0, 0, Size.getWidth(), Size.getHeight()));
 }
 
-// The program carries no bitmap or icon resources on this platform, so every
-// number names none: the image is left without a picture.
-void KImage::createFromResource(int16_t)
+// The pictures built into the program, by number; a number it carries no
+// picture for leaves the image without one.
+void KImage::createFromResource(int16_t ResourceID)
 {
     disposeNativeImage();
+    adoptBitmap(platform::loadPictureResource(ResourceID).release());
     compactNativeImage();
 }
 

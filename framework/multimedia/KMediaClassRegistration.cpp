@@ -5,6 +5,7 @@
 #include "multimedia/KMediaFeedbackEvent.h"
 #include "multimedia/KMediaManager.h"
 #include "multimedia/KMovie.h"
+#include "multimedia/KMovieCreation.h"
 #include "multimedia/KMovieSupport.h"
 #include "multimedia/KMultiMediaLibrary.h"
 #include "multimedia/KSound.h"
@@ -97,6 +98,7 @@ void bindMultimediaClasses()
     bindMediaClass("KMediaFeedbackEvent", &KMediaFeedbackEvent::registerClass);
     bindMediaClass("KMediaManager", &KMediaManager::registerClass);
     bindMediaClass("KMovie", &KMovie::registerClass);
+    bindMediaClass("KMovieCreation", &KMovieCreation::registerClass);
     bindMediaClass("KMovieSupport", &KMovieSupport::registerClass);
     bindMediaClass("KSound", &KSound::registerClass);
     bindMediaClass("KSoundSupport", &KSoundSupport::registerClass);

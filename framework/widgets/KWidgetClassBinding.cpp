@@ -1,10 +1,26 @@
 #include "widgets/KWidgetClassBinding.h"
 
+#include "widgets/K3DEditValueControl.h"
+#include "widgets/KEditValueControl.h"
 #include "widgets/KFindMissingFileDialog.h"
+#include "widgets/KLabelEditTextControl.h"
+#include "widgets/KLabelPopUpListControl.h"
+#include "widgets/KLabelSliderControl.h"
+#include "widgets/KSimpleImageControl.h"
+#include "widgets/KSimpleMultiImageControl.h"
+#include "widgets/KTextDisplayControl.h"
 #include "widgets/KToolsLibrary.h"
 
 // One line per built class, in the order of the library's rows.
 void bindWidgetClasses()
 {
     KToolsLibrary::bindClass("KFindMissingFileDialog", &KFindMissingFileDialog::registerClass);
+    KToolsLibrary::bindClass("K3DEditValueControl", &K3DEditValueControl::registerClass);
+    KToolsLibrary::bindClass("KEditValueControl", &KEditValueControl::registerClass);
+    KToolsLibrary::bindClass("KLabelEditTextControl", &KLabelEditTextControl::registerClass);
+    KToolsLibrary::bindClass("KLabelSliderControl", &KLabelSliderControl::registerClass);
+    KToolsLibrary::bindClass("KLabelPopUpListControl", &KLabelPopUpListControl::registerClass);
+    KToolsLibrary::bindClass("KSimpleImageControl", &KSimpleImageControl::registerClass);
+    KToolsLibrary::bindClass("KSimpleMultiImageControl", &KSimpleMultiImageControl::registerClass);
+    KToolsLibrary::bindClass("KTextDisplayControl", &KTextDisplayControl::registerClass);
 }
