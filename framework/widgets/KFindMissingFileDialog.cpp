@@ -88,8 +88,8 @@ void KFindMissingFileDialog::build()
         Member->setText(translate(Text));
         Member->setSize(KGraphicSize(kWidth, Member->getStandardSize(kStandardHeightKind).getHeight()));
     };
-    auto display = [](KStaticTextNativeControlPtr& Member) {
-        Member.setObject(*new KStaticTextNativeControl());
+    auto display = [](KTextDisplayControlPtr& Member) {
+        Member.setObject(*new KTextDisplayControl());
         Member->setSize(KGraphicSize(kWidth, kDisplayHeight));
     };
     label(replaceLabel, "Replace Missing File:");

@@ -5,6 +5,7 @@
 #include "core/KDirectory.h"
 #include "core/KFileReference.h"
 #include "ui/KDialog.h"
+#include "widgets/KTextDisplayControl.h"
 
 class KLocalizer;
 
@@ -49,10 +50,10 @@ private:
 
     KFileReferencePtr fileReference;
     KStaticTextNativeControlPtr replaceLabel;
-    KStaticTextNativeControlPtr missingFileDisplay;
+    KTextDisplayControlPtr missingFileDisplay;
     KPushButtonControlPtr browseButton;
     KStaticTextNativeControlPtr withLabel;
-    KStaticTextNativeControlPtr foundFileDisplay;
+    KTextDisplayControlPtr foundFileDisplay;
     KFileReferencePtr foundFile;
     bool cursorPushed = false;
 };

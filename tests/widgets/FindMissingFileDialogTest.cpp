@@ -62,10 +62,10 @@ protected:
         return *D;
     }
 
-    static KStaticTextNativeControl& foundDisplay(KFindMissingFileDialog& D)
+    static KTextDisplayControl& foundDisplay(KFindMissingFileDialog& D)
     {
         // The fourth control: label, display, label, display, button.
-        return static_cast<KStaticTextNativeControl&>(layerOf(D).getControls().getAt(3));
+        return static_cast<KTextDisplayControl&>(layerOf(D).getControls().getAt(3));
     }
     static KPushButtonControl& browse(KFindMissingFileDialog& D)
     {
