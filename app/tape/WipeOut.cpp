@@ -134,12 +134,13 @@ bool WipeOut::page(KSpriteSystemPtr& Out) const
     return true;
 }
 
-// The scene goes with the page: its actors are let go.
+// The scene goes with the page: its actors leave it, the tape's list of
+// them stays.
 void WipeOut::clearActors()
 {
     TapePtr tape;
     if (newPage && getOwnerPtr(tape))
-        tape->removeAllActors();
+        tape->releaseActors();
 }
 
 void WipeOut::finish()
