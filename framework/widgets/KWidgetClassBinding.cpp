@@ -2,6 +2,7 @@
 
 #include "widgets/K3DEditValueControl.h"
 #include "widgets/KEditValueControl.h"
+#include "widgets/KFindMissingFileDialog.h"
 #include "widgets/KLabelEditTextControl.h"
 #include "widgets/KLabelPopUpListControl.h"
 #include "widgets/KLabelSliderControl.h"
@@ -13,6 +14,7 @@
 // One line per built class, in the order of the library's rows.
 void bindWidgetClasses()
 {
+    KToolsLibrary::bindClass("KFindMissingFileDialog", &KFindMissingFileDialog::registerClass);
     KToolsLibrary::bindClass("K3DEditValueControl", &K3DEditValueControl::registerClass);
     KToolsLibrary::bindClass("KEditValueControl", &KEditValueControl::registerClass);
     KToolsLibrary::bindClass("KLabelEditTextControl", &KLabelEditTextControl::registerClass);

@@ -252,7 +252,6 @@ TEST_F(ToolsLibraryTest, TheUnboundRowsAreExactlyThoseStillToBeBuilt)
         "KEditStringDialog",
         "KCustomFontSizeDialog",
         "KProgressDialog",
-        "KFindMissingFileDialog",
         "KPopUpListDialog",
         "KSerialPortDialog",
         "KTextFormatDialog",
