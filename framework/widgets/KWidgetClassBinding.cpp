@@ -7,6 +7,7 @@
 #include "widgets/KColorMenuItem.h"
 #include "widgets/KCustomFontSizeDialog.h"
 #include "widgets/KEditValueControl.h"
+#include "widgets/KFindMissingFileDialog.h"
 #include "widgets/KFontColorMenu.h"
 #include "widgets/KFontFaceMenu.h"
 #include "widgets/KFontSizeMenu.h"
@@ -33,6 +34,7 @@ void bindWidgetClasses()
     KToolsLibrary::bindClass("KFontStyleMenu", &KFontStyleMenu::registerClass);
     KToolsLibrary::bindClass("KTextAlignmentMenu", &KTextAlignmentMenu::registerClass);
     KToolsLibrary::bindClass("KCustomFontSizeDialog", &KCustomFontSizeDialog::registerClass);
+    KToolsLibrary::bindClass("KFindMissingFileDialog", &KFindMissingFileDialog::registerClass);
     KToolsLibrary::bindClass("K3DEditValueControl", &K3DEditValueControl::registerClass);
     KToolsLibrary::bindClass("KColorButtonControl", &KColorButtonControl::registerClass);
     KToolsLibrary::bindClass("KEditValueControl", &KEditValueControl::registerClass);

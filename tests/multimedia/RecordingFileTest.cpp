@@ -126,8 +126,9 @@ TEST_F(RecordingFileTest, DamagedFilesGiveTheirCodes)
         WaveFormatEx* format = nullptr;
         uint8_t* data = nullptr;
         EXPECT_EQ(recordingFileLoadWhole(path("bad.wav"), &size, &format, &data), c.code);
-        if (c.code == 0)
+        if (c.code == 0) {
             EXPECT_EQ(size, 100u) << "only the bytes the file holds";
+        }
         std::free(format);
         std::free(data);
     }

@@ -243,7 +243,6 @@ TEST_F(ToolsLibraryTest, TheUnboundRowsAreExactlyThoseStillToBeBuilt)
         "KBatchProcessingDialog",
         "KEditStringDialog",
         "KProgressDialog",
-        "KFindMissingFileDialog",
         "KPopUpListDialog",
         "KSerialPortDialog",
         "KTextFormatDialog",
