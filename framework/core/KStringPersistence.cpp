@@ -40,7 +40,10 @@ void KString::readFromFile(KFile& F)
             | (static_cast<uint32_t>(head[3]) << 16) | (static_cast<uint32_t>(head[4]) << 8) | head[5]);
         // The text and its zero must lie inside the section.
         if (storedLength > 0 && reader.fits(static_cast<int64_t>(storedLength) + 1)) {
-            char* block = static_cast<char*>(KMemory::allocate(static_cast<uint32_t>(storedLength) + 1, false));
+            // A short text is read straight into the string's own block.
+            char* block = storedLength < kInlineSize
+                ? inlineText
+                : static_cast<char*>(KMemory::allocate(static_cast<uint32_t>(storedLength) + 1, false));
             if (block) {
                 F.read(block, storedLength + 1);
                 block[storedLength] = 0;
