@@ -136,23 +136,32 @@ void KClassReader::begin(KFile& F, KClass* Class, int32_t& Version, int32_t& Sec
     SectionCount = 0;
     if (!Class)
         reportError(18, "KClassReader::begin");
-    // One walk over the open readers finds the innermost one on F and how
-    // deep F's blocks are nested.
+    // The innermost reader open on F bounds this block, and F's blocks are
+    // nested one deeper than in it. Nearly always it is the innermost reader
+    // of all, whose file end is still F's: nobody changes a file while it
+    // is read.
     KClassReader* enclosing = nullptr;
     int depth = 1;
-    for (KClassReader* r = innermostReader; r; r = r->outer) {
-        if (r->file == &F) {
-            // This reader, begun again without end, counts once.
-            if (r != this)
-                depth += 1;
-            if (!enclosing)
-                enclosing = r;
+    if (!linked && innermostReader && innermostReader->file == &F) {
+        enclosing = innermostReader;
+        depth = enclosing->depth + 1;
+        fileLimit = enclosing->fileLimit;
+    } else {
+        for (KClassReader* r = innermostReader; r; r = r->outer) {
+            if (r->file == &F) {
+                // This reader, begun again without end, counts once.
+                if (r != this)
+                    depth += 1;
+                if (!enclosing)
+                    enclosing = r;
+            }
         }
+        fileLimit = fileEnd(F);
     }
-    fileLimit = fileEnd(F);
     int64_t limit = fileLimit;
     if (enclosing)
         limit = std::min(limit, enclosing->currentEnd());
+    this->depth = depth;
     file = &F;
     blockLength = 0;
     sectionsLeft = 0;

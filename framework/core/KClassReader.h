@@ -104,6 +104,8 @@ private:
 
     // Readers open at the same time, innermost first.
     KClassReader* outer = nullptr;
+    // How many readers, this one included, are open on the file.
+    int depth = 0;
     bool linked = false;
     // The block's own bounds passed or the file made unreadable.
     bool stopped = false;

@@ -2,6 +2,8 @@
 
 #include "core/KFile.h"
 
+#include <cstring>
+
 K_DEFINE_CLASS(KClassWriter)
 
 namespace {
@@ -16,6 +18,36 @@ void putLongs(unsigned char* Out, int32_t First, int32_t Second)
     }
 }
 
+}
+
+void KClassWriter::writeBlock(KFile& F, KClass* Class, int32_t Tag, const void* Payload, int32_t Size)
+{
+    if (!Class) {
+        reportError(18, "KClassWriter::begin");
+        return;
+    }
+    if (Size < 0 || (Size > 0 && !Payload))
+        Size = 0;
+    // Block header, then the section header; both lengths count the
+    // section's header.
+    constexpr int32_t kHeads = 24;
+    constexpr int32_t kAtOnce = 232;
+    unsigned char bytes[kHeads + kAtOnce];
+    const int32_t length = 8 + Size;
+    putLongs(bytes, Class->getID(), Class->getVersion());
+    putLongs(bytes + 8, length, 1);
+    putLongs(bytes + 16, Tag, length);
+    if (Size <= kAtOnce) {
+        if (Size > 0)
+            std::memcpy(bytes + kHeads, Payload, static_cast<size_t>(Size));
+        F.write(bytes, kHeads + Size);
+        return;
+    }
+    // Held as begin holds, so that direct mode makes one system call.
+    F.holdWrites();
+    F.write(bytes, kHeads);
+    F.write(Payload, Size);
+    F.releaseWrites();
 }
 
 KClassWriter::~KClassWriter()

@@ -23,6 +23,12 @@ public:
     void end();
     bool isOpen() const { return file != nullptr; }
 
+    // The same bytes as begin, newSection(Tag), Payload, end, for a block
+    // whose one section's payload is known whole: one transfer, nothing
+    // patched afterwards. For the small values a document holds by the
+    // thousand.
+    static void writeBlock(KFile& F, KClass* Class, int32_t Tag, const void* Payload, int32_t Size);
+
 private:
     void closeSection();
     void patchSection(int32_t Here);

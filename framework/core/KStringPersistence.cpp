@@ -5,22 +5,32 @@
 #include "core/KString.h"
 #include "kernel/KNativeOS.h"
 
+#include <cstring>
+
 // Section 1: the character-set id (short), the length (long) and, for a
 // non-empty text, its bytes with the terminating zero.
 void KString::writeToFile(KFile& F, int32_t)
 {
-    KClassWriter writer;
-    writer.begin(F, KString::getStaticClass());
-    writer.newSection(1);
-    // One transfer for both: in direct mode each is a system call.
+    // The payload is known whole before the block begins.
     const uint16_t set = static_cast<uint16_t>(characterSet);
     const uint32_t count = static_cast<uint32_t>(length);
     const unsigned char head[6] = { static_cast<unsigned char>(set >> 8), static_cast<unsigned char>(set),
         static_cast<unsigned char>(count >> 24), static_cast<unsigned char>(count >> 16),
         static_cast<unsigned char>(count >> 8), static_cast<unsigned char>(count) };
+    constexpr int32_t kShort = 64;
+    if (length < kShort) {
+        unsigned char payload[6 + kShort];
+        std::memcpy(payload, head, 6);
+        if (length > 0)
+            std::memcpy(payload + 6, text, static_cast<size_t>(length) + 1);
+        KClassWriter::writeBlock(F, KString::getStaticClass(), 1, payload, length > 0 ? 6 + length + 1 : 6);
+        return;
+    }
+    KClassWriter writer;
+    writer.begin(F, KString::getStaticClass());
+    writer.newSection(1);
     F.write(head, 6);
-    if (length > 0)
-        F.write(text, length + 1);
+    F.write(text, length + 1);
     writer.end();
 }
 
