@@ -53,7 +53,7 @@ public:
     const KBag& getPoints() const { return points; }
 
     // Not provided: each shows the not-yet-implemented notice and does
-    // nothing, but for the empty block that an open file gets (and gives)
+    // nothing, but for the empty block that the file gets (and gives)
     // in place of a region's, so that a document holding one stays readable.
     void inset(int16_t DX, int16_t DY);
     void readFromFile(KFile& F) override;

@@ -48,10 +48,7 @@ void KTimer::writeToFile(KFile& F, int32_t)
 {
     knsNotYetImplemented("KTimer::writeToFile");
     // Nothing is stored, but a container has written the class ID already:
-    // an empty block keeps what follows it readable. A closed file is not
-    // touched.
-    if (!F.isOpen())
-        return;
+    // an empty block keeps what follows it readable.
     KClassWriter writer;
     writer.begin(F, getStaticClass());
     writer.end();

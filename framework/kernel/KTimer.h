@@ -27,7 +27,7 @@ public:
     ~KTimer() override;
 
     // Timers are never stored: both show the not-yet-implemented box, and
-    // an open file gets (and gives) an empty block in place of one.
+    // the file gets (and gives) an empty block in place of one.
     void readFromFile(KFile& F) override;
     void writeToFile(KFile& F, int32_t Ver) override;
 

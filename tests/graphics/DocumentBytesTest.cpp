@@ -6,6 +6,7 @@
 #include "core/KArray.h"
 #include "core/KBag.h"
 #include "core/KClass.h"
+#include "core/KClassReader.h"
 #include "core/KDate.h"
 #include "core/KFile.h"
 #include "core/KFileReference.h"
