@@ -302,23 +302,27 @@ bool KClassReader::skipBlock(KFile& F)
     return true;
 }
 
-bool KClassReader::isClassReadable(int32_t ClassID)
+KClass* KClassReader::readableClass(int32_t ClassID)
 {
     if (ClassID == 0)
-        return false;
+        return nullptr;
     KClass* Class = KClass::lookUpClass(ClassID);
-    return Class && Class->getCreateProc() && Class->isStorable();
+    return Class && Class->getCreateProc() && Class->isStorable() ? Class : nullptr;
 }
 
 KThing* KClassReader::readObject(KFile& F, int32_t ClassID)
 {
-    // One look-up in the registry rather than one per question.
-    KClass* Class = ClassID != 0 ? KClass::lookUpClass(ClassID) : nullptr;
-    if (!Class || !Class->getCreateProc() || !Class->isStorable()) {
+    KClass* Class = readableClass(ClassID);
+    if (!Class) {
         skipBlock(F);
         return nullptr;
     }
-    KThing* object = Class->createObject();
+    return readObject(F, *Class);
+}
+
+KThing* KClassReader::readObject(KFile& F, KClass& Class)
+{
+    KThing* object = Class.createObject();
     if (!object) {
         skipBlock(F);
         return nullptr;

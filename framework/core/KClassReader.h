@@ -67,12 +67,16 @@ public:
     // False (and the file unreadable) when its length does not fit.
     static bool skipBlock(KFile& F);
     // Whether objects stored under ClassID can be made and read here.
-    static bool isClassReadable(int32_t ClassID);
+    static bool isClassReadable(int32_t ClassID) { return readableClass(ClassID) != nullptr; }
+    // The class of ClassID when it is readable, else null.
+    static KClass* readableClass(int32_t ClassID);
     // The object stored under ClassID, made through its class and read from
     // its own block; nobody holds it yet. For an unreadable class the block
     // is skipped and the answer is null; so it is when reading the object
     // made the file unreadable.
     static KThing* readObject(KFile& F, int32_t ClassID);
+    // The same for a class that readableClass gave.
+    static KThing* readObject(KFile& F, KClass& Class);
     // Sets the file's last-error code, moves to the end of the file and
     // stops every reader open on it.
     static void markUnreadable(KFile& F);

@@ -25,6 +25,8 @@ constexpr int kPendingAtHand = 16;
 struct PendingBlocks {
     PendingBlock atHand[kPendingAtHand];
     int count = 0;
+    // How many wait beyond, in the vector.
+    int beyond = 0;
 };
 constinit thread_local PendingBlocks pending {};
 thread_local std::vector<PendingBlock> pendingBeyond;
@@ -36,24 +38,20 @@ void addPendingBlock(const void* block, std::size_t size)
         return;
     }
     pendingBeyond.push_back({ static_cast<const char*>(block), size });
+    pending.beyond += 1;
 }
 
 bool holds(const PendingBlock& b, const char* p) { return p >= b.start && p < b.start + b.size; }
 
-bool takePendingBlock(const void* object)
+bool takePendingBlockSlowly(const char* p)
 {
-    const char* p = static_cast<const char*>(object);
-    // The block handed out last is nearly always the one being built.
-    if (pending.count > 0 && pendingBeyond.empty() && holds(pending.atHand[pending.count - 1], p)) {
-        pending.count -= 1;
-        return true;
-    }
-    if (pending.count == 0)
-        return false;
-    for (auto it = pendingBeyond.rbegin(); it != pendingBeyond.rend(); ++it) {
-        if (holds(*it, p)) {
-            pendingBeyond.erase(std::next(it).base());
-            return true;
+    if (pending.beyond > 0) {
+        for (auto it = pendingBeyond.rbegin(); it != pendingBeyond.rend(); ++it) {
+            if (holds(*it, p)) {
+                pendingBeyond.erase(std::next(it).base());
+                pending.beyond -= 1;
+                return true;
+            }
         }
     }
     for (int i = pending.count - 1; i >= 0; --i) {
@@ -62,14 +60,29 @@ bool takePendingBlock(const void* object)
                 pending.atHand[j - 1] = pending.atHand[j];
             pending.count -= 1;
             // One from beyond moves up, so that those at hand stay the oldest.
-            if (!pendingBeyond.empty()) {
+            if (pending.beyond > 0) {
                 pending.atHand[pending.count++] = pendingBeyond.front();
                 pendingBeyond.erase(pendingBeyond.begin());
+                pending.beyond -= 1;
             }
             return true;
         }
     }
     return false;
+}
+
+inline bool takePendingBlock(const void* object)
+{
+    // Nothing pending: an object on the stack, in static storage or a member.
+    if (pending.count == 0)
+        return false;
+    const char* p = static_cast<const char*>(object);
+    // The block handed out last is nearly always the one being built.
+    if (pending.beyond == 0 && holds(pending.atHand[pending.count - 1], p)) {
+        pending.count -= 1;
+        return true;
+    }
+    return takePendingBlockSlowly(p);
 }
 
 }
