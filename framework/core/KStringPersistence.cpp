@@ -17,21 +17,8 @@ void KString::writeToFile(KFile& F, int32_t)
     const unsigned char head[6] = { static_cast<unsigned char>(set >> 8), static_cast<unsigned char>(set),
         static_cast<unsigned char>(count >> 24), static_cast<unsigned char>(count >> 16),
         static_cast<unsigned char>(count >> 8), static_cast<unsigned char>(count) };
-    constexpr int32_t kShort = 64;
-    if (length < kShort) {
-        unsigned char payload[6 + kShort];
-        std::memcpy(payload, head, 6);
-        if (length > 0)
-            std::memcpy(payload + 6, text, static_cast<size_t>(length) + 1);
-        KClassWriter::writeBlock(F, KString::getStaticClass(), 1, payload, length > 0 ? 6 + length + 1 : 6);
-        return;
-    }
-    KClassWriter writer;
-    writer.begin(F, KString::getStaticClass());
-    writer.newSection(1);
-    F.write(head, 6);
-    F.write(text, length + 1);
-    writer.end();
+    // The text goes with its zero; an empty text has no bytes stored.
+    KClassWriter::writeBlock(F, KString::getStaticClass(), 1, head, 6, text, length > 0 ? length + 1 : 0);
 }
 
 void KString::readFromFile(KFile& F)
