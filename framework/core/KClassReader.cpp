@@ -118,15 +118,10 @@ void KClassReader::markUnreadable(KFile& F)
     F.read(&byte, 1);
 }
 
-bool KClassReader::fits(int64_t Count)
+bool KClassReader::refuse()
 {
-    // A block passed over for its class has nothing to read.
-    if (!file || stopped)
-        return false;
-    const int64_t here = file->getPosition();
-    if (Count >= 0 && here + Count <= readEnd)
-        return true;
-    markUnreadable(*file);
+    if (file && !stopped)
+        markUnreadable(*file);
     return false;
 }
 

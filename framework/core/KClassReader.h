@@ -1,11 +1,10 @@
 #pragma once
 
 #include "core/KClass.h"
+#include "core/KFile.h"
 #include "core/KThingPtr.h"
 
 #include <cstdint>
-
-class KFile;
 
 // What readers do with stored objects of classes the program does not have,
 // and what that tolerance did; plain globals for the whole run.
@@ -61,7 +60,13 @@ public:
     // True when Count more bytes can be read at the current position inside
     // the current section (or the block before any section) and the file.
     // Otherwise the file is made unreadable and the answer is false.
-    bool fits(int64_t Count);
+    bool fits(int64_t Count)
+    {
+        // A block passed over for its class has nothing to read.
+        if (file && !stopped && Count >= 0 && file->getPosition() + Count <= readEnd)
+            return true;
+        return refuse();
+    }
 
     // Passes over a whole block at the current position without opening it.
     // False (and the file unreadable) when its length does not fit.
@@ -88,6 +93,9 @@ private:
     // end, within the innermost reader open on F.
     static int64_t enclosingEnd(KFile& F);
     static KClassReader* innermostOn(const KFile& F);
+    // A value that does not fit: false, and the file unreadable unless the
+    // block was passed over.
+    bool refuse();
     int64_t currentEnd() const;
     void link();
     void unlink();
