@@ -53,9 +53,13 @@ KListBoxControl::KListBoxControl()
 
 KListBoxControl::~KListBoxControl()
 {
+    // Straight to the list: nothing here may hold the dying control.
     if (list.hasObject()) {
-        removeAllItems();
-        list->resetParent();
+        KListArrangementIGO& L = *list;
+        L.beginUpdate();
+        L.removeAllItems();
+        L.endUpdate();
+        L.resetParent();
     }
     scrollBar.releaseObject();
     list.releaseObject();
