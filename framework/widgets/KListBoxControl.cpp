@@ -1,6 +1,7 @@
 #include "widgets/KListBoxControl.h"
 
 #include "controls/KControlActionEvent.h"
+#include "controls/KNativeControlWin32.h"
 #include "core/KPlaceholder.h"
 #include "graphics/KImage.h"
 #include "kernel/KActionEvent.h"
@@ -43,12 +44,24 @@ KListBoxControl::KListBoxControl()
     bar->setMinimum(0);
     bar->setValue(0, true);
     bar->setLineStep(1);
+    // The keys are the list box's: Tab passes over its bar.
+    bar->getFlags().reset(FocusableFlag);
     addChild(*bar);
     KListArrangementIGOPtr made(new KListArrangementIGO());
     setListArrangement(*made);
     made->setSelectionMode(KArrangementIGO::SingleSelection);
     made->setParent(this);
     orientation = 1;
+    // Room for the list kinds 7, 9 and 11 beside the press kinds.
+    KSet& kinds = getActionKinds();
+    KSet wider(16);
+    for (uint32_t kind = 0; kind < kinds.getSize(); ++kind)
+        if (kinds.has(kind))
+            wider.add(kind);
+    kinds.setSize(16);
+    for (uint32_t kind = 0; kind < 16; ++kind)
+        if (wider.has(kind))
+            kinds.add(kind);
 }
 
 KListBoxControl::~KListBoxControl()
@@ -170,6 +183,10 @@ void KListBoxControl::updateScrollBar()
     bar.setValue(value, true);
     bar.setLineStep(1);
     bar.setPageSize(std::max(0, visibleExtent()));
+    // The bar's own rule reads a page as wide as the range as nothing to
+    // scroll; here the range is the hidden part, so any is worth a thumb.
+    if (maximum > 0 && isEnabled() && bar.getNativeRecord())
+        platform::enableWindow(bar.getNativeRecord()->window, true);
 }
 
 void KListBoxControl::applyScrollValue(int32_t Value)
@@ -456,6 +473,16 @@ void KListBoxControl::draw()
     }
     canvas.restoreState();
     releaseGraphicDevice(device);
+}
+
+void KListBoxControl::createChildNativeControls()
+{
+    KControl::createChildNativeControls();
+    if (!scrollBar.hasObject())
+        return;
+    // A new native bar marks itself focusable and judges its range anew.
+    scrollBar->getFlags().reset(FocusableFlag);
+    updateScrollBar();
 }
 
 bool KListBoxControl::processNativeEvent(KNativeEvent& event)

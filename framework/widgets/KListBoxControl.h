@@ -81,6 +81,7 @@ public:
     void invalidate() override;
     void frameChanged() override;
     void draw() override;
+    void createChildNativeControls() override;
     bool processNativeEvent(KNativeEvent& event) override;
     using KControl::mouseDown;
     using KControl::mouseStillDown;
