@@ -8,6 +8,7 @@
 #include "kernel/win32/KNativeServicesWin32.h"
 #include "ui/KLayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -559,19 +560,30 @@ bool KArrangementIGO::childRectangle(
     return true;
 }
 
-void KArrangementIGO::drawChildren(KGraphicDevice& Dev, const KGraphicRectangle& Dst)
+void KArrangementIGO::drawBackground(KGraphicDevice& Dev, const KGraphicRectangle& Dst)
 {
     if (opaque == 1) {
         Dev.setForeColor(backgroundColor);
         Dev.paintRectangle(Dst);
     }
     Dev.clipToRectangle(Dst);
+}
+
+void KArrangementIGO::drawChildRange(KGraphicDevice& Dev, const KGraphicRectangle& Dst, int32_t First, int32_t End)
+{
     KGraphicRectangle R;
-    for (int32_t i = 0; i < children.getSize(); ++i) {
+    const int32_t end = std::min(End, children.getSize());
+    for (int32_t i = std::max(0, First); i < end; ++i) {
         KInteractiveGraphicObject& C = childAt(i);
         if (childRectangle(C, Dst, R))
             C.draw(Dev, R);
     }
+}
+
+void KArrangementIGO::drawChildren(KGraphicDevice& Dev, const KGraphicRectangle& Dst)
+{
+    drawBackground(Dev, Dst);
+    drawChildRange(Dev, Dst, 0, children.getSize());
 }
 
 void KArrangementIGO::draw(KGraphicDevice& Dev, const KGraphicRectangle& Dst)

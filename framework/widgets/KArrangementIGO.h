@@ -126,6 +126,9 @@ protected:
     // The fill and the children, clipped: the part of draw between saving
     // and restoring the device.
     void drawChildren(KGraphicDevice& Dev, const KGraphicRectangle& Dst);
+    // Its two steps: the fill and the clip, then children First to End - 1.
+    void drawBackground(KGraphicDevice& Dev, const KGraphicRectangle& Dst);
+    void drawChildRange(KGraphicDevice& Dev, const KGraphicRectangle& Dst, int32_t First, int32_t End);
     KWidePoint toContent(const KWidePoint& P) const;
     static KWidePoint toChild(const KWidePoint& Content, const KInteractiveGraphicObject& Child);
     // The selection following a press or a drag onto T, with the type-7

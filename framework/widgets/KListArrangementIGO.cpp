@@ -360,6 +360,32 @@ void KListArrangementIGO::mouseUp(const KWidePoint& point)
 
 // --- drawing ---------------------------------------------------------------------------
 
+// Laid out, the items follow one another along the list, so the first one
+// reaching into the view is found by halving and the walk stops past it.
+void KListArrangementIGO::visibleRange(int32_t& First, int32_t& End) const
+{
+    const int32_t count = getIGOCount();
+    First = 0;
+    End = count;
+    if (isUpdating() || count == 0)
+        return;
+    const int64_t top = along(getScrollOffset());
+    const int64_t bottom = top + ownLength();
+    int32_t lo = 0, hi = count;
+    while (lo < hi) {
+        const int32_t mid = lo + (hi - lo) / 2;
+        const KInteractiveGraphicObject& item = childAt(mid);
+        if (int64_t(along(item.getPosition())) + extentOf(item) <= top)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    First = lo;
+    End = lo;
+    while (End < count && along(childAt(End).getPosition()) < bottom)
+        ++End;
+}
+
 void KListArrangementIGO::makeDragImage(KInteractiveGraphicObject& Item)
 {
     KInteractiveGraphicObjectPtr keep(Item);
@@ -410,7 +436,10 @@ void KListArrangementIGO::draw(KGraphicDevice& Dev, const KGraphicRectangle& Dst
     KListArrangementIGOPtr self(*this);
     Dev.saveState();
     Dev.saveClipRegion();
-    drawChildren(Dev, Dst);
+    drawBackground(Dev, Dst);
+    int32_t first = 0, end = 0;
+    visibleRange(first, end);
+    drawChildRange(Dev, Dst, first, end);
     if (isDragging()) {
         if (dragImage.hasObject() && options.isSet(DragImageOption)) {
             KGraphicRectangle at = dragImageRect;

@@ -87,6 +87,9 @@ private:
     int32_t dropIndexAt(const KWidePoint& D) const;
     bool isPastEnd(const KWidePoint& D) const;
     void sendListAction(int32_t type);
+    // The items that meet the view, End one past the last; all of them
+    // while an update may have left the layout out of date.
+    void visibleRange(int32_t& First, int32_t& End) const;
 
     KFlagSet options;
     int32_t vertical = 1;
