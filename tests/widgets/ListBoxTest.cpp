@@ -53,9 +53,17 @@ protected:
     // Rows of 20 pixels, each a picture of one colour in turn.
     static void fill(KListBoxControl& B, int rows, int32_t height = 20)
     {
+        // Rows of one colour share their picture.
+        std::vector<KAlphaImagePtr> pictures;
+        for (const Rgb& colour : kRowColours)
+            pictures.push_back(solid(10, int16_t(height), colour));
         B.beginUpdate();
         for (int i = 0; i < rows; ++i) {
-            KImageIGOPtr row = block(kRowColours[i % 4], 10, height);
+            KImageIGOPtr row(new KImageIGO());
+            row->setNormalImage(*pictures[size_t(i % 4)]);
+            row->setPlacement(KImageIGO::Stretched);
+            row->setMargin(0);
+            row->setSize(KWideSize(10, height));
             B.addItem(*row);
         }
         B.endUpdate();
