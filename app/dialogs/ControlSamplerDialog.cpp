@@ -1,7 +1,7 @@
 #include "app/dialogs/ControlSamplerDialog.h"
+#include "app/dialogs/WidgetSamplerDialog.h"
 
 #include "app/dialogs/ImageWidgetSamples.h"
-#include "app/dialogs/ListBoxSamples.h"
 
 #include "controls/KCheckBoxControl.h"
 #include "controls/KControlActionEvent.h"
@@ -45,7 +45,7 @@ template <class T> T& ControlSamplerDialog::add(T* control, const KGraphicRectan
 ControlSamplerDialog::ControlSamplerDialog()
 {
     setTitle(KString("Control Sampler"));
-    setFrame(KGraphicRectangle(120, 100, 790, 470));
+    setFrame(KGraphicRectangle(120, 100, 560, 470));
 }
 
 void ControlSamplerDialog::open(OpenMode Mode)
@@ -145,7 +145,6 @@ void ControlSamplerDialog::makeControls()
     status->setText(KString("Nothing chosen yet."));
 
     addImageWidgetSamples(*this, 372);
-    addListBoxSample(*this, 560, 10, 220, 424);
 }
 
 void ControlSamplerDialog::toggleStyle(uint32_t flag)
@@ -222,6 +221,7 @@ void ControlSamplerDialog::installMenu(KWindow& window)
     KMenuPtr controls(*new KMenu());
     KMenuItemPtr item(*new OpenSamplerItem());
     controls->appendItem(*item);
+    WidgetSamplerDialog::appendMenuItem(*controls);
     KMenuBarPtr bar;
     if (manager.getMenuBar(bar)) {
         bar->append(*controls, KString("Controls"));

@@ -2,12 +2,17 @@
 
 #include "core/KClass.h"
 #include "multimedia/KAbstractMedia.h"
+#include "multimedia/KEditSoundNameDialog.h"
+#include "multimedia/KLevelMeterControl.h"
 #include "multimedia/KMediaFeedbackEvent.h"
 #include "multimedia/KMediaManager.h"
 #include "multimedia/KMovie.h"
+#include "multimedia/KMovieCreation.h"
 #include "multimedia/KMovieSupport.h"
 #include "multimedia/KMultiMediaLibrary.h"
 #include "multimedia/KSound.h"
+#include "multimedia/KSoundRecordDialog.h"
+#include "multimedia/KSoundRecorder.h"
 #include "multimedia/KSoundSupport.h"
 #include "multimedia/KSpeech.h"
 #include "multimedia/KSpeechSupport.h"
@@ -97,11 +102,16 @@ void bindMultimediaClasses()
     bindMediaClass("KMediaFeedbackEvent", &KMediaFeedbackEvent::registerClass);
     bindMediaClass("KMediaManager", &KMediaManager::registerClass);
     bindMediaClass("KMovie", &KMovie::registerClass);
+    bindMediaClass("KMovieCreation", &KMovieCreation::registerClass);
     bindMediaClass("KMovieSupport", &KMovieSupport::registerClass);
     bindMediaClass("KSound", &KSound::registerClass);
+    bindMediaClass("KSoundRecorder", &KSoundRecorder::registerClass);
     bindMediaClass("KSoundSupport", &KSoundSupport::registerClass);
     bindMediaClass("KSpeech", &KSpeech::registerClass);
     bindMediaClass("KSpeechSupport", &KSpeechSupport::registerClass);
+    bindMediaClass("KLevelMeterControl", &KLevelMeterControl::registerClass);
+    bindMediaClass("KEditSoundNameDialog", &KEditSoundNameDialog::registerClass);
+    bindMediaClass("KSoundRecordDialog", &KSoundRecordDialog::registerClass);
     bindMediaClass("KMultiMediaLibrary", &KMultiMediaLibrary::registerClass);
 }
 
