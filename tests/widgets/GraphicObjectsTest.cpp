@@ -67,7 +67,9 @@ TEST_F(GraphicObjectsTest, TheLinkStartsEmptyAndHoldsOneObjectAtATime)
 TEST_F(GraphicObjectsTest, AddingTwiceKeepsOneChildAndRemovingAStrangerFails)
 {
     auto A = arrangement(100, 100);
-    KImageIGOPtr C = child(*A, 10, 10, 20, 20);
+    KImageIGOPtr C = block(kRedRgb, 20, 20);
+    EXPECT_TRUE(A->addIGO(*C, KWidePoint(10, 10), KWideSize(20, 20)));
+    EXPECT_EQ(&C->getParent(), A.getObjectPointer());
     EXPECT_TRUE(A->addIGO(*C, KWidePoint(50, 50), KWideSize(5, 5)));
     EXPECT_EQ(A->getIGOCount(), 1);
     EXPECT_EQ(C->getPosition(), KWidePoint(10, 10));
