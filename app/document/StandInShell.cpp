@@ -42,7 +42,7 @@ void StandInShell::start(KApplication& Application, KWindow& Window, bool PlayAn
     page.attach(Window);
     TumbalActions::createActions();
     TumbalActions& actions = TumbalActions::getActions();
-    actions.setPage(&page.getSpriteSystem());
+    actions.setPage(&page.getPageView());
     quitting = &Application;
     actions.setQuitHook(&quitProgram);
     started = true;
@@ -75,7 +75,7 @@ bool StandInShell::openDocument(KFileReference& File, bool Play, bool Quit)
         window->centerOnScreen();
     }
     page.setPageSize(size.getWidth(), size.getHeight());
-    actions.getProject().getTape().setSpriteSystem(page.getSpriteSystem());
+    actions.showTape(actions.getProject().getTape());
     actions.refreshCurrentElement(true);
     page.showWhole();
     actions.setQuitAfterPlay(Quit);
@@ -105,17 +105,6 @@ bool StandInShell::playing() const
     return TumbalActions::getActions().getProject().getTape().isPlaying();
 }
 
-template <class Pass>
-KEventReturn StandInShell::onPage(KMouseEvent& Event, Pass pass)
-{
-    const KWidePoint where = Event.getPosition();
-    const KGraphicRectangle& shown = page.getSpriteSystem().getRectangle();
-    Event.setPosition(KWidePoint(where.getX() - shown.getX(), where.getY() - shown.getY()));
-    const KEventReturn answer = pass(TumbalActions::getActions().getProject().getTape());
-    Event.setPosition(where);
-    return answer;
-}
-
 KEventReturn StandInShell::key(KKeyEvent& Event)
 {
     if (!playing())
@@ -123,34 +112,26 @@ KEventReturn StandInShell::key(KKeyEvent& Event)
     return TumbalActions::getActions().getProject().getTape().onKeyDown(Event) == 1 ? 1 : 0;
 }
 
+// The page view routes the mouse and holds the capture of a press.
 KEventReturn StandInShell::mouseDown(KMouseEvent& Event)
 {
-    if (!playing())
+    if (!started)
         return 0;
-    const KEventReturn answer = onPage(Event, [&](Tape& tape) { return tape.onMouseDown(Event); });
-    if (answer == TapeObject::kCaptureMouse && window && KCursorManager::hasCursorManager())
-        KCursorManager::getCursorManager().setCaptureWindow(*window);
-    return answer == TapeObject::kCaptureMouse ? 1 : 0;
+    return page.getPageView().mouseDown(Event) != 0 ? 1 : 0;
 }
 
-// The capture ends before the release goes on, so that it reaches the tape
-// also when the pointer has left the window.
 KEventReturn StandInShell::mouseUp(KMouseEvent& Event)
 {
-    if (KCursorManager::hasCursorManager())
-        KCursorManager::getCursorManager().releaseCaptureWindow();
-    if (!playing())
+    if (!started)
         return 0;
-    return onPage(Event, [&](Tape& tape) { return tape.onMouseUp(Event); }) != 0 ? 1 : 0;
+    return page.getPageView().mouseUp(Event) != 0 ? 1 : 0;
 }
 
 KEventReturn StandInShell::mouseMove(KMouseEvent& Event)
 {
-    if (!playing())
+    if (!started)
         return 0;
-    return onPage(Event, [&](Tape& tape) {
-        return Event.isButtonDown() ? tape.onMouseDrag(Event) : tape.onMouseMove(Event);
-    }) != 0 ? 1 : 0;
+    return page.getPageView().mouseDrag(Event) != 0 ? 1 : 0;
 }
 
 KEventReturn StandInShell::closeRequest()

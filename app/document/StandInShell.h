@@ -38,9 +38,6 @@ public:
 
 private:
     bool playing() const;
-    // The event in page coordinates while the tape sees it.
-    template <class Pass>
-    KEventReturn onPage(KMouseEvent& Event, Pass pass);
 
     StandInPageView page;
     KWindow* window = nullptr;
