@@ -246,8 +246,12 @@ bool makeProjectFolders(const KString& Folder, const KString& Name, KPath& Docum
             + Name.getText() + "\"");
         return false;
     }
+    // The folder text names a folder, also without a closing separator.
+    KString folderText(Folder);
+    if (folderText.isEmpty() || folderText.getText()[folderText.getLength() - 1] != '/')
+        folderText += "/";
     KPath path;
-    path.setFromNativeString(Folder);
+    path.setFromNativeString(folderText);
     path.clearFileName();
     path.clearExtension();
     path.appendDirectory(Name);
@@ -273,23 +277,38 @@ bool documentExists(const KPath& Document)
     return file->doesExist();
 }
 
-// Every entry of From is in To, folders looked into.
+// Every entry of From is in To as the same kind of entry, folders looked
+// into.
 bool copiedWhole(const KDirectory& From, const KDirectory& To)
 {
+    auto nameOf = [](const KDiskObjectReference& E) {
+        if (dynamic_cast<const KDirectory*>(&E)) {
+            const KBag& names = E.getPath().getDirectories();
+            return KString("/") + static_cast<const KString&>(names.getAt(names.getSize() - 1));
+        }
+        KString name = E.getPath().getFileName();
+        if (!E.getPath().getExtension().isEmpty())
+            name += KString(".") + E.getPath().getExtension();
+        return name;
+    };
+    const KBag have = To.getFiles(kContentBoth);
+    auto copied = [&](const KString& Name) {
+        for (int32_t j = 0; j < have.getSize(); ++j)
+            if (nameOf(static_cast<const KDiskObjectReference&>(have.getAt(j))) == Name)
+                return true;
+        return false;
+    };
     const KBag entries = From.getFiles(kContentBoth);
     for (int32_t i = 0; i < entries.getSize(); ++i) {
         const auto& entry = static_cast<const KDiskObjectReference&>(entries.getAt(i));
-        KPath there = To.getPath();
+        if (!copied(nameOf(entry)))
+            return false;
         if (const auto* folder = dynamic_cast<const KDirectory*>(&entry)) {
+            KPath there = To.getPath();
             const KBag& names = folder->getPath().getDirectories();
             there.appendDirectory(static_cast<const KString&>(names.getAt(names.getSize() - 1)));
             KDirectory inside(there);
-            if (!inside.doesExist() || !copiedWhole(*folder, inside))
-                return false;
-        } else {
-            there.setFileName(entry.getPath().getFileName());
-            there.setExtension(entry.getPath().getExtension());
-            if (!documentExists(there))
+            if (!copiedWhole(*folder, inside))
                 return false;
         }
     }
