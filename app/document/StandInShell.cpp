@@ -1,5 +1,6 @@
 #include "app/document/StandInShell.h"
 
+#include "app/document/ProjectMenu.h"
 #include "app/document/TumbalActions.h"
 #include "core/KPath.h"
 #include "kernel/KApplication.h"
@@ -15,6 +16,7 @@
 namespace {
 
 KApplication* quitting = nullptr;
+StandInShell* running = nullptr;
 
 void quitProgram()
 {
@@ -35,7 +37,7 @@ bool hasSwitch(const KApplication& Application, char Letter)
 
 }
 
-void StandInShell::start(KApplication& Application, KWindow& Window, bool PlayAndQuit)
+void StandInShell::start(KApplication& Application, KWindow& Window, bool AlwaysPlay)
 {
     stop();
     window = &Window;
@@ -45,6 +47,11 @@ void StandInShell::start(KApplication& Application, KWindow& Window, bool PlayAn
     actions.setPage(&page.getPageView());
     quitting = &Application;
     actions.setQuitHook(&quitProgram);
+    actions.setShownHook(&StandInShell::projectShown);
+    running = this;
+#ifndef KELVARO_PLAYER
+    ProjectMenu::install(Window);
+#endif
     started = true;
 
     // Only the first document, and the switches only when it exists.
@@ -56,7 +63,7 @@ void StandInShell::start(KApplication& Application, KWindow& Window, bool PlayAn
     KFileReferencePtr file(new KFileReference(path));
     if (!file->doesExist())
         return;
-    openDocument(*file, PlayAndQuit || hasSwitch(Application, 'S'), PlayAndQuit || hasSwitch(Application, 'Q'));
+    openDocument(*file, AlwaysPlay || hasSwitch(Application, 'S'), hasSwitch(Application, 'Q'));
 }
 
 bool StandInShell::openDocument(KFileReference& File, bool Play, bool Quit)
@@ -66,6 +73,24 @@ bool StandInShell::openDocument(KFileReference& File, bool Play, bool Quit)
     TumbalActions& actions = TumbalActions::getActions();
     if (!actions.openProject(File))
         return false;
+    showProject();
+    actions.setQuitAfterPlay(Quit);
+    if (Play)
+        actions.play(true);
+    return true;
+}
+
+void StandInShell::projectShown()
+{
+    if (running)
+        running->showProject();
+}
+
+void StandInShell::showProject()
+{
+    TumbalActions& actions = TumbalActions::getActions();
+    if (!window || !actions.hasProject())
+        return;
     const KGraphicSize& size = actions.getProject().getTape().getPageSize();
     // The whole page is seen: a window smaller than it grows to its size.
     const KGraphicRectangle& client = window->getBounds();
@@ -78,10 +103,6 @@ bool StandInShell::openDocument(KFileReference& File, bool Play, bool Quit)
     actions.showTape(actions.getProject().getTape());
     actions.refreshCurrentElement(true);
     page.showWhole();
-    actions.setQuitAfterPlay(Quit);
-    if (Play)
-        actions.play(true);
-    return true;
 }
 
 void StandInShell::stop()
@@ -94,6 +115,8 @@ void StandInShell::stop()
     TumbalActions::getActions().setPage(nullptr);
     TumbalActions::releaseActions();
     quitting = nullptr;
+    if (running == this)
+        running = nullptr;
     page.detach();
     window = nullptr;
 }

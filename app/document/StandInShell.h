@@ -21,8 +21,9 @@ public:
     StandInShell& operator=(const StandInShell&) = delete;
     ~StandInShell() { stop(); }
 
-    // PlayAndQuit: the player plays and quits whatever the switches say.
-    void start(KApplication& Application, KWindow& Window, bool PlayAndQuit);
+    // AlwaysPlay: the player plays without "/S"; "/Q" quits at the end in
+    // both programs.
+    void start(KApplication& Application, KWindow& Window, bool AlwaysPlay);
     void stop();
     // Opens the document at its saved position; Play plays it from the
     // start, and Quit quits at the end of that play.
@@ -38,6 +39,9 @@ public:
 
 private:
     bool playing() const;
+    // The window and page fit the current project's page.
+    void showProject();
+    static void projectShown();
 
     StandInPageView page;
     KWindow* window = nullptr;

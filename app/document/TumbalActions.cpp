@@ -339,6 +339,8 @@ bool TumbalActions::createProject(const KString& Folder, const KString& Name, co
     story->setProject(*fresh);
     replaceCurrent(*fresh);
     refreshCurrentElement(true);
+    if (shownHook)
+        shownHook();
     return true;
 }
 
@@ -427,7 +429,11 @@ bool TumbalActions::openProjectCommand()
     const KString prompt = KApplication::translate("Open Project") + KString(":");
     if (!KDialogHandler::getDialogHandler().doOpenFileDialog(*chosen, getProjectFileType(), prompt))
         return false;
-    return openProject(*chosen);
+    if (!openProject(*chosen))
+        return false;
+    if (shownHook)
+        shownHook();
+    return true;
 }
 
 bool TumbalActions::insertProject()

@@ -35,6 +35,10 @@ public:
     using QuitHook = void (*)();
     void setQuitHook(QuitHook Hook) { quitHook = Hook; }
     void setQuitAfterPlay(bool B) { quitAfterPlay = B; }
+    // Called when another project became current, so that the window fits
+    // its page.
+    using ShownHook = void (*)();
+    void setShownHook(ShownHook Hook) { shownHook = Hook; }
 
     bool hasProject() const { return project.hasObject(); }
     // Error 18 when there is none.
@@ -97,6 +101,7 @@ private:
     TumbalSpriteSystem* pageView = nullptr;
     int32_t editingWindowMode = 0;
     QuitHook quitHook = nullptr;
+    ShownHook shownHook = nullptr;
     bool quitAfterPlay = false;
     int32_t waitWarning = 0;
 };
