@@ -103,6 +103,21 @@ protected:
     KPtrOf<MouseProbe, KThingPtr> probe;
 };
 
+TEST_F(PageViewTest, ClassesAreRegisteredUnderTheirParents)
+{
+    const std::pair<const char*, const char*> rows[] = { { "TumbalSpriteSystem", "KLayer" },
+        { "EditSpriteLayer", "KSpriteLayer" }, { "EditSprite", "KSprite" } };
+    for (const auto& [name, parent] : rows) {
+        SCOPED_TRACE(name);
+        KClass* c = KClass::findClass(name);
+        ASSERT_NE(c, nullptr);
+        ASSERT_NE(c->getSuperClass(), nullptr);
+        EXPECT_STREQ(c->getSuperClass()->getName(), parent);
+        EXPECT_EQ(c->getVersion(), 1);
+    }
+    EXPECT_EQ(view->getClass(), KClass::findClass("TumbalSpriteSystem"));
+}
+
 TEST_F(PageViewTest, LayersAreActorsToolsThenTheFrameInFront)
 {
     const KBag& layers = view->getSpriteSystem().getLayers();
