@@ -33,7 +33,7 @@ std::string text(const KString& s) { return s.getText() ? s.getText() : ""; }
 WidgetSamplerDialog::WidgetSamplerDialog()
 {
     setTitle(KString("Widget Sampler"));
-    setFrame(KGraphicRectangle(140, 110, 440, 330));
+    setFrame(KGraphicRectangle(140, 110, 440, 360));
 }
 
 void WidgetSamplerDialog::appendMenuItem(KMenu& menu)
@@ -103,13 +103,30 @@ void WidgetSamplerDialog::makeRows()
     position->setDecimals(2);
     position->setValues(1, 2, 3);
 
+    formats.make(*this, KGraphicPoint(10, nextTop));
+    nextTop = static_cast<int16_t>(nextTop + 22 + 8);
+
     status.setObject(*new KStaticTextNativeControl());
     addRow(*status, 40);
     status->setText(KString("Nothing done yet."));
 }
 
+bool WidgetSamplerDialog::handleEvent(KEvent& E)
+{
+    std::string said;
+    if (!FormatSamplerControls::describeFormat(E, said))
+        return KDialog::handleEvent(E);
+    if (status.hasObject())
+        status->setText(KString(said.c_str()));
+    return true;
+}
+
 bool WidgetSamplerDialog::doControlAction(KControlActionEvent& E)
 {
+    if (std::string said; E.getType() == 4 && formats.describeAction(E, said)) {
+        status->setText(KString(said.c_str()));
+        return true;
+    }
     KControlPtr acting;
     if (!E.getControl(acting))
         return KDialog::doControlAction(E);

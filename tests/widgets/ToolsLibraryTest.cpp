@@ -230,16 +230,8 @@ TEST_F(ToolsLibraryTest, TheUnboundRowsAreExactlyThoseStillToBeBuilt)
     const std::set<std::string> unbuilt = {
         "KScrollViewControl",
         "KView",
-        "KColorMenuItem",
-        "KColorMenu",
-        "KBackgroundColorMenu",
         "KImageMenu",
         "KEditMenu",
-        "KFontColorMenu",
-        "KFontFaceMenu",
-        "KFontSizeMenu",
-        "KFontStyleMenu",
-        "KTextAlignmentMenu",
         "KTextFormatMenu",
         "KDocumentWindow",
         "KFullScreenWindow",
@@ -250,9 +242,7 @@ TEST_F(ToolsLibraryTest, TheUnboundRowsAreExactlyThoseStillToBeBuilt)
         "KAboutDialog",
         "KBatchProcessingDialog",
         "KEditStringDialog",
-        "KCustomFontSizeDialog",
         "KProgressDialog",
-        "KFindMissingFileDialog",
         "KPopUpListDialog",
         "KSerialPortDialog",
         "KTextFormatDialog",
@@ -263,7 +253,6 @@ TEST_F(ToolsLibraryTest, TheUnboundRowsAreExactlyThoseStillToBeBuilt)
         "KListBoxElementIGO",
         "KListArrangementIGO",
         "KStaticTextIGO",
-        "KColorButtonControl",
         "KDirectoryPathEditingControl",
         "KDisclosureControl",
         "KFilePathEditingControl",
@@ -277,7 +266,6 @@ TEST_F(ToolsLibraryTest, TheUnboundRowsAreExactlyThoseStillToBeBuilt)
         "KStaticTextControl",
         "KWorkingControl",
         "KGraphicObjectsLayer",
-        "KFormatEvent",
     };
     std::set<std::string> unbound;
     for (int32_t r = 0; r < KToolsLibrary::getClassCount(); ++r)
