@@ -44,7 +44,7 @@ void StandInShell::start(KApplication& Application, KWindow& Window, bool Always
     page.attach(Window);
     TumbalActions::createActions();
     TumbalActions& actions = TumbalActions::getActions();
-    actions.setPage(&page.getPageView());
+    actions.setPageView(&page.getPageView());
     quitting = &Application;
     actions.setQuitHook(&quitProgram);
     actions.setShownHook(&StandInShell::projectShown);
@@ -112,7 +112,7 @@ void StandInShell::stop()
     started = false;
     if (KCursorManager::hasCursorManager())
         KCursorManager::getCursorManager().releaseCaptureWindow();
-    TumbalActions::getActions().setPage(nullptr);
+    TumbalActions::getActions().setPageView(nullptr);
     TumbalActions::releaseActions();
     quitting = nullptr;
     if (running == this)

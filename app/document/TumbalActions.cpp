@@ -50,12 +50,20 @@ TumbalActions::~TumbalActions()
         unshowTape(project->getTape());
 }
 
-void TumbalActions::setPage(TumbalSpriteSystem* View)
+void TumbalActions::setPageView(TumbalSpriteSystem* View)
+{
+    setPage(View ? &View->getSpriteSystem() : nullptr);
+    pageView = View;
+    if (View && project.hasObject() && project->hasTape())
+        View->setTape(project->getTape());
+}
+
+void TumbalActions::setPage(KSpriteSystem* System)
 {
     if (project.hasObject() && project->hasTape())
         unshowTape(project->getTape());
-    pageView = View;
-    page = View ? &View->getSpriteSystem() : nullptr;
+    pageView = nullptr;
+    page = System;
     TumbalProject::setPageSpriteSystem(page);
     if (project.hasObject() && project->hasTape())
         showTape(project->getTape());

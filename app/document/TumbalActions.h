@@ -25,7 +25,9 @@ public:
 
     // The page view the current project's tape is shown on; the program
     // quits through the hook when a play started with quitting ends.
-    void setPage(TumbalSpriteSystem* View);
+    void setPageView(TumbalSpriteSystem* View);
+    // A page drawn without a view: nothing routes the mouse to the tape.
+    void setPage(KSpriteSystem* System);
     // Links T to the page view: drawn on its sprite system, given its mouse.
     void showTape(Tape& T);
     // 2 is full screen with the display mode adapted: pages are checked
