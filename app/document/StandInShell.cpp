@@ -8,10 +8,12 @@
 #include "kernel/KKeyEvent.h"
 #include "kernel/KMouseEvent.h"
 #include "kernel/KNativeOS.h"
+#include "kernel/KPreferences.h"
 #include "ui/KWindow.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 namespace {
 
@@ -78,6 +80,17 @@ bool StandInShell::openDocument(KFileReference& File, bool Play, bool Quit)
     if (Play)
         actions.play(true);
     return true;
+}
+
+void StandInShell::usePreferences(const KPreferences& P)
+{
+    TumbalActions::createActions();
+    TumbalActions& actions = TumbalActions::getActions();
+    actions.setEditingWindowMode(P.getLong(KString("EditingWindowMode")));
+    const int32_t w = P.getLong(KString("NewDocW"));
+    const int32_t h = P.getLong(KString("NewDocH"));
+    if (w >= 1 && h >= 1 && w <= INT16_MAX && h <= INT16_MAX)
+        actions.setNewPageSize(KGraphicSize(static_cast<int16_t>(w), static_cast<int16_t>(h)));
 }
 
 void StandInShell::projectShown()

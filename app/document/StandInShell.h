@@ -7,6 +7,7 @@ class KApplication;
 class KFileReference;
 class KKeyEvent;
 class KMouseEvent;
+class KPreferences;
 class KWindow;
 
 // Stands in for the shell's application and main window until they land:
@@ -25,6 +26,10 @@ public:
     // both programs.
     void start(KApplication& Application, KWindow& Window, bool AlwaysPlay);
     void stop();
+    // The editor's settings the commands read: "EditingWindowMode" and the
+    // new page's "NewDocW" and "NewDocH"; before start, so that the
+    // document of the command line is checked with them.
+    void usePreferences(const KPreferences& P);
     // Opens the document at its saved position; Play plays it from the
     // start, and Quit quits at the end of that play.
     bool openDocument(KFileReference& File, bool Play, bool Quit);

@@ -418,9 +418,10 @@ bool TumbalActions::newProject()
     KString folder, name;
     if (!askPlace("New Project", folder, name))
         return false;
-    // The page of the project in hand, or the smallest usual one.
     KGraphicSize size(640, 480);
-    if (project.hasObject() && project->hasTape() && project->getTape().getPageSize().getWidth() > 0)
+    if (newPageSize.getWidth() > 0 && newPageSize.getHeight() > 0)
+        size = newPageSize;
+    else if (project.hasObject() && project->hasTape() && project->getTape().getPageSize().getWidth() > 0)
         size = project->getTape().getPageSize();
     if (!pageFits(size.getWidth(), size.getHeight(), false))
         return false;

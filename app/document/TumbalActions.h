@@ -34,6 +34,9 @@ public:
     // against the display mode that would be presented.
     void setEditingWindowMode(int32_t Mode) { editingWindowMode = Mode; }
     int32_t getEditingWindowMode() const { return editingWindowMode; }
+    // The page of New Project; 0 x 0 takes the current project's page, or
+    // 640 x 480 without one.
+    void setNewPageSize(const KGraphicSize& S) { newPageSize = S; }
     using QuitHook = void (*)();
     void setQuitHook(QuitHook Hook) { quitHook = Hook; }
     void setQuitAfterPlay(bool B) { quitAfterPlay = B; }
@@ -114,6 +117,7 @@ private:
     KSpriteSystem* page = nullptr;
     TumbalSpriteSystem* pageView = nullptr;
     int32_t editingWindowMode = 0;
+    KGraphicSize newPageSize;
     QuitHook quitHook = nullptr;
     ShownHook shownHook = nullptr;
     bool quitAfterPlay = false;
