@@ -20,7 +20,8 @@ KLocalizerString& entryOf(KTreeNode& Node) { return static_cast<KLocalizerString
 
 bool sameBytes(const KString& A, const KString& B)
 {
-    return A.getLength() == B.getLength() && (A.getLength() == 0 || std::memcmp(A.getText(), B.getText(), A.getLength()) == 0);
+    return A.getLength() == B.getLength()
+        && (A.getLength() == 0 || std::memcmp(A.getText(), B.getText(), A.getLength()) == 0);
 }
 
 } // namespace

@@ -202,8 +202,9 @@ void KTree::assignBalanced(const std::vector<KComparable*>& Entries)
     std::vector<KComparable*> ordered(Entries);
     const auto before = [](const KComparable* a, const KComparable* b) { return *a < *b; };
     // Strictly ascending, as a store writes them, takes one comparison each.
-    const bool ascending = std::adjacent_find(ordered.begin(), ordered.end(),
-                               [&before](const KComparable* a, const KComparable* b) { return !before(a, b); })
+    const bool ascending
+        = std::adjacent_find(ordered.begin(), ordered.end(),
+              [&before](const KComparable* a, const KComparable* b) { return !before(a, b); })
         == ordered.end();
     if (!ascending) {
         std::stable_sort(ordered.begin(), ordered.end(), before);

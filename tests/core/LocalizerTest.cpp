@@ -281,7 +281,8 @@ TEST_F(Localizer, ReadsTheDataBaseWrittenOutByHand)
     EXPECT_EQ(str(l.translate(KString("Empty"))), "Vuoto");
     EXPECT_EQ(str(l.translate(KString("Ok"))), "Va bene");
     for (int32_t i = 0; i < l.getEntries().getCount(); ++i)
-        EXPECT_EQ(static_cast<KLocalizerString&>(l.getEntries().getNodeAt(i)->getData()).getTranslationCount(), 2)
+        EXPECT_EQ(
+            static_cast<KLocalizerString&>(l.getEntries().getNodeAt(i)->getData()).getTranslationCount(), 2)
             << "one slot per language, filled or not";
 
     // What was read writes back the same bytes.

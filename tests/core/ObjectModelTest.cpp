@@ -28,7 +28,6 @@ public:
     virtual int32_t corners() const = 0;
 };
 K_DECLARE_PTR(Shape, KThingPtr);
-
 }
 
 TEST(ObjectRoot, HeapBitOnlyForObjectsMadeByNew)
