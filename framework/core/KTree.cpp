@@ -73,13 +73,16 @@ KTreeNode* buildBalanced(KComparable* const* First, KComparable* const* Last, KT
     if (First == Last)
         return nullptr;
     KComparable* const* middle = First + (Last - First) / 2;
+    // Made in ascending order, the nodes lie in memory as their entries do.
+    KTreeNodePtr left, right;
+    KTreeNode* lower = buildBalanced(First, middle, left);
     Holder.setObject(new KTreeNode());
     KTreeNode* node = Holder.getObjectPointer();
     node->setData(**middle);
-    KTreeNodePtr left, right;
+    KTreeNode* upper = buildBalanced(middle + 1, Last, right);
     // The right side first: its slot sizes the children once.
-    node->setRight(buildBalanced(middle + 1, Last, right));
-    node->setLeft(buildBalanced(First, middle, left));
+    node->setRight(upper);
+    node->setLeft(lower);
     return node;
 }
 
