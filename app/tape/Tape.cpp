@@ -1,4 +1,5 @@
 #include "app/tape/Tape.h"
+#include "app/tape/TumbalSpeech.h"
 
 #include "core/KClass.h"
 #include "core/KClassReader.h"
@@ -484,4 +485,7 @@ void Tape::readFromFile(KFile& F)
     reader.end();
     for (int32_t i = 0; i < getSize(); ++i)
         getTapeObjectAt(i).setOwner(*this);
+    for (int32_t i = 0; i < getSize(); ++i)
+        if (getTapeObjectAt(i).getType() == TapeObject::kSpeech)
+            TumbalSpeech::reportMissingEngine();
 }

@@ -7,6 +7,8 @@
 #include "app/tape/Stroke.h"
 #include "app/tape/TumbalImage.h"
 #include "app/tape/TumbalPause.h"
+#include "app/tape/TumbalSound.h"
+#include "app/tape/TumbalSpeech.h"
 #include "app/tape/WaitObject.h"
 #include "app/tape/WipeOut.h"
 #include "core/KClass.h"
@@ -30,6 +32,8 @@ const Row rows[] = {
     { "Stroke", "TapeGraphicObject", &Stroke::registerClass },
     { "WipeOut", "TapeGraphicObject", &WipeOut::registerClass },
     { "TumbalImage", "TapeGraphicObject", &TumbalImage::registerClass },
+    { "TumbalSound", "TapeObject", &TumbalSound::registerClass },
+    { "TumbalSpeech", "TapeObject", &TumbalSpeech::registerClass },
     { "TumbalProject", "KThing", &TumbalProject::registerClass },
 };
 
