@@ -9,6 +9,7 @@
 #include "app/tape/TumbalPause.h"
 #include "app/tape/TumbalSound.h"
 #include "app/tape/TumbalSpeech.h"
+#include "app/tape/TumbalText.h"
 #include "app/tape/WaitObject.h"
 #include "app/tape/WipeOut.h"
 #include "core/KClass.h"
@@ -34,6 +35,7 @@ const Row rows[] = {
     { "TumbalImage", "TapeGraphicObject", &TumbalImage::registerClass },
     { "TumbalSound", "TapeObject", &TumbalSound::registerClass },
     { "TumbalSpeech", "TapeObject", &TumbalSpeech::registerClass },
+    { "TumbalText", "TapeGraphicObject", &TumbalText::registerClass },
     { "TumbalProject", "KThing", &TumbalProject::registerClass },
 };
 
