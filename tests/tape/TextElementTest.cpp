@@ -1,6 +1,10 @@
 #include "tape/MediaElementFixture.h"
 
+#include "app/document/TumbalActions.h"
+#include "app/document/TumbalProject.h"
 #include "app/tape/TumbalText.h"
+#include "platform/Screen.h"
+#include "support/ErrorRecorder.h"
 #include "core/KBag.h"
 #include "core/KVariable.h"
 #include "graphics/KColor.h"
@@ -416,6 +420,58 @@ TEST_F(TextElementTest, SpeechWithoutAnEngineIsShownAndMovesOn)
     EXPECT_FALSE(text->hasSpeech());
     EXPECT_GT(countOf(text->getBounds(), 0xFFFFFF), 0);
     KSpeechSupport::getSpeechSupport().open();
+}
+
+// A saved story with a sound, a speech and a text read aloud opens from
+// its folder, finds its sound in Media and plays to its end for real.
+TEST_F(TextElementTest, AStoryThatTalksOpensAndPlays)
+{
+    fs::create_directories(folder / "Story" / "Media");
+    const KPath made = soundFile("Bell.WAV", 0.3);
+    fs::rename(folder / "Bell.WAV", folder / "Story" / "Media" / "Bell.WAV");
+    TumbalProjectPtr project(new TumbalProject());
+    Tape& story = project->getTape();
+    TumbalSoundPtr bell(soundOf(made, true));
+    story.insertTapeObject(*bell);
+    TumbalSpeechPtr hello(new TumbalSpeech());
+    hello->setText(KString("Once upon a time."));
+    story.insertTapeObject(*hello);
+    TumbalTextPtr page1(textOf({ "There was a fox", "who could read." }, true, true, true));
+    story.insertTapeObject(*page1);
+    KPath documentPath;
+    documentPath.setFromNativeString(KString((folder / "Story" / "Story.TPD").string().c_str()));
+    KFileReferencePtr document(new KFileReference(documentPath));
+    ASSERT_TRUE(project->save(*document));
+
+    platform::setScreenSizeForTest(1024, 768);
+    TumbalActions::createActions();
+    TumbalActions& actions = TumbalActions::getActions();
+    actions.setPage(system.getObjectPointer());
+    ErrorRecorder errors;
+    ASSERT_TRUE(actions.openProject(*document));
+    Tape& opened = actions.getProject().getTape();
+    ASSERT_EQ(opened.getSize(), 3);
+    EXPECT_EQ(static_cast<TumbalSound&>(opened.getTapeObjectAt(0)).getFileReference().getNativeText(),
+        (folder / "Story" / "Media" / "Bell.WAV").string());
+    opened.setSpriteSystem(*system);
+    actions.play(true);
+    std::vector<int32_t> kinds;
+    EXPECT_TRUE(runWhile([&] {
+        if (opened.hasPlayingObject()) {
+            const int32_t now = opened.getPlayingObject().getType();
+            if (kinds.empty() || kinds.back() != now)
+                kinds.push_back(now);
+        }
+        return opened.isPlaying();
+    }, 30));
+    EXPECT_EQ(kinds, (std::vector<int32_t> { TapeObject::kSound, TapeObject::kSpeech, TapeObject::kText }));
+    EXPECT_GT(countOf(static_cast<TumbalText&>(opened.getTapeObjectAt(2)).getBounds(), 0xFFFFFF), 0)
+        << "the text stays on the page";
+    EXPECT_TRUE(errors.codes().empty());
+    opened.clearSpriteSystem();
+    actions.setPage(nullptr);
+    TumbalActions::releaseActions();
+    platform::setScreenSizeForTest(0, 0);
 }
 
 }
