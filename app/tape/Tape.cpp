@@ -1,4 +1,5 @@
 #include "app/tape/Tape.h"
+#include "app/tape/TumbalMovie.h"
 #include "app/tape/TumbalSpeech.h"
 #include "app/tape/TumbalText.h"
 
@@ -495,4 +496,7 @@ void Tape::readFromFile(KFile& F)
     for (int32_t i = 0; i < getSize(); ++i)
         if (getTapeObjectAt(i).getType() == TapeObject::kSpeech || readsAloudBySpeech(getTapeObjectAt(i)))
             TumbalSpeech::reportMissingEngine();
+    for (int32_t i = 0; i < getSize(); ++i)
+        if (getTapeObjectAt(i).getType() == TapeObject::kMovie)
+            TumbalMovie::reportMissingEngine();
 }

@@ -6,6 +6,7 @@
 #include "app/tape/TapeObject.h"
 #include "app/tape/Stroke.h"
 #include "app/tape/TumbalImage.h"
+#include "app/tape/TumbalMovie.h"
 #include "app/tape/TumbalPause.h"
 #include "app/tape/TumbalSound.h"
 #include "app/tape/TumbalSpeech.h"
@@ -36,6 +37,7 @@ const Row rows[] = {
     { "TumbalSound", "TapeObject", &TumbalSound::registerClass },
     { "TumbalSpeech", "TapeObject", &TumbalSpeech::registerClass },
     { "TumbalText", "TapeGraphicObject", &TumbalText::registerClass },
+    { "TumbalMovie", "TapeGraphicObject", &TumbalMovie::registerClass },
     { "TumbalProject", "KThing", &TumbalProject::registerClass },
 };
 

@@ -18,6 +18,7 @@
 #include "kernel/KTimerManager.h"
 #include "multimedia/KMediaFileKinds.h"
 #include "multimedia/KMediaManager.h"
+#include "multimedia/KMovieSupport.h"
 #include "multimedia/KSoundSupport.h"
 #include "multimedia/KSpeechSupport.h"
 #include "multimedia/WaveBytes.h"
@@ -42,6 +43,8 @@ protected:
         KMediaManager::createMediaManager();
         KSoundSupport::createSoundSupport();
         KSoundSupport::getSoundSupport().open();
+        KMovieSupport::createMovieSupport();
+        KMovieSupport::getMovieSupport().open();
         fs::create_directories(folder / "data" / "KSpeechExceptions");
         ::setenv("XDG_DATA_DIRS", (folder / "data").c_str(), 1);
         KFileSystem::createFileSystem();
@@ -71,6 +74,8 @@ protected:
         KSpeechSupport::releaseSpeechSupport();
         KSpeechExceptionHandler::destroySpeechExceptionHandler();
         KFileSystem::destroyFileSystem();
+        KMovieSupport::getMovieSupport().close();
+        KMovieSupport::releaseMovieSupport();
         KSoundSupport::getSoundSupport().close();
         KSoundSupport::releaseSoundSupport();
         KMediaManager::deleteMediaManager();
