@@ -1,5 +1,7 @@
 #include "app/dialogs/WidgetSamplerDialog.h"
 
+#include "app/dialogs/ListBoxSamples.h"
+
 #include "controls/KControlActionEvent.h"
 #include "core/KVariable.h"
 #include "ui/KMenuItem.h"
@@ -33,7 +35,7 @@ std::string text(const KString& s) { return s.getText() ? s.getText() : ""; }
 WidgetSamplerDialog::WidgetSamplerDialog()
 {
     setTitle(KString("Widget Sampler"));
-    setFrame(KGraphicRectangle(140, 110, 440, 330));
+    setFrame(KGraphicRectangle(140, 110, 680, 360));
 }
 
 void WidgetSamplerDialog::appendMenuItem(KMenu& menu)
@@ -103,13 +105,33 @@ void WidgetSamplerDialog::makeRows()
     position->setDecimals(2);
     position->setValues(1, 2, 3);
 
+    formats.make(*this, KGraphicPoint(10, nextTop));
+    nextTop = static_cast<int16_t>(nextTop + 22 + 8);
+
     status.setObject(*new KStaticTextNativeControl());
     addRow(*status, 40);
     status->setText(KString("Nothing done yet."));
+
+    // Beside the rows, a column of its own.
+    addListBoxSample(*this, kRowWidth + 20, 10, 220, nextTop > 300 ? int16_t(nextTop - 18) : 300);
+}
+
+bool WidgetSamplerDialog::handleEvent(KEvent& E)
+{
+    std::string said;
+    if (!FormatSamplerControls::describeFormat(E, said))
+        return KDialog::handleEvent(E);
+    if (status.hasObject())
+        status->setText(KString(said.c_str()));
+    return true;
 }
 
 bool WidgetSamplerDialog::doControlAction(KControlActionEvent& E)
 {
+    if (std::string said; E.getType() == 4 && formats.describeAction(E, said)) {
+        status->setText(KString(said.c_str()));
+        return true;
+    }
     KControlPtr acting;
     if (!E.getControl(acting))
         return KDialog::doControlAction(E);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/dialogs/FormatSamplerControls.h"
 #include "controls/KStaticTextNativeControl.h"
 #include "ui/KDialog.h"
 #include "ui/KMenu.h"
@@ -14,6 +15,8 @@ public:
     WidgetSamplerDialog();
     void open(OpenMode Mode) override;
     bool doControlAction(KControlActionEvent& E) override;
+    // Format events of the text-format menus are shown, not applied.
+    bool handleEvent(KEvent& E) override;
 
     // An item opening the dialog modally, appended to the menu.
     static void appendMenuItem(KMenu& menu);
@@ -26,5 +29,6 @@ private:
     void addRow(KControl& widget, int16_t height);
 
     KStaticTextNativeControlPtr status;
+    FormatSamplerControls formats;
     int16_t nextTop = 10;
 };
