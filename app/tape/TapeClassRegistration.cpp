@@ -8,8 +8,12 @@
 #include "app/tape/TapeObject.h"
 #include "app/tape/Stroke.h"
 #include "app/tape/TumbalImage.h"
+#include "app/tape/TumbalMovie.h"
 #include "app/tape/TumbalPause.h"
+#include "app/tape/TumbalSound.h"
+#include "app/tape/TumbalSpeech.h"
 #include "app/tape/TumbalSpriteSystem.h"
+#include "app/tape/TumbalText.h"
 #include "app/tape/WaitObject.h"
 #include "app/tape/WipeOut.h"
 #include "core/KClass.h"
@@ -33,6 +37,10 @@ const Row rows[] = {
     { "Stroke", "TapeGraphicObject", &Stroke::registerClass },
     { "WipeOut", "TapeGraphicObject", &WipeOut::registerClass },
     { "TumbalImage", "TapeGraphicObject", &TumbalImage::registerClass },
+    { "TumbalSound", "TapeObject", &TumbalSound::registerClass },
+    { "TumbalSpeech", "TapeObject", &TumbalSpeech::registerClass },
+    { "TumbalText", "TapeGraphicObject", &TumbalText::registerClass },
+    { "TumbalMovie", "TapeGraphicObject", &TumbalMovie::registerClass },
     { "TumbalProject", "KThing", &TumbalProject::registerClass },
     { "EditSprite", "KSprite", &EditSprite::registerClass },
     { "EditSpriteLayer", "KSpriteLayer", &EditSpriteLayer::registerClass },
