@@ -56,7 +56,12 @@ void StandInShell::start(KApplication& Application, KWindow& Window, bool PlayAn
     KFileReferencePtr file(new KFileReference(path));
     if (!file->doesExist())
         return;
-    openDocument(*file, PlayAndQuit || hasSwitch(Application, 'S'), PlayAndQuit || hasSwitch(Application, 'Q'));
+    const bool opened = openDocument(
+        *file, PlayAndQuit || hasSwitch(Application, 'S'), PlayAndQuit || hasSwitch(Application, 'Q'));
+    // "P" prints the document as a book with the book's first options; the
+    // player only plays.
+    if (opened && !PlayAndQuit && hasSwitch(Application, 'P'))
+        actions.printBookPages(false, true, 4);
 }
 
 bool StandInShell::openDocument(KFileReference& File, bool Play, bool Quit)
