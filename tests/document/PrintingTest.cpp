@@ -257,6 +257,22 @@ TEST_F(PrintingTest, CellsFollowTheTableOfMargins)
     }
 }
 
+// A count of pictures per sheet below one would leave no sheets at all.
+TEST_F(PrintingTest, NoPicturesPerSheetPrintsOnePerSheet)
+{
+    storyOfPages(3);
+    for (int32_t n : { 0, -4 }) {
+        book->sheets.clear();
+        const std::filesystem::path out = printTo("none.pdf");
+        actions().printBookPages(false, false, n);
+        EXPECT_EQ(actions().getImagesPerPage(), 1);
+        EXPECT_EQ(pdfPageCount(out), 3) << n;
+        ASSERT_EQ(book->sheets.size(), 3u);
+        const auto [x, y] = centreOf(pictureArea(book->sheets[2]));
+        EXPECT_EQ(book->sheets[2].at(x, y), pageColor(3));
+    }
+}
+
 // Sheets 2 and 3 of a book of 12 pages, 4 per sheet, show pages 5 to 12.
 TEST_F(PrintingTest, ASheetRangePrintsThoseSheetsOwnPictures)
 {
