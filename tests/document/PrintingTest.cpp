@@ -127,7 +127,7 @@ protected:
         actions().setProject(*project);
         actions().setPage(system.getObjectPointer());
     }
-    // Pages transitions, one per story page, the first at the very start.
+    // Page transitions, one per story page, the first at the very start.
     void storyOfPages(int Count)
     {
         for (int k = 1; k <= Count; ++k) {
