@@ -1,5 +1,6 @@
 #include "app/dialogs/RecordSoundMenuItem.h"
 
+#include "app/document/TumbalActions.h"
 #include "core/KFileReference.h"
 #include "core/KFileSystem.h"
 #include "core/KVariable.h"
@@ -17,8 +18,27 @@ RecordSoundMenuItem::RecordSoundMenuItem()
     setTitle(KString("Record Sound..."));
 }
 
+namespace {
+
+void tellWhereKept(const KFileReference& File)
+{
+    KString text = KMultiMediaLibrary::translate(KString("The sound was kept as "));
+    text.append(File.getPath().getAsNativeString(0));
+    knsAlert(KMultiMediaLibrary::translate(KString("Record Sound")), text);
+}
+
+}
+
 bool RecordSoundMenuItem::doMenuItem(KMenuEvent&)
 {
+    // With a project the command records into its "Media" folder.
+    if (TumbalActions::existsActions() && TumbalActions::getActions().hasProject()
+        && TumbalActions::getActions().getProject().hasMediaDirectory()) {
+        KFileReferencePtr kept(new KFileReference());
+        if (TumbalActions::getActions().recordSound(*kept))
+            tellWhereKept(*kept);
+        return true;
+    }
     KSoundRecordDialogPtr dialog(*new KSoundRecordDialog());
     if (KFileSystem::hasFileSystem())
         dialog->setDirectory(KFileSystem::getFileSystem().getMusicDirectory());
@@ -35,11 +55,8 @@ bool RecordSoundMenuItem::doMenuItem(KMenuEvent&)
     // The command will add the kept file to the project; until then the
     // user is told where it went.
     auto* file = dynamic_cast<KFileReference*>(result->getObject());
-    if (file && file->doesExist()) {
-        KString text = KMultiMediaLibrary::translate(KString("The sound was kept as "));
-        text.append(file->getPath().getAsNativeString(0));
-        knsAlert(KMultiMediaLibrary::translate(KString("Record Sound")), text);
-    }
+    if (file && file->doesExist())
+        tellWhereKept(*file);
     return true;
 }
 

@@ -4,9 +4,10 @@
 
 class KWindow;
 
-// Stands in for the record-sound command until it lands: runs the
-// record-sound dialog as that command will, in name mode with "Sound", the
-// user's music folder standing for the project's media folder.
+// Stands in for the File menu's record-sound item until the shell has it:
+// with a project open it runs the record-sound command into the project's
+// media folder; without one, the same dialog records into the user's music
+// folder. Either way the user is told where the sound was kept.
 class RecordSoundMenuItem : public KMenuItem {
 public:
     RecordSoundMenuItem();

@@ -65,7 +65,11 @@ void StandInShell::start(KApplication& Application, KWindow& Window, bool Always
     KFileReferencePtr file(new KFileReference(path));
     if (!file->doesExist())
         return;
-    openDocument(*file, AlwaysPlay || hasSwitch(Application, 'S'), hasSwitch(Application, 'Q'));
+    const bool opened = openDocument(*file, AlwaysPlay || hasSwitch(Application, 'S'), hasSwitch(Application, 'Q'));
+    // "P" prints the document as a book with the book's first options; the
+    // player only plays.
+    if (opened && !AlwaysPlay && hasSwitch(Application, 'P'))
+        actions.printBookPages(false, true, 4);
 }
 
 bool StandInShell::openDocument(KFileReference& File, bool Play, bool Quit)

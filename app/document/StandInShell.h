@@ -13,6 +13,7 @@ class KWindow;
 // Stands in for the shell's application and main window until they land:
 // the command library on the page view, the document of the command line
 // opened at its saved position, "S" to play it and "Q" to quit at its end,
+// "P" to print it as a picture book (the editor only),
 // keys and mouse passed to the playing tape, and the save-changes question
 // before the program closes.
 class StandInShell {

@@ -6,8 +6,12 @@
 #include "graphics/KGraphicSize.h"
 
 #include <cstdint>
+#include <vector>
 
 class KDialog;
+class KGraphicDevice;
+class KGraphicRectangle;
+class KSprite;
 class KSpriteSystem;
 class KString;
 class TumbalSpriteSystem;
@@ -94,6 +98,40 @@ public:
         removeColorBackground = RemoveColorBackground;
     }
 
+    // Records into the project's "Media" folder with the built-in recorder;
+    // true with Out set to the kept file, else Out is left as it was.
+    bool recordSound(KFileReference& Out);
+    // The page as shown, without the drawing tool's cursor sprite, as a BMP
+    // file the user names in the pictures folder.
+    void savePictureAs();
+
+    // The drawing tool's sprite over the page: off the page while the page
+    // is saved or printed, back afterwards. Null: there is none.
+    void setPenPreview(KSprite* Sprite) { penPreview = Sprite; }
+    // Stands in for the application's "HighlightElements" setting.
+    void setHighlightElements(bool B) { highlightElements = B; }
+    bool getHighlightElements() const { return highlightElements; }
+
+    static constexpr int32_t kPrintNone = 0;
+    static constexpr int32_t kPrintWindow = 1;
+    static constexpr int32_t kPrintBook = 2;
+    void printWindow();
+    // Asks the book's options first.
+    void printBook();
+    void printBookPages(bool RemoveImageBackground, bool RemoveColorBackground, int32_t ImagesPerPage);
+    // The application's print-page call, routed by the print mode.
+    void printPage(KGraphicDevice& Printer, const KGraphicRectangle& Printable, int32_t Page);
+    void printWindowPage(KGraphicDevice& Printer, const KGraphicRectangle& Printable);
+    void printBookPage(KGraphicDevice& Printer, const KGraphicRectangle& Printable, int32_t Sheet);
+    void printBookPicture(KGraphicDevice& Printer, const KGraphicRectangle& Cell, int32_t Picture);
+    static void drawCredit(KGraphicDevice& Device, const KGraphicRectangle& R);
+    static void drawSheetNumber(KGraphicDevice& Device, const KGraphicRectangle& R, int32_t Sheet);
+    // The cell of picture K (from 1) on a sheet's picture area, N per sheet.
+    static KGraphicRectangle bookCell(const KGraphicRectangle& Area, int32_t N, int32_t K);
+    int32_t getPrintMode() const { return printMode; }
+    int32_t getImagesPerPage() const { return imagesPerPage; }
+    int32_t getPagesToPrint() const { return pagesToPrint; }
+
     void endHighlight(bool) override { }
     void refreshCurrentElement(bool Redraw) override;
     void setWaitWarning(int32_t Kind) override { waitWarning = Kind; }
@@ -124,5 +162,13 @@ private:
     int32_t waitWarning = 0;
     bool printingBook = false;
     bool removeImageBackground = false;
-    bool removeColorBackground = false;
+    bool removeColorBackground = true;
+    int32_t imagesPerPage = 4;
+    int32_t pagesToPrint = 0;
+    // Where each picture of the book being printed is shown: the position
+    // just before its closing transition, -1 for the tape's end.
+    std::vector<int32_t> pictureEnds;
+    int32_t printMode = kPrintNone;
+    KSprite* penPreview = nullptr;
+    bool highlightElements = true;
 };

@@ -4,6 +4,7 @@
 #include "app/dialogs/ControlSamplerDialog.h"
 #include "app/dialogs/RecordSoundMenuItem.h"
 #include "app/document/StandInShell.h"
+#include "app/document/TumbalActions.h"
 #include "app/setup/ProgramClasses.h"
 #include "kernel/KApplication.h"
 #include "kernel/KPreferences.h"
@@ -58,6 +59,11 @@ public:
         shell.getPage().centre();
         shell.getPage().showWhole();
         return 1;
+    }
+    void printPage(KGraphicDevice& printer, const KGraphicRectangle& printable, int32_t page) override
+    {
+        if (TumbalActions::existsActions())
+            TumbalActions::getActions().printPage(printer, printable, page);
     }
     KEventReturn doKey(KKeyEvent& event) override { return shell.key(event); }
     KEventReturn doMouseDown(KMouseEvent& event) override { return shell.mouseDown(event); }
