@@ -1,14 +1,24 @@
 #include "widgets/KWidgetClassBinding.h"
 
+#include "widgets/KGraphicObjectControl.h"
+#include "widgets/KImageControl.h"
+#include "widgets/KMultiImageControl.h"
+#include "widgets/KProgressDialog.h"
 #include "widgets/KSimpleImageControl.h"
 #include "widgets/KSimpleMultiImageControl.h"
+#include "widgets/KStaticTextControl.h"
 #include "widgets/KTextDisplayControl.h"
 #include "widgets/KToolsLibrary.h"
 
 // One line per built class, in the order of the library's rows.
 void bindWidgetClasses()
 {
+    KToolsLibrary::bindClass("KProgressDialog", &KProgressDialog::registerClass);
+    KToolsLibrary::bindClass("KGraphicObjectControl", &KGraphicObjectControl::registerClass);
+    KToolsLibrary::bindClass("KImageControl", &KImageControl::registerClass);
+    KToolsLibrary::bindClass("KMultiImageControl", &KMultiImageControl::registerClass);
     KToolsLibrary::bindClass("KSimpleImageControl", &KSimpleImageControl::registerClass);
     KToolsLibrary::bindClass("KSimpleMultiImageControl", &KSimpleMultiImageControl::registerClass);
+    KToolsLibrary::bindClass("KStaticTextControl", &KStaticTextControl::registerClass);
     KToolsLibrary::bindClass("KTextDisplayControl", &KTextDisplayControl::registerClass);
 }
