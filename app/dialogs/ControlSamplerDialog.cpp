@@ -1,4 +1,5 @@
 #include "app/dialogs/ControlSamplerDialog.h"
+#include "app/dialogs/WidgetSamplerDialog.h"
 
 #include "app/dialogs/ImageWidgetSamples.h"
 
@@ -220,6 +221,7 @@ void ControlSamplerDialog::installMenu(KWindow& window)
     KMenuPtr controls(*new KMenu());
     KMenuItemPtr item(*new OpenSamplerItem());
     controls->appendItem(*item);
+    WidgetSamplerDialog::appendMenuItem(*controls);
     KMenuBarPtr bar;
     if (manager.getMenuBar(bar)) {
         bar->append(*controls, KString("Controls"));

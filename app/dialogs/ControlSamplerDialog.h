@@ -26,9 +26,9 @@ public:
     void open(OpenMode Mode) override;
     bool doControlAction(KControlActionEvent& E) override;
 
-    // Puts a "Controls" menu with an item opening the dialog modally into
-    // the installed menu bar (making one when there is none) and shows it in
-    // the window.
+    // Puts a "Controls" menu with items opening this dialog and the widget
+    // sampler modally into the installed menu bar (making one when there is
+    // none) and shows it in the window.
     static void installMenu(KWindow& window);
 
 private:

@@ -6,17 +6,43 @@
 #include "speechextras/KSpeechExtrasLibrary.h"
 #include "widgets/KToolsLibrary.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// With KELVARO_TEST_LIBRARIES=1 in the environment each step is told on the
+// standard error, so that a test running a program sees their order.
+void tell(const char* step)
+{
+    static const bool telling = [] {
+        const char* setting = std::getenv("KELVARO_TEST_LIBRARIES");
+        return setting && std::strcmp(setting, "1") == 0;
+    }();
+    if (telling)
+        std::fprintf(stderr, "library %s\n", step);
+}
+
+}
+
 void registerLibraryClasses()
 {
+    tell("register KToolsLibrary");
     KToolsLibrary::registerClasses();
+    tell("register KMultiMediaLibrary");
     KMultiMediaLibrary::registerClasses();
+    tell("register KSpeechExtrasLibrary");
     KSpeechExtrasLibrary::registerClasses();
 }
 
 void startLibraries(KApplication& Application)
 {
+    tell("make KToolsLibrary");
     KToolsLibrary::createToolsLibrary();
+    tell("make KMultiMediaLibrary");
     KMultiMediaLibrary::createMultiMediaLibrary();
+    tell("make KSpeechExtrasLibrary");
     KSpeechExtrasLibrary::createSpeechExtrasLibrary();
     KMediaManager::getMediaManager().startMediaSupport(
         KMediaManager::MovieSupport | KMediaManager::SoundSupport | KMediaManager::SpeechSupport);
@@ -31,7 +57,10 @@ void startLibraries(KApplication& Application)
 
 void endLibraries()
 {
+    tell("release KMultiMediaLibrary");
     KMultiMediaLibrary::destroyMultiMediaLibrary();
+    tell("release KToolsLibrary");
     KToolsLibrary::destroyToolsLibrary();
+    tell("release KSpeechExtrasLibrary");
     KSpeechExtrasLibrary::destroySpeechExtrasLibrary();
 }

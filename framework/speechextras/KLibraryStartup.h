@@ -8,7 +8,8 @@ class KApplication;
 // start-up makes them in that order, opens the sound, movie and speech
 // supports and tells all three the application's language; the quit
 // releases the multimedia library, then the widget library, then the
-// speech extras.
+// speech extras. KELVARO_TEST_LIBRARIES=1 tells each step on the standard
+// error.
 void registerLibraryClasses();
 void startLibraries(KApplication& Application);
 void endLibraries();

@@ -1,7 +1,12 @@
 #include "widgets/KWidgetClassBinding.h"
 
+#include "widgets/K3DEditValueControl.h"
+#include "widgets/KEditValueControl.h"
 #include "widgets/KGraphicObjectControl.h"
 #include "widgets/KImageControl.h"
+#include "widgets/KLabelEditTextControl.h"
+#include "widgets/KLabelPopUpListControl.h"
+#include "widgets/KLabelSliderControl.h"
 #include "widgets/KMultiImageControl.h"
 #include "widgets/KProgressDialog.h"
 #include "widgets/KSimpleImageControl.h"
@@ -14,8 +19,13 @@
 void bindWidgetClasses()
 {
     KToolsLibrary::bindClass("KProgressDialog", &KProgressDialog::registerClass);
+    KToolsLibrary::bindClass("K3DEditValueControl", &K3DEditValueControl::registerClass);
+    KToolsLibrary::bindClass("KEditValueControl", &KEditValueControl::registerClass);
     KToolsLibrary::bindClass("KGraphicObjectControl", &KGraphicObjectControl::registerClass);
     KToolsLibrary::bindClass("KImageControl", &KImageControl::registerClass);
+    KToolsLibrary::bindClass("KLabelEditTextControl", &KLabelEditTextControl::registerClass);
+    KToolsLibrary::bindClass("KLabelSliderControl", &KLabelSliderControl::registerClass);
+    KToolsLibrary::bindClass("KLabelPopUpListControl", &KLabelPopUpListControl::registerClass);
     KToolsLibrary::bindClass("KMultiImageControl", &KMultiImageControl::registerClass);
     KToolsLibrary::bindClass("KSimpleImageControl", &KSimpleImageControl::registerClass);
     KToolsLibrary::bindClass("KSimpleMultiImageControl", &KSimpleMultiImageControl::registerClass);

@@ -103,8 +103,7 @@ TEST_F(StaticTextControlTest, TheTextColourFollowsTheLook)
         }
         // The run's own colour never shows, only the look's.
         for (const Ink* other : { &kBlackInk, &kYellowInk, &kRedInk }) {
-            if (other != c.ink)
-                EXPECT_FALSE(anyPixel(L, *other)) << c.name;
+            EXPECT_TRUE(other == c.ink || !anyPixel(L, *other)) << c.name;
         }
     }
 }

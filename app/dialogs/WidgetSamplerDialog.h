@@ -1,0 +1,30 @@
+#pragma once
+
+#include "controls/KStaticTextNativeControl.h"
+#include "ui/KDialog.h"
+#include "ui/KMenu.h"
+
+#include <cstdint>
+
+// Stands in for the editor's dialogs built from the widget library until
+// they exist: one row per widget, each acting as its dialogs will use it,
+// and a line telling which widget acted last.
+class WidgetSamplerDialog : public KDialog {
+public:
+    WidgetSamplerDialog();
+    void open(OpenMode Mode) override;
+    bool doControlAction(KControlActionEvent& E) override;
+
+    // An item opening the dialog modally, appended to the menu.
+    static void appendMenuItem(KMenu& menu);
+
+    const KString& getStatus() const { return status->getText(); }
+
+private:
+    void makeRows();
+    // The next row, as high as given, across the dialog.
+    void addRow(KControl& widget, int16_t height);
+
+    KStaticTextNativeControlPtr status;
+    int16_t nextTop = 10;
+};
