@@ -1,6 +1,7 @@
 #include "widgets/KWidgetClassBinding.h"
 
 #include "widgets/K3DEditValueControl.h"
+#include "widgets/KEditStringDialog.h"
 #include "widgets/KEditValueControl.h"
 #include "widgets/KGraphicObjectControl.h"
 #include "widgets/KImageControl.h"
@@ -8,6 +9,7 @@
 #include "widgets/KLabelPopUpListControl.h"
 #include "widgets/KLabelSliderControl.h"
 #include "widgets/KMultiImageControl.h"
+#include "widgets/KPopUpListDialog.h"
 #include "widgets/KProgressDialog.h"
 #include "widgets/KSimpleImageControl.h"
 #include "widgets/KSimpleMultiImageControl.h"
@@ -18,7 +20,9 @@
 // One line per built class, in the order of the library's rows.
 void bindWidgetClasses()
 {
+    KToolsLibrary::bindClass("KEditStringDialog", &KEditStringDialog::registerClass);
     KToolsLibrary::bindClass("KProgressDialog", &KProgressDialog::registerClass);
+    KToolsLibrary::bindClass("KPopUpListDialog", &KPopUpListDialog::registerClass);
     KToolsLibrary::bindClass("K3DEditValueControl", &K3DEditValueControl::registerClass);
     KToolsLibrary::bindClass("KEditValueControl", &KEditValueControl::registerClass);
     KToolsLibrary::bindClass("KGraphicObjectControl", &KGraphicObjectControl::registerClass);
