@@ -72,7 +72,8 @@ bool KProgressDialog::getDetailText(KStaticTextNativeControlPtr& Out) const
 }
 
 bool KProgressDialog::runSteps(
-    int32_t Steps, const KString& Message, const KString& Detail, const std::function<void(int32_t)>& Step)
+    int32_t Steps, const KString& Message, const KString& Detail,
+    const std::function<void(int32_t, KProgressDialog&)>& Step)
 {
     KCursorManager* cursors = KCursorManager::hasCursorManager() ? &KCursorManager::getCursorManager() : nullptr;
     if (cursors) {
@@ -100,7 +101,7 @@ bool KProgressDialog::runSteps(
                 app->pollEvents();
         }
         if (Step)
-            Step(i);
+            Step(i, *dialog);
     }
 
     // A Cancel during the last step's pass is a cancel as well.

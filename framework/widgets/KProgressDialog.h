@@ -44,7 +44,7 @@ public:
     // after a Cancel (the step during which Cancel came and the next one
     // still run). False when the user cancelled.
     static bool runSteps(int32_t Steps, const KString& Message, const KString& Detail,
-        const std::function<void(int32_t)>& Step);
+        const std::function<void(int32_t, KProgressDialog&)>& Step);
 
 private:
     KProgressBarControlPtr progressBar;
