@@ -1,13 +1,20 @@
 #include "app/dialogs/WidgetSamplerDialog.h"
 
 #include "controls/KControlActionEvent.h"
+#include "controls/KPushButtonControl.h"
+#include "core/KStringBag.h"
 #include "core/KVariable.h"
+#include "graphics/KImage.h"
 #include "ui/KMenuItem.h"
 #include "widgets/K3DEditValueControl.h"
+#include "widgets/KEditStringDialog.h"
 #include "widgets/KEditValueControl.h"
 #include "widgets/KLabelEditTextControl.h"
 #include "widgets/KLabelPopUpListControl.h"
 #include "widgets/KLabelSliderControl.h"
+#include "widgets/KPopUpListDialog.h"
+#include "widgets/KProgressDialog.h"
+#include "widgets/KStaticTextControl.h"
 
 #include <string>
 
@@ -28,12 +35,28 @@ public:
 
 std::string text(const KString& s) { return s.getText() ? s.getText() : ""; }
 
+// The names the sampler's actors already have.
+constexpr const char* kActorNames[] = { "Anna", "Bruno", "Clara" };
+
+}
+
+template <class T> T& WidgetSamplerDialog::addButton(T* button, const char* title, int16_t left, int16_t width)
+{
+    KControlPtr hold(*button);
+    button->setTitle(KString(title));
+    button->setFrame(KGraphicRectangle(static_cast<int16_t>(10 + left), nextTop, width, 22));
+    addControl(*button);
+    return *button;
+}
+
+namespace {
+
 }
 
 WidgetSamplerDialog::WidgetSamplerDialog()
 {
     setTitle(KString("Widget Sampler"));
-    setFrame(KGraphicRectangle(140, 110, 440, 330));
+    setFrame(KGraphicRectangle(140, 80, 440, 420));
 }
 
 void WidgetSamplerDialog::appendMenuItem(KMenu& menu)
@@ -103,9 +126,65 @@ void WidgetSamplerDialog::makeRows()
     position->setDecimals(2);
     position->setValues(1, 2, 3);
 
+    // The dialogs the editor asks through: a name refused when in use, a
+    // pick from a list, and a long operation with its progress.
+    nameActor.setObject(addButton(new KPushButtonControl(), "Name Actor...", 0, 130));
+    pickSound.setObject(addButton(new KPushButtonControl(), "Pick Sound...", 140, 130));
+    renderPreview.setObject(addButton(new KPushButtonControl(), "Render Preview...", 280, 140));
+    nextTop = static_cast<int16_t>(nextTop + 30);
+
+    caption.setObject(*new KStaticTextControl());
+    addRow(*caption, 18);
+    caption->setText(KString("Preview: 100%"));
+
     status.setObject(*new KStaticTextNativeControl());
     addRow(*status, 40);
     status->setText(KString("Nothing done yet."));
+}
+
+void WidgetSamplerDialog::askActorName()
+{
+    KEditStringDialogPtr dialog(*new KEditStringDialog());
+    dialog->setTitle(KString("New Actor"));
+    dialog->setLabel(KString("Actor Name:"));
+    dialog->setCaseSensitive(false);
+    KStringBagPtr names(new KStringBag());
+    for (const char* name : kActorNames)
+        names->append(*new KString(name));
+    dialog->setForbiddenStrings(*names);
+    dialog->setErrorMessage(KString("This Actor Already Exists; please, choose another name!"));
+    KString name("Anna");
+    const bool accepted = dialog->editString(name);
+    status->setText(KString((accepted ? "Actor named " + text(name) : std::string("No actor named")).c_str()));
+}
+
+void WidgetSamplerDialog::askSound()
+{
+    KPopUpListDialogPtr dialog(*new KPopUpListDialog());
+    dialog->setLabelWidth(0);
+    KBagPtr files(new KBag());
+    for (const char* file : { "Applause.wav", "Bell.wav", "Thunder.wav" })
+        files->append(*new KString(file));
+    dialog->setStrings(*files);
+    dialog->setTitle(KString("Select Sound"));
+    KString sound("Bell.wav");
+    const bool picked = dialog->selectString(sound);
+    status->setText(KString((picked ? "Sound " + text(sound) : std::string("No sound picked")).c_str()));
+}
+
+void WidgetSamplerDialog::renderSteps()
+{
+    // Each step renders one preview picture, as the tape preview will.
+    KImagePtr picture(new KImage());
+    picture->create(KGraphicSize(640, 480));
+    const bool finished = KProgressDialog::runSteps(
+        60, KString("Creating Preview..."), KString("Please Wait..."), [&](int32_t i, KProgressDialog&) {
+            KGraphicDevice& device = picture->getGraphicDevice();
+            for (int16_t y = 0; y < 480; y = static_cast<int16_t>(y + 4))
+                device.paintRectangle(KGraphicRectangle(0, y, 640, 4),
+                    KColor(uint16_t(i * 1000), uint16_t(y * 100), uint16_t(65535 - i * 1000)));
+        });
+    status->setText(KString(finished ? "Preview rendered" : "Preview cancelled"));
 }
 
 bool WidgetSamplerDialog::doControlAction(KControlActionEvent& E)
@@ -114,6 +193,20 @@ bool WidgetSamplerDialog::doControlAction(KControlActionEvent& E)
     if (!E.getControl(acting))
         return KDialog::doControlAction(E);
     KControl& widget = static_cast<KControl&>(acting.getObject());
+    if (E.getType() == KInteractiveElement::PressEnded) {
+        if (&widget == nameActor.getObjectPointer()) {
+            askActorName();
+            return true;
+        }
+        if (&widget == pickSound.getObjectPointer()) {
+            askSound();
+            return true;
+        }
+        if (&widget == renderPreview.getObjectPointer()) {
+            renderSteps();
+            return true;
+        }
+    }
     std::string said;
     if (auto* value = dynamic_cast<KEditValueControl*>(&widget))
         said = value->getValueType() == KEditValueControl::IntegerValue
