@@ -174,15 +174,19 @@ void WidgetSamplerDialog::askSound()
 
 void WidgetSamplerDialog::renderSteps()
 {
-    // Each step renders one preview picture, as the tape preview will.
+    // Each step renders one preview picture and scales it into a large
+    // one, as the tape preview renders its pages.
     KImagePtr picture(new KImage());
     picture->create(KGraphicSize(640, 480));
+    KImagePtr page(new KImage());
+    page->create(KGraphicSize(1600, 1200));
     const bool finished = KProgressDialog::runSteps(
-        60, KString("Creating Preview..."), KString("Please Wait..."), [&](int32_t i, KProgressDialog&) {
+        100, KString("Creating Preview..."), KString("Please Wait..."), [&](int32_t i, KProgressDialog&) {
             KGraphicDevice& device = picture->getGraphicDevice();
-            for (int16_t y = 0; y < 480; y = static_cast<int16_t>(y + 4))
-                device.paintRectangle(KGraphicRectangle(0, y, 640, 4),
-                    KColor(uint16_t(i * 1000), uint16_t(y * 100), uint16_t(65535 - i * 1000)));
+            for (int16_t y = 0; y < 480; ++y)
+                device.paintRectangle(KGraphicRectangle(0, y, 640, 1),
+                    KColor(uint16_t(i * 600), uint16_t(y * 130), uint16_t(65535 - i * 600)));
+            picture->draw(page->getGraphicDevice(), KGraphicRectangle(0, 0, 1600, 1200));
         });
     status->setText(KString(finished ? "Preview rendered" : "Preview cancelled"));
 }
