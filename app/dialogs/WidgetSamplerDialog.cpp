@@ -150,7 +150,7 @@ void WidgetSamplerDialog::askActorName()
     dialog->setCaseSensitive(false);
     KStringBagPtr names(new KStringBag());
     for (const char* name : kActorNames)
-        names->append(*new KString(name));
+        names->append(*KStringPtr(new KString(name)));
     dialog->setForbiddenStrings(*names);
     dialog->setErrorMessage(KString("This Actor Already Exists; please, choose another name!"));
     KString name("Anna");
@@ -164,7 +164,7 @@ void WidgetSamplerDialog::askSound()
     dialog->setLabelWidth(0);
     KBagPtr files(new KBag());
     for (const char* file : { "Applause.wav", "Bell.wav", "Thunder.wav" })
-        files->append(*new KString(file));
+        files->append(*KStringPtr(new KString(file)));
     dialog->setStrings(*files);
     dialog->setTitle(KString("Select Sound"));
     KString sound("Bell.wav");

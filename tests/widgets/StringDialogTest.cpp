@@ -61,7 +61,7 @@ protected:
     {
         KStringBagPtr bag(new KStringBag());
         for (const char* n : names)
-            bag->append(*new KString(n));
+            bag->append(*KStringPtr(new KString(n)));
         return bag;
     }
     std::vector<KThingPtr> held;
@@ -103,13 +103,13 @@ TEST_F(StringDialogTest, ForbiddenAndWarningListsByCaseRule)
         if (!c.forbidden.empty()) {
             KStringBagPtr bag(new KStringBag());
             for (const char* n : c.forbidden)
-                bag->append(*new KString(n));
+                bag->append(*KStringPtr(new KString(n)));
             D.setForbiddenStrings(*bag);
         }
         if (!c.warning.empty()) {
             KStringBagPtr bag(new KStringBag());
             for (const char* n : c.warning)
-                bag->append(*new KString(n));
+                bag->append(*KStringPtr(new KString(n)));
             D.setWarningStrings(*bag);
         }
         bool openAfterOK = false;
@@ -189,7 +189,7 @@ TEST_F(StringDialogTest, ThroughRunModalOKStoresNewValueAndCancelStoresNothing)
     KPopUpListDialog& L = make<KPopUpListDialog>();
     KBagPtr strings(new KBag());
     for (const char* s : { "one.wav", "two.wav" })
-        strings->append(*new KString(s));
+        strings->append(*KStringPtr(new KString(s)));
     L.setStrings(*strings);
     L.getPopUpListControl().selectItem(KString("two.wav"));
     after(30, [&] { click(control(L.getOKButton())); });
@@ -280,7 +280,7 @@ TEST_F(StringDialogTest, SelectStringPicksTheGivenStringOrKeepsTheListsSelection
         KPopUpListDialog& L = make<KPopUpListDialog>();
         KBagPtr strings(new KBag());
         for (const char* s : { "a.wav", "b.wav", "c.wav" })
-            strings->append(*new KString(s));
+            strings->append(*KStringPtr(new KString(s)));
         L.setStrings(*strings);
         // setStrings empties the list first.
         L.setStrings(*strings);
