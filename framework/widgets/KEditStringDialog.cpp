@@ -93,6 +93,8 @@ bool KEditStringDialog::editString(KString& S)
     editControl->setText(S);
     value = S;
     open(OpenAndShow);
+    // The keys go to the field at once, as in a modal run.
+    focusFirstElement();
     // The main loop's blocking pass, as a modal run waits: an open dialog
     // costs no time.
     waitUntilClosed();

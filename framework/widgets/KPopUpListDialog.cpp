@@ -76,6 +76,8 @@ bool KPopUpListDialog::selectString(KString& S)
         value = S;
     }
     open(OpenAndShow);
+    // The keys go to the field at once, as in a modal run.
+    focusFirstElement();
     // The main loop's blocking pass, as a modal run waits.
     waitUntilClosed();
     if (accepted)

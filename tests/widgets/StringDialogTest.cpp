@@ -6,6 +6,8 @@
 #include "support/Watchdog.h"
 
 #include "core/KVariable.h"
+#include "platform/Input.h"
+#include "platform/Window.h"
 #include "widgets/KEditStringDialog.h"
 #include "widgets/KLabelEditTextControl.h"
 #include "widgets/KLabelPopUpListControl.h"
@@ -161,6 +163,34 @@ TEST_F(StringDialogTest, CancelWithoutOKLeavesTheStringAndARefusedOKCanBeMendedT
     EXPECT_EQ(boxes.boxes().size(), 1u);
     // An empty error message shows an empty box.
     EXPECT_EQ(boxes.boxes()[0].text, "");
+    EXPECT_FALSE(watchdog.hasFired());
+}
+
+TEST_F(StringDialogTest, ReturnFromTheKeyboardGoesThroughTheSameChecksAsOK)
+{
+    Watchdog watchdog(5000);
+    MessageBoxAnswerer boxes;
+    KEditStringDialog& D = make<KEditStringDialog>();
+    KStringBagPtr forbidden = bagOf({ "Bob" });
+    D.setForbiddenStrings(*forbidden);
+    D.setErrorMessage(KString("In use!"));
+    bool fieldHasFocus = false;
+    after(30, [&] {
+        fieldHasFocus = platform::getFocus() == getControlHWNDWin32(D.getEditControl().getEditControl());
+        D.getEditControl().getEditControl().setText(KString("bob"));
+        typeKey(platform::VK_RETURN);
+    });
+    after(100, [&] {
+        D.getEditControl().getEditControl().setText(KString("Carl"));
+        typeKey(platform::VK_RETURN);
+    });
+    after(1000, [&] { D.close(); });
+    KString S("Proposed");
+    EXPECT_TRUE(D.editString(S));
+    EXPECT_TRUE(fieldHasFocus);
+    EXPECT_EQ(text(S), "Carl");
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "In use!");
     EXPECT_FALSE(watchdog.hasFired());
 }
 
