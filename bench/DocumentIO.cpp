@@ -54,18 +54,24 @@ std::string textOf(int32_t i)
     return text;
 }
 
-// The best time of one run of Work (the least disturbed by other work on
-// the machine), in nanoseconds per value.
-double nsPerValue(int repeats, const std::function<void()>& Work)
-{
+// One contender's times, in nanoseconds per value, one per round.
+struct Figures {
     std::vector<double> times;
-    for (int r = 0; r < repeats; ++r) {
-        const auto start = Clock::now();
-        Work();
-        times.push_back(std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kValueCount);
+    double best() const { return *std::min_element(times.begin(), times.end()); }
+    double worst() const { return *std::max_element(times.begin(), times.end()); }
+    double median() const
+    {
+        std::vector<double> sorted = times;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
     }
-    std::sort(times.begin(), times.end());
-    return times.front();
+};
+
+double nsPerValue(const std::function<void()>& Work)
+{
+    const auto start = Clock::now();
+    Work();
+    return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kValueCount;
 }
 
 void fail(const char* what)
@@ -215,7 +221,10 @@ std::vector<std::string> loadPlain(const std::string& path)
 
 int main(int argc, char** argv)
 {
-    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    // Rounds, and optionally one contender's name to run alone (for a
+    // profiler): "save-memory", "load-memory", "load-qt", ...
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    const std::string only = argc > 2 ? argv[2] : "";
     registerOnce<KThing>("KThing", nullptr);
     registerOnce<KComparable>("KComparable", "KThing");
     registerOnce<KString>("KString", "KComparable");
@@ -236,50 +245,95 @@ int main(int argc, char** argv)
 
     auto saveWith = [&](bool inMemory, const char* name) {
         aim(doc, pathFor(name), inMemory);
-        return nsPerValue(repeats, [&] {
-            if (!doc.save())
-                fail("KDocument::save");
-        });
+        if (!doc.save())
+            fail("KDocument::save");
     };
     auto loadWith = [&](bool inMemory, const char* name) {
-        return nsPerValue(repeats, [&] {
-            KDocument loaded;
-            aim(loaded, pathFor(name), inMemory);
-            if (!loaded.load() || loaded.getSize() != 3)
-                fail("KDocument::load");
-        });
+        KDocument loaded;
+        aim(loaded, pathFor(name), inMemory);
+        if (!loaded.load() || loaded.getSize() != 3)
+            fail("KDocument::load");
     };
 
-    const double saveMemory = saveWith(true, "memory.TPD");
-    const double saveDirect = saveWith(false, "direct.TPD");
-    const double loadMemory = loadWith(true, "memory.TPD");
-    const double loadDirect = loadWith(false, "direct.TPD");
-    const double saveQt = nsPerValue(repeats, [&] { saveDataStream(list, pathFor("qt.dat")); });
-    const double loadQt = nsPerValue(repeats, [&] {
-        if (loadDataStream(pathFor("qt.dat")).size() != kValueCount)
-            fail("QDataStream load");
-    });
-    const double savePlainTime = nsPerValue(repeats, [&] { savePlain(texts, pathFor("plain.dat")); });
-    const double loadPlainTime = nsPerValue(repeats, [&] {
-        if (loadPlain(pathFor("plain.dat")).size() != kValueCount)
-            fail("plain load");
-    });
+    struct Contender {
+        const char* name;
+        std::function<void()> work;
+        Figures figures;
+    };
+    // Every round runs each contender once, in this order, so that what
+    // the machine's other work costs falls on all of them alike.
+    std::vector<Contender> contenders = {
+        { "save-memory", [&] { saveWith(true, "memory.TPD"); }, {} },
+        { "save-direct", [&] { saveWith(false, "direct.TPD"); }, {} },
+        { "save-qt", [&] { saveDataStream(list, pathFor("qt.dat")); }, {} },
+        { "save-plain", [&] { savePlain(texts, pathFor("plain.dat")); }, {} },
+        { "load-memory", [&] { loadWith(true, "memory.TPD"); }, {} },
+        { "load-direct", [&] { loadWith(false, "direct.TPD"); }, {} },
+        { "load-qt",
+            [&] {
+                if (loadDataStream(pathFor("qt.dat")).size() != kValueCount)
+                    fail("QDataStream load");
+            },
+            {} },
+        { "load-plain",
+            [&] {
+                if (loadPlain(pathFor("plain.dat")).size() != kValueCount)
+                    fail("plain load");
+            },
+            {} },
+    };
+    // What the loads read is saved once before the first round.
+    for (int i = 0; i < 4; ++i)
+        contenders[i].work();
+    if (!only.empty()) {
+        for (Contender& c : contenders) {
+            if (only == c.name) {
+                for (int r = 0; r < rounds; ++r)
+                    c.figures.times.push_back(nsPerValue(c.work));
+                std::printf("%s: best %.1f, median %.1f ns per value\n", c.name, c.figures.best(), c.figures.median());
+            }
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        return 0;
+    }
+    // Each ratio is taken within a round, between contenders run side by
+    // side; its median over the rounds is reported with its spread.
+    for (int r = 0; r < rounds; ++r) {
+        for (Contender& c : contenders)
+            c.figures.times.push_back(nsPerValue(c.work));
+    }
+    Figures* f[8];
+    for (size_t i = 0; i < contenders.size(); ++i)
+        f[i] = &contenders[i].figures;
 
     const auto size = [](const char* name) { return static_cast<long long>(std::filesystem::file_size(pathFor(name))); };
-    std::printf("%d values, best of %d runs, ns per value\n", kValueCount, repeats);
-    std::printf("%-34s %10s %10s\n", "", "save", "load");
-    std::printf("%-34s %10.1f %10.1f  (%lld bytes)\n", "KDocument in memory / read whole", saveMemory, loadMemory, size("memory.TPD"));
-    std::printf("%-34s %10.1f %10.1f\n", "KDocument direct", saveDirect, loadDirect);
-    std::printf("%-34s %10.1f %10.1f  (%lld bytes)\n", "QDataStream, QStringList", saveQt, loadQt, size("qt.dat"));
-    std::printf("%-34s %10.1f %10.1f  (%lld bytes)\n", "length-prefixed, std::string", savePlainTime, loadPlainTime, size("plain.dat"));
+    std::printf("%d values, %d rounds, ns per value: best (median, worst)\n", kValueCount, rounds);
+    auto row = [](const char* label, const Figures& save, const Figures& load) {
+        std::printf("%-30s save %7.1f (%7.1f, %7.1f)   load %7.1f (%7.1f, %7.1f)\n", label, save.best(), save.median(),
+            save.worst(), load.best(), load.median(), load.worst());
+    };
+    row("KDocument in memory", *f[0], *f[4]);
+    row("KDocument direct", *f[1], *f[5]);
+    row("QDataStream, QStringList", *f[2], *f[6]);
+    row("length-prefixed, std::string", *f[3], *f[7]);
+    std::printf("file sizes: document %lld, QDataStream %lld, length-prefixed %lld bytes\n", size("memory.TPD"),
+        size("qt.dat"), size("plain.dat"));
+    auto ratio = [&](const char* label, const Figures& a, const Figures& b, const char* target) {
+        Figures r;
+        for (int i = 0; i < rounds; ++i)
+            r.times.push_back(a.times[i] / b.times[i]);
+        std::printf("  %-34s best-to-best %5.2f   per round: median %5.2f (%5.2f .. %5.2f)  %s\n", label,
+            a.best() / b.best(), r.median(), r.best(), r.worst(), target);
+    };
     std::printf("ratios\n");
-    std::printf("  load in memory / QDataStream      %6.2f   (target <= 1.0)\n", loadMemory / loadQt);
-    std::printf("  load direct / QDataStream         %6.2f\n", loadDirect / loadQt);
-    std::printf("  load in memory / length-prefixed  %6.2f\n", loadMemory / loadPlainTime);
-    std::printf("  save in memory / QDataStream      %6.2f   (target <= 2.0)\n", saveMemory / saveQt);
-    std::printf("  save direct / QDataStream         %6.2f\n", saveDirect / saveQt);
-    std::printf("  save in memory / length-prefixed  %6.2f\n", saveMemory / savePlainTime);
-    std::printf("  save direct / save in memory      %6.2f   (target <= 2.0)\n", saveDirect / saveMemory);
+    ratio("load in memory / QDataStream", *f[4], *f[6], "(target <= 1.0)");
+    ratio("load direct / QDataStream", *f[5], *f[6], "");
+    ratio("load in memory / length-prefixed", *f[4], *f[7], "");
+    ratio("save in memory / QDataStream", *f[0], *f[2], "(target <= 2.0)");
+    ratio("save direct / QDataStream", *f[1], *f[2], "");
+    ratio("save in memory / length-prefixed", *f[0], *f[3], "");
+    ratio("save direct / save in memory", *f[1], *f[0], "(target <= 2.0)");
 
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

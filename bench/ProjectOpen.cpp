@@ -1,9 +1,13 @@
 // Figures of the story: opening a project of 1,000 elements against the
 // plain read of the same document, and the player's work per tick while it
-// plays 200 strokes, against the 20 ms tick. Prints them; not a test.
+// plays 200 strokes and then 320 x 240 pictures, against the 20 ms tick.
+// Prints them; not a test.
 #include "animation/KAnimationClassBinding.h"
 #include "app/document/TumbalActions.h"
 #include "app/tape/Stroke.h"
+#include "app/tape/TumbalImage.h"
+#include "app/tape/WipeOut.h"
+#include "core/KFileType.h"
 #include "app/tape/TapeClassRegistration.h"
 #include "app/tape/TumbalPause.h"
 #include "app/tape/WaitObject.h"
@@ -52,6 +56,27 @@ KFileReferencePtr referenceTo(const std::filesystem::path& p)
     return KFileReferencePtr(new KFileReference(path));
 }
 
+// A 320 x 240 picture, white around a coloured middle.
+void writePicture(const std::filesystem::path& p)
+{
+    KImagePtr picture(new KImage());
+    picture->create(KGraphicSize(320, 240));
+    picture->getGraphicDevice().paintRectangle(KGraphicRectangle(0, 0, 320, 240), KColor(kColorWhite));
+    picture->getGraphicDevice().paintRectangle(KGraphicRectangle(40, 30, 240, 180), KColor(kColorRed));
+    KFileReferencePtr file = referenceTo(p);
+    file->setFileTypeID(KFileTypeHandler::getFileTypeID(KString("BMP")));
+    picture->writeToImageFile(*file);
+}
+
+TumbalImagePtr imageAt(int i, const std::filesystem::path& picture)
+{
+    TumbalImagePtr image(new TumbalImage());
+    image->setFileReference(*referenceTo(picture));
+    image->setBounds(KGraphicRectangle(int16_t(i * 13 % 320), int16_t(i * 7 % 240), 320, 240));
+    image->setTransparentWhite(i % 2 == 0);
+    return image;
+}
+
 uint32_t fakeNow = 0;
 uint32_t fakeTicks() { return fakeNow; }
 
@@ -68,17 +93,28 @@ int main()
     KTimerManager::createTimerManager();
 
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("kelvaro-bench-" + std::to_string(::getpid())) / "Story";
-    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(folder / "Media");
     const std::filesystem::path document = folder / "Story.TPD";
+    const std::filesystem::path picture = folder / "Media" / "Picture.BMP";
+    writePicture(picture);
     {
         TumbalProjectPtr project(new TumbalProject());
         Tape& tape = project->getTape();
         for (int i = 0; i < 1000; ++i) {
             TapeObjectPtr e;
-            switch (i % 3) {
+            switch (i % 5) {
             case 0: e = strokeAt(i, 40).getObjectPointer(); break;
             case 1: e = new TumbalPause(); break;
-            default: e = new WaitObject(); break;
+            case 2: e = new WaitObject(); break;
+            case 3: e = imageAt(i, picture).getObjectPointer(); break;
+            default: {
+                // Saved where the page shows no picture: the last element is
+                // a plain transition.
+                WipeOutPtr w(new WipeOut());
+                w->setEffect(i % 10);
+                e = w.getObjectPointer();
+                break;
+            }
             }
             tape.insertTapeObject(*e);
         }
@@ -124,22 +160,43 @@ int main()
         StrokePtr s = strokeAt(i, 30);
         tape->insertTapeObject(*s);
     }
-    tape->start(0);
-    fakeNow += 1;
-    std::vector<double> perTick;
-    while (tape->isPlaying() && perTick.size() < 100000) {
-        fakeNow += 20;
-        auto t0 = Clock::now();
-        KTimerManager::getTimerManager().idle();
-        perTick.push_back(ms(Clock::now() - t0));
+    // Plays the tape through, every tick timed.
+    auto play = [&](const char* label) {
+        tape->start(0);
+        fakeNow += 1;
+        std::vector<double> perTick;
+        while (tape->isPlaying() && perTick.size() < 100000) {
+            fakeNow += 20;
+            auto t0 = Clock::now();
+            KTimerManager::getTimerManager().idle();
+            perTick.push_back(ms(Clock::now() - t0));
+        }
+        double sum = 0;
+        for (double v : perTick)
+            sum += v;
+        std::sort(perTick.begin(), perTick.end());
+        const size_t over = size_t(std::count_if(perTick.begin(), perTick.end(), [](double v) { return v > 20; }));
+        const double mean = sum / double(perTick.size());
+        std::printf("%s: %zu ticks, mean %.3f ms (%.2f %% of 20 ms), median %.3f ms, worst %.3f ms (%.1f %%),"
+                    " %zu ticks over 20 ms\n",
+            label, perTick.size(), mean, 100 * mean / 20, perTick[perTick.size() / 2], perTick.back(),
+            100 * perTick.back() / 20, over);
+    };
+    play("200 strokes");
+
+    // 200 pictures of 320 x 240, half of them with white transparent.
+    tape->clear();
+    for (int i = 0; i < 200; ++i)
+        tape->insertTapeObject(*imageAt(i, picture));
+    play("200 pictures");
+
+    // Both kinds in turn, as a story has them.
+    tape->clear();
+    for (int i = 0; i < 200; ++i) {
+        tape->insertTapeObject(*strokeAt(i, 30));
+        tape->insertTapeObject(*imageAt(i, picture));
     }
-    double sum = 0, worst = 0;
-    for (double v : perTick) {
-        sum += v;
-        worst = std::max(worst, v);
-    }
-    std::printf("200 strokes: %zu ticks, mean %.3f ms (%.2f %% of 20 ms), worst %.3f ms (%.1f %%)\n", perTick.size(),
-        sum / double(perTick.size()), 100 * sum / double(perTick.size()) / 20, worst, 100 * worst / 20);
+    play("200 strokes and 200 pictures");
     platform::setTickSource(nullptr);
     tape->clearSpriteSystem();
     KTimerManager::destroyTimerManager();

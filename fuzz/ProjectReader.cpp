@@ -1,9 +1,15 @@
 // Loads arbitrary bytes as a project document with every tape class
-// registered, copies the story, writes it and reads it back. A damaged
+// registered, looks for its media, shows its pictures and transitions on a
+// small page, copies the story, writes it and reads it back. A damaged
 // project must give a clean failure or a partial read: no crash, hang or
 // huge allocation, and a tape whose position stays inside it.
+#include "animation/KSpriteSystem.h"
 #include "app/tape/Tape.h"
 #include "app/tape/TapeClassRegistration.h"
+#include "app/tape/TapeMediaFile.h"
+#include "app/tape/WipeOut.h"
+#include "core/KStringBag.h"
+#include "graphics/KImage.h"
 #include "core/KFile.h"
 #include "core/KFileReference.h"
 #include "core/KPath.h"
@@ -25,6 +31,43 @@ namespace {
 
 std::string inputPath;
 std::string outputPath;
+std::string mediaPath;
+
+// Every missing file is ignored: nobody answers a dialog here.
+int32_t ignoreMissingFile(KFileReference&) { return 2; }
+
+// Pictures and transitions played on a page of 64 x 48; a transition's
+// steps are bounded by the page, so it must end.
+void showPictures(Tape& T)
+{
+    KSpriteSystemPtr page(new KSpriteSystem());
+    auto* background = new KImage();
+    background->create(KGraphicSize(64, 48));
+    page->setBackgroundImage(background);
+    T.setSpriteSystem(*page);
+    KPath media;
+    media.setFromNativeString(KString(mediaPath.c_str()));
+    T.locateMediaFiles(media);
+    KThingPtr names(T.collectMediaFiles());
+    for (int32_t i = 0; i < T.getSize(); ++i) {
+        TapeObjectPtr element(T.getTapeObjectAt(i));
+        const int32_t type = element->getType();
+        if (type != TapeObject::kImage && type != TapeObject::kWipeOut)
+            continue;
+        element->render();
+        element->start();
+        if (auto* transition = dynamic_cast<WipeOut*>(element.getObjectPointer())) {
+            int32_t polls = 0;
+            while (transition->isUncovering() && ++polls < 200)
+                transition->poll();
+            if (transition->isUncovering())
+                std::abort();
+        }
+        element->end();
+    }
+    T.clearCurrentTapeObject();
+    T.clearSpriteSystem();
+}
 
 KFileReferencePtr referenceTo(const std::string& path)
 {
@@ -64,6 +107,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     const std::string folder = fuzzscratch::makeFolder("kelvaro-fuzz-project-");
     inputPath = folder + "/input.TPD";
     outputPath = folder + "/output.TPD";
+    mediaPath = folder + "/Media/";
+    std::filesystem::create_directories(mediaPath);
+    TapeMediaFile::setQuestion(&ignoreMissingFile);
     return 0;
 }
 
@@ -77,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     TapePtr keep(story);
     check(*story);
+    showPictures(*story);
     TapePtr copy(new Tape(*story));
     check(*copy);
     story->getBounds();

@@ -1,13 +1,17 @@
 // Feeds arbitrary bytes to the WAVE readers: as a file through the chunk
-// reader (format, data size, every data byte, a reset and a second read)
-// and as wave bytes through the resource walk. A damaged file must be
+// reader (format, data size, every data byte, a reset and a second read),
+// through the recording file's reading side (format, data chunk, reads in
+// blocks, the extra chunks copied out, the whole-file load) and as wave
+// bytes through the resource walk. A damaged file must be
 // refused or read within its bytes: no crash, read past a buffer, hang or
 // huge allocation.
 #include "multimedia/win32/CRiffWave.h"
+#include "multimedia/win32/RecordingFile.h"
 #include "multimedia/win32/WaveResource.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -35,6 +39,45 @@ void readAll(CRiffWave& wave)
     }
 }
 
+// The recording file's reader never hands out more than the file holds.
+void readRecording(const std::string& path, size_t size)
+{
+    MultimediaFileHandle file = nullptr;
+    WaveFormatEx* format = nullptr;
+    MultimediaChunk riff, chunk;
+    if (recordingFileOpenForReading(path, &file, &format, &riff) == 0) {
+        if (!format || !file)
+            __builtin_trap();
+        if (recordingFileFindData(file, &chunk, &riff) == 0) {
+            std::vector<uint8_t> block(1000);
+            size_t total = 0;
+            for (;;) {
+                uint32_t got = 0;
+                if (recordingFileRead(file, static_cast<uint32_t>(block.size()), block.data(), &chunk, &got) != 0
+                    || got == 0)
+                    break;
+                total += got;
+                if (total > size)
+                    __builtin_trap();
+            }
+        }
+        const std::string copy = path + ".chunks";
+        MultimediaFileHandle out = platform::openMultimediaFile(copy, platform::MultimediaFileMode::Create);
+        recordingFileCopyExtraChunks(file, &chunk, &riff, out);
+        platform::closeMultimediaFile(out);
+        std::remove(copy.c_str());
+        recordingFileCloseReading(&file, &format);
+    }
+    uint32_t loaded = 0;
+    uint8_t* data = nullptr;
+    if (recordingFileLoadWhole(path, &loaded, &format, &data) == 0) {
+        if (!format || loaded > size)
+            __builtin_trap();
+    }
+    std::free(format);
+    std::free(data);
+}
+
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -52,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (succeeded(wave.resetFile()))
                 readAll(wave);
         }
+        readRecording(path, size);
     }
     const WaveFormatEx* format = nullptr;
     const uint8_t* samples = nullptr;

@@ -1,5 +1,7 @@
 #include "app/dialogs/WidgetSamplerDialog.h"
 
+#include "app/dialogs/ListBoxSamples.h"
+
 #include "controls/KControlActionEvent.h"
 #include "controls/KPushButtonControl.h"
 #include "core/KStringBag.h"
@@ -56,7 +58,7 @@ namespace {
 WidgetSamplerDialog::WidgetSamplerDialog()
 {
     setTitle(KString("Widget Sampler"));
-    setFrame(KGraphicRectangle(140, 80, 440, 420));
+    setFrame(KGraphicRectangle(140, 60, 680, 440));
 }
 
 void WidgetSamplerDialog::appendMenuItem(KMenu& menu)
@@ -126,6 +128,9 @@ void WidgetSamplerDialog::makeRows()
     position->setDecimals(2);
     position->setValues(1, 2, 3);
 
+    formats.make(*this, KGraphicPoint(10, nextTop));
+    nextTop = static_cast<int16_t>(nextTop + 22 + 8);
+
     // The dialogs the editor asks through: a name refused when in use, a
     // pick from a list, and a long operation with its progress.
     nameActor.setObject(addButton(new KPushButtonControl(), "Name Actor...", 0, 130));
@@ -140,6 +145,19 @@ void WidgetSamplerDialog::makeRows()
     status.setObject(*new KStaticTextNativeControl());
     addRow(*status, 40);
     status->setText(KString("Nothing done yet."));
+
+    // Beside the rows, a column of its own.
+    addListBoxSample(*this, kRowWidth + 20, 10, 220, nextTop > 300 ? int16_t(nextTop - 18) : 300);
+}
+
+bool WidgetSamplerDialog::handleEvent(KEvent& E)
+{
+    std::string said;
+    if (!FormatSamplerControls::describeFormat(E, said))
+        return KDialog::handleEvent(E);
+    if (status.hasObject())
+        status->setText(KString(said.c_str()));
+    return true;
 }
 
 void WidgetSamplerDialog::askActorName()
@@ -193,6 +211,10 @@ void WidgetSamplerDialog::renderSteps()
 
 bool WidgetSamplerDialog::doControlAction(KControlActionEvent& E)
 {
+    if (std::string said; E.getType() == 4 && formats.describeAction(E, said)) {
+        status->setText(KString(said.c_str()));
+        return true;
+    }
     KControlPtr acting;
     if (!E.getControl(acting))
         return KDialog::doControlAction(E);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/dialogs/FormatSamplerControls.h"
 #include "controls/KPushButtonControl.h"
 #include "controls/KStaticTextNativeControl.h"
 #include "ui/KDialog.h"
@@ -16,6 +17,8 @@ public:
     WidgetSamplerDialog();
     void open(OpenMode Mode) override;
     bool doControlAction(KControlActionEvent& E) override;
+    // Format events of the text-format menus are shown, not applied.
+    bool handleEvent(KEvent& E) override;
 
     // An item opening the dialog modally, appended to the menu.
     static void appendMenuItem(KMenu& menu);
@@ -37,5 +40,6 @@ private:
     KPushButtonControlPtr renderPreview;
     KStaticTextControlPtr caption;
     KStaticTextNativeControlPtr status;
+    FormatSamplerControls formats;
     int16_t nextTop = 10;
 };

@@ -42,6 +42,18 @@ public:
 
     void play(bool FromStart);
 
+    // While a picture book prints, page transitions may print white in
+    // place of their colour or picture.
+    bool isPrintingBook() const { return printingBook; }
+    bool getRemoveImageBackground() const { return removeImageBackground; }
+    bool getRemoveColorBackground() const { return removeColorBackground; }
+    void setPrintingBook(bool Printing, bool RemoveImageBackground, bool RemoveColorBackground)
+    {
+        printingBook = Printing;
+        removeImageBackground = RemoveImageBackground;
+        removeColorBackground = RemoveColorBackground;
+    }
+
     void endHighlight(bool) override { }
     void refreshCurrentElement(bool Redraw) override;
     void setWaitWarning(int32_t Kind) override { waitWarning = Kind; }
@@ -60,4 +72,7 @@ private:
     QuitHook quitHook = nullptr;
     bool quitAfterPlay = false;
     int32_t waitWarning = 0;
+    bool printingBook = false;
+    bool removeImageBackground = false;
+    bool removeColorBackground = false;
 };

@@ -2,6 +2,7 @@
 #include "TestAlertHook.h"
 
 #include "app/dialogs/ControlSamplerDialog.h"
+#include "app/dialogs/RecordSoundMenuItem.h"
 #include "app/document/StandInShell.h"
 #include "app/setup/ProgramClasses.h"
 #include "kernel/KApplication.h"
@@ -29,6 +30,7 @@ public:
         // The main window was made hidden; the start-up shows it.
         if (KWindow* window = hasMainWindow() ? dynamic_cast<KWindow*>(&getMainWindow()) : nullptr) {
             ControlSamplerDialog::installMenu(*window);
+            RecordSoundMenuItem::installMenu(*window);
             window->show(true);
             shell.start(*this, *window, false);
         }

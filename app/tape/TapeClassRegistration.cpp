@@ -5,8 +5,10 @@
 #include "app/tape/TapeGraphicObject.h"
 #include "app/tape/TapeObject.h"
 #include "app/tape/Stroke.h"
+#include "app/tape/TumbalImage.h"
 #include "app/tape/TumbalPause.h"
 #include "app/tape/WaitObject.h"
+#include "app/tape/WipeOut.h"
 #include "core/KClass.h"
 
 namespace {
@@ -26,6 +28,8 @@ const Row rows[] = {
     { "WaitObject", "TapeObject", &WaitObject::registerClass },
     { "TumbalPause", "TapeObject", &TumbalPause::registerClass },
     { "Stroke", "TapeGraphicObject", &Stroke::registerClass },
+    { "WipeOut", "TapeGraphicObject", &WipeOut::registerClass },
+    { "TumbalImage", "TapeGraphicObject", &TumbalImage::registerClass },
     { "TumbalProject", "KThing", &TumbalProject::registerClass },
 };
 

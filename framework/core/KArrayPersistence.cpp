@@ -115,8 +115,9 @@ void KArray::readFromFile(KFile& F)
                         position += 1;
                         continue;
                     }
-                    if (KClassReader::isClassReadable(classID)) {
-                        if (KThing* element = KClassReader::readObject(F, classID))
+                    // One look-up answers both whether and how to read it.
+                    if (KClass* elementClass = KClassReader::readableClass(classID)) {
+                        if (KThing* element = KClassReader::readObject(F, *elementClass))
                             putAt(*element, position);
                         position += 1;
                         continue;

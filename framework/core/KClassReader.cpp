@@ -118,15 +118,10 @@ void KClassReader::markUnreadable(KFile& F)
     F.read(&byte, 1);
 }
 
-bool KClassReader::fits(int64_t Count)
+bool KClassReader::refuse()
 {
-    // A block passed over for its class has nothing to read.
-    if (!file || stopped)
-        return false;
-    const int64_t here = file->getPosition();
-    if (Count >= 0 && here + Count <= readEnd)
-        return true;
-    markUnreadable(*file);
+    if (file && !stopped)
+        markUnreadable(*file);
     return false;
 }
 
@@ -136,23 +131,32 @@ void KClassReader::begin(KFile& F, KClass* Class, int32_t& Version, int32_t& Sec
     SectionCount = 0;
     if (!Class)
         reportError(18, "KClassReader::begin");
-    // One walk over the open readers finds the innermost one on F and how
-    // deep F's blocks are nested.
+    // The innermost reader open on F bounds this block, and F's blocks are
+    // nested one deeper than in it. Nearly always it is the innermost reader
+    // of all, whose file end is still F's: nobody changes a file while it
+    // is read.
     KClassReader* enclosing = nullptr;
     int depth = 1;
-    for (KClassReader* r = innermostReader; r; r = r->outer) {
-        if (r->file == &F) {
-            // This reader, begun again without end, counts once.
-            if (r != this)
-                depth += 1;
-            if (!enclosing)
-                enclosing = r;
+    if (!linked && innermostReader && innermostReader->file == &F) {
+        enclosing = innermostReader;
+        depth = enclosing->depth + 1;
+        fileLimit = enclosing->fileLimit;
+    } else {
+        for (KClassReader* r = innermostReader; r; r = r->outer) {
+            if (r->file == &F) {
+                // This reader, begun again without end, counts once.
+                if (r != this)
+                    depth += 1;
+                if (!enclosing)
+                    enclosing = r;
+            }
         }
+        fileLimit = fileEnd(F);
     }
-    fileLimit = fileEnd(F);
     int64_t limit = fileLimit;
     if (enclosing)
         limit = std::min(limit, enclosing->currentEnd());
+    this->depth = depth;
     file = &F;
     blockLength = 0;
     sectionsLeft = 0;
@@ -293,23 +297,27 @@ bool KClassReader::skipBlock(KFile& F)
     return true;
 }
 
-bool KClassReader::isClassReadable(int32_t ClassID)
+KClass* KClassReader::readableClass(int32_t ClassID)
 {
     if (ClassID == 0)
-        return false;
+        return nullptr;
     KClass* Class = KClass::lookUpClass(ClassID);
-    return Class && Class->getCreateProc() && Class->isStorable();
+    return Class && Class->getCreateProc() && Class->isStorable() ? Class : nullptr;
 }
 
 KThing* KClassReader::readObject(KFile& F, int32_t ClassID)
 {
-    // One look-up in the registry rather than one per question.
-    KClass* Class = ClassID != 0 ? KClass::lookUpClass(ClassID) : nullptr;
-    if (!Class || !Class->getCreateProc() || !Class->isStorable()) {
+    KClass* Class = readableClass(ClassID);
+    if (!Class) {
         skipBlock(F);
         return nullptr;
     }
-    KThing* object = Class->createObject();
+    return readObject(F, *Class);
+}
+
+KThing* KClassReader::readObject(KFile& F, KClass& Class)
+{
+    KThing* object = Class.createObject();
     if (!object) {
         skipBlock(F);
         return nullptr;

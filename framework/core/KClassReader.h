@@ -1,11 +1,10 @@
 #pragma once
 
 #include "core/KClass.h"
+#include "core/KFile.h"
 #include "core/KThingPtr.h"
 
 #include <cstdint>
-
-class KFile;
 
 // What readers do with stored objects of classes the program does not have,
 // and what that tolerance did; plain globals for the whole run.
@@ -61,18 +60,28 @@ public:
     // True when Count more bytes can be read at the current position inside
     // the current section (or the block before any section) and the file.
     // Otherwise the file is made unreadable and the answer is false.
-    bool fits(int64_t Count);
+    bool fits(int64_t Count)
+    {
+        // A block passed over for its class has nothing to read.
+        if (file && !stopped && Count >= 0 && file->getPosition() + Count <= readEnd)
+            return true;
+        return refuse();
+    }
 
     // Passes over a whole block at the current position without opening it.
     // False (and the file unreadable) when its length does not fit.
     static bool skipBlock(KFile& F);
     // Whether objects stored under ClassID can be made and read here.
-    static bool isClassReadable(int32_t ClassID);
+    static bool isClassReadable(int32_t ClassID) { return readableClass(ClassID) != nullptr; }
+    // The class of ClassID when it is readable, else null.
+    static KClass* readableClass(int32_t ClassID);
     // The object stored under ClassID, made through its class and read from
     // its own block; nobody holds it yet. For an unreadable class the block
     // is skipped and the answer is null; so it is when reading the object
     // made the file unreadable.
     static KThing* readObject(KFile& F, int32_t ClassID);
+    // The same for a class that readableClass gave.
+    static KThing* readObject(KFile& F, KClass& Class);
     // Sets the file's last-error code, moves to the end of the file and
     // stops every reader open on it.
     static void markUnreadable(KFile& F);
@@ -84,6 +93,9 @@ private:
     // end, within the innermost reader open on F.
     static int64_t enclosingEnd(KFile& F);
     static KClassReader* innermostOn(const KFile& F);
+    // A value that does not fit: false, and the file unreadable unless the
+    // block was passed over.
+    bool refuse();
     int64_t currentEnd() const;
     void link();
     void unlink();
@@ -104,6 +116,8 @@ private:
 
     // Readers open at the same time, innermost first.
     KClassReader* outer = nullptr;
+    // How many readers, this one included, are open on the file.
+    int depth = 0;
     bool linked = false;
     // The block's own bounds passed or the file made unreadable.
     bool stopped = false;

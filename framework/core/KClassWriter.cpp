@@ -2,6 +2,8 @@
 
 #include "core/KFile.h"
 
+#include <cstring>
+
 K_DEFINE_CLASS(KClassWriter)
 
 namespace {
@@ -16,6 +18,42 @@ void putLongs(unsigned char* Out, int32_t First, int32_t Second)
     }
 }
 
+}
+
+void KClassWriter::writeBlock(KFile& F, KClass* Class, int32_t Tag, const void* Head, int32_t HeadSize,
+    const void* Body, int32_t BodySize)
+{
+    if (!Class) {
+        reportError(18, "KClassWriter::begin");
+        return;
+    }
+    if (HeadSize < 0 || !Head)
+        HeadSize = 0;
+    if (BodySize < 0 || !Body)
+        BodySize = 0;
+    // Block header, then the section header; both lengths count the
+    // section's header.
+    constexpr int32_t kHeads = 24;
+    constexpr int32_t kAtOnce = 232;
+    unsigned char bytes[kHeads + kAtOnce];
+    const int32_t length = 8 + HeadSize + BodySize;
+    putLongs(bytes, Class->getID(), Class->getVersion());
+    putLongs(bytes + 8, length, 1);
+    putLongs(bytes + 16, Tag, length);
+    if (HeadSize + BodySize <= kAtOnce) {
+        if (HeadSize > 0)
+            std::memcpy(bytes + kHeads, Head, static_cast<size_t>(HeadSize));
+        if (BodySize > 0)
+            std::memcpy(bytes + kHeads + HeadSize, Body, static_cast<size_t>(BodySize));
+        F.write(bytes, kHeads + HeadSize + BodySize);
+        return;
+    }
+    // Held as begin holds, so that direct mode makes one system call.
+    F.holdWrites();
+    F.write(bytes, kHeads);
+    F.write(Head, HeadSize);
+    F.write(Body, BodySize);
+    F.releaseWrites();
 }
 
 KClassWriter::~KClassWriter()

@@ -23,6 +23,13 @@ public:
     void end();
     bool isOpen() const { return file != nullptr; }
 
+    // The same bytes as begin, newSection(Tag), the Head bytes, the Body
+    // bytes, end, for a block whose one section's payload is known whole:
+    // nothing is patched afterwards, and a short block goes in one
+    // transfer. For the small values a document holds by the thousand.
+    static void writeBlock(KFile& F, KClass* Class, int32_t Tag, const void* Head, int32_t HeadSize,
+        const void* Body, int32_t BodySize);
+
 private:
     void closeSection();
     void patchSection(int32_t Here);

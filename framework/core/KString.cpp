@@ -11,7 +11,9 @@ namespace {
 
 int32_t runningCharSet()
 {
-    return knsGetCharSetOfPlatform(knsGetPlatform());
+    // The running platform does not change while the program runs.
+    static const int32_t running = knsGetCharSetOfPlatform(knsGetPlatform());
+    return running;
 }
 
 int32_t textLength(const char* text)
@@ -66,22 +68,44 @@ KString::KString(const unsigned char* text, int32_t platform)
 {
 }
 
-KString::~KString()
-{
-    if (text)
-        KMemory::dispose(text);
-}
+KString::~KString() { dropBlock(); }
 
 KThing* KString::deepCopy() const
 {
     return new KString(*this);
 }
 
+char* KString::freshBlock(int32_t count, char* Scratch)
+{
+    if (count < kInlineSize)
+        return Scratch;
+    return static_cast<char*>(KMemory::allocate(static_cast<uint32_t>(count) + 1));
+}
+
+void KString::takeBlock(char* block, int32_t count)
+{
+    dropBlock();
+    if (count < kInlineSize) {
+        std::memcpy(inlineText, block, static_cast<size_t>(count) + 1);
+        block = inlineText;
+    }
+    text = block;
+    length = count;
+}
+
+void KString::dropBlock()
+{
+    if (text && text != inlineText)
+        KMemory::dispose(text);
+    text = nullptr;
+}
+
 void KString::adoptCopy(const char* bytes, int32_t count)
 {
     if (count < 0 || !bytes)
         count = 0;
-    char* block = static_cast<char*>(KMemory::allocate(static_cast<uint32_t>(count) + 1));
+    char scratch[kInlineSize];
+    char* block = freshBlock(count, scratch);
     if (!block) {
         // The memory service has reported it; keep the string consistent.
         makeEmpty();
@@ -91,10 +115,7 @@ void KString::adoptCopy(const char* bytes, int32_t count)
         std::memcpy(block, bytes, static_cast<size_t>(count));
     block[count] = 0;
     // Only now may the old block go: bytes may lie inside it.
-    if (text)
-        KMemory::dispose(text);
-    text = block;
-    length = count;
+    takeBlock(block, count);
 }
 
 KString& KString::operator=(const char* other)
@@ -131,8 +152,7 @@ void KString::makeEmpty()
 {
     if (!text)
         return;
-    KMemory::dispose(text);
-    text = nullptr;
+    dropBlock();
     length = 0;
     characterSet = runningCharSet();
 }

@@ -6,12 +6,15 @@
 #include <string>
 
 // The framework's text value: 8-bit bytes with an explicit length, held in a
-// heap block of exactly length + 1 bytes that ends in a zero, and the id of
-// the character set the bytes are in (0 Mac Roman, 1 Windows cp1252).
+// block of length + 1 bytes that ends in a zero, and the id of the character
+// set the bytes are in (0 Mac Roman, 1 Windows cp1252).
 //
 // The block belongs to this string alone; every change of length builds a
-// new block of the new size and frees the old one. The empty string has two
-// forms that behave alike: no block (getText() is null) and a one-byte block.
+// new block of the new size and lets the old one go. A text shorter than
+// kInlineSize bytes has its block inside the string instead of on the heap:
+// most strings are short names, and a document read holds many of them. The
+// empty string has two forms that behave alike: no block (getText() is null)
+// and a block holding only the zero.
 // Positions and counts are bytes. No operation reports an error of its own:
 // positions outside the text read as 0 or are clamped, a null text pointer
 // counts as the empty text, and a search that finds nothing gives -1.
@@ -145,15 +148,29 @@ public:
     void setDuration(uint32_t milliseconds, KString format);
 
 private:
+    // Bytes of the block held inside the string, the zero included.
+    static constexpr int32_t kInlineSize = 16;
+
     // Replaces the block by a fresh one holding count bytes from bytes and a
     // zero; bytes may point into the old block.
     void adoptCopy(const char* bytes, int32_t count);
+    // Room for a new block of count bytes and its zero, filled while the
+    // old block still stands: Scratch (kInlineSize bytes) for a short text,
+    // else from the heap (null when memory ran out, already reported).
+    static char* freshBlock(int32_t count, char* Scratch);
+    // The block built in freshBlock (count bytes and the zero) becomes the
+    // string's; the old one goes.
+    void takeBlock(char* block, int32_t count);
+    // Lets the block go; no text afterwards.
+    void dropBlock();
     void setRange(const KString& source, int32_t start, int32_t count);
     int compareTo(const char* otherText, int32_t otherLength) const;
 
     int32_t characterSet;
     int32_t length = 0;
+    // The block: null, inlineText, or a heap block of its own.
     char* text = nullptr;
+    char inlineText[kInlineSize];
 };
 
 K_DECLARE_PTR(KString, KComparablePtr);

@@ -80,18 +80,16 @@ void KString::appendText(const char* other)
     if (!other)
         return;
     int32_t n = textLength(other);
-    char* block = static_cast<char*>(KMemory::allocate(static_cast<uint32_t>(length) + static_cast<uint32_t>(n) + 1));
+    char scratch[kInlineSize];
+    char* block = freshBlock(length + n, scratch);
     if (!block)
         return;
     if (length > 0)
         std::memcpy(block, text, static_cast<size_t>(length));
-    // other may lie in the old block, which is freed only afterwards.
+    // other may lie in the old block, which goes only afterwards.
     std::memcpy(block + length, other, static_cast<size_t>(n));
     block[length + n] = 0;
-    if (text)
-        KMemory::dispose(text);
-    text = block;
-    length += n;
+    takeBlock(block, length + n);
 }
 
 void KString::append(const KString& other)
@@ -309,7 +307,8 @@ void KString::insert(int32_t position, const KString& other)
     Range head = clampRange(length, 0, position);
     Range rest = clampRange(length, position, static_cast<int64_t>(length) - position);
     int32_t total = head.count + other.length + rest.count;
-    char* block = static_cast<char*>(KMemory::allocate(static_cast<uint32_t>(total) + 1));
+    char scratch[kInlineSize];
+    char* block = freshBlock(total, scratch);
     if (!block)
         return;
     if (head.count > 0)
@@ -320,8 +319,7 @@ void KString::insert(int32_t position, const KString& other)
         std::memcpy(block + head.count + other.length, text + rest.start, static_cast<size_t>(rest.count));
     block[total] = 0;
     KString result;
-    result.text = block;
-    result.length = total;
+    result.takeBlock(block, total);
     *this = result;
 }
 

@@ -5,23 +5,20 @@
 #include "core/KString.h"
 #include "kernel/KNativeOS.h"
 
+#include <cstring>
+
 // Section 1: the character-set id (short), the length (long) and, for a
 // non-empty text, its bytes with the terminating zero.
 void KString::writeToFile(KFile& F, int32_t)
 {
-    KClassWriter writer;
-    writer.begin(F, KString::getStaticClass());
-    writer.newSection(1);
-    // One transfer for both: in direct mode each is a system call.
+    // The payload is known whole before the block begins.
     const uint16_t set = static_cast<uint16_t>(characterSet);
     const uint32_t count = static_cast<uint32_t>(length);
     const unsigned char head[6] = { static_cast<unsigned char>(set >> 8), static_cast<unsigned char>(set),
         static_cast<unsigned char>(count >> 24), static_cast<unsigned char>(count >> 16),
         static_cast<unsigned char>(count >> 8), static_cast<unsigned char>(count) };
-    F.write(head, 6);
-    if (length > 0)
-        F.write(text, length + 1);
-    writer.end();
+    // The text goes with its zero; an empty text has no bytes stored.
+    KClassWriter::writeBlock(F, KString::getStaticClass(), 1, head, 6, text, length > 0 ? length + 1 : 0);
 }
 
 void KString::readFromFile(KFile& F)
@@ -40,7 +37,10 @@ void KString::readFromFile(KFile& F)
             | (static_cast<uint32_t>(head[3]) << 16) | (static_cast<uint32_t>(head[4]) << 8) | head[5]);
         // The text and its zero must lie inside the section.
         if (storedLength > 0 && reader.fits(static_cast<int64_t>(storedLength) + 1)) {
-            char* block = static_cast<char*>(KMemory::allocate(static_cast<uint32_t>(storedLength) + 1, false));
+            // A short text is read straight into the string's own block.
+            char* block = storedLength < kInlineSize
+                ? inlineText
+                : static_cast<char*>(KMemory::allocate(static_cast<uint32_t>(storedLength) + 1, false));
             if (block) {
                 F.read(block, storedLength + 1);
                 block[storedLength] = 0;

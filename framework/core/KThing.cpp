@@ -3,7 +3,7 @@
 #include "core/KClass.h"
 #include "core/KClassReader.h"
 #include "core/KError.h"
-#include "core/KMemory.h"
+#include "core/KThingPool.h"
 #include "core/KThingPtr.h"
 #include "kernel/KNativeOS.h"
 
@@ -15,29 +15,74 @@ KClass* thingClassRecord = nullptr;
 
 // Blocks handed out by operator new whose KThing has not been constructed
 // yet. The constructor looks itself up here instead of trusting a marker in
-// uninitialised memory. Nested news (an argument made with new) stack up.
+// uninitialised memory. Nested news (an argument made with new) stack up;
+// beyond the few that plain data holds they go on in a vector.
 struct PendingBlock {
     const char* start;
     std::size_t size;
 };
-thread_local std::vector<PendingBlock> pendingBlocks;
+constexpr int kPendingAtHand = 16;
+struct PendingBlocks {
+    PendingBlock atHand[kPendingAtHand];
+    int count = 0;
+    // How many wait beyond, in the vector.
+    int beyond = 0;
+};
+constinit thread_local PendingBlocks pending {};
+thread_local std::vector<PendingBlock> pendingBeyond;
 
-bool takePendingBlock(const void* object)
+void addPendingBlock(const void* block, std::size_t size)
 {
-    const char* p = static_cast<const char*>(object);
-    // The block handed out last is nearly always the one being built.
-    if (!pendingBlocks.empty() && p >= pendingBlocks.back().start
-        && p < pendingBlocks.back().start + pendingBlocks.back().size) {
-        pendingBlocks.pop_back();
-        return true;
+    if (pending.count < kPendingAtHand) {
+        pending.atHand[pending.count++] = { static_cast<const char*>(block), size };
+        return;
     }
-    for (auto it = pendingBlocks.rbegin(); it != pendingBlocks.rend(); ++it) {
-        if (p >= it->start && p < it->start + it->size) {
-            pendingBlocks.erase(std::next(it).base());
+    pendingBeyond.push_back({ static_cast<const char*>(block), size });
+    pending.beyond += 1;
+}
+
+bool holds(const PendingBlock& b, const char* p) { return p >= b.start && p < b.start + b.size; }
+
+bool takePendingBlockSlowly(const char* p)
+{
+    if (pending.beyond > 0) {
+        for (auto it = pendingBeyond.rbegin(); it != pendingBeyond.rend(); ++it) {
+            if (holds(*it, p)) {
+                pendingBeyond.erase(std::next(it).base());
+                pending.beyond -= 1;
+                return true;
+            }
+        }
+    }
+    for (int i = pending.count - 1; i >= 0; --i) {
+        if (holds(pending.atHand[i], p)) {
+            for (int j = i + 1; j < pending.count; ++j)
+                pending.atHand[j - 1] = pending.atHand[j];
+            pending.count -= 1;
+            // One from beyond moves up, so that those at hand stay the oldest.
+            if (pending.beyond > 0) {
+                pending.atHand[pending.count++] = pendingBeyond.front();
+                pendingBeyond.erase(pendingBeyond.begin());
+                pending.beyond -= 1;
+            }
             return true;
         }
     }
     return false;
+}
+
+inline bool takePendingBlock(const void* object)
+{
+    // Nothing pending: an object on the stack, in static storage or a member.
+    if (pending.count == 0)
+        return false;
+    const char* p = static_cast<const char*>(object);
+    // The block handed out last is nearly always the one being built.
+    if (pending.beyond == 0 && holds(pending.atHand[pending.count - 1], p)) {
+        pending.count -= 1;
+        return true;
+    }
+    return takePendingBlockSlowly(p);
 }
 
 }
@@ -60,8 +105,8 @@ void* KThing::operator new(std::size_t size)
     // Fatal before anything is written: a constructor never runs on nothing.
     if (size > UINT32_MAX)
         knsFatalError("KThing::operator new", "Out Of Memory!");
-    void* block = KMemory::allocateOrStop(static_cast<uint32_t>(size));
-    pendingBlocks.push_back({ static_cast<const char*>(block), size });
+    void* block = KThingPool::allocate(size);
+    addPendingBlock(block, size);
     return block;
 }
 
@@ -86,13 +131,13 @@ void KThing::operator delete(KThing* p, std::destroying_delete_t)
     p->referenceCount = 0;
     void* block = dynamic_cast<void*>(p);
     p->~KThing();
-    KMemory::dispose(block);
+    KThingPool::release(block);
 }
 
 void KThing::operator delete(void* block)
 {
     takePendingBlock(block);
-    KMemory::dispose(block);
+    KThingPool::release(block);
 }
 
 void KThing::reportNotOnHeap(const char* Signature) { reportError(3, Signature); }

@@ -1,6 +1,8 @@
 #include "graphics/KGraphicRegion.h"
 
 #include "core/KClassReader.h"
+#include "core/KClassWriter.h"
+#include "core/KFile.h"
 #include "kernel/KNativeOS.h"
 
 #include <vector>
@@ -152,9 +154,20 @@ void KGraphicRegion::inset(int16_t, int16_t) { knsNotYetImplemented("KGraphicReg
 void KGraphicRegion::readFromFile(KFile& F)
 {
     knsNotYetImplemented("KGraphicRegion::readFromFile");
-    // Passed over unread, the block leaves its document partly read.
-    KClassReader::skipBlock(F);
-    KReadTolerance::unfinishedBlocks += 1;
+    // Nothing is taken from the block; one that holds sections (not written
+    // here) leaves its document partly read.
+    KClassReader reader;
+    int32_t version = 0, sections = 0;
+    reader.begin(F, getStaticClass(), version, sections);
+    reader.end();
 }
 
-void KGraphicRegion::writeToFile(KFile&, int32_t) { knsNotYetImplemented("KGraphicRegion::writeToFile"); }
+void KGraphicRegion::writeToFile(KFile& F, int32_t)
+{
+    knsNotYetImplemented("KGraphicRegion::writeToFile");
+    // Nothing is stored, but a container has written the class ID already:
+    // an empty block keeps what follows it readable.
+    KClassWriter writer;
+    writer.begin(F, getStaticClass());
+    writer.end();
+}

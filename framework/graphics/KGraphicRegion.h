@@ -10,7 +10,8 @@
 // An arbitrary set of pixels over the platform's region, plus the corners
 // collected for the next polygon. A region without a native region (a
 // polygon the platform could not make) behaves as empty; operations that
-// need one create an empty one first. Regions are never stored.
+// need one create an empty one first. Regions are never stored: a stored
+// region is an empty block.
 class KGraphicRegion : public KThing {
     K_DECLARE_CLASS(KGraphicRegion)
 public:
@@ -52,7 +53,8 @@ public:
     const KBag& getPoints() const { return points; }
 
     // Not provided: each shows the not-yet-implemented notice and does
-    // nothing.
+    // nothing, but for the empty block that the file gets (and gives)
+    // in place of a region's, so that a document holding one stays readable.
     void inset(int16_t DX, int16_t DY);
     void readFromFile(KFile& F) override;
     void writeToFile(KFile& F, int32_t Ver) override;

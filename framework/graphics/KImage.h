@@ -80,6 +80,15 @@ public:
     virtual void createFromFile(const KPath& Path, const KGraphicSize& Size);
     virtual void createFromFile(const KPath& Path);
 
+    // The masks of a picture whose light parts are transparent: white where
+    // (red + green + blue) x 256 / 3 reaches the threshold, black elsewhere
+    // (65535: white exactly where the picture is pure white); the blurred
+    // one with soft grey edges.
+    void makeThresholdMask(uint16_t Threshold) { threshold(Threshold); }
+    void makeBlurredThresholdMask(uint16_t Threshold) { thresholdAndSmooth(Threshold); }
+    // Every pixel inverted, the device's state kept.
+    void fill() { invert(); }
+
     virtual void threshold(uint16_t Threshold);
     virtual void thresholdAndSmooth(uint16_t Threshold);
     virtual void makeGrey();

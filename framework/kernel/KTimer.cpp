@@ -1,6 +1,8 @@
 #include "kernel/KTimer.h"
 
 #include "core/KClassReader.h"
+#include "core/KClassWriter.h"
+#include "core/KFile.h"
 #include "core/KError.h"
 #include "kernel/KNativeOS.h"
 #include "kernel/KTimerManager.h"
@@ -34,12 +36,23 @@ KTimer::~KTimer() { resetTarget(); }
 void KTimer::readFromFile(KFile& F)
 {
     knsNotYetImplemented("KTimer::readFromFile");
-    // Passed over unread, the block leaves its document partly read.
-    KClassReader::skipBlock(F);
-    KReadTolerance::unfinishedBlocks += 1;
+    // Nothing is taken from the block; one that holds sections (not written
+    // here) leaves its document partly read.
+    KClassReader reader;
+    int32_t version = 0, sections = 0;
+    reader.begin(F, getStaticClass(), version, sections);
+    reader.end();
 }
 
-void KTimer::writeToFile(KFile&, int32_t) { knsNotYetImplemented("KTimer::writeToFile"); }
+void KTimer::writeToFile(KFile& F, int32_t)
+{
+    knsNotYetImplemented("KTimer::writeToFile");
+    // Nothing is stored, but a container has written the class ID already:
+    // an empty block keeps what follows it readable.
+    KClassWriter writer;
+    writer.begin(F, getStaticClass());
+    writer.end();
+}
 
 void KTimer::setTarget(KThing& object) { target.setObject(object); }
 

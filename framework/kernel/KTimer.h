@@ -26,7 +26,8 @@ public:
     KTimer(const KTimer& other);
     ~KTimer() override;
 
-    // Timers are never stored: both show the not-yet-implemented box.
+    // Timers are never stored: both show the not-yet-implemented box, and
+    // the file gets (and gives) an empty block in place of one.
     void readFromFile(KFile& F) override;
     void writeToFile(KFile& F, int32_t Ver) override;
 

@@ -2,6 +2,8 @@
 
 #include "core/KClass.h"
 #include "multimedia/KAbstractMedia.h"
+#include "multimedia/KEditSoundNameDialog.h"
+#include "multimedia/KLevelMeterControl.h"
 #include "multimedia/KMediaFeedbackEvent.h"
 #include "multimedia/KMediaManager.h"
 #include "multimedia/KMovie.h"
@@ -9,6 +11,8 @@
 #include "multimedia/KMovieSupport.h"
 #include "multimedia/KMultiMediaLibrary.h"
 #include "multimedia/KSound.h"
+#include "multimedia/KSoundRecordDialog.h"
+#include "multimedia/KSoundRecorder.h"
 #include "multimedia/KSoundSupport.h"
 #include "multimedia/KSpeech.h"
 #include "multimedia/KSpeechSupport.h"
@@ -101,9 +105,13 @@ void bindMultimediaClasses()
     bindMediaClass("KMovieCreation", &KMovieCreation::registerClass);
     bindMediaClass("KMovieSupport", &KMovieSupport::registerClass);
     bindMediaClass("KSound", &KSound::registerClass);
+    bindMediaClass("KSoundRecorder", &KSoundRecorder::registerClass);
     bindMediaClass("KSoundSupport", &KSoundSupport::registerClass);
     bindMediaClass("KSpeech", &KSpeech::registerClass);
     bindMediaClass("KSpeechSupport", &KSpeechSupport::registerClass);
+    bindMediaClass("KLevelMeterControl", &KLevelMeterControl::registerClass);
+    bindMediaClass("KEditSoundNameDialog", &KEditSoundNameDialog::registerClass);
+    bindMediaClass("KSoundRecordDialog", &KSoundRecordDialog::registerClass);
     bindMediaClass("KMultiMediaLibrary", &KMultiMediaLibrary::registerClass);
 }
 

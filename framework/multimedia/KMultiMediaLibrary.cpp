@@ -6,6 +6,7 @@
 #include "multimedia/KMediaFileKinds.h"
 #include "multimedia/KMediaManager.h"
 #include "multimedia/KMovieSupport.h"
+#include "multimedia/KSoundRecorder.h"
 #include "multimedia/KSoundSupport.h"
 #include "multimedia/KSpeechSupport.h"
 
@@ -74,6 +75,7 @@ KMultiMediaLibrary::KMultiMediaLibrary()
 {
     registerClasses();
     KSoundSupport::createSoundSupport();
+    KSoundRecorder::createSoundRecorder();
     KSpeechSupport::createSpeechSupport();
     KMovieSupport::createMovieSupport();
     KMediaManager::createMediaManager();
@@ -93,6 +95,7 @@ KMultiMediaLibrary::~KMultiMediaLibrary()
     }
     KMovieSupport::releaseMovieSupport();
     KSpeechSupport::releaseSpeechSupport();
+    KSoundRecorder::releaseSoundRecorder();
     KSoundSupport::releaseSoundSupport();
     KMediaManager::deleteMediaManager();
     resetLocalizer();
@@ -119,6 +122,13 @@ void KMultiMediaLibrary::registerFileKinds() { registerMediaFileKinds(); }
 void KMultiMediaLibrary::setLocalizer(KLocalizer& Localizer) { localizer.setObject(&Localizer); }
 
 void KMultiMediaLibrary::resetLocalizer() { localizer.releaseObject(); }
+
+KString KMultiMediaLibrary::translate(const KString& English)
+{
+    if (!hasMultiMediaLibrary() || !theLibrary->hasLocalizer())
+        return English;
+    return theLibrary->getLocalizer().translate(English);
+}
 
 KLocalizer& KMultiMediaLibrary::getLocalizer() const { return localizer.getObject(); }
 

@@ -33,6 +33,9 @@ public:
     KLocalizer& getLocalizer() const;
     bool getLocalizer(KLocalizerPtr& Out) const;
     bool hasLocalizer() const { return localizer.hasObject(); }
+    // Through the library's texts; the English text itself while there is
+    // no library or no localiser.
+    static KString translate(const KString& English);
 
     // Makes the language current in the library's texts and describes the
     // sound and movie kinds in it.

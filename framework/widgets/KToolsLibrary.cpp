@@ -1,6 +1,7 @@
 #include "widgets/KToolsLibrary.h"
 
 #include "kernel/KNativeOS.h"
+#include "widgets/KFindMissingFileDialog.h"
 
 #include <cstring>
 
@@ -239,8 +240,7 @@ void KToolsLibrary::fillLocalizer()
         l.setTranslation(key, it, KString(row.italian.bytes, row.italian.platform));
         l.setTranslation(key, de, KString(row.german.bytes, row.german.platform));
     }
-    // The missing-file dialog enters its own seven rows here, into the same
-    // localiser, once its class is part of the library:
-    //     KFindMissingFileDialog::addLocalizedStrings(l);
+    // The missing-file dialog enters its own seven rows.
+    KFindMissingFileDialog::addLocalizedStrings(l);
     l.balanceTree();
 }

@@ -8,17 +8,20 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "QtApplication.h"
 #include "WindowInternal.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/Messages.h"
+#include "platform/ThreadTimer.h"
 
 namespace platform {
 
@@ -43,6 +46,17 @@ struct Loop {
 
 // A procedure ran from input during the current wait (GUI thread only).
 bool inputDelivered = false;
+
+struct ThreadTimer {
+    uintptr_t id = 0;
+    uint32_t interval = 1;
+    uint32_t due = 0;
+    ThreadTimerProc procedure = nullptr;
+};
+
+// The windowless timers (GUI thread only).
+std::vector<ThreadTimer> threadTimers;
+uintptr_t lastThreadTimerId = 0;
 
 Loop& loop()
 {
@@ -76,6 +90,11 @@ int64_t nextWindowTimerDelay()
             if (best < 0 || d < best)
                 best = d;
         }
+    for (const ThreadTimer& t : threadTimers) {
+        int64_t d = std::max<int32_t>(static_cast<int32_t>(t.due - now), 0);
+        if (best < 0 || d < best)
+            best = d;
+    }
     return best;
 }
 
@@ -190,6 +209,16 @@ bool takeTimer(NativeMessage& out, WindowHandle filter, bool remove)
                 t.due = now + t.interval;  // missed periods are not replayed
             return true;
         }
+    }
+    if (filter)
+        return false;
+    for (ThreadTimer& t : threadTimers) {
+        if (static_cast<int32_t>(now - t.due) < 0)
+            continue;
+        out = NativeMessage{nullptr, WM_TIMER, t.id, 0, now, getCursorPos().x, getCursorPos().y};
+        if (remove)
+            t.due = now + t.interval;
+        return true;
     }
     return false;
 }
@@ -368,6 +397,16 @@ bool translateMessage(const NativeMessage& message)
 
 LResult dispatchMessage(const NativeMessage& message)
 {
+    if (!message.window && message.message == WM_TIMER) {
+        // Looked up by id, so that a timer killed meanwhile stays silent.
+        for (const ThreadTimer& t : threadTimers)
+            if (t.id == message.wParam) {
+                note(message);
+                t.procedure(t.id);
+                break;
+            }
+        return 0;
+    }
     if (!message.window || !findWindow(message.window))
         return 0;
     note(message);
@@ -427,6 +466,30 @@ uint32_t wakeUpResolution()
 void setNestedLoopHook(NestedLoopHook hook)
 {
     loop().nestedHook = std::move(hook);
+}
+
+uintptr_t setThreadTimer(uint32_t intervalMs, ThreadTimerProc procedure)
+{
+    if (!procedure)
+        return 0;
+    ThreadTimer t;
+    t.id = ++lastThreadTimerId;
+    if (t.id == 0)
+        t.id = ++lastThreadTimerId;
+    t.interval = std::max<uint32_t>(intervalMs, 1);
+    t.due = tickCount() + t.interval;
+    t.procedure = procedure;
+    threadTimers.push_back(t);
+    return t.id;
+}
+
+bool killThreadTimer(uintptr_t id)
+{
+    auto it = std::find_if(threadTimers.begin(), threadTimers.end(), [id](const ThreadTimer& t) { return t.id == id; });
+    if (it == threadTimers.end())
+        return false;
+    threadTimers.erase(it);
+    return true;
 }
 
 }

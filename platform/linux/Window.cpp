@@ -550,10 +550,16 @@ void destroyRecord(WindowRecord& record)
     if (reg.capture == h)
         releaseCapture();
     sendMessage(h, WM_DESTROY, 0, 0);
-    // Children and owned windows go after their parent was told.
+    // Children and owned windows go after their parent was told. Taken by
+    // handle first: destroying one also destroys its own, whose records
+    // would be gone by the time a list of records reached them.
+    std::vector<WindowHandle> owned;
     for (WindowRecord* other : allWindows())
-        if (other->parent == h && findWindow(other->handle()))
-            destroyWindow(other->handle());
+        if (other->parent == h)
+            owned.push_back(other->handle());
+    for (WindowHandle other : owned)
+        if (WindowRecord* r = findWindow(other); r && r->parent == h)
+            destroyWindow(other);
     sendMessage(h, WM_NCDESTROY, 0, 0);
     record.destroying = true;
     if (reg.focus == h)

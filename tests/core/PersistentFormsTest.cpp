@@ -147,6 +147,30 @@ TEST_F(PersistentForms, StringBytes)
     EXPECT_EQ(back.getText(), nullptr);
 }
 
+// A text's block is written with its lengths known beforehand: one transfer
+// for a short one, two held together for a long one. Either way, and in
+// every mode that writes, the bytes are the laid-out block, and they read
+// back to the text. Lengths around the text kept inside the string and
+// around the one-transfer size.
+TEST_F(PersistentForms, StringBytesOfEveryLengthInEveryWritingMode)
+{
+    for (int32_t n : { 1, 14, 15, 16, 17, 225, 226, 227, 1000, 70000 }) {
+        std::string t;
+        for (int32_t i = 0; i < n; ++i)
+            t += static_cast<char>('A' + i % 23);
+        const KString value(t.c_str());
+        for (KFileMode mode : { kFileModeDirect, kFileModeBufferedWrite, kFileModeWriteToMemory }) {
+            SCOPED_TRACE(std::to_string(n) + " bytes, mode " + std::to_string(mode));
+            KString copy(value);
+            const Bytes bytes = scratch.written([&](KFile& f) { copy.writeToFile(f, 1); }, mode);
+            ASSERT_EQ(bytes, stringBlock(t));
+            KString back("old");
+            readInto(back, bytes, [](KFile& f) { EXPECT_EQ(f.getError(), 0); });
+            EXPECT_EQ(textOf(back), t);
+        }
+    }
+}
+
 TEST_F(PersistentForms, StringFromMacRomanIsConverted)
 {
     KString s;

@@ -211,6 +211,70 @@ TEST(StringCharacterSet, ComparisonAndCopyDoNotConvert)
     EXPECT_EQ(static_cast<unsigned char>(copy.getCharAt(0)), 0x8E);
 }
 
+// Short texts are held inside the string, longer ones in a block of their
+// own: every edit that crosses that line, or reads its own text while it
+// writes, keeps the bytes.
+class StringAcrossTheInlineSize : public testing::TestWithParam<int> {
+protected:
+    std::string base() const
+    {
+        std::string t;
+        for (int i = 0; i < GetParam(); ++i)
+            t += static_cast<char>('a' + i % 26);
+        return t;
+    }
+};
+
+TEST_P(StringAcrossTheInlineSize, SelfEditsKeepTheirBytes)
+{
+    const std::string t = base();
+    KString s(t.c_str());
+    ASSERT_EQ(bytesOf(s), t);
+    ASSERT_EQ(s.getText()[s.getLength()], 0);
+
+    KString doubled(s);
+    doubled.append(doubled);
+    EXPECT_EQ(bytesOf(doubled), t + t);
+    EXPECT_EQ(doubled.getText()[doubled.getLength()], 0);
+
+    KString fronted(s);
+    fronted.prepend(fronted);
+    EXPECT_EQ(bytesOf(fronted), t + t);
+
+    KString inserted(s);
+    inserted.insert(inserted.getLength() / 2, inserted);
+    EXPECT_EQ(bytesOf(inserted), t.substr(0, t.size() / 2) + t + t.substr(t.size() / 2));
+
+    KString tail(s);
+    tail = tail.getText() + 1;
+    EXPECT_EQ(bytesOf(tail), t.substr(1));
+
+    KString grown(s);
+    grown.appendChar('!');
+    EXPECT_EQ(bytesOf(grown), t + "!");
+    grown.truncate(static_cast<int32_t>(t.size()) - 1);
+    EXPECT_EQ(bytesOf(grown), t.substr(0, t.size() - 1));
+    grown.remove(0, 1);
+    EXPECT_EQ(bytesOf(grown), t.substr(1, t.size() - 2));
+
+    // Copies never share the bytes, whichever side of the line they hold.
+    KString copy(s);
+    KString assigned;
+    assigned = s;
+    EXPECT_NE(copy.getText(), s.getText());
+    EXPECT_NE(assigned.getText(), s.getText());
+    s.setCharAt(0, '#');
+    EXPECT_EQ(bytesOf(copy), t);
+    EXPECT_EQ(bytesOf(assigned), t);
+
+    // A heap copy outlives the string it was made from.
+    KStringPtr kept(static_cast<KString*>(copy.deepCopy()));
+    copy = "x";
+    EXPECT_EQ(bytesOf(*kept), t);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, StringAcrossTheInlineSize, testing::Values(1, 7, 8, 14, 15, 16, 17, 31, 40));
+
 TEST(StringPtr, MakesAnEmptyString)
 {
     KStringPtr p;

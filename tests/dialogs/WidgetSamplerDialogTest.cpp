@@ -4,6 +4,12 @@
 #include "platform/NativeValueControls.h"
 #include "support/ErrorRecorder.h"
 #include "support/MessageBoxAnswerer.h"
+#include "controls/KPopUpMenuControl.h"
+#include "platform/Menus.h"
+#include "ui/KMenuClassBinding.h"
+#include "ui/KMenuItem.h"
+#include "ui/KMenuManager.h"
+#include "widgets/KColorButtonControl.h"
 #include "widgets/KEditValueControl.h"
 #include "widgets/KLabelPopUpListControl.h"
 #include "widgets/KToolsLibrary.h"
@@ -21,6 +27,15 @@ protected:
     {
         bindWidgetClasses();
         KToolsLibrary::registerClasses();
+        bindMenuClasses();
+        KMenuManager::createMenuManager();
+        KToolsLibrary::createToolsLibrary();
+    }
+    ~WidgetSamplerDialogTest() override
+    {
+        platform::setPopupMenuAnswerer({});
+        KToolsLibrary::destroyToolsLibrary();
+        KMenuManager::destroyMenuManager();
     }
     template <class T> static T* find(KDialog& D)
     {
@@ -70,4 +85,33 @@ TEST_F(WidgetSamplerDialogTest, EachWidgetActsAsOneControlTowardsTheDialog)
     }
     EXPECT_TRUE(errors.codes().empty());
     EXPECT_TRUE(answers.boxes().empty());
+}
+
+TEST_F(WidgetSamplerDialogTest, TheFormatMenusAndTheColourButtonReportIntoTheStatus)
+{
+    ErrorRecorder errors;
+    KDialogPtr hold(*new WidgetSamplerDialog());
+    auto& dialog = static_cast<WidgetSamplerDialog&>(hold.getObject());
+    dialog.open(OpenAndShow);
+    pump();
+    auto* format = find<KPopUpMenuControl>(dialog);
+    auto* colour = find<KColorButtonControl>(dialog);
+    ASSERT_TRUE(format && colour);
+    EXPECT_EQ(bytes(format->getTitle()), "Format");
+
+    // Bold, in the style submenu of the Format button's menu.
+    KMenu& styles = format->getMenu().getItemAt(3).getSubMenu();
+    const uint32_t bold = static_cast<uint32_t>(styles.getItemAt(2).getNativeID());
+    platform::setPopupMenuAnswerer([bold](platform::MenuHandle) { return bold; });
+    click(*format);
+    EXPECT_EQ(bytes(dialog.getStatus()), "Format 8: FontStyle=1");
+    EXPECT_TRUE(styles.getItemAt(2).isChecked());
+
+    // The colour button's basic palette: its seventh cell, red.
+    platform::setPopupMenuAnswerer([](platform::MenuHandle menu) { return platform::getMenuEntry(menu, 6).id; });
+    click(*colour);
+    EXPECT_EQ(bytes(dialog.getStatus()), "Colour button: FFFF 0000 0000");
+    dialog.close();
+    pump();
+    EXPECT_TRUE(errors.codes().empty());
 }

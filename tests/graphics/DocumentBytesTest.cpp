@@ -6,6 +6,7 @@
 #include "core/KArray.h"
 #include "core/KBag.h"
 #include "core/KClass.h"
+#include "core/KClassReader.h"
 #include "core/KDate.h"
 #include "core/KFile.h"
 #include "core/KFileReference.h"
@@ -28,12 +29,15 @@
 #include "graphics/KFont.h"
 #include "graphics/KGraphicPoint.h"
 #include "graphics/KGraphicRectangle.h"
+#include "graphics/KGraphicRegion.h"
 #include "graphics/KGraphicSize.h"
 #include "graphics/KGraphicsClassBinding.h"
 #include "kernel/KDocument.h"
 #include "kernel/KFrameworkRegistration.h"
 #include "kernel/KNativeOS.h"
+#include "kernel/KTimer.h"
 #include "support/ErrorRecorder.h"
+#include "support/MessageBoxAnswerer.h"
 
 #include <gtest/gtest.h>
 
@@ -62,10 +66,10 @@ const char* const kFixture = KELVARO_TEST_DATA "/AllStoredClasses.TPD";
 // (KELVARO_WRITE_FIXTURES=1) by the build before the change.
 const char* const kStoredClasses[] = { "KArray", "KBag", "KFlagSet", "KIndexedBag", "KSet", "KMemoryBlock",
     "KString", "KLocalizerString", "KNamedBag", "KNumber", "KVariable", "KStringBag", "KGraphicObject",
-    "KWideRectangle", "KWidePoint", "KWideSize", "KDate", "KTime", "KDiskObjectReference", "KDirectory",
+    "KWideRectangle", "KWidePoint", "KWideSize", "KDate", "KTime", "KTimer", "KDiskObjectReference", "KDirectory",
     "KFileReference", "KFile", "KFileType", "KPath", "KVolume", "KFont", "KTextStyle", "KTextStyleRun",
     "KTextLine", "KTextLineObject", "KTextBlock", "KTextBlockObject", "KColor", "KGraphicPoint",
-    "KGraphicRectangle", "KGraphicSize", "KImage", "KAlphaImage" };
+    "KGraphicRectangle", "KGraphicRegion", "KGraphicSize", "KImage", "KAlphaImage" };
 
 // Objects with something in them, for the classes whose empty object would
 // leave most of the stored form untried.
@@ -177,6 +181,9 @@ Bytes fileBytes(const std::string& path)
 
 class DocumentBytes : public testing::Test {
 protected:
+    // Timers and regions show a notice when they are written or read.
+    MessageBoxAnswerer boxes;
+
     static void SetUpTestSuite()
     {
         bindGraphicsClasses();
@@ -330,6 +337,67 @@ TEST_F(DocumentBytes, TheKeptFileReadsBackToTheSameBytesInEveryReadingMode)
         doc.setFileReference(*referenceTo(again));
         ASSERT_TRUE(doc.save());
         EXPECT_EQ(fileBytes(again), kept);
+    }
+}
+
+// Timers and regions have no stored form; a container holding one still
+// writes its class ID, so the object writes an empty block of its class
+// (ID, version 1, length 0, no section) and reading passes over it whole,
+// with the notice each way. What follows reads in step.
+TEST_F(DocumentBytes, UnstoredClassesWriteAnEmptyBlockOfTheirOwn)
+{
+    const struct {
+        const char* name;
+        uint32_t classID;
+    } cases[] = { { "KTimer", 0x4BC21638u }, { "KGraphicRegion", 0x5ADABC00u } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        KBagPtr bag(new KBag());
+        bag->append(*make(c.name));
+        bag->append(*new KString("after"));
+        const std::string path = scratchFolder() + "/unstored.bin";
+        {
+            KFile file(*referenceTo(path));
+            file.setMode(kFileModeWriteToMemory);
+            file.openReplacing();
+            bag->writeToFile(file, 1);
+            file.close();
+            ASSERT_EQ(file.getError(), 0);
+        }
+        const Bytes bytes = fileBytes(path);
+        // The bag's block (16) and section header (8), the array's block
+        // (16) and section header (8), its slot count (4) and direct flag (1).
+        constexpr size_t elementAt = 16 + 8 + 16 + 8 + 4 + 1;
+        ASSERT_GT(bytes.size(), elementAt + 20);
+        const Bytes element(bytes.begin() + elementAt, bytes.begin() + elementAt + 20);
+        const auto be = [](uint32_t v) {
+            return Bytes { uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v) };
+        };
+        Bytes expected;
+        for (uint32_t v : { c.classID, c.classID, 1u, 0u, 0u }) {
+            const Bytes b = be(v);
+            expected.insert(expected.end(), b.begin(), b.end());
+        }
+        EXPECT_EQ(element, expected);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, std::string(c.name) + "::writeToFile");
+
+        KReadTolerance::resetCounters();
+        KFile file(*referenceTo(path));
+        file.setMode(kFileModeReadAll);
+        file.open();
+        KBagPtr back(new KBag());
+        back->readFromFile(file);
+        EXPECT_EQ(file.getError(), 0);
+        file.close();
+        ASSERT_EQ(back->getSize(), 2);
+        EXPECT_TRUE(back->getAt(0).isEqualOrSubClass(c.name));
+        EXPECT_TRUE(static_cast<KString&>(back->getAt(1)) == "after");
+        EXPECT_EQ(KReadTolerance::unfinishedBlocks, 0);
+        EXPECT_EQ(KReadTolerance::mismatchedBlocks, 0);
+        ASSERT_EQ(boxes.boxes().size(), 2u);
+        EXPECT_EQ(boxes.boxes()[1].text, std::string(c.name) + "::readFromFile");
     }
 }
 

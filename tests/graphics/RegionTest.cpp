@@ -142,7 +142,7 @@ TEST(RegionTest, OperationsNotProvidedShowTheNoticeAndChangeNothing)
     KGraphicRegion r(KGraphicRectangle(0, 0, 10, 10));
     r.inset(2, 2);
     EXPECT_EQ(r.getBoundingRectangle(), KGraphicRectangle(0, 0, 10, 10));
-    // Regions are never stored: the file is not touched.
+    // Regions are never stored: the file is not opened for them.
     KFile file;
     r.writeToFile(file, 1);
     r.readFromFile(file);

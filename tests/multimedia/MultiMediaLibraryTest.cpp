@@ -6,6 +6,7 @@
 #include "core/KFileType.h"
 #include "multimedia/KMovieSupport.h"
 #include "multimedia/KMultiMediaLibrary.h"
+#include "multimedia/KSoundRecorder.h"
 #include "multimedia/KSpeechSupport.h"
 #include "support/ErrorRecorder.h"
 
@@ -101,11 +102,13 @@ TEST_F(MultiMediaLibraryTest, ClassesOnceAndTheSingletonsLiveWithTheLibrary)
     EXPECT_EQ(KClass::findClass("KAbstractMedia"), media);
 
     EXPECT_TRUE(KSoundSupport::hasSoundSupport());
+    EXPECT_TRUE(KSoundRecorder::hasSoundRecorder());
     EXPECT_TRUE(KSpeechSupport::hasSpeechSupport());
     EXPECT_TRUE(KMovieSupport::hasMovieSupport());
     EXPECT_TRUE(KMediaManager::hasMediaManager());
     KMultiMediaLibrary::destroyMultiMediaLibrary();
     EXPECT_FALSE(KSoundSupport::hasSoundSupport());
+    EXPECT_FALSE(KSoundRecorder::hasSoundRecorder());
     EXPECT_FALSE(KSpeechSupport::hasSpeechSupport());
     EXPECT_FALSE(KMovieSupport::hasMovieSupport());
     EXPECT_FALSE(KMediaManager::hasMediaManager());

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/Clock.h"
+#include "platform/ThreadTimer.h"
 #include "platform/WindowTesting.h"
 
 using namespace platform;
@@ -190,6 +191,57 @@ TEST_F(EventLoopTest, AForeignQtLoopCallsTheHookInsteadWhenThereIsOne)
     EXPECT_EQ(windowtest::lastLogged(WM_APP + 2), nullptr);
     pump();
     EXPECT_NE(windowtest::lastLogged(WM_APP + 2), nullptr);
+}
+
+}
+
+namespace {
+
+std::vector<uintptr_t> threadTimerFirings;
+uintptr_t threadTimerToKill = 0;
+
+void noteThreadTimer(uintptr_t id)
+{
+    threadTimerFirings.push_back(id);
+    if (id == threadTimerToKill)
+        killThreadTimer(id);
+}
+
+TEST_F(EventLoopTest, AThreadTimerEndsTheWaitAndCallsItsProcedure)
+{
+    threadTimerFirings.clear();
+    threadTimerToKill = 0;
+    EXPECT_EQ(setThreadTimer(10, nullptr), 0u);
+    const uintptr_t id = setThreadTimer(30, &noteThreadTimer);
+    ASSERT_NE(id, 0u);
+    auto start = Steady::now();
+    NativeMessage m;
+    // A blocking wait with nothing else to end it.
+    while (threadTimerFirings.size() < 2 && getMessage(m)) {
+        if (m.message == WM_TIMER) {
+            EXPECT_EQ(m.window, nullptr);
+            EXPECT_EQ(m.wParam, id);
+        }
+        dispatchMessage(m);
+    }
+    EXPECT_GE(since(start), 55.0);
+    EXPECT_EQ(threadTimerFirings, (std::vector<uintptr_t>{ id, id }));
+    EXPECT_TRUE(killThreadTimer(id));
+    EXPECT_FALSE(killThreadTimer(id));
+    EXPECT_FALSE(waitMessage(80));
+}
+
+TEST_F(EventLoopTest, AThreadTimerKilledByItsProcedureFiresNoMore)
+{
+    threadTimerFirings.clear();
+    const uintptr_t id = setThreadTimer(5, &noteThreadTimer);
+    threadTimerToKill = id;
+    NativeMessage m;
+    ASSERT_TRUE(getMessage(m));
+    dispatchMessage(m);
+    EXPECT_EQ(threadTimerFirings.size(), 1u);
+    EXPECT_FALSE(waitMessage(40));
+    EXPECT_FALSE(killThreadTimer(id));
 }
 
 }

@@ -56,6 +56,20 @@ TEST_F(WindowTest, DestroyingTellsTheWindowAndItsChildrenAndInvalidatesBoth)
     EXPECT_FALSE(isWindow(child));
 }
 
+// Destroying the first of three generations takes the other two along,
+// each told once, though the middle one takes the last with it.
+TEST_F(WindowTest, DestroyingAWindowTakesItsOwnedWindowsAndTheirsOnce)
+{
+    WindowHandle first = make();
+    WindowHandle second = make(5, 5, 20, 20, true, first);
+    WindowHandle third = make(5, 5, 10, 10, true, second);
+    destroyWindow(first);
+    for (WindowHandle w : { first, second, third }) {
+        EXPECT_EQ(loggedMessages(w), (std::vector<uint32_t>{WM_DESTROY, WM_NCDESTROY}));
+        EXPECT_FALSE(isWindow(w));
+    }
+}
+
 LResult answerCreate(WindowHandle w, uint32_t m, WParam wp, LParam lp)
 {
     if (m == WM_CREATE)

@@ -1,0 +1,197 @@
+#include "app/tape/TapeMediaFile.h"
+
+#include "core/KBag.h"
+#include "core/KDirectory.h"
+#include "core/KFileSystem.h"
+#include "core/KFileType.h"
+#include "core/KStringBag.h"
+#include "kernel/KApplication.h"
+#include "kernel/KNativeOS.h"
+#include "platform/FileSystem.h"
+#include "widgets/KFindMissingFileDialog.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+namespace {
+
+TapeMediaFile::Question question = nullptr;
+
+bool sameIgnoringCase(const KString& A, const KString& B)
+{
+    if (A.getLength() != B.getLength())
+        return false;
+    for (int32_t i = 0; i < A.getLength(); ++i)
+        if (std::tolower(static_cast<unsigned char>(A.getText()[i]))
+            != std::tolower(static_cast<unsigned char>(B.getText()[i])))
+            return false;
+    return true;
+}
+
+std::string nativeOf(const KPath& P) { return KDiskObjectReference(P).getNativeText(); }
+
+KPath inFolder(const KPath& Folder, const KString& Name)
+{
+    KPath p(Folder);
+    p.setFileNameWithExtension(Name);
+    return p;
+}
+
+}
+
+void TapeMediaFile::setQuestion(Question Q) { question = Q; }
+
+KString TapeMediaFile::getMediaName(const KFileReference& File)
+{
+    // The file name and extension only: a path naming a folder has none.
+    const KPath& path = File.getPath();
+    KString whole = path.getFileName();
+    if (!path.getExtension().isEmpty()) {
+        whole += ".";
+        whole += path.getExtension();
+    }
+    const char* text = whole.getText() ? whole.getText() : "";
+    int32_t start = 0;
+    for (int32_t i = 0; i < whole.getLength(); ++i)
+        if (text[i] == '\\' || text[i] == '/' || text[i] == ':')
+            start = i + 1;
+    KString name;
+    if (start < whole.getLength())
+        name = KString(std::string(text + start, static_cast<size_t>(whole.getLength() - start)).c_str());
+    // A NUL inside the stored name shortens the copy: refused.
+    if (name.getLength() != whole.getLength() - start || !KFileSystem::isSafeName(name))
+        return KString();
+    return name;
+}
+
+bool TapeMediaFile::isInside(const KFileReference& File, const KPath& Folder)
+{
+    std::string file, folder;
+    if (platform::resolvePath(File.getNativeText(), file) != 0 || platform::resolvePath(nativeOf(Folder), folder) != 0)
+        return false;
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return file.size() > folder.size() && file.compare(0, folder.size(), folder) == 0
+        && platform::isRegularFile(file);
+}
+
+bool TapeMediaFile::findInFolder(const KPath& Folder, const KString& Name, KPath& Found)
+{
+    if (Name.isEmpty())
+        return false;
+    const KFileReference exact(inFolder(Folder, Name));
+    if (isInside(exact, Folder)) {
+        Found = exact.getPath();
+        return true;
+    }
+    KDirectory folder(Folder);
+    // A listing of a path over the system's limit would be fatal.
+    if (folder.getNativeText().size() > platform::kMaxPathLength)
+        return false;
+    const KBag files = folder.getFiles(kContentFiles);
+    for (int32_t i = 0; i < files.getSize(); ++i) {
+        const auto& entry = static_cast<const KFileReference&>(files.getAt(i));
+        if (sameIgnoringCase(entry.getPath().getName(), Name) && isInside(entry, Folder)) {
+            Found = entry.getPath();
+            return true;
+        }
+    }
+    return false;
+}
+
+int32_t TapeMediaFile::askUser(KFileReference& Candidate)
+{
+    if (question)
+        return question(Candidate);
+    KFindMissingFileDialogPtr dialog(new KFindMissingFileDialog());
+    dialog->setFileReference(Candidate);
+    const int32_t result = dialog->runModal(OpenAndShow);
+    if (result == KDialog::OKResult)
+        Candidate = dialog->getFileReference();
+    return result;
+}
+
+bool TapeMediaFile::locate(KFileReference& File, const KPath& MediaFolder, const KPath& FurtherFolder)
+{
+    if (isInside(File, MediaFolder))
+        return false;
+    const KString name = getMediaName(File);
+    if (name.isEmpty())
+        return false;
+    const KPath p = inFolder(MediaFolder, name);
+    KPath found;
+    if (findInFolder(MediaFolder, name, found)) {
+        File.setPath(found);
+        return false;
+    }
+    KFileReferencePtr candidate(new KFileReference(p));
+    if (!FurtherFolder.isEmpty()) {
+        const KPath q = inFolder(FurtherFolder, name);
+        if (KFileReference(q).doesExist()) {
+            File.setPath(q);
+            return false;
+        }
+        candidate->setPath(q);
+    }
+    const int32_t answer = askUser(*candidate);
+    if (answer == KDialog::ApplyResult)
+        return true;
+    if (answer != KDialog::OKResult)
+        return false;
+    if (!KDirectory(MediaFolder).doesExist()) {
+        File.setPath(candidate->getPath());
+        return false;
+    }
+    candidate->copyAndRename(p);
+    if (!isInside(KFileReference(p), MediaFolder)) {
+        knsAlert(KApplication::translate("Find Missing File"),
+            KApplication::translate("The file could not be copied into the project's Media folder."));
+        return false;
+    }
+    File.setPath(p);
+    return false;
+}
+
+void TapeMediaFile::copy(KFileReference& File, const KPath& Source, const KPath& Destination, bool RegisteredExtension)
+{
+    locate(File, Source, KPath());
+    if (!isInside(File, Source))
+        return;
+    const KString name = getMediaName(File);
+    if (name.isEmpty())
+        return;
+    KPath t = inFolder(Destination, name);
+    const KFileTypeID kind = File.getFileTypeID();
+    if (RegisteredExtension && KFileTypeHandler::hasAssociation(kind))
+        t.setExtension(KFileTypeHandler::getExtension(kind));
+    KFileReferencePtr target(new KFileReference(t));
+    if (!target->doesExist()) {
+        File.copyAndRename(t);
+        if (!KFileReference(t).doesExist())
+            return;
+    }
+    File = *target;
+}
+
+bool TapeMediaFile::replace(KFileReference& File, const KPath& Old, const KPath& New)
+{
+    if (File.getPath() != Old)
+        return false;
+    File.setPath(New);
+    return true;
+}
+
+void TapeMediaFile::collect(const KFileReference& File, KStringBag& Names)
+{
+    const KString name = File.getPath().getName();
+    if (!name.isEmpty() && !Names.has(name))
+        Names.append(name);
+}
+
+bool TapeMediaFile::references(const KFileReference& File, const KString& Name)
+{
+    const KString name = File.getPath().getName();
+    return name.getLength() == Name.getLength()
+        && (name.getLength() == 0 || std::memcmp(name.getText(), Name.getText(), size_t(name.getLength())) == 0);
+}

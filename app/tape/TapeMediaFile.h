@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/KFileReference.h"
+#include "core/KPath.h"
+#include "core/KString.h"
+
+#include <cstdint>
+
+class KStringBag;
+
+// The one procedure by which elements find, copy, replace, list and match
+// the media file they use. A stored reference names its file by the last
+// element of its path only, and files are used from inside the project's
+// "Media" folder: a received document cannot have a private file copied
+// into a project or a published folder.
+class TapeMediaFile {
+public:
+    // The name the file has in "Media": the last element of the stored
+    // path, split as Windows splits it; empty when that is no plain name.
+    static KString getMediaName(const KFileReference& File);
+    // An existing file whose resolved path lies inside the resolved Folder.
+    static bool isInside(const KFileReference& File, const KPath& Folder);
+    // Folder's file of that name, else the one of that name ignoring case.
+    static bool findInFolder(const KPath& Folder, const KString& Name, KPath& Found);
+
+    // True when the user chose "Ignore All".
+    static bool locate(KFileReference& File, const KPath& MediaFolder, const KPath& FurtherFolder);
+    // With RegisteredExtension the copy takes its kind's registered one.
+    static void copy(KFileReference& File, const KPath& Source, const KPath& Destination, bool RegisteredExtension);
+    static bool replace(KFileReference& File, const KPath& Old, const KPath& New);
+    static void collect(const KFileReference& File, KStringBag& Names);
+    static bool references(const KFileReference& File, const KString& Name);
+
+    // What the user answers for a missing file (1 with Candidate replaced
+    // by the pick, 2 ignore, 4 ignore all); the find-missing-file dialog
+    // unless a test installs its own. Null restores the dialog.
+    using Question = int32_t (*)(KFileReference& Candidate);
+    static void setQuestion(Question Q);
+
+private:
+    static int32_t askUser(KFileReference& Candidate);
+};

@@ -1,0 +1,34 @@
+#include "widgets/KFontColorMenu.h"
+
+#include "core/KString.h"
+#include "widgets/KColorMenuItem.h"
+#include "widgets/KFormatEvent.h"
+#include "widgets/KToolsLibrary.h"
+
+K_DEFINE_CLASS(KFontColorMenu)
+
+KFontColorMenu::KFontColorMenu()
+    : KFontColorMenu(ExtendedPalette, false)
+{
+}
+
+KFontColorMenu::KFontColorMenu(int32_t Palette, bool WithInvisible)
+{
+    setTitle(KToolsLibrary::getToolsLibrary().getLocalizer().translate(KString("Text Color")));
+    buildPalette(Palette, WithInvisible ? (InvisibleCell | OtherColorCell) : OtherColorCell);
+}
+
+KFontColorMenu::~KFontColorMenu() = default;
+
+bool KFontColorMenu::doMenuItem(KMenuEvent& event)
+{
+    if (KColorMenu::doMenuItem(event))
+        return true;
+    KColorMenuItem* cell = chosenCell(event);
+    if (!cell)
+        return false;
+    KColorMenuItemPtr hold(*cell);
+    KFormatEvent::sendFormatColor(
+        KString("FontColor"), getColor(), cell->getKind() == KColorMenuItem::InvisibleKind);
+    return false;
+}
