@@ -6,11 +6,13 @@
 #include "controls/KPushButtonControl.h"
 #include "core/KStringBag.h"
 #include "core/KVariable.h"
+#include "graphics/KAlphaImage.h"
 #include "graphics/KImage.h"
 #include "ui/KMenuItem.h"
 #include "widgets/K3DEditValueControl.h"
 #include "widgets/KEditStringDialog.h"
 #include "widgets/KEditValueControl.h"
+#include "widgets/KGraphicSliderControl.h"
 #include "widgets/KLabelEditTextControl.h"
 #include "widgets/KLabelPopUpListControl.h"
 #include "widgets/KLabelSliderControl.h"
@@ -37,6 +39,26 @@ public:
 
 std::string text(const KString& s) { return s.getText() ? s.getText() : ""; }
 
+// An end picture of the graphic slider: a disc of that size on a clear
+// ground, small for slow, large for fast.
+KAlphaImagePtr endPicture(int16_t disc, const KColor& colour)
+{
+    constexpr int16_t kSide = 24;
+    KAlphaImagePtr made(new KAlphaImage());
+    made->create(KGraphicSize(kSide, kSide));
+    made->getGraphicDevice().paintRectangle(KGraphicRectangle(0, 0, kSide, kSide), colour);
+    KImagePtr mask(new KImage());
+    mask->create(KGraphicSize(kSide, kSide));
+    KGraphicDevice& M = mask->getGraphicDevice();
+    M.paintRectangle(KGraphicRectangle(0, 0, kSide, kSide), KColor(kColorWhite));
+    M.setForeColor(KColor(kColorBlack));
+    const int16_t inset = static_cast<int16_t>((kSide - disc) / 2);
+    M.paintOval(KGraphicRectangle(inset, inset, disc, disc));
+    made->setMaskImage(*mask);
+    made->setAlphaMode(2);
+    return made;
+}
+
 // The names the sampler's actors already have.
 constexpr const char* kActorNames[] = { "Anna", "Bruno", "Clara" };
 
@@ -58,7 +80,7 @@ namespace {
 WidgetSamplerDialog::WidgetSamplerDialog()
 {
     setTitle(KString("Widget Sampler"));
-    setFrame(KGraphicRectangle(140, 60, 680, 440));
+    setFrame(KGraphicRectangle(140, 40, 680, 480));
 }
 
 void WidgetSamplerDialog::appendMenuItem(KMenu& menu)
@@ -137,6 +159,13 @@ void WidgetSamplerDialog::makeRows()
     pickSound.setObject(addButton(new KPushButtonControl(), "Pick Sound...", 140, 130));
     renderPreview.setObject(addButton(new KPushButtonControl(), "Render Preview...", 280, 140));
     nextTop = static_cast<int16_t>(nextTop + 30);
+
+    // A slider between two pictures, as the element dialogs show speeds.
+    auto* pace = new KGraphicSliderControl();
+    addRow(*pace, 30);
+    pace->setLeftImage(*endPicture(8, KColor(0, 0x8000, 0)));
+    pace->setRightImage(*endPicture(22, KColor(0xC000, 0, 0)));
+    pace->setValue(30);
 
     caption.setObject(*new KStaticTextControl());
     addRow(*caption, 18);
@@ -246,6 +275,8 @@ bool WidgetSamplerDialog::doControlAction(KControlActionEvent& E)
         said = "item " + text(list->getSelectedItem());
     else if (auto* slider = dynamic_cast<KLabelSliderControl*>(&widget))
         said = "value " + std::to_string(slider->getValue());
+    else if (auto* graphic = dynamic_cast<KGraphicSliderControl*>(&widget))
+        said = "value " + std::to_string(graphic->getValue());
     else
         return KDialog::doControlAction(E);
     // The owner sees each compound as one control: its class, never a part's.

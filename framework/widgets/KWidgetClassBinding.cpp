@@ -17,6 +17,7 @@
 #include "widgets/KFontStyleMenu.h"
 #include "widgets/KFormatEvent.h"
 #include "widgets/KGraphicObjectControl.h"
+#include "widgets/KGraphicSliderControl.h"
 #include "widgets/KImageControl.h"
 #include "widgets/KImageIGO.h"
 #include "widgets/KInteractiveGraphicObject.h"
@@ -62,6 +63,7 @@ void bindWidgetClasses()
     KToolsLibrary::bindClass("KColorButtonControl", &KColorButtonControl::registerClass);
     KToolsLibrary::bindClass("KEditValueControl", &KEditValueControl::registerClass);
     KToolsLibrary::bindClass("KGraphicObjectControl", &KGraphicObjectControl::registerClass);
+    KToolsLibrary::bindClass("KGraphicSliderControl", &KGraphicSliderControl::registerClass);
     KToolsLibrary::bindClass("KImageControl", &KImageControl::registerClass);
     KToolsLibrary::bindClass("KLabelEditTextControl", &KLabelEditTextControl::registerClass);
     KToolsLibrary::bindClass("KLabelSliderControl", &KLabelSliderControl::registerClass);

@@ -250,7 +250,6 @@ TEST_F(ToolsLibraryTest, TheUnboundRowsAreExactlyThoseStillToBeBuilt)
         "KDirectoryPathEditingControl",
         "KDisclosureControl",
         "KFilePathEditingControl",
-        "KGraphicSliderControl",
         "KIGOControl",
         "KImagePopUpMenuControl",
         "KWorkingControl",
