@@ -1,6 +1,6 @@
 // Loads arbitrary bytes as a project document with every tape class
-// registered, looks for its media, shows its pictures and transitions on a
-// small page, copies the story, writes it and reads it back. A damaged
+// registered, looks for its media, shows its pictures, transitions and
+// texts on a small page, copies the story, writes it and reads it back. A damaged
 // project must give a clean failure or a partial read: no crash, hang or
 // huge allocation, and a tape whose position stays inside it.
 #include "animation/KSpriteSystem.h"
@@ -15,6 +15,7 @@
 #include "core/KPath.h"
 #include "kernel/KDocument.h"
 #include "kernel/KFrameworkRegistration.h"
+#include "speechextras/KSpeechExtrasLibrary.h"
 #include "widgets/KFrameworkBinding.h"
 
 #include "FuzzScratch.h"
@@ -52,6 +53,17 @@ void showPictures(Tape& T)
     for (int32_t i = 0; i < T.getSize(); ++i) {
         TapeObjectPtr element(T.getTapeObjectAt(i));
         const int32_t type = element->getType();
+        if (type == TapeObject::kText) {
+            // Drawn as the page and the editor draw it; never read aloud:
+            // no media run here.
+            KImagePtr scratch(new KImage());
+            scratch->create(KGraphicSize(64, 48));
+            const KGraphicRectangle all(0, 0, 64, 48);
+            element->render();
+            element->drawHighlight(scratch->getGraphicDevice(), all, all);
+            element->drawMask(scratch->getGraphicDevice(), all, all);
+            continue;
+        }
         if (type != TapeObject::kImage && type != TapeObject::kWipeOut)
             continue;
         element->render();
@@ -103,6 +115,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     bindFrameworkLayers();
     registerFrameworkClasses();
+    KSpeechExtrasLibrary::registerClasses();
     registerTapeClasses();
     const std::string folder = fuzzscratch::makeFolder("kelvaro-fuzz-project-");
     inputPath = folder + "/input.TPD";

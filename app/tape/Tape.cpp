@@ -1,4 +1,7 @@
 #include "app/tape/Tape.h"
+#include "app/tape/TumbalMovie.h"
+#include "app/tape/TumbalSpeech.h"
+#include "app/tape/TumbalText.h"
 
 #include "core/KClass.h"
 #include "core/KClassReader.h"
@@ -22,6 +25,12 @@ Tape::BookmarksChanged Tape::bookmarksChanged = nullptr;
 namespace {
 
 constexpr int32_t kBusyCursor = 1;
+
+bool readsAloudBySpeech(const TapeObject& Element)
+{
+    const auto* text = dynamic_cast<const TumbalText*>(&Element);
+    return text && text->getUseSpeech();
+}
 
 // The classes of the kinds, by type code; 8 has none.
 const char* const kindClasses[] = { nullptr, "WaitObject", "Stroke", "TumbalText", "TumbalSpeech", "TumbalPause",
@@ -484,4 +493,10 @@ void Tape::readFromFile(KFile& F)
     reader.end();
     for (int32_t i = 0; i < getSize(); ++i)
         getTapeObjectAt(i).setOwner(*this);
+    for (int32_t i = 0; i < getSize(); ++i)
+        if (getTapeObjectAt(i).getType() == TapeObject::kSpeech || readsAloudBySpeech(getTapeObjectAt(i)))
+            TumbalSpeech::reportMissingEngine();
+    for (int32_t i = 0; i < getSize(); ++i)
+        if (getTapeObjectAt(i).getType() == TapeObject::kMovie)
+            TumbalMovie::reportMissingEngine();
 }

@@ -1,12 +1,19 @@
 #include "app/tape/TapeClassRegistration.h"
 
 #include "app/document/TumbalProject.h"
+#include "app/tape/EditSprite.h"
+#include "app/tape/EditSpriteLayer.h"
 #include "app/tape/Tape.h"
 #include "app/tape/TapeGraphicObject.h"
 #include "app/tape/TapeObject.h"
 #include "app/tape/Stroke.h"
 #include "app/tape/TumbalImage.h"
+#include "app/tape/TumbalMovie.h"
 #include "app/tape/TumbalPause.h"
+#include "app/tape/TumbalSound.h"
+#include "app/tape/TumbalSpeech.h"
+#include "app/tape/TumbalSpriteSystem.h"
+#include "app/tape/TumbalText.h"
 #include "app/tape/WaitObject.h"
 #include "app/tape/WipeOut.h"
 #include "core/KClass.h"
@@ -30,7 +37,14 @@ const Row rows[] = {
     { "Stroke", "TapeGraphicObject", &Stroke::registerClass },
     { "WipeOut", "TapeGraphicObject", &WipeOut::registerClass },
     { "TumbalImage", "TapeGraphicObject", &TumbalImage::registerClass },
+    { "TumbalSound", "TapeObject", &TumbalSound::registerClass },
+    { "TumbalSpeech", "TapeObject", &TumbalSpeech::registerClass },
+    { "TumbalText", "TapeGraphicObject", &TumbalText::registerClass },
+    { "TumbalMovie", "TapeGraphicObject", &TumbalMovie::registerClass },
     { "TumbalProject", "KThing", &TumbalProject::registerClass },
+    { "EditSprite", "KSprite", &EditSprite::registerClass },
+    { "EditSpriteLayer", "KSpriteLayer", &EditSpriteLayer::registerClass },
+    { "TumbalSpriteSystem", "KLayer", &TumbalSpriteSystem::registerClass },
 };
 
 }

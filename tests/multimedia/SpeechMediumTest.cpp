@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -122,6 +123,30 @@ TEST_F(SpeechMediumTest, WordEventsNameEachWrittenWordWithItsSeparator)
         EXPECT_TRUE(s->isDonePlaying());
         EXPECT_EQ(s->getState(), KAbstractMedia::Loaded);
     }
+}
+
+// A loop held back while several words, or the last word and the end,
+// fall due still tells every word, in order, on its next pass.
+TEST_F(SpeechMediumTest, ALatePassStillTellsEveryWordHeard)
+{
+    KSpeechPtr s = make("Zeta");
+    KThingPtr hold(new WordListener());
+    auto& listener = static_cast<WordListener&>(*hold);
+    s->getFeedbackTargets().append(listener);
+    s->getFlags().set(KAbstractMedia::WordFeedbackFlag);
+    s->setText(KString("one two three four"));
+    s->play();
+    ASSERT_EQ(s->getState(), KAbstractMedia::Playing);
+    // No pass at all until the voice has been heard to its end.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto* record = static_cast<SpeechEngineRecord*>(s->getNativeHandle());
+    ASSERT_NE(record, nullptr);
+    while (platform::getSpeakerStatus(record->voice) != platform::SpeakerStatus::Done
+        && std::chrono::steady_clock::now() < until)
+        platform::waitMessage(20);
+    while (s->getState() == KAbstractMedia::Playing)
+        app().runOnce();
+    EXPECT_EQ(listener.words, (std::vector<std::pair<int32_t, int32_t>> { { 0, 4 }, { 4, 4 }, { 8, 6 }, { 14, 4 } }));
 }
 
 TEST_F(SpeechMediumTest, WithoutFlagFourNoWordEvents)

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "multimedia/KSpeech.h"
+#include "platform/Messages.h"
 
 namespace {
 
@@ -61,6 +62,9 @@ bool speech5CreateVoice(SpeechEngineRecord* Record, const KString& Name)
     Record->voice = platform::createSpeaker();
     if (!Record->voice)
         return false;
+    // Every word is queued as it falls due, so that a pass that comes late
+    // still tells each word heard since the last one, in order.
+    platform::setSpeakerNotify(Record->voice, nullptr, platform::WM_NULL);
     Record->wordStart = Record->wordLength = -1;
     Record->state = 1;
     Record->voiceReady = false;
@@ -133,6 +137,29 @@ bool speech5IsSpeaking(SpeechEngineRecord* Record)
     return Record && (Record->state == 2 || Record->state == 3 || Record->state == 4);
 }
 
+namespace {
+
+// The word runs to the first separator after its first character, the
+// separator counted; a one-character word thus gets its separator too.
+void tellWord(SpeechEngineRecord* Record, int32_t Position)
+{
+    Record->wordStart = Position;
+    Record->wordLength = 0;
+    if (!Record->owner)
+        return;
+    const KString& text = Record->owner->getText();
+    const int32_t n = text.getLength();
+    const char* bytes = text.getText();
+    int32_t q = Position + 1;
+    while (q < n && !isWordSeparator(bytes[q]))
+        ++q;
+    Record->wordLength = q < n ? q - Position + 1 : n - Position;
+    if (Record->owner->getFlags().isSet(KAbstractMedia::WordFeedbackFlag))
+        Record->owner->sendWordEvent(Record->wordStart, Record->wordLength);
+}
+
+}
+
 void speech5Poll(SpeechEngineRecord* Record)
 {
     if (!Record || !Record->voiceReady)
@@ -148,28 +175,21 @@ void speech5Poll(SpeechEngineRecord* Record)
         Record->state = 1;
         break;
     }
-    if (Record->state != 3) {
-        Record->wordStart = Record->wordLength = -1;
-        return;
+    // Words that fell due before the end are told even by a pass that
+    // already sees the speaker done.
+    platform::SpeakerNotification heard;
+    bool told = false;
+    while (platform::takeSpeakerNotification(Record->voice, heard)) {
+        if (heard.event != platform::SpeakerEvent::Word)
+            continue;
+        const auto p = static_cast<int32_t>(heard.position);
+        if (p == Record->wordStart)
+            continue;
+        tellWord(Record, p);
+        told = true;
     }
-    const int32_t p = platform::getSpeakerWord(Record->voice);
-    if (p == Record->wordStart)
-        return;
-    Record->wordStart = p;
-    Record->wordLength = 0;
-    if (!Record->owner)
-        return;
-    // The word runs to the first separator after its first character, the
-    // separator counted; a one-character word thus gets its separator too.
-    const KString& text = Record->owner->getText();
-    const int32_t n = text.getLength();
-    const char* bytes = text.getText();
-    int32_t q = p + 1;
-    while (q < n && !isWordSeparator(bytes[q]))
-        ++q;
-    Record->wordLength = q < n ? q - p + 1 : n - p;
-    if (Record->owner->getFlags().isSet(KAbstractMedia::WordFeedbackFlag))
-        Record->owner->sendWordEvent(Record->wordStart, Record->wordLength);
+    if (Record->state != 3 && !told)
+        Record->wordStart = Record->wordLength = -1;
 }
 
 bool speech5SetVolume(SpeechEngineRecord* Record, uint16_t Percent)
