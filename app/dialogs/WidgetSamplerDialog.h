@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/dialogs/FormatSamplerControls.h"
+#include "controls/KPushButtonControl.h"
 #include "controls/KStaticTextNativeControl.h"
 #include "ui/KDialog.h"
 #include "ui/KMenu.h"
+#include "widgets/KStaticTextControl.h"
 
 #include <cstdint>
 
@@ -27,7 +29,16 @@ private:
     void makeRows();
     // The next row, as high as given, across the dialog.
     void addRow(KControl& widget, int16_t height);
+    // A button in the current row, left of the row's origin.
+    template <class T> T& addButton(T* button, const char* title, int16_t left, int16_t width);
+    void askActorName();
+    void askSound();
+    void renderSteps();
 
+    KPushButtonControlPtr nameActor;
+    KPushButtonControlPtr pickSound;
+    KPushButtonControlPtr renderPreview;
+    KStaticTextControlPtr caption;
     KStaticTextNativeControlPtr status;
     FormatSamplerControls formats;
     int16_t nextTop = 10;

@@ -8,6 +8,7 @@
 #include "widgets/KColorMenuItem.h"
 #include "widgets/KCustomFontSizeDialog.h"
 #include "widgets/KDisclosureIGO.h"
+#include "widgets/KEditStringDialog.h"
 #include "widgets/KEditValueControl.h"
 #include "widgets/KFindMissingFileDialog.h"
 #include "widgets/KFontColorMenu.h"
@@ -15,6 +16,9 @@
 #include "widgets/KFontSizeMenu.h"
 #include "widgets/KFontStyleMenu.h"
 #include "widgets/KFormatEvent.h"
+#include "widgets/KGraphicObjectControl.h"
+#include "widgets/KGraphicSliderControl.h"
+#include "widgets/KImageControl.h"
 #include "widgets/KImageIGO.h"
 #include "widgets/KInteractiveGraphicObject.h"
 #include "widgets/KLabelEditTextControl.h"
@@ -22,8 +26,12 @@
 #include "widgets/KLabelSliderControl.h"
 #include "widgets/KListArrangementIGO.h"
 #include "widgets/KListBoxControl.h"
+#include "widgets/KMultiImageControl.h"
+#include "widgets/KPopUpListDialog.h"
+#include "widgets/KProgressDialog.h"
 #include "widgets/KSimpleImageControl.h"
 #include "widgets/KSimpleMultiImageControl.h"
+#include "widgets/KStaticTextControl.h"
 #include "widgets/KStaticTextIGO.h"
 #include "widgets/KTextAlignmentMenu.h"
 #include "widgets/KTextDisplayControl.h"
@@ -40,8 +48,11 @@ void bindWidgetClasses()
     KToolsLibrary::bindClass("KFontSizeMenu", &KFontSizeMenu::registerClass);
     KToolsLibrary::bindClass("KFontStyleMenu", &KFontStyleMenu::registerClass);
     KToolsLibrary::bindClass("KTextAlignmentMenu", &KTextAlignmentMenu::registerClass);
+    KToolsLibrary::bindClass("KEditStringDialog", &KEditStringDialog::registerClass);
     KToolsLibrary::bindClass("KCustomFontSizeDialog", &KCustomFontSizeDialog::registerClass);
+    KToolsLibrary::bindClass("KProgressDialog", &KProgressDialog::registerClass);
     KToolsLibrary::bindClass("KFindMissingFileDialog", &KFindMissingFileDialog::registerClass);
+    KToolsLibrary::bindClass("KPopUpListDialog", &KPopUpListDialog::registerClass);
     KToolsLibrary::bindClass("KInteractiveGraphicObject", &KInteractiveGraphicObject::registerClass);
     KToolsLibrary::bindClass("KArrangementIGO", &KArrangementIGO::registerClass);
     KToolsLibrary::bindClass("KDisclosureIGO", &KDisclosureIGO::registerClass);
@@ -51,12 +62,17 @@ void bindWidgetClasses()
     KToolsLibrary::bindClass("K3DEditValueControl", &K3DEditValueControl::registerClass);
     KToolsLibrary::bindClass("KColorButtonControl", &KColorButtonControl::registerClass);
     KToolsLibrary::bindClass("KEditValueControl", &KEditValueControl::registerClass);
+    KToolsLibrary::bindClass("KGraphicObjectControl", &KGraphicObjectControl::registerClass);
+    KToolsLibrary::bindClass("KGraphicSliderControl", &KGraphicSliderControl::registerClass);
+    KToolsLibrary::bindClass("KImageControl", &KImageControl::registerClass);
     KToolsLibrary::bindClass("KLabelEditTextControl", &KLabelEditTextControl::registerClass);
     KToolsLibrary::bindClass("KLabelSliderControl", &KLabelSliderControl::registerClass);
     KToolsLibrary::bindClass("KLabelPopUpListControl", &KLabelPopUpListControl::registerClass);
     KToolsLibrary::bindClass("KListBoxControl", &KListBoxControl::registerClass);
+    KToolsLibrary::bindClass("KMultiImageControl", &KMultiImageControl::registerClass);
     KToolsLibrary::bindClass("KSimpleImageControl", &KSimpleImageControl::registerClass);
     KToolsLibrary::bindClass("KSimpleMultiImageControl", &KSimpleMultiImageControl::registerClass);
+    KToolsLibrary::bindClass("KStaticTextControl", &KStaticTextControl::registerClass);
     KToolsLibrary::bindClass("KTextDisplayControl", &KTextDisplayControl::registerClass);
     KToolsLibrary::bindClass("KFormatEvent", &KFormatEvent::registerClass);
 }

@@ -11,6 +11,7 @@
 #include "controls/KControlClassBinding.h"
 #include "controls/KNativeControlWin32.h"
 #include "core/KClass.h"
+#include "core/KError.h"
 #include "graphics/KGraphicsClassBinding.h"
 #include "kernel/KApplication.h"
 #include "kernel/KApplicationEvent.h"
@@ -83,6 +84,10 @@ public:
     ProgramFixture()
     {
         KClass::unregisterAll();
+        // The kernel acts on the error table from now on; the mode before it
+        // comes back at the end, so later tests of the same program meet
+        // the errors as they would alone.
+        errorModeBefore = getErrorMode();
         knsEnterKernel();
         bindGraphicsClasses();
         bindElementClasses();
@@ -111,6 +116,7 @@ public:
         platform::NativeMessage m;
         while (platform::peekMessage(m, nullptr, true)) { }
         knsExitKernel();
+        setErrorMode(errorModeBefore);
         KClass::unregisterAll();
     }
 
@@ -155,6 +161,7 @@ public:
 
 private:
     ProgramApplication* application = nullptr;
+    int32_t errorModeBefore = 0;
     std::vector<KTimerPtr> timers;
     std::vector<KThingPtr> targets;
 };

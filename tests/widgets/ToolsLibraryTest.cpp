@@ -195,11 +195,14 @@ TEST_F(ToolsLibraryTest, TheBoundRowsRegisterInOrderAfterTheFrameworksWithTheirP
     for (int32_t r = 0; r < KToolsLibrary::getClassCount(); ++r) {
         const KToolsLibrary::ClassRow& row = KToolsLibrary::getClassRow(r);
         SCOPED_TRACE(row.name);
-        KClass* c = KClass::findClass(row.name);
         if (!KToolsLibrary::isClassBound(row.name)) {
-            EXPECT_EQ(c, nullptr) << "nothing answers for a class not built";
+            // The lookup reports the missing class; recorded, so that no
+            // earlier test's fatal-error handling ends the run.
+            ErrorRecorder missing;
+            EXPECT_EQ(KClass::findClass(row.name), nullptr) << "nothing answers for a class not built";
             continue;
         }
+        KClass* c = KClass::findClass(row.name);
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(c->getSuperClass(), KClass::findClass(row.parent));
         EXPECT_EQ(c->getVersion(), 1);
@@ -241,22 +244,14 @@ TEST_F(ToolsLibraryTest, TheUnboundRowsAreExactlyThoseStillToBeBuilt)
         "KTopWindow",
         "KAboutDialog",
         "KBatchProcessingDialog",
-        "KEditStringDialog",
-        "KProgressDialog",
-        "KPopUpListDialog",
         "KSerialPortDialog",
         "KTextFormatDialog",
         "KListBoxElementIGO",
         "KDirectoryPathEditingControl",
         "KDisclosureControl",
         "KFilePathEditingControl",
-        "KGraphicObjectControl",
-        "KGraphicSliderControl",
         "KIGOControl",
-        "KImageControl",
-        "KMultiImageControl",
         "KImagePopUpMenuControl",
-        "KStaticTextControl",
         "KWorkingControl",
         "KGraphicObjectsLayer",
     };
