@@ -47,6 +47,10 @@ public:
     void clear();
 
     void setActorTape(int32_t B) { actorTape = B; }
+    // A frame's weak back-reference to the actor it belongs to.
+    void setActor(KThing& A) { actor.setNativePtr(A); }
+    bool hasActor() const { return actor.isValid(); }
+    KThing& getActor() const { return actor.getNativePtr(); }
     int32_t isActorTape() const { return actorTape; }
     void setPageWidth(int16_t W) { pageSize.setWidth(W); }
     void setPageHeight(int16_t H) { pageSize.setHeight(H); }

@@ -1,5 +1,7 @@
 #include "app/tape/TapeClassRegistration.h"
 
+#include "app/actors/Actor.h"
+#include "app/actors/ActorSequence.h"
 #include "app/document/TumbalProject.h"
 #include "app/tape/Tape.h"
 #include "app/tape/TapeGraphicObject.h"
@@ -31,6 +33,9 @@ const Row rows[] = {
     { "WipeOut", "TapeGraphicObject", &WipeOut::registerClass },
     { "TumbalImage", "TapeGraphicObject", &TumbalImage::registerClass },
     { "TumbalProject", "KThing", &TumbalProject::registerClass },
+    // Both programs read actor files.
+    { "ActorSequence", "KThing", &ActorSequence::registerClass },
+    { "Actor", "KSprite", &Actor::registerClass },
 };
 
 }
