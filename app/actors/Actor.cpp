@@ -16,6 +16,7 @@
 #include "kernel/KCursorManager.h"
 #include "kernel/KDocument.h"
 #include "kernel/KNativeOS.h"
+#include "platform/Bitmap.h"
 #include "ui/KWindow.h"
 #include "ui/KWindowManager.h"
 
@@ -277,6 +278,12 @@ void Actor::renderFrame(Tape& Frame, bool Masked)
     const KGraphicRectangle area = bounds;
     const KGraphicRectangle r(0, 0, bounds.getWidth(), bounds.getHeight());
     KAlphaImagePtr picture(new KAlphaImage());
+    // Bounds from a damaged file may span the whole 16-bit plane: such a
+    // frame keeps its place in the list but gets no picture.
+    if (int64_t(r.getWidth()) * r.getHeight() > platform::kMaxImagePixels) {
+        addImage(*picture);
+        return;
+    }
     picture->create(KGraphicSize(r.getWidth(), r.getHeight()));
     KImagePtr mask;
     if (Masked) {

@@ -6,6 +6,13 @@
 #include "core/KDirectory.h"
 #include "graphics/KAlphaImage.h"
 #include "kernel/KDocument.h"
+#include "kernel/KInputRouting.h"
+#include "kernel/win32/KWindowClassesWin32.h"
+#include "kernel/win32/KWindowServicesWin32.h"
+#include "platform/EventLoop.h"
+#include "support/EventPump.h"
+#include "ui/KWindow.h"
+#include "ui/KWindowManager.h"
 #include "support/ErrorRecorder.h"
 #include "support/MessageBoxAnswerer.h"
 
@@ -464,4 +471,41 @@ TEST_F(ActorTest, DamagedActorFilesAreRefusedOrReadCleanlyInPart)
                 EXPECT_EQ(&loaded->getFrame(s, f).getActor(), loaded.getObjectPointer());
         loaded->buildImages();
     }
+}
+
+TEST_F(ActorTest, FramesTooLargeForAnyPictureGetNone)
+{
+    ActorSequencePtr huge(new ActorSequence());
+    huge->setName(KString("Huge"));
+    huge->appendFrame(*frameWithDot(0, 0, kRed, 32000));
+    huge->appendFrame(*frameWithDot(0, 0, kBlue, 8));
+    ActorPtr actor = actorWith({ huge });
+    actor->playSequence(KString("Huge"));
+    ASSERT_EQ(actor->getImages().getSize(), 2);
+    EXPECT_EQ(static_cast<KImage&>(actor->getImages().getAt(0)).getSize(), KGraphicSize(0, 0));
+    EXPECT_EQ(actor->getLastFrame(), 1);
+}
+
+TEST_F(ActorTest, ActorsStandStillWhileADialogIsOpen)
+{
+    registerKWindowClassesWin32();
+    KWindowManager::createWindowManager();
+    {
+        ActorPtr actor = actorWith({ sequenceOf("Walk", 3, ActorSequence::kPlayRepeated, 3) });
+        actor->playSequence(KString("Walk"));
+        KWindowPtr dialog(new KWindow());
+        dialog->setWindowLayer(4);
+        dialog->open(OpenHidden);
+        ASSERT_EQ(KWindowManager::getWindowManager().getDialogCount(), 1);
+        EXPECT_EQ(framesShown(*actor, 3), (std::vector<int32_t> { 0, 0, 0, 0 }));
+        dialog->close();
+        pumpUntilQuiet();
+        EXPECT_EQ(framesShown(*actor, 2), (std::vector<int32_t> { 0, 1, 2 }));
+        actor->discardImages();
+    }
+    KWindowManager::destroyWindowManager();
+    setInputRouting(nullptr);
+    setWindowServicesWin32(nullptr);
+    platform::NativeMessage m;
+    while (platform::peekMessage(m, nullptr, true)) { }
 }
