@@ -1,6 +1,9 @@
 #include "app/document/StandInShell.h"
 
 #include "app/document/TumbalActions.h"
+#include "core/KDirectory.h"
+#include "graphics/KColor.h"
+#include "graphics/KGraphicDevice.h"
 #include "core/KPath.h"
 #include "kernel/KApplication.h"
 #include "kernel/KCursorManager.h"
@@ -56,7 +59,53 @@ void StandInShell::start(KApplication& Application, KWindow& Window, bool PlayAn
     KFileReferencePtr file(new KFileReference(path));
     if (!file->doesExist())
         return;
+    KString extension = path.getExtension();
+    extension.toUpperCase();
+    if (extension == "ACT") {
+        openActor(*file);
+        return;
+    }
     openDocument(*file, PlayAndQuit || hasSwitch(Application, 'S'), PlayAndQuit || hasSwitch(Application, 'Q'));
+}
+
+bool StandInShell::openActor(KFileReference& File)
+{
+    if (!started || !window)
+        return false;
+    ActorPtr loaded(new Actor());
+    KPath folder = File.getPath();
+    folder.clearFileName();
+    folder.clearExtension();
+    bool locate = true;
+    if (!loaded->load(File, KDirectory(folder), locate))
+        return false;
+    releaseActor();
+    actor = loaded;
+    const auto width = static_cast<int16_t>(actor->getPageWidth());
+    const auto height = static_cast<int16_t>(actor->getPageHeight());
+    page.setPageSize(width, height);
+    page.getSpriteSystem().getBackground().getGraphicDevice().paintRectangle(
+        KGraphicRectangle(0, 0, width, height), KColor(kColorWhite));
+    page.showWhole();
+    actor->computeBounds();
+    const KGraphicRectangle& b = actor->getActorBounds();
+    actor->setHotSpot(b.getWidth() / 2.0f, b.getHeight() / 2.0f);
+    actor->setPosition(width / 2.0f, height / 2.0f);
+    page.getActorLayer().addSprite(*actor);
+    if (actor->getSequenceCount() > 0)
+        actor->playSequence(actor->getSequenceAt(0).getName());
+    return true;
+}
+
+// The actor's timer holds it: both let go of each other first.
+void StandInShell::releaseActor()
+{
+    if (!actor.hasObject())
+        return;
+    actor->discardImages();
+    if (page.isAttached() && page.getActorLayer().contains(*actor))
+        page.getActorLayer().removeSprite(*actor);
+    actor.releaseObject();
 }
 
 bool StandInShell::openDocument(KFileReference& File, bool Play, bool Quit)
@@ -91,6 +140,7 @@ void StandInShell::stop()
     started = false;
     if (KCursorManager::hasCursorManager())
         KCursorManager::getCursorManager().releaseCaptureWindow();
+    releaseActor();
     TumbalActions::getActions().setPage(nullptr);
     TumbalActions::releaseActions();
     quitting = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/actors/Actor.h"
 #include "app/tape/StandInPageView.h"
 #include "kernel/KEvent.h"
 
@@ -27,6 +28,11 @@ public:
     // Opens the document at its saved position; Play plays it from the
     // start, and Quit quits at the end of that play.
     bool openDocument(KFileReference& File, bool Play, bool Quit);
+    // An actor file: the actor in the middle of a white page of its size,
+    // playing its first movement, until the actor elements place actors.
+    bool openActor(KFileReference& File);
+    bool hasActor() const { return actor.hasObject(); }
+    Actor& getActor() const { return actor.getObject(); }
 
     StandInPageView& getPage() { return page; }
     KEventReturn key(KKeyEvent& Event);
@@ -42,7 +48,10 @@ private:
     template <class Pass>
     KEventReturn onPage(KMouseEvent& Event, Pass pass);
 
+    void releaseActor();
+
     StandInPageView page;
+    ActorPtr actor;
     KWindow* window = nullptr;
     bool started = false;
 };

@@ -31,6 +31,8 @@ public:
     // The window must be shown whole.
     void showWhole();
     KSpriteSystem& getSpriteSystem() const { return system.getObject(); }
+    // The front layer, where actors are shown.
+    KSpriteLayer& getActorLayer() const { return layers[1].getObject(); }
 
 private:
     KSpriteSystemPtr system;
