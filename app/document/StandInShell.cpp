@@ -83,6 +83,7 @@ bool StandInShell::openActor(KFileReference& File)
     actor = loaded;
     const auto width = static_cast<int16_t>(actor->getPageWidth());
     const auto height = static_cast<int16_t>(actor->getPageHeight());
+    fitWindowTo(KGraphicSize(width, height));
     page.setPageSize(width, height);
     page.getSpriteSystem().getBackground().getGraphicDevice().paintRectangle(
         KGraphicRectangle(0, 0, width, height), KColor(kColorWhite));
@@ -95,6 +96,17 @@ bool StandInShell::openActor(KFileReference& File)
     if (actor->getSequenceCount() > 0)
         actor->playSequence(actor->getSequenceAt(0).getName());
     return true;
+}
+
+// The whole page is seen: a window smaller than it grows to its size.
+void StandInShell::fitWindowTo(const KGraphicSize& Size)
+{
+    const KGraphicRectangle& client = window->getBounds();
+    if (client.getWidth() < Size.getWidth() || client.getHeight() < Size.getHeight()) {
+        window->setSize(KGraphicSize(std::max(client.getWidth(), Size.getWidth()),
+            std::max(client.getHeight(), Size.getHeight())));
+        window->centerOnScreen();
+    }
 }
 
 // The actor's timer holds it: both let go of each other first.
@@ -116,13 +128,7 @@ bool StandInShell::openDocument(KFileReference& File, bool Play, bool Quit)
     if (!actions.openProject(File))
         return false;
     const KGraphicSize& size = actions.getProject().getTape().getPageSize();
-    // The whole page is seen: a window smaller than it grows to its size.
-    const KGraphicRectangle& client = window->getBounds();
-    if (client.getWidth() < size.getWidth() || client.getHeight() < size.getHeight()) {
-        window->setSize(KGraphicSize(std::max(client.getWidth(), size.getWidth()),
-            std::max(client.getHeight(), size.getHeight())));
-        window->centerOnScreen();
-    }
+    fitWindowTo(size);
     page.setPageSize(size.getWidth(), size.getHeight());
     actions.getProject().getTape().setSpriteSystem(page.getSpriteSystem());
     actions.refreshCurrentElement(true);

@@ -6,6 +6,7 @@
 
 class KApplication;
 class KFileReference;
+class KGraphicSize;
 class KKeyEvent;
 class KMouseEvent;
 class KWindow;
@@ -49,6 +50,7 @@ private:
     KEventReturn onPage(KMouseEvent& Event, Pass pass);
 
     void releaseActor();
+    void fitWindowTo(const KGraphicSize& Size);
 
     StandInPageView page;
     ActorPtr actor;
