@@ -3,6 +3,8 @@
 #include "app/actors/Actor.h"
 #include "app/actors/ActorSequence.h"
 #include "app/tape/Stroke.h"
+#include "app/tape/TumbalImage.h"
+#include "core/KStringBag.h"
 #include "core/KDirectory.h"
 #include "graphics/KAlphaImage.h"
 #include "kernel/KDocument.h"
@@ -508,4 +510,45 @@ TEST_F(ActorTest, ActorsStandStillWhileADialogIsOpen)
     setWindowServicesWin32(nullptr);
     platform::NativeMessage m;
     while (platform::peekMessage(m, nullptr, true)) { }
+}
+
+// Frames' media go through the elements' own procedure: every frame is
+// visited, and a copy never overwrites a file already in the destination.
+TEST_F(ActorTest, MediaFilesOfEveryFrameAreListedCopiedAndReplaced)
+{
+    const auto source = folder / "From";
+    const auto destination = folder / "To";
+    std::filesystem::create_directories(source);
+    std::filesystem::create_directories(destination);
+    const auto picture = writePicture("Face.bmp", 2, 2, [](int, int) { return kRed; });
+    std::filesystem::rename(picture, source / "Face.bmp");
+    std::ofstream(destination / "Face.bmp") << "the story's own";
+
+    ActorSequencePtr walk(new ActorSequence());
+    for (int i = 0; i < 2; ++i) {
+        TapePtr frame(new Tape());
+        TumbalImagePtr image(new TumbalImage());
+        image->setFileReference(referenceTo(source / "Face.bmp"));
+        frame->insertTapeObject(*image);
+        walk->appendFrame(*frame);
+    }
+    ActorPtr actor = actorWith({ walk });
+    KStringBag names;
+    actor->collectMediaFiles(names);
+    ASSERT_GE(names.getSize(), 1);
+    EXPECT_EQ(str(static_cast<KString&>(names.getAt(0))), "Face.bmp");
+    EXPECT_TRUE(actor->referencesFile(KString("Face.bmp")));
+    EXPECT_FALSE(actor->referencesFile(KString("Other.bmp")));
+
+    actor->copyMediaFiles(nativePath(source / ""), nativePath(destination / ""));
+    std::ifstream kept(destination / "Face.bmp");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), "the story's own");
+
+    const KPath now = static_cast<TumbalImage&>(actor->getFrame(0, 0).getTapeObjectAt(0)).getFileReference().getPath();
+    EXPECT_EQ(now, nativePath(destination / "Face.bmp"));
+    const KPath renamed = nativePath(destination / "Renamed.bmp");
+    EXPECT_TRUE(actor->replaceFileReference(now, renamed));
+    for (int f = 0; f < 2; ++f)
+        EXPECT_EQ(static_cast<TumbalImage&>(actor->getFrame(0, f).getTapeObjectAt(0)).getFileReference().getPath(),
+            renamed);
 }
