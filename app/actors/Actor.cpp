@@ -114,8 +114,9 @@ Actor::Actor()
 Actor::Actor(const Actor& Other)
     : KSprite(Other)
 {
+    // The timer gets its target when the copy plays: a target set now would
+    // hold a copy that never plays for ever.
     makeFields();
-    timer->setTarget(*this);
     for (int32_t i = 0; i < Other.sequences.getSize(); ++i) {
         KThingPtr copy(Other.sequences.getAt(i).deepCopy());
         sequences.append(*copy);

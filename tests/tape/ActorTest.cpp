@@ -287,6 +287,20 @@ TEST_F(ActorTest, ACopyHasFramesOfItsOwn)
     EXPECT_EQ(actor->getFrame(0, 1).getSize(), 1);
 }
 
+TEST_F(ActorTest, ActorsThatStoppedPlayingAreFreed)
+{
+    const int32_t before = KSprite::getLiveCount();
+    {
+        ActorPtr actor = actorWith({ sequenceOf("Walk", 2) });
+        ActorPtr copy(new Actor(*actor));
+        ActorPtr played(new Actor(*actor));
+        played->playSequence(KString("Walk"));
+        played->discardImages();
+        EXPECT_EQ(KSprite::getLiveCount(), before + 3);
+    }
+    EXPECT_EQ(KSprite::getLiveCount(), before);
+}
+
 TEST_F(ActorTest, RecordsAreWrittenAsLaidOut)
 {
     ActorSequencePtr walk(new ActorSequence());
