@@ -8,6 +8,7 @@
 #include "core/KError.h"
 #include "core/KFile.h"
 #include "core/KFileReference.h"
+#include "core/KFileType.h"
 #include "core/KStringBag.h"
 #include "graphics/KAlphaImage.h"
 #include "graphics/KColor.h"
@@ -84,6 +85,18 @@ bool dialogHoldsActors()
     return !(selector && front->getClass() && front->getClass()->isEqualOrSubClass(selector));
 }
 
+}
+
+void Actor::registerFileKind()
+{
+    if (!KFileTypeHandler::hasAssociation(KString("ACT")))
+        KFileTypeHandler::makeAssociation(KString("ACT"), KString("TSUX"), KString("TSXA"), KString("Actor"));
+}
+
+KString Actor::getFileExtension()
+{
+    registerFileKind();
+    return KFileTypeHandler::getAssociationFromMacType(KString("TSXA")).getExtension();
 }
 
 void Actor::makeFields()

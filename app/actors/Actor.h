@@ -32,6 +32,12 @@ public:
     static constexpr int32_t kDefaultPageWidth = 640;
     static constexpr int32_t kDefaultPageHeight = 480;
 
+    // The actor file kind: extension "ACT", Mac type "TSXA", creator "TSUX".
+    static void registerFileKind();
+    // The registered kind's extension, which actor elements add to the
+    // actor's name.
+    static KString getFileExtension();
+
     Actor();
     Actor(const Actor& Other);
     ~Actor() override;

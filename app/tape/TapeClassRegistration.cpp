@@ -45,4 +45,5 @@ void registerTapeClasses()
     for (const Row& row : rows)
         if (!KClass::isRegistered(row.name))
             row.binder(row.name, KClass::findClass(row.parent), 1);
+    Actor::registerFileKind();
 }

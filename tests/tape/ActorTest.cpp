@@ -110,6 +110,9 @@ TEST_F(ActorTest, ANewActorHasOneEmptyMovementOnThePage)
     EXPECT_EQ(actor->getPlayMode(), ActorSequence::kStaticImage);
     EXPECT_FALSE(actor->isActive());
     EXPECT_FALSE(actor->getTimer().isRunning());
+    KString extension = Actor::getFileExtension();
+    extension.toUpperCase();
+    EXPECT_EQ(str(extension), "ACT");
     EXPECT_EQ(str(ActorSequence::getPlayModeName(7)), "Play Repeated Forward and Reverse");
     EXPECT_EQ(str(ActorSequence::getPlayModeName(0)), "");
     EXPECT_EQ(str(ActorSequence::getPlayModeName(8)), "");
