@@ -55,6 +55,9 @@ private:
     bool pushed = false;
 };
 
+// Names compare byte by byte, letter case included.
+bool sameName(const KString& A, const KString& B) { return A.getBytes() == B.getBytes(); }
+
 TumbalProject* currentProject()
 {
     if (!TumbalActions::existsActions() || !TumbalActions::getActions().hasProject())
@@ -192,7 +195,7 @@ ActorSequence& Actor::getSequenceAt(int32_t Index) const
 bool Actor::hasSequence(const KString& SequenceName) const
 {
     for (int32_t i = 0; i < sequences.getSize(); ++i)
-        if (getSequenceAt(i).getName() == SequenceName)
+        if (sameName(getSequenceAt(i).getName(), SequenceName))
             return true;
     return false;
 }
@@ -200,7 +203,7 @@ bool Actor::hasSequence(const KString& SequenceName) const
 ActorSequence& Actor::getSequence(const KString& SequenceName) const
 {
     for (int32_t i = 0; i < sequences.getSize(); ++i)
-        if (getSequenceAt(i).getName() == SequenceName)
+        if (sameName(getSequenceAt(i).getName(), SequenceName))
             return getSequenceAt(i);
     reportError(18, "ActorSequence& Actor::getSequence(const KString& SequenceName)");
     return placeholderOf<ActorSequence>();
@@ -209,7 +212,7 @@ ActorSequence& Actor::getSequence(const KString& SequenceName) const
 Tape& Actor::getFrameTape(const KString& SequenceName, int32_t FrameIndex) const
 {
     for (int32_t i = 0; i < sequences.getSize(); ++i)
-        if (getSequenceAt(i).getName() == SequenceName)
+        if (sameName(getSequenceAt(i).getName(), SequenceName))
             return getSequenceAt(i).getFrameAt(FrameIndex);
     reportError(18, "Tape& Actor::getFrameTape(const KString& SequenceName, long FrameIndex)");
     return placeholderOf<Tape>();
@@ -236,7 +239,7 @@ bool Actor::getFrameRange(const KString& SequenceName, int32_t& First, int32_t& 
     for (int32_t i = 0; i < sequences.getSize(); ++i) {
         const ActorSequence& sequence = getSequenceAt(i);
         Last += sequence.getFrameCount();
-        if (sequence.getName() == SequenceName) {
+        if (sameName(sequence.getName(), SequenceName)) {
             Last -= 1;
             if (Last < First)
                 Last = First;
@@ -376,11 +379,11 @@ void Actor::playSequence(const KString& SequenceName)
         setCurrentFrame(0);
         return;
     }
-    if (!(builtSequenceName == SequenceName)) {
+    if (!sameName(builtSequenceName, SequenceName)) {
         discardImages();
         for (int32_t s = 0; s < sequences.getSize(); ++s) {
             ActorSequence& sequence = getSequenceAt(s);
-            if (!(sequence.getName() == SequenceName))
+            if (!(sameName(sequence.getName(), SequenceName)))
                 continue;
             for (int32_t f = 0; f < sequence.getFrameCount(); ++f) {
                 renderFrame(sequence.getFrameAt(f), true);
