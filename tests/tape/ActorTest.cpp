@@ -3,6 +3,7 @@
 #include "app/actors/Actor.h"
 #include "app/actors/ActorSequence.h"
 #include "app/tape/Stroke.h"
+#include "app/tape/TapeMediaFile.h"
 #include "app/tape/TumbalImage.h"
 #include "core/KStringBag.h"
 #include "core/KDirectory.h"
@@ -568,4 +569,65 @@ TEST_F(ActorTest, MediaFilesOfEveryFrameAreListedCopiedAndReplaced)
     for (int f = 0; f < 2; ++f)
         EXPECT_EQ(static_cast<TumbalImage&>(actor->getFrame(0, f).getTapeObjectAt(0)).getFileReference().getPath(),
             renamed);
+}
+
+namespace {
+
+int32_t questionAnswer = 2;
+int32_t questionsAsked = 0;
+int32_t answerQuestion(KFileReference&)
+{
+    ++questionsAsked;
+    return questionAnswer;
+}
+
+}
+
+// Loading with Locate looks for every frame's missing file in the folder;
+// Ignore All ends the search and comes back as false.
+TEST_F(ActorTest, LoadingLooksForTheFramesMissingFiles)
+{
+    const auto media = folder / "Media";
+    std::filesystem::create_directories(media);
+    const auto picture = writePicture("Here.bmp", 2, 2, [](int, int) { return kRed; });
+    std::filesystem::rename(picture, media / "Here.bmp");
+    ActorSequencePtr walk(new ActorSequence());
+    for (const char* name : { "Gone1.bmp", "Here.bmp", "Gone2.bmp" }) {
+        TapePtr frame(new Tape());
+        TumbalImagePtr image(new TumbalImage());
+        image->setFileReference(referenceTo(folder / "elsewhere" / name));
+        frame->insertTapeObject(*image);
+        walk->appendFrame(*frame);
+    }
+    const auto file = actorFile("Seeker");
+    ASSERT_TRUE(actorWith({ walk })->save(referenceTo(file)));
+
+    struct Case {
+        const char* label;
+        bool locate;
+        int32_t answer;
+        bool locateAfter;
+        int32_t asked;
+        bool secondFound;
+    };
+    const Case cases[] = {
+        { "not looked for", false, 2, false, 0, false },
+        { "each ignored", true, 2, true, 2, true },
+        // The search stops at the first frame.
+        { "all ignored", true, 4, false, 1, false },
+    };
+    TapeMediaFile::setQuestion(&answerQuestion);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        questionAnswer = c.answer;
+        questionsAsked = 0;
+        ActorPtr actor(new Actor());
+        bool locate = c.locate;
+        ASSERT_TRUE(actor->load(referenceTo(file), KDirectory(nativePath(media / "")), locate));
+        EXPECT_EQ(locate, c.locateAfter);
+        EXPECT_EQ(questionsAsked, c.asked);
+        const auto& found = static_cast<TumbalImage&>(actor->getFrame(0, 1).getTapeObjectAt(0)).getFileReference();
+        EXPECT_EQ(found.doesExist(), c.secondFound);
+    }
+    TapeMediaFile::setQuestion(nullptr);
 }
