@@ -102,6 +102,13 @@ KString Actor::getFileExtension()
     return KFileTypeHandler::getAssociationFromMacType(KString("TSXA")).getExtension();
 }
 
+// Delay x Delay milliseconds, kept in 32 bits for a delay from a damaged file.
+static int32_t periodOf(int32_t Delay)
+{
+    const int64_t period = int64_t(Delay) * Delay;
+    return static_cast<int32_t>(std::min<int64_t>(period, INT32_MAX));
+}
+
 void Actor::makeFields()
 {
     timer.setObject(new KTimer());
@@ -400,7 +407,7 @@ void Actor::playSequence(const KString& SequenceName)
         setCurrentFrame(lastFrame);
         flags.remove(kForwards);
     }
-    timer->setPeriod(sequence.getDelay() * sequence.getDelay());
+    timer->setPeriod(periodOf(sequence.getDelay()));
     timer->setRepeat(1);
     timer->setTarget(*this);
     timer->start();
@@ -419,7 +426,7 @@ void Actor::playAllFrames(int32_t Delay, int32_t Mode)
         setCurrentFrame(lastFrame);
         flags.remove(kForwards);
     }
-    timer->setPeriod(Delay * Delay);
+    timer->setPeriod(periodOf(Delay));
     timer->setRepeat(1);
     timer->setTarget(*this);
     timer->start();

@@ -141,7 +141,8 @@ void Tape::copyFrom(const Tape& Other)
     position = std::clamp(Other.position, 0, getSize());
     lockPosition = Other.lockPosition;
     flags.removeAll();
-    for (uint32_t bit = 0; bit < Other.flags.getSize(); ++bit)
+    // A stored set may claim billions of bits; only this set's range can take any.
+    for (uint32_t bit = 0; bit < std::min(Other.flags.getSize(), flags.getSize()); ++bit)
         if (Other.flags.has(bit))
             flags.add(bit);
     timerInterval = Other.timerInterval;

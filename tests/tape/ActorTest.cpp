@@ -160,6 +160,14 @@ TEST_F(ActorTest, ATimerStepBeforeItsPeriodChangesNothing)
     EXPECT_EQ(actor->getCurrentFrame(), 0);
     tick(2);
     EXPECT_EQ(actor->getCurrentFrame(), 1);
+    // A delay from a damaged file gives the longest period, not an overflow.
+    actor->getSequenceAt(0).setDelay(70000);
+    actor->playSequence(KString("Walk"));
+    EXPECT_EQ(actor->getTimer().getPeriod(), INT32_MAX);
+    actor->getSequenceAt(0).setDelay(10);
+    actor->playSequence(KString("Walk"));
+    tick(101);
+    EXPECT_EQ(actor->getCurrentFrame(), 1);
     // Another timer firing at the actor is not its own.
     KTimerPtr other(new KTimer());
     actor->handleTimer(*other);
