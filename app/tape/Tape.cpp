@@ -1,5 +1,6 @@
 #include "app/tape/Tape.h"
 
+#include "app/actors/Actor.h"
 #include "core/KClass.h"
 #include "core/KClassReader.h"
 #include "core/KClassWriter.h"
@@ -419,6 +420,10 @@ void Tape::resizeElements(const KGraphicRectangle& From, const KGraphicRectangle
 
 void Tape::releaseActors()
 {
+    const KBag& held = actors.getObjects();
+    for (int32_t i = 0; i < held.getSize(); ++i)
+        if (auto* a = dynamic_cast<Actor*>(&held.getAt(i)))
+            a->detachTimer();
 }
 
 void Tape::removeAllActors()

@@ -167,8 +167,9 @@ public:
     int32_t findNextPageTransition(int32_t I) const;
     static int32_t typeOfKind(int32_t Kind);
 
-    // The actors that the tape's actor elements use; none can be made in
-    // this program yet, so the list only empties.
+    // The actors that the tape's actor elements use, by name, letter case
+    // ignored. Releasing stops each one's timer, which holds its actor.
+    KNamedBag& getActorList() { return actors; }
     void releaseActors();
     void removeAllActors();
 

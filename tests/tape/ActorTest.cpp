@@ -639,3 +639,19 @@ TEST_F(ActorTest, LoadingLooksForTheFramesMissingFiles)
     }
     TapeMediaFile::setQuestion(nullptr);
 }
+
+// A playing actor is held by its own timer: the tape that lets its actors
+// go stops them, so that they are freed.
+TEST_F(ActorTest, ATapeLettingItsActorsGoStopsThem)
+{
+    const int32_t before = KSprite::getLiveCount();
+    {
+        ActorPtr actor = actorWith({ sequenceOf("Walk", 2) });
+        actor->playSequence(KString("Walk"));
+        tape->getActorList().putNamedObject(KString("Hero"), *actor, true);
+        tape->removeAllActors();
+        EXPECT_FALSE(actor->getTimer().isRunning());
+        EXPECT_FALSE(actor->getTimer().hasTarget());
+    }
+    EXPECT_EQ(KSprite::getLiveCount(), before);
+}
