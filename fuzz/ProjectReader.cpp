@@ -1,9 +1,12 @@
 // Loads arbitrary bytes as a project document with every tape class
 // registered, looks for its media, shows its pictures, transitions and
-// texts on a small page, copies the story, writes it and reads it back. A damaged
+// texts on a small page, copies the story, writes it and reads it back; then
+// the same bytes as an actor file, whose movements are played, saved and read
+// back. A damaged
 // project must give a clean failure or a partial read: no crash, hang or
 // huge allocation, and a tape whose position stays inside it.
 #include "animation/KSpriteSystem.h"
+#include "app/actors/Actor.h"
 #include "app/tape/Tape.h"
 #include "app/tape/TapeClassRegistration.h"
 #include "app/tape/TapeMediaFile.h"
@@ -13,6 +16,9 @@
 #include "core/KFile.h"
 #include "core/KFileReference.h"
 #include "core/KPath.h"
+#include "core/KDirectory.h"
+#include "kernel/KTimerManager.h"
+#include "platform/MessageBox.h"
 #include "kernel/KDocument.h"
 #include "kernel/KFrameworkRegistration.h"
 #include "speechextras/KSpeechExtrasLibrary.h"
@@ -33,6 +39,7 @@ namespace {
 std::string inputPath;
 std::string outputPath;
 std::string mediaPath;
+std::string actorOutputPath;
 
 // Every missing file is ignored: nobody answers a dialog here.
 int32_t ignoreMissingFile(KFileReference&) { return 2; }
@@ -109,6 +116,53 @@ void check(const Tape& T)
             std::abort();
 }
 
+void checkFrames(const Actor& A)
+{
+    for (int32_t s = 0; s < A.getSequenceCount(); ++s)
+        for (int32_t f = 0; f < A.getSequenceAt(s).getFrameCount(); ++f) {
+            const Tape& frame = A.getFrame(s, f);
+            if (&frame.getActor() != &A)
+                std::abort();
+            check(frame);
+        }
+}
+
+// Frames are rendered only when small: a frame's picture may lawfully be
+// far larger than the run's memory limit.
+void playActor(const std::string& Path)
+{
+    ActorPtr actor(new Actor());
+    KPath media;
+    media.setFromNativeString(KString(mediaPath.c_str()));
+    bool locate = true;
+    if (!actor->load(*referenceTo(Path), KDirectory(media), locate))
+        return;
+    checkFrames(*actor);
+    actor->computeBounds();
+    const KGraphicRectangle b = actor->getActorBounds();
+    if (int64_t(b.getWidth()) * b.getHeight() <= (int64_t(1) << 16)) {
+        for (int32_t s = 0; s < actor->getSequenceCount() && s < 4; ++s) {
+            actor->playSequence(actor->getSequenceAt(s).getName());
+            for (int32_t k = 0; k < 8; ++k) {
+                actor->handleTimer(actor->getTimer());
+                const int32_t c = actor->getCurrentFrame();
+                if (c < actor->getFirstFrame() || c > std::max(actor->getFirstFrame(), actor->getLastFrame()))
+                    std::abort();
+            }
+        }
+    }
+    actor->discardImages();
+    if (!actor->save(*referenceTo(actorOutputPath)))
+        return;
+    ActorPtr back(new Actor());
+    bool noLocate = false;
+    if (!back->load(*referenceTo(actorOutputPath), KDirectory(media), noLocate)
+        || back->getSequenceCount() != actor->getSequenceCount())
+        std::abort();
+    checkFrames(*back);
+    back->discardImages();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -121,6 +175,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     inputPath = folder + "/input.TPD";
     outputPath = folder + "/output.TPD";
     mediaPath = folder + "/Media/";
+    actorOutputPath = folder + "/output.ACT";
+    KTimerManager::createTimerManager();
+    // An actor file that is not one says so in a box: nobody is there to close it.
+    platform::setMessageBoxAnswerer([](const platform::MessageBoxRequest&) { return platform::MessageBoxButton::Ok; });
     std::filesystem::create_directories(mediaPath);
     TapeMediaFile::setQuestion(&ignoreMissingFile);
     return 0;
@@ -129,6 +187,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzscratch::writeInput(inputPath, data, size);
+
+    playActor(inputPath);
 
     KDocumentPtr document(new KDocument());
     Tape* story = loadStory(inputPath, *document);

@@ -2,6 +2,9 @@
 
 #include "app/document/ProjectMenu.h"
 #include "app/document/TumbalActions.h"
+#include "core/KDirectory.h"
+#include "graphics/KColor.h"
+#include "graphics/KGraphicDevice.h"
 #include "core/KPath.h"
 #include "kernel/KApplication.h"
 #include "kernel/KCursorManager.h"
@@ -65,11 +68,69 @@ void StandInShell::start(KApplication& Application, KWindow& Window, bool Always
     KFileReferencePtr file(new KFileReference(path));
     if (!file->doesExist())
         return;
+    KString extension = path.getExtension();
+    extension.toUpperCase();
+    if (extension == "ACT") {
+        openActor(*file);
+        return;
+    }
     const bool opened = openDocument(*file, AlwaysPlay || hasSwitch(Application, 'S'), hasSwitch(Application, 'Q'));
     // "P" prints the document as a book with the book's first options; the
     // player only plays.
     if (opened && !AlwaysPlay && hasSwitch(Application, 'P'))
         actions.printBookPages(false, true, 4);
+}
+
+bool StandInShell::openActor(KFileReference& File)
+{
+    if (!started || !window)
+        return false;
+    ActorPtr loaded(new Actor());
+    KPath folder = File.getPath();
+    folder.clearFileName();
+    folder.clearExtension();
+    bool locate = true;
+    if (!loaded->load(File, KDirectory(folder), locate))
+        return false;
+    releaseActor();
+    actor = loaded;
+    const auto width = static_cast<int16_t>(actor->getPageWidth());
+    const auto height = static_cast<int16_t>(actor->getPageHeight());
+    fitWindowTo(KGraphicSize(width, height));
+    page.setPageSize(width, height);
+    page.getSpriteSystem().getBackground().getGraphicDevice().paintRectangle(
+        KGraphicRectangle(0, 0, width, height), KColor(kColorWhite));
+    page.showWhole();
+    actor->computeBounds();
+    const KGraphicRectangle& b = actor->getActorBounds();
+    actor->setHotSpot(b.getWidth() / 2.0f, b.getHeight() / 2.0f);
+    actor->setPosition(width / 2.0f, height / 2.0f);
+    page.getActorLayer().addSprite(*actor);
+    if (actor->getSequenceCount() > 0)
+        actor->playSequence(actor->getSequenceAt(0).getName());
+    return true;
+}
+
+// The whole page is seen: a window smaller than it grows to its size.
+void StandInShell::fitWindowTo(const KGraphicSize& Size)
+{
+    const KGraphicRectangle& client = window->getBounds();
+    if (client.getWidth() < Size.getWidth() || client.getHeight() < Size.getHeight()) {
+        window->setSize(KGraphicSize(std::max(client.getWidth(), Size.getWidth()),
+            std::max(client.getHeight(), Size.getHeight())));
+        window->centerOnScreen();
+    }
+}
+
+// The actor's timer holds it: both let go of each other first.
+void StandInShell::releaseActor()
+{
+    if (!actor.hasObject())
+        return;
+    actor->discardImages();
+    if (page.isAttached() && page.getActorLayer().contains(*actor))
+        page.getActorLayer().removeSprite(*actor);
+    actor.releaseObject();
 }
 
 bool StandInShell::openDocument(KFileReference& File, bool Play, bool Quit)
@@ -109,13 +170,7 @@ void StandInShell::showProject()
     if (!window || !actions.hasProject())
         return;
     const KGraphicSize& size = actions.getProject().getTape().getPageSize();
-    // The whole page is seen: a window smaller than it grows to its size.
-    const KGraphicRectangle& client = window->getBounds();
-    if (client.getWidth() < size.getWidth() || client.getHeight() < size.getHeight()) {
-        window->setSize(KGraphicSize(std::max(client.getWidth(), size.getWidth()),
-            std::max(client.getHeight(), size.getHeight())));
-        window->centerOnScreen();
-    }
+    fitWindowTo(size);
     page.setPageSize(size.getWidth(), size.getHeight());
     actions.showTape(actions.getProject().getTape());
     actions.refreshCurrentElement(true);
@@ -129,6 +184,7 @@ void StandInShell::stop()
     started = false;
     if (KCursorManager::hasCursorManager())
         KCursorManager::getCursorManager().releaseCaptureWindow();
+    releaseActor();
     TumbalActions::getActions().setPageView(nullptr);
     TumbalActions::releaseActions();
     quitting = nullptr;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "app/actors/Actor.h"
 #include "app/tape/StandInPageView.h"
 #include "kernel/KEvent.h"
 
 class KApplication;
 class KFileReference;
+class KGraphicSize;
 class KKeyEvent;
 class KMouseEvent;
 class KPreferences;
@@ -34,6 +36,11 @@ public:
     // Opens the document at its saved position; Play plays it from the
     // start, and Quit quits at the end of that play.
     bool openDocument(KFileReference& File, bool Play, bool Quit);
+    // An actor file: the actor in the middle of a white page of its size,
+    // playing its first movement, until the actor elements place actors.
+    bool openActor(KFileReference& File);
+    bool hasActor() const { return actor.hasObject(); }
+    Actor& getActor() const { return actor.getObject(); }
 
     StandInPageView& getPage() { return page; }
     KEventReturn key(KKeyEvent& Event);
@@ -49,7 +56,11 @@ private:
     void showProject();
     static void projectShown();
 
+    void releaseActor();
+    void fitWindowTo(const KGraphicSize& Size);
+
     StandInPageView page;
+    ActorPtr actor;
     KWindow* window = nullptr;
     bool started = false;
 };

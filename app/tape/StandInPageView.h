@@ -32,6 +32,8 @@ public:
     KSpriteSystem& getSpriteSystem() const { return view->getSpriteSystem(); }
     // Error 18 while detached.
     TumbalSpriteSystem& getPageView() const { return view.getObject(); }
+    // The actors' layer of the page view.
+    KSpriteLayer& getActorLayer() const { return view->getSpriteLayer(); }
 
 private:
     TumbalSpriteSystemPtr view;

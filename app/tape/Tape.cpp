@@ -3,6 +3,7 @@
 #include "app/tape/TumbalSpeech.h"
 #include "app/tape/TumbalText.h"
 
+#include "app/actors/Actor.h"
 #include "core/KClass.h"
 #include "core/KClassReader.h"
 #include "core/KClassWriter.h"
@@ -150,7 +151,8 @@ void Tape::copyFrom(const Tape& Other)
     position = std::clamp(Other.position, 0, getSize());
     lockPosition = Other.lockPosition;
     flags.removeAll();
-    for (uint32_t bit = 0; bit < Other.flags.getSize(); ++bit)
+    // A stored set may claim billions of bits; only this set's range can take any.
+    for (uint32_t bit = 0; bit < std::min(Other.flags.getSize(), flags.getSize()); ++bit)
         if (Other.flags.has(bit))
             flags.add(bit);
     timerInterval = Other.timerInterval;
@@ -427,6 +429,10 @@ void Tape::resizeElements(const KGraphicRectangle& From, const KGraphicRectangle
 
 void Tape::releaseActors()
 {
+    const KBag& held = actors.getObjects();
+    for (int32_t i = 0; i < held.getSize(); ++i)
+        if (auto* a = dynamic_cast<Actor*>(&held.getAt(i)))
+            a->detachTimer();
 }
 
 void Tape::removeAllActors()

@@ -47,6 +47,10 @@ public:
     void clear();
 
     void setActorTape(int32_t B) { actorTape = B; }
+    // A frame's weak back-reference to the actor it belongs to.
+    void setActor(KThing& A) { actor.setNativePtr(A); }
+    bool hasActor() const { return actor.isValid(); }
+    KThing& getActor() const { return actor.getNativePtr(); }
     int32_t isActorTape() const { return actorTape; }
     void setPageWidth(int16_t W) { pageSize.setWidth(W); }
     void setPageHeight(int16_t H) { pageSize.setHeight(H); }
@@ -163,8 +167,9 @@ public:
     int32_t findNextPageTransition(int32_t I) const;
     static int32_t typeOfKind(int32_t Kind);
 
-    // The actors that the tape's actor elements use; none can be made in
-    // this program yet, so the list only empties.
+    // The actors that the tape's actor elements use, by name, letter case
+    // ignored. Releasing stops each one's timer, which holds its actor.
+    KNamedBag& getActorList() { return actors; }
     void releaseActors();
     void removeAllActors();
 

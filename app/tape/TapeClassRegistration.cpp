@@ -1,5 +1,7 @@
 #include "app/tape/TapeClassRegistration.h"
 
+#include "app/actors/Actor.h"
+#include "app/actors/ActorSequence.h"
 #include "app/document/TumbalProject.h"
 #include "app/tape/EditSprite.h"
 #include "app/tape/EditSpriteLayer.h"
@@ -45,6 +47,9 @@ const Row rows[] = {
     { "EditSprite", "KSprite", &EditSprite::registerClass },
     { "EditSpriteLayer", "KSpriteLayer", &EditSpriteLayer::registerClass },
     { "TumbalSpriteSystem", "KLayer", &TumbalSpriteSystem::registerClass },
+    // Both programs read actor files.
+    { "ActorSequence", "KThing", &ActorSequence::registerClass },
+    { "Actor", "KSprite", &Actor::registerClass },
 };
 
 }
@@ -54,4 +59,5 @@ void registerTapeClasses()
     for (const Row& row : rows)
         if (!KClass::isRegistered(row.name))
             row.binder(row.name, KClass::findClass(row.parent), 1);
+    Actor::registerFileKind();
 }

@@ -1,7 +1,9 @@
 #include "document/ProjectBytes.h"
 
+#include "app/actors/Actor.h"
 #include "app/document/StandInShell.h"
 #include "app/document/TumbalActions.h"
+#include "app/tape/Stroke.h"
 #include "app/tape/WaitObject.h"
 #include "kernel/KCursorManager.h"
 #include "kernel/KKeyEvent.h"
@@ -213,4 +215,59 @@ TEST_F(StandInShellTest, PreferencesGiveTheNewPageAndTheWindowMode)
     KDialogHandler::destroyDialogHandler();
 }
 
+}
+
+namespace {
+
+// Three frames, a dot further right in each; play mode 5, 4 ms a step.
+void writeWalkingActor(const std::filesystem::path& P)
+{
+    ActorPtr actor(new Actor());
+    ActorSequence& walk = actor->getSequenceAt(0);
+    walk.setName(KString("Walk"));
+    walk.setDelay(2);
+    walk.getFrames().removeAll();
+    for (int16_t i = 0; i < 3; ++i) {
+        TapePtr frame(new Tape());
+        StrokePtr dot(new Stroke());
+        dot->setPenSize(10);
+        dot->addPoint(int16_t(100 + 20 * i), 100);
+        frame->insertTapeObject(*dot);
+        walk.appendFrame(*frame);
+    }
+    KPath path;
+    path.setFromNativeString(KString(P.string().c_str()));
+    ASSERT_TRUE(actor->save(KFileReference(path)));
+    actor->discardImages();
+}
+
+}
+
+TEST_F(StandInShellTest, AnActorFilePlaysItsFirstMovementOnThePage)
+{
+    const std::filesystem::path p = folder / "Hero.ACT";
+    writeWalkingActor(p);
+    KPath path;
+    path.setFromNativeString(KString(p.string().c_str()));
+    KFileReferencePtr actorFile(new KFileReference(path));
+    ASSERT_TRUE(shell.openActor(*actorFile));
+    ASSERT_TRUE(shell.hasActor());
+    Actor& actor = shell.getActor();
+    EXPECT_EQ(actor.getName().getBytes(), "Hero");
+    EXPECT_TRUE(actor.isActive());
+    EXPECT_TRUE(shell.getPage().getActorLayer().contains(actor));
+    EXPECT_EQ(actor.getBounds(), KGraphicRectangle(295, 235, 50, 10));
+    std::vector<int32_t> shown { actor.getCurrentFrame() };
+    for (int i = 0; i < 4; ++i) {
+        tick(1);
+        shown.push_back(actor.getCurrentFrame());
+    }
+    EXPECT_EQ(shown, (std::vector<int32_t> { 0, 1, 2, 0, 1 }));
+
+    // A story document is not an actor file: the actor already shown stays.
+    MessageBoxAnswerer boxes;
+    EXPECT_FALSE(shell.openActor(*file));
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "This file is not an Actor Document File!");
+    EXPECT_TRUE(shell.hasActor());
 }

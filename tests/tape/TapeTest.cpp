@@ -6,6 +6,7 @@
 #include "support/ErrorRecorder.h"
 #include "support/MessageBoxAnswerer.h"
 
+#include <chrono>
 #include <vector>
 
 using namespace tapebytes;
@@ -278,6 +279,21 @@ TEST_F(TapeTest, CopyKeepsFlagsAndSettingsAndSkipsKindsWithoutAClass)
     EXPECT_TRUE(copy->hasFlag(Tape::kLooping));
     EXPECT_FALSE(copy->hasTimer());
     EXPECT_EQ(tape->getSize(), 5);
+}
+
+// A stored flag set may claim any number of bits; copying such a tape must
+// not walk them all.
+TEST_F(TapeTest, CopyOfATapeWithAHugeStoredFlagSetIsQuick)
+{
+    const Bytes record = block("Tape",
+        { section(1, cat({ bagBlock({}), longBE(0), longBE(20), setBlock(INT32_MAX), shortBE(0) })) });
+    TapePtr tape(new Tape());
+    read(record, [&](KFile& f) { tape->readFromFile(f); });
+    tape->setFlag(Tape::kLooping);
+    const auto started = std::chrono::steady_clock::now();
+    TapePtr copy(new Tape(*tape));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
+    EXPECT_TRUE(copy->hasFlag(Tape::kLooping));
 }
 
 TEST_F(TapeTest, ScreenHeightDecidesWhatPlayingHides)
