@@ -16,6 +16,7 @@
 #include "widgets/KFontStyleMenu.h"
 #include "widgets/KFormatEvent.h"
 #include "widgets/KImageIGO.h"
+#include "widgets/KImagePopUpMenuControl.h"
 #include "widgets/KInteractiveGraphicObject.h"
 #include "widgets/KLabelEditTextControl.h"
 #include "widgets/KLabelPopUpListControl.h"
@@ -27,6 +28,8 @@
 #include "widgets/KStaticTextIGO.h"
 #include "widgets/KTextAlignmentMenu.h"
 #include "widgets/KTextDisplayControl.h"
+#include "widgets/KTextFormatDialog.h"
+#include "widgets/KTextFormatMenu.h"
 #include "widgets/KToolsLibrary.h"
 
 // One line per built class, in the order of the library's rows.
@@ -40,8 +43,10 @@ void bindWidgetClasses()
     KToolsLibrary::bindClass("KFontSizeMenu", &KFontSizeMenu::registerClass);
     KToolsLibrary::bindClass("KFontStyleMenu", &KFontStyleMenu::registerClass);
     KToolsLibrary::bindClass("KTextAlignmentMenu", &KTextAlignmentMenu::registerClass);
+    KToolsLibrary::bindClass("KTextFormatMenu", &KTextFormatMenu::registerClass);
     KToolsLibrary::bindClass("KCustomFontSizeDialog", &KCustomFontSizeDialog::registerClass);
     KToolsLibrary::bindClass("KFindMissingFileDialog", &KFindMissingFileDialog::registerClass);
+    KToolsLibrary::bindClass("KTextFormatDialog", &KTextFormatDialog::registerClass);
     KToolsLibrary::bindClass("KInteractiveGraphicObject", &KInteractiveGraphicObject::registerClass);
     KToolsLibrary::bindClass("KArrangementIGO", &KArrangementIGO::registerClass);
     KToolsLibrary::bindClass("KDisclosureIGO", &KDisclosureIGO::registerClass);
@@ -56,6 +61,7 @@ void bindWidgetClasses()
     KToolsLibrary::bindClass("KLabelPopUpListControl", &KLabelPopUpListControl::registerClass);
     KToolsLibrary::bindClass("KListBoxControl", &KListBoxControl::registerClass);
     KToolsLibrary::bindClass("KSimpleImageControl", &KSimpleImageControl::registerClass);
+    KToolsLibrary::bindClass("KImagePopUpMenuControl", &KImagePopUpMenuControl::registerClass);
     KToolsLibrary::bindClass("KSimpleMultiImageControl", &KSimpleMultiImageControl::registerClass);
     KToolsLibrary::bindClass("KTextDisplayControl", &KTextDisplayControl::registerClass);
     KToolsLibrary::bindClass("KFormatEvent", &KFormatEvent::registerClass);
