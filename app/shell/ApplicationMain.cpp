@@ -2,6 +2,7 @@
 #include "TestAlertHook.h"
 
 #include "app/dialogs/ControlSamplerDialog.h"
+#include "app/dialogs/EditorFormatMenu.h"
 #include "app/dialogs/RecordSoundMenuItem.h"
 #include "app/document/StandInShell.h"
 #include "app/setup/ProgramClasses.h"
@@ -31,6 +32,7 @@ public:
         if (KWindow* window = hasMainWindow() ? dynamic_cast<KWindow*>(&getMainWindow()) : nullptr) {
             ControlSamplerDialog::installMenu(*window);
             RecordSoundMenuItem::installMenu(*window);
+            EditorFormatMenu::installMenu(*window);
             window->show(true);
             shell.start(*this, *window, false);
         }
@@ -57,6 +59,10 @@ public:
         shell.getPage().centre();
         shell.getPage().showWhole();
         return 1;
+    }
+    bool handleEvent(KEvent& event) override
+    {
+        return EditorFormatMenu::takeFormatEvent(event) || KApplication::handleEvent(event);
     }
     KEventReturn doKey(KKeyEvent& event) override { return shell.key(event); }
     KEventReturn doMouseDown(KMouseEvent& event) override { return shell.mouseDown(event); }
