@@ -12,6 +12,9 @@
 
 namespace {
 
+constexpr int32_t kSampleFlags = KTextFormatMenu::WithTextFormatItem | KTextFormatMenu::WithFace
+    | KTextFormatMenu::WithSize | KTextFormatMenu::WithStyle | KTextFormatMenu::WithFontColor;
+
 std::string& lastFormat()
 {
     static std::string text;
@@ -52,6 +55,17 @@ void EditorFormatMenu::installMenu(KWindow& window)
         manager.installMenuBar(*bar);
     }
     bar->append(*format, format->getTitle());
+    // The application's menu has no "Text Format..."; the control samples
+    // carry a Format menu with it so that the dialog can be tried.
+    const KBag& menus = bar->getMenus();
+    for (int32_t i = 0; i < menus.getSize(); ++i) {
+        auto& samples = static_cast<KMenu&>(menus.getAt(i));
+        if (!(samples.getTitle() == "Controls"))
+            continue;
+        KTextFormatMenuPtr sample(new KTextFormatMenu(kSampleFlags, 1));
+        samples.appendSubMenu(*sample, KString("Text Format Sample"));
+        break;
+    }
     manager.showMenuBar(true);
     window.showMenuBar(true);
 }

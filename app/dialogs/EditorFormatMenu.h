@@ -11,7 +11,9 @@ class KWindow;
 // and only keeps what the last one asked for.
 class EditorFormatMenu {
 public:
-    // Puts the menu into the installed menu bar after the others.
+    // Puts the menu into the installed menu bar after the others, and a
+    // Format menu with "Text Format..." into the "Controls" menu when the
+    // bar has one.
     static void installMenu(KWindow& window);
 
     // The application's side: true for a format event, which is taken.

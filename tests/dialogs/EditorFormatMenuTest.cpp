@@ -16,6 +16,8 @@ protected:
     {
         TextMenusFixture::SetUp();
         KMenuBarPtr bar(new KMenuBar());
+        controls = KMenuPtr(new KMenu());
+        bar->append(*controls, KString("Controls"));
         KMenuManager::getMenuManager().installMenuBar(*bar);
         EditorFormatMenu::installMenu(*window);
         pump();
@@ -25,6 +27,7 @@ protected:
         const KBag& menus = KMenuManager::getMenuManager().getMenuBar().getMenus();
         return static_cast<KTextFormatMenu&>(menus.getAt(menus.getSize() - 1));
     }
+    KMenuPtr controls;
     // A user's pick in one of the bar's submenus.
     static void pick(KMenu& submenu, int32_t position)
     {
@@ -66,6 +69,23 @@ TEST_F(EditorFormatMenuTest, PicksReachTheApplicationAsFormatEvents)
         EXPECT_TRUE(EditorFormatMenu::takeFormatEvent(*app->events[0]));
         EXPECT_EQ(EditorFormatMenu::getLastFormat().substr(0, c.kept.size()), c.kept);
     }
+    // The samples' Format menu opens the dialog, and its OK is one event
+    // the application takes whole.
+    ASSERT_EQ(controls->getNumberOfItems(), 1);
+    auto& sample = static_cast<KTextFormatMenu&>(controls->getItemAt(1).getSubMenu());
+    EXPECT_TRUE(sample.hasItemWithID(KTextFormatMenu::kTextFormatID));
+    EXPECT_FALSE(sample.hasAlignmentMenu() || sample.hasBackgroundColorMenu());
+    app->events.clear();
+    pick(sample, 1);
+    KDialog* dialog = frontDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(text(dialog->getTitle()), "Text Format");
+    press(dialog->getOKButton());
+    ASSERT_EQ(app->events.size(), 1u);
+    EXPECT_TRUE(EditorFormatMenu::takeFormatEvent(*app->events[0]));
+    EXPECT_EQ(EditorFormatMenu::getLastFormat().substr(0, 9), "FontFace=");
+    EXPECT_NE(EditorFormatMenu::getLastFormat().find(" FontColor="), std::string::npos);
+
     KEventPtr other(new KEvent());
     EXPECT_FALSE(EditorFormatMenu::takeFormatEvent(*other));
 }
