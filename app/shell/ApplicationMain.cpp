@@ -34,6 +34,7 @@ public:
             RecordSoundMenuItem::installMenu(*window);
             EditorFormatMenu::installMenu(*window);
             window->show(true);
+            shell.usePreferences(preferences);
             shell.start(*this, *window, false);
         }
         startQuitHookFromEnvironment();
