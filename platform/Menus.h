@@ -85,6 +85,9 @@ uint32_t trackPopupMenu(MenuHandle menu, WindowHandle owner, int32_t x, int32_t 
 // empty one removes it.
 using PopupMenuAnswerer = std::function<uint32_t(MenuHandle menu)>;
 void setPopupMenuAnswerer(PopupMenuAnswerer answerer);
+// The screen point the last pop-up shown was asked for (tests); -1, -1
+// before any.
+NativePoint getLastPopupPoint();
 
 // What a user does in a bar's menus (tests): opening sends the owner
 // WM_INITMENUPOPUP for the menu; picking the entry at a position of a menu

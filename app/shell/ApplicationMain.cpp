@@ -2,6 +2,7 @@
 #include "TestAlertHook.h"
 
 #include "app/dialogs/ControlSamplerDialog.h"
+#include "app/dialogs/EditorFormatMenu.h"
 #include "app/dialogs/RecordSoundMenuItem.h"
 #include "app/document/StandInShell.h"
 #include "app/document/TumbalActions.h"
@@ -32,6 +33,7 @@ public:
         if (KWindow* window = hasMainWindow() ? dynamic_cast<KWindow*>(&getMainWindow()) : nullptr) {
             ControlSamplerDialog::installMenu(*window);
             RecordSoundMenuItem::installMenu(*window);
+            EditorFormatMenu::installMenu(*window);
             window->show(true);
             shell.usePreferences(preferences);
             shell.start(*this, *window, false);
@@ -64,6 +66,10 @@ public:
     {
         if (TumbalActions::existsActions())
             TumbalActions::getActions().printPage(printer, printable, page);
+    }
+    bool handleEvent(KEvent& event) override
+    {
+        return EditorFormatMenu::takeFormatEvent(event) || KApplication::handleEvent(event);
     }
     KEventReturn doKey(KKeyEvent& event) override { return shell.key(event); }
     KEventReturn doMouseDown(KMouseEvent& event) override { return shell.mouseDown(event); }

@@ -20,6 +20,7 @@
 #include "widgets/KGraphicSliderControl.h"
 #include "widgets/KImageControl.h"
 #include "widgets/KImageIGO.h"
+#include "widgets/KImagePopUpMenuControl.h"
 #include "widgets/KInteractiveGraphicObject.h"
 #include "widgets/KLabelEditTextControl.h"
 #include "widgets/KLabelPopUpListControl.h"
@@ -35,6 +36,8 @@
 #include "widgets/KStaticTextIGO.h"
 #include "widgets/KTextAlignmentMenu.h"
 #include "widgets/KTextDisplayControl.h"
+#include "widgets/KTextFormatDialog.h"
+#include "widgets/KTextFormatMenu.h"
 #include "widgets/KToolsLibrary.h"
 
 // One line per built class, in the order of the library's rows.
@@ -49,10 +52,12 @@ void bindWidgetClasses()
     KToolsLibrary::bindClass("KFontStyleMenu", &KFontStyleMenu::registerClass);
     KToolsLibrary::bindClass("KTextAlignmentMenu", &KTextAlignmentMenu::registerClass);
     KToolsLibrary::bindClass("KEditStringDialog", &KEditStringDialog::registerClass);
+    KToolsLibrary::bindClass("KTextFormatMenu", &KTextFormatMenu::registerClass);
     KToolsLibrary::bindClass("KCustomFontSizeDialog", &KCustomFontSizeDialog::registerClass);
     KToolsLibrary::bindClass("KProgressDialog", &KProgressDialog::registerClass);
     KToolsLibrary::bindClass("KFindMissingFileDialog", &KFindMissingFileDialog::registerClass);
     KToolsLibrary::bindClass("KPopUpListDialog", &KPopUpListDialog::registerClass);
+    KToolsLibrary::bindClass("KTextFormatDialog", &KTextFormatDialog::registerClass);
     KToolsLibrary::bindClass("KInteractiveGraphicObject", &KInteractiveGraphicObject::registerClass);
     KToolsLibrary::bindClass("KArrangementIGO", &KArrangementIGO::registerClass);
     KToolsLibrary::bindClass("KDisclosureIGO", &KDisclosureIGO::registerClass);
@@ -71,6 +76,7 @@ void bindWidgetClasses()
     KToolsLibrary::bindClass("KListBoxControl", &KListBoxControl::registerClass);
     KToolsLibrary::bindClass("KMultiImageControl", &KMultiImageControl::registerClass);
     KToolsLibrary::bindClass("KSimpleImageControl", &KSimpleImageControl::registerClass);
+    KToolsLibrary::bindClass("KImagePopUpMenuControl", &KImagePopUpMenuControl::registerClass);
     KToolsLibrary::bindClass("KSimpleMultiImageControl", &KSimpleMultiImageControl::registerClass);
     KToolsLibrary::bindClass("KStaticTextControl", &KStaticTextControl::registerClass);
     KToolsLibrary::bindClass("KTextDisplayControl", &KTextDisplayControl::registerClass);

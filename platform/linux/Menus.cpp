@@ -72,6 +72,7 @@ struct State {
     std::map<WindowHandle, BarLink> links;
     Tracking* tracking = nullptr;
     PopupMenuAnswerer answerer;
+    NativePoint lastPopupPoint { -1, -1 };
 };
 
 State& state()
@@ -489,6 +490,7 @@ uint32_t trackPopupMenu(MenuHandle menu, WindowHandle owner, int32_t x, int32_t 
     if (!m || m->bar || m->parent || !isWindow(owner))
         return 0;
     State& s = state();
+    s.lastPopupPoint = NativePoint { x, y };
     m->owner = owner;
     Tracking tracking { m, returnCommand, 0 };
     Tracking* outer = s.tracking;
@@ -518,6 +520,8 @@ uint32_t trackPopupMenu(MenuHandle menu, WindowHandle owner, int32_t x, int32_t 
 }
 
 void setPopupMenuAnswerer(PopupMenuAnswerer answerer) { state().answerer = std::move(answerer); }
+
+NativePoint getLastPopupPoint() { return state().lastPopupPoint; }
 
 bool openMenuForTest(MenuHandle menu)
 {

@@ -16,9 +16,16 @@ namespace platform {
 
 namespace {
 
-// No artwork is built in yet; entries are added here in number order as
-// the pictures arrive.
-constexpr std::array<PictureResource, 0> kBuiltIn {};
+#include "platform/linux/FormatButtonPictures.inc"
+
+// In number order; the pictures are made by the scripts named in their
+// files.
+constexpr std::array kBuiltIn {
+    PictureResource { 1984, kPicture1984, sizeof kPicture1984 },
+    PictureResource { 1985, kPicture1985, sizeof kPicture1985 },
+    PictureResource { 1986, kPicture1986, sizeof kPicture1986 },
+    PictureResource { 1987, kPicture1987, sizeof kPicture1987 },
+};
 
 struct TestPictures {
     std::mutex lock;
