@@ -85,10 +85,16 @@ void BM_LocalizerDataBaseLoad(benchmark::State& state)
         std::vector<int64_t> order(static_cast<size_t>(count));
         std::iota(order.begin(), order.end(), 0);
         std::shuffle(order.begin(), order.end(), std::mt19937(5));
+        // Every other entry has its German text; the rest, and every French
+        // column, are untranslated and stored as the English text.
         char text[32];
         for (int64_t i : order) {
             std::snprintf(text, sizeof text, "Text number %08lld", static_cast<long long>(i));
             KLocalizerStringPtr entry(new KLocalizerString(KString(text)));
+            if (i % 2 == 0) {
+                std::snprintf(text, sizeof text, "Text Nummer %08lld", static_cast<long long>(i));
+                entry->setTranslation(KString(text), 0);
+            }
             written.addEntry(*entry);
         }
         if (!written.writeDataBase(file))

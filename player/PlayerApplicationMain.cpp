@@ -1,3 +1,5 @@
+#include "app/document/StandInShell.h"
+#include "app/document/TumbalActions.h"
 #include "app/setup/ProgramClasses.h"
 #include "app/tape/StandInPageView.h"
 #include "kernel/KApplication.h"
@@ -10,7 +12,20 @@
 #include "speechextras/KLibraryStartup.h"
 #include "core/KString.h"
 
+#include <cctype>
+
 namespace {
+
+bool isProjectFile(const KString& Path)
+{
+    const char* text = Path.getText();
+    const int32_t n = Path.getLength();
+    if (n < 4 || text[n - 4] != '.')
+        return false;
+    return std::toupper(static_cast<unsigned char>(text[n - 3])) == 'T'
+        && std::toupper(static_cast<unsigned char>(text[n - 2])) == 'P'
+        && std::toupper(static_cast<unsigned char>(text[n - 1])) == 'D';
+}
 
 // Stands in for the player's own application class until the shell has it.
 class PlayerApplication : public KApplication {
@@ -23,7 +38,18 @@ public:
     void startUp() override
     {
         startLibraries(*this);
-        if (KWindow* window = hasMainWindow() ? dynamic_cast<KWindow*>(&getMainWindow()) : nullptr) {
+        KWindow* window = hasMainWindow() ? dynamic_cast<KWindow*>(&getMainWindow()) : nullptr;
+        // A project is played on the shell's page, and "/Q" quits at its end.
+        if (window && getFileArguments().getSize() > 0
+            && isProjectFile(static_cast<const KString&>(getFileArguments()[0]))) {
+            window->show(true);
+            startQuitHookFromEnvironment();
+            shell.start(*this, *window, true);
+            if (!TumbalActions::getActions().hasProject())
+                postQuitMessage(2);
+            return;
+        }
+        if (window) {
             window->show(true);
             page.attach(*window);
         }
@@ -52,26 +78,36 @@ public:
         if (speaking.hasObject())
             speaking->stop();
         speaking.releaseObject();
+        shell.stop();
         page.detach();
         endLibraries();
     }
     KEventReturn doWindowUpdate(KWindowEvent& event) override
     {
-        if (!page.isShowing(event.getWindow()))
+        StandInPageView& shown = shownPage();
+        if (!shown.isShowing(event.getWindow()))
             return 0;
-        page.showWhole();
+        shown.showWhole();
         return 1;
     }
     KEventReturn doWindowResized(KWindowEvent& event) override
     {
-        if (!page.isShowing(event.getWindow()))
+        StandInPageView& shown = shownPage();
+        if (!shown.isShowing(event.getWindow()))
             return 0;
-        page.centre();
-        page.showWhole();
+        shown.centre();
+        shown.showWhole();
         return 1;
     }
+    KEventReturn doKey(KKeyEvent& event) override { return shell.key(event); }
+    KEventReturn doMouseDown(KMouseEvent& event) override { return shell.mouseDown(event); }
+    KEventReturn doMouseUp(KMouseEvent& event) override { return shell.mouseUp(event); }
+    KEventReturn doMouseMove(KMouseEvent& event) override { return shell.mouseMove(event); }
 
 private:
+    StandInPageView& shownPage() { return shell.getPage().isAttached() ? shell.getPage() : page; }
+
+    StandInShell shell;
     KPtrOf<PlayerFilePlayback, KThingPtr> playback;
     StandInPageView page;
     KPtrOf<PlayerTextSpeaking, KThingPtr> speaking;

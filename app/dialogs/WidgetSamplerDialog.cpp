@@ -1,5 +1,7 @@
 #include "app/dialogs/WidgetSamplerDialog.h"
 
+#include "app/dialogs/ListBoxSamples.h"
+
 #include "controls/KControlActionEvent.h"
 #include "core/KVariable.h"
 #include "ui/KMenuItem.h"
@@ -33,7 +35,7 @@ std::string text(const KString& s) { return s.getText() ? s.getText() : ""; }
 WidgetSamplerDialog::WidgetSamplerDialog()
 {
     setTitle(KString("Widget Sampler"));
-    setFrame(KGraphicRectangle(140, 110, 440, 360));
+    setFrame(KGraphicRectangle(140, 110, 680, 360));
 }
 
 void WidgetSamplerDialog::appendMenuItem(KMenu& menu)
@@ -109,6 +111,9 @@ void WidgetSamplerDialog::makeRows()
     status.setObject(*new KStaticTextNativeControl());
     addRow(*status, 40);
     status->setText(KString("Nothing done yet."));
+
+    // Beside the rows, a column of its own.
+    addListBoxSample(*this, kRowWidth + 20, 10, 220, nextTop > 300 ? int16_t(nextTop - 18) : 300);
 }
 
 bool WidgetSamplerDialog::handleEvent(KEvent& E)

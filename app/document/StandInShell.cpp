@@ -1,5 +1,6 @@
 #include "app/document/StandInShell.h"
 
+#include "app/document/ProjectMenu.h"
 #include "app/document/TumbalActions.h"
 #include "core/KPath.h"
 #include "kernel/KApplication.h"
@@ -7,14 +8,17 @@
 #include "kernel/KKeyEvent.h"
 #include "kernel/KMouseEvent.h"
 #include "kernel/KNativeOS.h"
+#include "kernel/KPreferences.h"
 #include "ui/KWindow.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 namespace {
 
 KApplication* quitting = nullptr;
+StandInShell* running = nullptr;
 
 void quitProgram()
 {
@@ -35,16 +39,21 @@ bool hasSwitch(const KApplication& Application, char Letter)
 
 }
 
-void StandInShell::start(KApplication& Application, KWindow& Window, bool PlayAndQuit)
+void StandInShell::start(KApplication& Application, KWindow& Window, bool AlwaysPlay)
 {
     stop();
     window = &Window;
     page.attach(Window);
     TumbalActions::createActions();
     TumbalActions& actions = TumbalActions::getActions();
-    actions.setPage(&page.getSpriteSystem());
+    actions.setPageView(&page.getPageView());
     quitting = &Application;
     actions.setQuitHook(&quitProgram);
+    actions.setShownHook(&StandInShell::projectShown);
+    running = this;
+#ifndef KELVARO_PLAYER
+    ProjectMenu::install(Window);
+#endif
     started = true;
 
     // Only the first document, and the switches only when it exists.
@@ -56,7 +65,7 @@ void StandInShell::start(KApplication& Application, KWindow& Window, bool PlayAn
     KFileReferencePtr file(new KFileReference(path));
     if (!file->doesExist())
         return;
-    openDocument(*file, PlayAndQuit || hasSwitch(Application, 'S'), PlayAndQuit || hasSwitch(Application, 'Q'));
+    openDocument(*file, AlwaysPlay || hasSwitch(Application, 'S'), hasSwitch(Application, 'Q'));
 }
 
 bool StandInShell::openDocument(KFileReference& File, bool Play, bool Quit)
@@ -66,6 +75,35 @@ bool StandInShell::openDocument(KFileReference& File, bool Play, bool Quit)
     TumbalActions& actions = TumbalActions::getActions();
     if (!actions.openProject(File))
         return false;
+    showProject();
+    actions.setQuitAfterPlay(Quit);
+    if (Play)
+        actions.play(true);
+    return true;
+}
+
+void StandInShell::usePreferences(const KPreferences& P)
+{
+    TumbalActions::createActions();
+    TumbalActions& actions = TumbalActions::getActions();
+    actions.setEditingWindowMode(P.getLong(KString("EditingWindowMode")));
+    const int32_t w = P.getLong(KString("NewDocW"));
+    const int32_t h = P.getLong(KString("NewDocH"));
+    if (w >= 1 && h >= 1 && w <= INT16_MAX && h <= INT16_MAX)
+        actions.setNewPageSize(KGraphicSize(static_cast<int16_t>(w), static_cast<int16_t>(h)));
+}
+
+void StandInShell::projectShown()
+{
+    if (running)
+        running->showProject();
+}
+
+void StandInShell::showProject()
+{
+    TumbalActions& actions = TumbalActions::getActions();
+    if (!window || !actions.hasProject())
+        return;
     const KGraphicSize& size = actions.getProject().getTape().getPageSize();
     // The whole page is seen: a window smaller than it grows to its size.
     const KGraphicRectangle& client = window->getBounds();
@@ -75,13 +113,9 @@ bool StandInShell::openDocument(KFileReference& File, bool Play, bool Quit)
         window->centerOnScreen();
     }
     page.setPageSize(size.getWidth(), size.getHeight());
-    actions.getProject().getTape().setSpriteSystem(page.getSpriteSystem());
+    actions.showTape(actions.getProject().getTape());
     actions.refreshCurrentElement(true);
     page.showWhole();
-    actions.setQuitAfterPlay(Quit);
-    if (Play)
-        actions.play(true);
-    return true;
 }
 
 void StandInShell::stop()
@@ -91,9 +125,11 @@ void StandInShell::stop()
     started = false;
     if (KCursorManager::hasCursorManager())
         KCursorManager::getCursorManager().releaseCaptureWindow();
-    TumbalActions::getActions().setPage(nullptr);
+    TumbalActions::getActions().setPageView(nullptr);
     TumbalActions::releaseActions();
     quitting = nullptr;
+    if (running == this)
+        running = nullptr;
     page.detach();
     window = nullptr;
 }
@@ -105,17 +141,6 @@ bool StandInShell::playing() const
     return TumbalActions::getActions().getProject().getTape().isPlaying();
 }
 
-template <class Pass>
-KEventReturn StandInShell::onPage(KMouseEvent& Event, Pass pass)
-{
-    const KWidePoint where = Event.getPosition();
-    const KGraphicRectangle& shown = page.getSpriteSystem().getRectangle();
-    Event.setPosition(KWidePoint(where.getX() - shown.getX(), where.getY() - shown.getY()));
-    const KEventReturn answer = pass(TumbalActions::getActions().getProject().getTape());
-    Event.setPosition(where);
-    return answer;
-}
-
 KEventReturn StandInShell::key(KKeyEvent& Event)
 {
     if (!playing())
@@ -123,34 +148,26 @@ KEventReturn StandInShell::key(KKeyEvent& Event)
     return TumbalActions::getActions().getProject().getTape().onKeyDown(Event) == 1 ? 1 : 0;
 }
 
+// The page view routes the mouse and holds the capture of a press.
 KEventReturn StandInShell::mouseDown(KMouseEvent& Event)
 {
-    if (!playing())
+    if (!started)
         return 0;
-    const KEventReturn answer = onPage(Event, [&](Tape& tape) { return tape.onMouseDown(Event); });
-    if (answer == TapeObject::kCaptureMouse && window && KCursorManager::hasCursorManager())
-        KCursorManager::getCursorManager().setCaptureWindow(*window);
-    return answer == TapeObject::kCaptureMouse ? 1 : 0;
+    return page.getPageView().mouseDown(Event) != 0 ? 1 : 0;
 }
 
-// The capture ends before the release goes on, so that it reaches the tape
-// also when the pointer has left the window.
 KEventReturn StandInShell::mouseUp(KMouseEvent& Event)
 {
-    if (KCursorManager::hasCursorManager())
-        KCursorManager::getCursorManager().releaseCaptureWindow();
-    if (!playing())
+    if (!started)
         return 0;
-    return onPage(Event, [&](Tape& tape) { return tape.onMouseUp(Event); }) != 0 ? 1 : 0;
+    return page.getPageView().mouseUp(Event) != 0 ? 1 : 0;
 }
 
 KEventReturn StandInShell::mouseMove(KMouseEvent& Event)
 {
-    if (!playing())
+    if (!started)
         return 0;
-    return onPage(Event, [&](Tape& tape) {
-        return Event.isButtonDown() ? tape.onMouseDrag(Event) : tape.onMouseMove(Event);
-    }) != 0 ? 1 : 0;
+    return page.getPageView().mouseDrag(Event) != 0 ? 1 : 0;
 }
 
 KEventReturn StandInShell::closeRequest()

@@ -7,6 +7,7 @@ class KApplication;
 class KFileReference;
 class KKeyEvent;
 class KMouseEvent;
+class KPreferences;
 class KWindow;
 
 // Stands in for the shell's application and main window until they land:
@@ -21,9 +22,14 @@ public:
     StandInShell& operator=(const StandInShell&) = delete;
     ~StandInShell() { stop(); }
 
-    // PlayAndQuit: the player plays and quits whatever the switches say.
-    void start(KApplication& Application, KWindow& Window, bool PlayAndQuit);
+    // AlwaysPlay: the player plays without "/S"; "/Q" quits at the end in
+    // both programs.
+    void start(KApplication& Application, KWindow& Window, bool AlwaysPlay);
     void stop();
+    // The editor's settings the commands read: "EditingWindowMode" and the
+    // new page's "NewDocW" and "NewDocH"; before start, so that the
+    // document of the command line is checked with them.
+    void usePreferences(const KPreferences& P);
     // Opens the document at its saved position; Play plays it from the
     // start, and Quit quits at the end of that play.
     bool openDocument(KFileReference& File, bool Play, bool Quit);
@@ -38,9 +44,9 @@ public:
 
 private:
     bool playing() const;
-    // The event in page coordinates while the tape sees it.
-    template <class Pass>
-    KEventReturn onPage(KMouseEvent& Event, Pass pass);
+    // The window and page fit the current project's page.
+    void showProject();
+    static void projectShown();
 
     StandInPageView page;
     KWindow* window = nullptr;

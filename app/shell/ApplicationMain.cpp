@@ -32,6 +32,7 @@ public:
             ControlSamplerDialog::installMenu(*window);
             RecordSoundMenuItem::installMenu(*window);
             window->show(true);
+            shell.usePreferences(preferences);
             shell.start(*this, *window, false);
         }
         startQuitHookFromEnvironment();

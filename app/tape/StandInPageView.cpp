@@ -9,7 +9,9 @@ void StandInPageView::attach(KWindow& Window)
     window = &Window;
     pageWidth = kPageWidth;
     pageHeight = kPageHeight;
-    system = new KSpriteSystem();
+    view = new TumbalSpriteSystem();
+    view->setWindow(Window);
+    system = &view->getSpriteSystem();
     system->setSingleStep(0);
     system->setDrawingMode(2);
     system->setSceneRectangle(KGraphicRectangle(0, 0, kPageWidth, kPageHeight));
@@ -17,30 +19,26 @@ void StandInPageView::attach(KWindow& Window)
     centre();
     KImage& page = system->getBackground();
     page.getGraphicDevice().paintRectangle(KGraphicRectangle(0, 0, kPageWidth, kPageHeight), KColor(kColorWhite));
-    for (KSpriteLayerPtr& layer : layers) {
-        layer = new KSpriteLayer();
-        system->addLayer(*layer);
-    }
     showWhole();
 }
 
 void StandInPageView::detach()
 {
-    if (!system.hasObject())
+    if (!view.hasObject())
         return;
-    system->removeAllLayers();
     system->resetDevice();
-    system.releaseObject();
-    for (KSpriteLayerPtr& layer : layers)
-        layer.releaseObject();
+    view->clearTape();
+    view->resetWindow();
+    view.releaseObject();
+    system = nullptr;
     window = nullptr;
 }
 
-bool StandInPageView::isShowing(const KWindow& Window) const { return system.hasObject() && window == &Window; }
+bool StandInPageView::isShowing(const KWindow& Window) const { return view.hasObject() && window == &Window; }
 
 void StandInPageView::centre()
 {
-    if (!system.hasObject() || !window)
+    if (!system || !window)
         return;
     const KGraphicRectangle& bounds = window->getBounds();
     system->setRectangle(KGraphicRectangle(static_cast<int16_t>((bounds.getWidth() - pageWidth) / 2),
@@ -49,7 +47,7 @@ void StandInPageView::centre()
 
 void StandInPageView::setPageSize(int16_t Width, int16_t Height)
 {
-    if (!system.hasObject() || Width < 1 || Height < 1)
+    if (!system || Width < 1 || Height < 1)
         return;
     pageWidth = Width;
     pageHeight = Height;
@@ -62,6 +60,6 @@ void StandInPageView::setPageSize(int16_t Width, int16_t Height)
 
 void StandInPageView::showWhole()
 {
-    if (system.hasObject())
+    if (system)
         system->redrawAll();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "animation/KSpriteLayer.h"
-#include "animation/KSpriteSystem.h"
+#include "app/tape/TumbalSpriteSystem.h"
 
 class KWindow;
 
@@ -22,7 +21,7 @@ public:
     void attach(KWindow& Window);
     // Before the window goes: the system holds it as its device.
     void detach();
-    bool isAttached() const { return system.hasObject(); }
+    bool isAttached() const { return view.hasObject(); }
     bool isShowing(const KWindow& Window) const;
     // The window's size changed: the page is centred again.
     void centre();
@@ -30,11 +29,13 @@ public:
     void setPageSize(int16_t Width, int16_t Height);
     // The window must be shown whole.
     void showWhole();
-    KSpriteSystem& getSpriteSystem() const { return system.getObject(); }
+    KSpriteSystem& getSpriteSystem() const { return view->getSpriteSystem(); }
+    // Error 18 while detached.
+    TumbalSpriteSystem& getPageView() const { return view.getObject(); }
 
 private:
-    KSpriteSystemPtr system;
-    KSpriteLayerPtr layers[2];
+    TumbalSpriteSystemPtr view;
+    KSpriteSystem* system = nullptr;
     KWindow* window = nullptr;
     int16_t pageWidth = kPageWidth;
     int16_t pageHeight = kPageHeight;

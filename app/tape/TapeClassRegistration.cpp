@@ -1,12 +1,15 @@
 #include "app/tape/TapeClassRegistration.h"
 
 #include "app/document/TumbalProject.h"
+#include "app/tape/EditSprite.h"
+#include "app/tape/EditSpriteLayer.h"
 #include "app/tape/Tape.h"
 #include "app/tape/TapeGraphicObject.h"
 #include "app/tape/TapeObject.h"
 #include "app/tape/Stroke.h"
 #include "app/tape/TumbalImage.h"
 #include "app/tape/TumbalPause.h"
+#include "app/tape/TumbalSpriteSystem.h"
 #include "app/tape/WaitObject.h"
 #include "app/tape/WipeOut.h"
 #include "core/KClass.h"
@@ -31,6 +34,9 @@ const Row rows[] = {
     { "WipeOut", "TapeGraphicObject", &WipeOut::registerClass },
     { "TumbalImage", "TapeGraphicObject", &TumbalImage::registerClass },
     { "TumbalProject", "KThing", &TumbalProject::registerClass },
+    { "EditSprite", "KSprite", &EditSprite::registerClass },
+    { "EditSpriteLayer", "KSpriteLayer", &EditSpriteLayer::registerClass },
+    { "TumbalSpriteSystem", "KLayer", &TumbalSpriteSystem::registerClass },
 };
 
 }

@@ -4,6 +4,7 @@
 #include "core/KFileReference.h"
 #include "kernel/KNativeOS.h"
 
+#include <cstring>
 #include <vector>
 
 K_DEFINE_CLASS(KLocalizer)
@@ -16,6 +17,12 @@ const char* const kEnglish = "English";
 constexpr int64_t kMinimumStringBlock = 16;
 
 KLocalizerString& entryOf(KTreeNode& Node) { return static_cast<KLocalizerString&>(Node.getData()); }
+
+bool sameBytes(const KString& A, const KString& B)
+{
+    return A.getLength() == B.getLength()
+        && (A.getLength() == 0 || std::memcmp(A.getText(), B.getText(), A.getLength()) == 0);
+}
 
 } // namespace
 
@@ -224,14 +231,20 @@ bool KLocalizer::readEntries(KFile& F)
     // into the tree they would each walk the whole chain before them.
     std::vector<KLocalizerStringPtr> read;
     read.reserve(static_cast<size_t>(entryCount));
+    KStringPtr text(new KString());
     for (int32_t i = 0; i < entryCount; ++i) {
         KLocalizerStringPtr entry(new KLocalizerString());
         entry->readFromFile(F);
         entry->resetTranslations(languageCount);
         for (int32_t column = 0; column < languageCount; ++column) {
-            KString text;
-            text.readFromFile(F);
-            entry->setTranslation(text, column);
+            // An untranslated column is stored as the English text, which an
+            // empty slot answers as well: only a real translation is kept,
+            // and then the text read becomes the slot's own.
+            text->readFromFile(F);
+            if (!sameBytes(*text, *entry)) {
+                entry->adoptTranslation(*text, column);
+                text.setObject(new KString());
+            }
         }
         if (F.getError() != 0)
             return false;

@@ -23,10 +23,15 @@ const KString& KLocalizerString::getTranslation(int32_t Column) const
 
 void KLocalizerString::setTranslation(KString Text, int32_t Column)
 {
+    KStringPtr copy(new KString(Text));
+    adoptTranslation(*copy, Column);
+}
+
+void KLocalizerString::adoptTranslation(KString& Text, int32_t Column)
+{
     if (Column >= 0 && translations.getSize() < Column + 1)
         translations.setSize(Column + 1);
-    KStringPtr copy(new KString(Text));
-    translations.putAt(*copy, Column);
+    translations.putAt(Text, Column);
 }
 
 void KLocalizerString::removeTranslation(int32_t Column)

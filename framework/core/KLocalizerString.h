@@ -24,6 +24,8 @@ public:
     const KString& getTranslation(int32_t Column) const;
     // Lengthens the slots to reach Column, which must not be negative.
     void setTranslation(KString Text, int32_t Column);
+    // As setTranslation, but the slot shares the heap text itself.
+    void adoptTranslation(KString& Text, int32_t Column);
     // Empties the slot; only the last slot goes away with its text.
     void removeTranslation(int32_t Column);
     // Takes the column out, the later ones moving down one place.

@@ -64,6 +64,10 @@ public:
     bool operator<(const KComparable& other) const override;
     bool operator>=(const KComparable& other) const override;
     bool operator<=(const KComparable& other) const override;
+    // The same test between two strings, with both sides matched alike, so
+    // that the reversed forms C++20 also considers are never ambiguous.
+    bool operator==(const KString& other) const { return compareTo(other.text, other.length) == 0; }
+    bool operator!=(const KString& other) const { return compareTo(other.text, other.length) != 0; }
     bool operator==(const char* other) const;
     bool operator!=(const char* other) const;
     bool operator<(const char* other) const;

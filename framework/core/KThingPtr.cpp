@@ -1,6 +1,7 @@
 #include "core/KThingPtr.h"
 
 #include "core/KError.h"
+#include "kernel/KNativeOS.h"
 
 KThingPtr::KThingPtr(const KThingPtr& p)
     : KThing()
@@ -33,6 +34,12 @@ KThingPtr& KThingPtr::operator=(KThing* object)
 }
 
 void KThingPtr::reportEmpty() { reportError(18, "KThing& KThingPtr::getObject() const"); }
+
+void KThingPtr::stopEmpty()
+{
+    reportEmpty();
+    knsFatalError("KThing& KThingPtr::getObject() const", "Pointer NULL!");
+}
 
 KThing& KThingPtr::getObject() const
 {

@@ -47,6 +47,10 @@ public:
 protected:
     // The report of a getter called on an empty pointer (error 18).
     static void reportEmpty();
+    // The same report for a class that has no placeholder (abstract, or
+    // without a default constructor): nothing sound can be handed back, so
+    // the program stops even while the reporter only records.
+    [[noreturn]] static void stopEmpty();
 
     KThing* pointee = nullptr;
 };
@@ -81,11 +85,12 @@ public:
     {
         if (this->pointee)
             return static_cast<T&>(*this->pointee);
-        KThingPtr::reportEmpty();
-        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+            KThingPtr::reportEmpty();
             return placeholderOf<T>();
-        else
-            return *getObjectPointer();
+        } else {
+            KThingPtr::stopEmpty();
+        }
     }
     T* operator->() const { return &getObject(); }
     T& operator*() const { return getObject(); }

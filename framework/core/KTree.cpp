@@ -73,12 +73,16 @@ KTreeNode* buildBalanced(KComparable* const* First, KComparable* const* Last, KT
     if (First == Last)
         return nullptr;
     KComparable* const* middle = First + (Last - First) / 2;
+    // Made in ascending order, the nodes lie in memory as their entries do.
+    KTreeNodePtr left, right;
+    KTreeNode* lower = buildBalanced(First, middle, left);
     Holder.setObject(new KTreeNode());
     KTreeNode* node = Holder.getObjectPointer();
     node->setData(**middle);
-    KTreeNodePtr left, right;
-    node->setLeft(buildBalanced(First, middle, left));
-    node->setRight(buildBalanced(middle + 1, Last, right));
+    KTreeNode* upper = buildBalanced(middle + 1, Last, right);
+    // The right side first: its slot sizes the children once.
+    node->setRight(upper);
+    node->setLeft(lower);
     return node;
 }
 
@@ -200,15 +204,21 @@ void KTree::assignBalanced(const std::vector<KComparable*>& Entries)
     clear();
     std::vector<KComparable*> ordered(Entries);
     const auto before = [](const KComparable* a, const KComparable* b) { return *a < *b; };
-    if (!std::is_sorted(ordered.begin(), ordered.end(), before))
+    // Strictly ascending, as a store writes them, takes one comparison each.
+    const bool ascending
+        = std::adjacent_find(ordered.begin(), ordered.end(),
+              [&before](const KComparable* a, const KComparable* b) { return !before(a, b); })
+        == ordered.end();
+    if (!ascending) {
         std::stable_sort(ordered.begin(), ordered.end(), before);
-    // A later equal entry goes to the left of an earlier one.
-    for (auto run = ordered.begin(); run != ordered.end();) {
-        auto next = run + 1;
-        while (next != ordered.end() && !before(*run, *next))
-            ++next;
-        std::reverse(run, next);
-        run = next;
+        // A later equal entry goes to the left of an earlier one.
+        for (auto run = ordered.begin(); run != ordered.end();) {
+            auto next = run + 1;
+            while (next != ordered.end() && !before(*run, *next))
+                ++next;
+            std::reverse(run, next);
+            run = next;
+        }
     }
     KTreeNodePtr top;
     if (KTreeNode* node = buildBalanced(ordered.data(), ordered.data() + ordered.size(), top))

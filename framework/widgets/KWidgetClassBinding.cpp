@@ -1,11 +1,13 @@
 #include "widgets/KWidgetClassBinding.h"
 
 #include "widgets/K3DEditValueControl.h"
+#include "widgets/KArrangementIGO.h"
 #include "widgets/KBackgroundColorMenu.h"
 #include "widgets/KColorButtonControl.h"
 #include "widgets/KColorMenu.h"
 #include "widgets/KColorMenuItem.h"
 #include "widgets/KCustomFontSizeDialog.h"
+#include "widgets/KDisclosureIGO.h"
 #include "widgets/KEditValueControl.h"
 #include "widgets/KFindMissingFileDialog.h"
 #include "widgets/KFontColorMenu.h"
@@ -13,11 +15,16 @@
 #include "widgets/KFontSizeMenu.h"
 #include "widgets/KFontStyleMenu.h"
 #include "widgets/KFormatEvent.h"
+#include "widgets/KImageIGO.h"
+#include "widgets/KInteractiveGraphicObject.h"
 #include "widgets/KLabelEditTextControl.h"
 #include "widgets/KLabelPopUpListControl.h"
 #include "widgets/KLabelSliderControl.h"
+#include "widgets/KListArrangementIGO.h"
+#include "widgets/KListBoxControl.h"
 #include "widgets/KSimpleImageControl.h"
 #include "widgets/KSimpleMultiImageControl.h"
+#include "widgets/KStaticTextIGO.h"
 #include "widgets/KTextAlignmentMenu.h"
 #include "widgets/KTextDisplayControl.h"
 #include "widgets/KToolsLibrary.h"
@@ -35,12 +42,19 @@ void bindWidgetClasses()
     KToolsLibrary::bindClass("KTextAlignmentMenu", &KTextAlignmentMenu::registerClass);
     KToolsLibrary::bindClass("KCustomFontSizeDialog", &KCustomFontSizeDialog::registerClass);
     KToolsLibrary::bindClass("KFindMissingFileDialog", &KFindMissingFileDialog::registerClass);
+    KToolsLibrary::bindClass("KInteractiveGraphicObject", &KInteractiveGraphicObject::registerClass);
+    KToolsLibrary::bindClass("KArrangementIGO", &KArrangementIGO::registerClass);
+    KToolsLibrary::bindClass("KDisclosureIGO", &KDisclosureIGO::registerClass);
+    KToolsLibrary::bindClass("KImageIGO", &KImageIGO::registerClass);
+    KToolsLibrary::bindClass("KListArrangementIGO", &KListArrangementIGO::registerClass);
+    KToolsLibrary::bindClass("KStaticTextIGO", &KStaticTextIGO::registerClass);
     KToolsLibrary::bindClass("K3DEditValueControl", &K3DEditValueControl::registerClass);
     KToolsLibrary::bindClass("KColorButtonControl", &KColorButtonControl::registerClass);
     KToolsLibrary::bindClass("KEditValueControl", &KEditValueControl::registerClass);
     KToolsLibrary::bindClass("KLabelEditTextControl", &KLabelEditTextControl::registerClass);
     KToolsLibrary::bindClass("KLabelSliderControl", &KLabelSliderControl::registerClass);
     KToolsLibrary::bindClass("KLabelPopUpListControl", &KLabelPopUpListControl::registerClass);
+    KToolsLibrary::bindClass("KListBoxControl", &KListBoxControl::registerClass);
     KToolsLibrary::bindClass("KSimpleImageControl", &KSimpleImageControl::registerClass);
     KToolsLibrary::bindClass("KSimpleMultiImageControl", &KSimpleMultiImageControl::registerClass);
     KToolsLibrary::bindClass("KTextDisplayControl", &KTextDisplayControl::registerClass);

@@ -96,7 +96,11 @@ TEST_F(GroupsAndPagesTest, APileShowsOneSheetAndGivesEachSheetItsFocusBack)
     P.addControl(a, 0);
     P.addControl(b, 0);
     P.addControl(c, 2);
-    P.addControl(button(70), 5);
+    // Refused, the control stays the caller's.
+    KPushButtonControl* outside = button(70);
+    KControlPtr hOutside(*outside);
+    P.addControl(outside, 5);
+    EXPECT_FALSE(outside->hasParentControl());
     EXPECT_TRUE(a->isVisible());
     EXPECT_FALSE(c->isVisible());
     EXPECT_FALSE(platform::isWindowVisible(getControlHWNDWin32(*c)));
@@ -156,7 +160,10 @@ TEST_F(GroupsAndPagesTest, PagesFollowTheirTabsAndResizing)
     KControlPtr h1(*onFirst), h2(*onSecond);
     T.addControl(*onFirst);
     T.addControlToPage(*onSecond, 1);
-    T.addControlToPage(*button(5), 9);
+    KPushButtonControl* outside = button(5);
+    KControlPtr hOutside(*outside);
+    T.addControlToPage(*outside, 9);
+    EXPECT_FALSE(outside->hasParentControl()) << "refused, the control stays the caller's";
     EXPECT_FALSE(onSecond->isVisible());
     EXPECT_FALSE(onSecond->isEnabled());
 

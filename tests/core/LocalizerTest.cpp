@@ -261,6 +261,7 @@ TEST_F(Localizer, ReadsTheDataBaseWrittenOutByHand)
         {
             { "Cancel", "Abbrechen", "Annulla" },
             { "Empty", "", "Vuoto" },
+            { "Ok", "Ok", "Va bene" },
             { "Quit", "Beenden", "Esci" },
         }));
     KLocalizer l;
@@ -270,13 +271,19 @@ TEST_F(Localizer, ReadsTheDataBaseWrittenOutByHand)
 
     ASSERT_TRUE(l.readDataBase(reference()));
     EXPECT_EQ(l.getLanguageCount(), 2);
-    EXPECT_EQ(l.getEntries().getCount(), 3);
+    EXPECT_EQ(l.getEntries().getCount(), 4);
     EXPECT_EQ(str(l.getLanguage()), "Deutsch") << "the current language survives the read";
     EXPECT_EQ(str(l.translate(KString("Cancel"))), "Abbrechen");
+    EXPECT_EQ(str(l.translate(KString("Ok"))), "Ok") << "a column that holds the English text";
     EXPECT_EQ(str(l.translate(KString("Stale"))), "Stale");
     l.setLanguage(KString("Italiano"));
     EXPECT_EQ(str(l.translate(KString("Quit"))), "Esci");
     EXPECT_EQ(str(l.translate(KString("Empty"))), "Vuoto");
+    EXPECT_EQ(str(l.translate(KString("Ok"))), "Va bene");
+    for (int32_t i = 0; i < l.getEntries().getCount(); ++i)
+        EXPECT_EQ(
+            static_cast<KLocalizerString&>(l.getEntries().getNodeAt(i)->getData()).getTranslationCount(), 2)
+            << "one slot per language, filled or not";
 
     // What was read writes back the same bytes.
     ASSERT_TRUE(l.writeDataBase(reference("again.KLF")));
@@ -285,6 +292,7 @@ TEST_F(Localizer, ReadsTheDataBaseWrittenOutByHand)
             {
                 { "Cancel", "Abbrechen", "Annulla" },
                 { "Empty", "", "Vuoto" },
+                { "Ok", "Ok", "Va bene" },
                 { "Quit", "Beenden", "Esci" },
             }));
 }

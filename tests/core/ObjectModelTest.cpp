@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 // Counts its destructions so a test can see exactly when an object dies.
@@ -20,6 +22,12 @@ public:
 };
 K_DECLARE_PTR(Tracked, KThingPtr);
 
+// A class that cannot stand in for itself: no placeholder can be made.
+class Shape : public KThing {
+public:
+    virtual int32_t corners() const = 0;
+};
+K_DECLARE_PTR(Shape, KThingPtr);
 }
 
 TEST(ObjectRoot, HeapBitOnlyForObjectsMadeByNew)
@@ -152,6 +160,20 @@ TEST(SmartPointer, EmptyTypedPointerHandsOutAPlaceholderOfItsType)
     EXPECT_EQ(&empty->member, &stand.member) << "the same placeholder each time";
     EXPECT_EQ(errors.codes(), (std::vector<int32_t> { 18, 18 }));
     EXPECT_FALSE(empty.hasObject()) << "the placeholder is not held";
+}
+
+// Even while the reporter only records, an empty pointer of an abstract
+// class stops the program instead of handing out a null reference.
+TEST(SmartPointerDeathTest, EmptyPointerOfAnAbstractClassStops)
+{
+    EXPECT_EXIT(
+        {
+            ErrorRecorder errors;
+            ShapePtr empty;
+            const int32_t corners = empty->corners();
+            std::_Exit(corners == 0 ? 2 : 3);
+        },
+        testing::ExitedWithCode(1), "Pointer NULL!");
 }
 
 TEST(SmartPointer, NewObjectReplacesThePointee)

@@ -267,7 +267,7 @@ TEST_F(TreeTest, AssigningBalancedKeepsTheOrderOfInsertion)
 {
     std::mt19937 random(11);
     std::vector<std::vector<int32_t>> lists = { {}, { 5 }, { 1, 2, 3, 4, 5, 6, 7, 8 }, { 9, 7, 5, 3, 1 },
-        { 3, 1, 3, 2, 3, 1 } };
+        { 3, 1, 3, 2, 3, 1 }, { 1, 2, 2, 2, 3 } };
     std::vector<int32_t> shuffled(1000);
     for (size_t i = 0; i < shuffled.size(); ++i)
         shuffled[i] = int32_t(i % 300);

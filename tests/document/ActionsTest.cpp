@@ -3,7 +3,9 @@
 #include "app/document/TumbalActions.h"
 #include "kernel/KNativeOS.h"
 #include "platform/Screen.h"
+#include "support/DialogAnswerer.h"
 #include "support/ErrorRecorder.h"
+#include "ui/KDialogHandler.h"
 #include "support/MessageBoxAnswerer.h"
 
 #include <csignal>
@@ -127,15 +129,20 @@ TEST_F(ActionsTest, YesWithoutACompleteSaveAnswersCancel)
     EXPECT_EQ(answer, kAskCancel);
     EXPECT_TRUE(actions().getProject().getTape().hasFlag(Tape::kModified));
 
-    // A project never saved needs the Save As dialog, which is not there.
+    // A project never saved asks for its place; cancelling that saves
+    // nothing.
     TumbalProjectPtr fresh(new TumbalProject());
     actions().setProject(*fresh);
     fresh->getTape().markModified();
+    KDialogHandler::createDialogHandler();
     MessageBoxAnswerer more(MessageBoxButton::Yes);
+    DialogAnswerer cancelled;
     EXPECT_EQ(actions().askSaveProjectChanges(), kAskCancel);
-    ASSERT_EQ(more.boxes().size(), 2u);
+    KDialogHandler::destroyDialogHandler();
+    ASSERT_EQ(more.boxes().size(), 1u);
     EXPECT_EQ(more.boxes()[0].text, "Save Changes?");
-    EXPECT_EQ(more.boxes()[1].caption, "Not Yet Implemented!");
+    ASSERT_EQ(cancelled.requests().size(), 1u);
+    EXPECT_TRUE(fresh->getTape().hasFlag(Tape::kModified));
 }
 
 }

@@ -9,8 +9,11 @@
 #include "kernel/KTimerManager.h"
 #include "kernel/win32/KWindowClassesWin32.h"
 #include "platform/Clock.h"
+#include "kernel/KPreferences.h"
+#include "support/DialogAnswerer.h"
 #include "support/EventPump.h"
 #include "support/MessageBoxAnswerer.h"
+#include "ui/KDialogHandler.h"
 #include "ui/KWindow.h"
 #include "ui/KWindowManager.h"
 
@@ -172,6 +175,42 @@ TEST_F(StandInShellTest, ClosingWithChangesAsksToSave)
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes()[0].text, "Save Changes To \"Story\"?");
     }
+}
+
+}
+
+namespace {
+
+// The editor's settings reach the commands: the new page's size, and full
+// screen, where a new page is not held against the screen.
+TEST_F(StandInShellTest, PreferencesGiveTheNewPageAndTheWindowMode)
+{
+    KPreferences preferences;
+    preferences.setLong("NewDocW", 2000);
+    preferences.setLong("NewDocH", 700);
+    preferences.setLong("EditingWindowMode", 2);
+    shell.usePreferences(preferences);
+    EXPECT_EQ(TumbalActions::getActions().getEditingWindowMode(), 2);
+    KDialogHandler::createDialogHandler();
+    {
+        DialogAnswerer dialogs(DialogAnswerer::Answer { true, (folder / "Wide.TPD").string() });
+        MessageBoxAnswerer boxes;
+        EXPECT_TRUE(TumbalActions::getActions().newProject());
+        EXPECT_TRUE(boxes.boxes().empty());
+    }
+    EXPECT_EQ(tape().getPageSize(), KGraphicSize(2000, 700));
+    // A size that is no page is not taken.
+    preferences.setLong("NewDocW", 0);
+    preferences.setLong("EditingWindowMode", 0);
+    shell.usePreferences(preferences);
+    {
+        DialogAnswerer dialogs(DialogAnswerer::Answer { true, (folder / "Next.TPD").string() });
+        MessageBoxAnswerer boxes;
+        EXPECT_FALSE(TumbalActions::getActions().newProject());
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text.rfind("This document's resolution (2000x700)", 0), 0u);
+    }
+    KDialogHandler::destroyDialogHandler();
 }
 
 }

@@ -104,9 +104,92 @@ TEST_F(SoundTest, EventsForADestroyedPlayerAreDropped)
     pump(50);
     KNativeMessageRecord late;
     late.message = platform::WM_APP + 1;
-    late.wParam = reinterpret_cast<uintptr_t>(new CPlayer::Event{platform::MediaSessionEvent::Ended, 0});
+    late.wParam = 1;
     late.lParam = static_cast<intptr_t>(id);
-    mfPlayerEventHandler(late); // freed, not handed to a dead player
+    mfPlayerEventHandler(late); // nothing to act on, nothing to free
+}
+
+// The player keeps its session's events until their message is handled;
+// the message itself owns nothing. Each case would leak, free twice or
+// act on the wrong session if the message carried the event.
+class PlayerEventTest : public SoundTest {
+protected:
+    CPlayer* openPlayer(const std::string& path)
+    {
+        CPlayer* player = nullptr;
+        EXPECT_TRUE(succeeded(CPlayer::createInstance(nullptr, nullptr, &player)));
+        EXPECT_TRUE(succeeded(player->openURL(path.c_str())));
+        return player;
+    }
+    // The next event message of the session player, taken off the queue.
+    bool takeEventMessage(platform::NativeMessage& m)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < until) {
+            platform::waitMessage(100);
+            while (platform::peekMessage(m, nullptr, true)) {
+                if (m.message == platform::WM_APP + 1)
+                    return true;
+            }
+        }
+        return false;
+    }
+    static void destroy(CPlayer* player)
+    {
+        player->shutdown();
+        player->release();
+    }
+};
+
+TEST_F(PlayerEventTest, AnEventIsHandledOnceAndAForgedNumberFindsNothing)
+{
+    CPlayer* player = openPlayer(soundFile("a.wav", 0.1));
+    platform::NativeMessage ready;
+    ASSERT_TRUE(takeEventMessage(ready));
+    EXPECT_EQ(static_cast<uint32_t>(ready.lParam), player->getId());
+    EXPECT_EQ(player->handlePostedEvent(ready.wParam), S_OK);
+    EXPECT_EQ(player->getState(), CPlayer::Stopped) << "ready, and not asked to start";
+    EXPECT_EQ(player->handlePostedEvent(ready.wParam), S_FALSE) << "the same message again";
+    EXPECT_EQ(player->handlePostedEvent(ready.wParam + 1000), S_FALSE) << "a number never posted";
+    destroy(player);
+}
+
+TEST_F(PlayerEventTest, AnEventOfAClosedSessionNeverReachesTheNextOne)
+{
+    const std::string path = soundFile("a.wav", 0.1);
+    CPlayer* player = openPlayer(path);
+    platform::NativeMessage stale;
+    ASSERT_TRUE(takeEventMessage(stale));
+    ASSERT_TRUE(succeeded(player->openURL(path.c_str())));
+    ASSERT_EQ(player->getState(), CPlayer::OpenPending);
+    EXPECT_EQ(player->handlePostedEvent(stale.wParam), S_FALSE);
+    EXPECT_EQ(player->getState(), CPlayer::OpenPending) << "the new session is not ready yet";
+    destroy(player);
+}
+
+TEST_F(PlayerEventTest, APlayerDestroyedWithItsEventStillQueuedLeavesNothingBehind)
+{
+    const std::string path = soundFile("a.wav", 0.1);
+    CPlayer* player = openPlayer(path);
+    platform::NativeMessage queued;
+    ASSERT_TRUE(takeEventMessage(queued));
+    // Put back, it is the ready event still queued when the player goes.
+    ASSERT_TRUE(platform::postThreadMessage(queued.message, queued.wParam, queued.lParam));
+    destroy(player);
+    // The late message for the dead player is harmless.
+    platform::NativeMessage late;
+    ASSERT_TRUE(takeEventMessage(late));
+    EXPECT_EQ(late.wParam, queued.wParam);
+    KNativeMessageRecord record;
+    record.message = late.message;
+    record.wParam = late.wParam;
+    record.lParam = late.lParam;
+    mfPlayerEventHandler(record);
+    // This one stays queued to the end of the program, holding nothing.
+    CPlayer* another = openPlayer(path);
+    ASSERT_TRUE(takeEventMessage(queued));
+    ASSERT_TRUE(platform::postThreadMessage(queued.message, queued.wParam, queued.lParam));
+    destroy(another);
 }
 
 TEST_F(SoundTest, PausedPlayerStopsAndResumes)

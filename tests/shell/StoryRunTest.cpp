@@ -20,11 +20,11 @@ namespace {
 
 using namespace tapebytes;
 
-// Runs the editor on the arguments with a fallback quit after QuitMs; the
+// Runs the program on the arguments with a fallback quit after QuitMs; the
 // exit code and how long it ran.
-int runEditor(const std::vector<std::string>& args, int quitMs, double& seconds)
+int runProgram(const char* name, const std::vector<std::string>& args, int quitMs, double& seconds)
 {
-    const std::filesystem::path program = std::filesystem::current_path().parent_path() / "bin" / "Kelvaro";
+    const std::filesystem::path program = std::filesystem::current_path().parent_path() / "bin" / name;
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
         if (std::string(*e).rfind("KELVARO_TEST_QUIT=", 0) != 0)
@@ -57,6 +57,24 @@ int runEditor(const std::vector<std::string>& args, int quitMs, double& seconds)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
 }
 
+int runEditor(const std::vector<std::string>& args, int quitMs, double& seconds)
+{
+    return runProgram("Kelvaro", args, quitMs, seconds);
+}
+
+std::filesystem::path twoPauses(const char* name)
+{
+    const std::filesystem::path folder
+        = std::filesystem::temp_directory_path() / ("kelvaro-story-" + std::to_string(::getpid())) / name;
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path document = folder / "Story.TPD";
+    const Bytes bytes = projectDocument(
+        tapeBlock({ { "TumbalPause", pauseBlock(300) }, { "TumbalPause", pauseBlock(300) } }, 1, 20), 3, true, 640,
+        480);
+    std::ofstream(document, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    return document;
+}
+
 // Two pauses of 300 ms: "S" plays the story, "Q" quits at its end, long
 // before the fallback; without "Q" the editor stays open.
 TEST(StoryRunTest, TheEditorPlaysTheProjectOnItsCommandLineAndQuitsAtItsEnd)
@@ -76,6 +94,23 @@ TEST(StoryRunTest, TheEditorPlaysTheProjectOnItsCommandLineAndQuitsAtItsEnd)
     EXPECT_EQ(runEditor({ document.string(), "/S" }, 2000, seconds), 0);
     EXPECT_GE(seconds, 1.9);
     std::filesystem::remove_all(folder.parent_path());
+}
+
+// The player plays a project without "S"; "Q" quits at its end, without it
+// the player stays until it is closed. A document it cannot read ends it
+// with 2.
+TEST(StoryRunTest, ThePlayerPlaysAProject)
+{
+    const std::filesystem::path document = twoPauses("Player");
+    double seconds = 0;
+    EXPECT_EQ(runProgram("Player", { document.string(), "/Q" }, 30000, seconds), 0);
+    EXPECT_LT(seconds, 20.0);
+    EXPECT_EQ(runProgram("Player", { document.string() }, 2000, seconds), 0);
+    EXPECT_GE(seconds, 1.9);
+    const std::filesystem::path broken = document.parent_path() / "Broken.TPD";
+    std::ofstream(broken, std::ios::binary) << "TUDF and nothing else";
+    EXPECT_EQ(runProgram("Player", { broken.string(), "/Q" }, 30000, seconds), 2);
+    std::filesystem::remove_all(document.parent_path().parent_path());
 }
 
 }

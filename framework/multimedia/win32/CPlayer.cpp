@@ -114,23 +114,42 @@ void CPlayer::invoke(void* context, MediaSessionEvent event, int32_t status)
     auto* self = static_cast<CPlayer*>(context);
     if (event == MediaSessionEvent::Closed || self->state_ == Closing)
         return;
-    auto* e = new Event{event, status};
+    uintptr_t number;
+    {
+        std::lock_guard<std::mutex> hold(self->pendingLock_);
+        number = self->nextEventNumber_++;
+        self->pending_.emplace(number, Event { event, status });
+    }
     // The window's procedure hands WM_APP+1 to the player's handler; without
     // a window the loop takes it as a thread message.
     bool posted = self->eventWindow_
-        ? postMessage(self->eventWindow_, WM_APP + 1, reinterpret_cast<WParam>(e), self->id_)
-        : postThreadMessage(WM_APP + 1, reinterpret_cast<WParam>(e), self->id_);
-    if (!posted)
-        delete e;
+        ? postMessage(self->eventWindow_, WM_APP + 1, static_cast<WParam>(number), self->id_)
+        : postThreadMessage(WM_APP + 1, static_cast<WParam>(number), self->id_);
+    if (!posted) {
+        std::lock_guard<std::mutex> hold(self->pendingLock_);
+        self->pending_.erase(number);
+    }
 }
 
-HResult CPlayer::handleEvent(Event* event)
+HResult CPlayer::handlePostedEvent(uintptr_t number)
 {
-    if (!event)
-        return E_POINTER;
-    HResult r = event->status < 0 ? E_FAIL : S_OK;
+    Event event {};
+    {
+        std::lock_guard<std::mutex> hold(pendingLock_);
+        auto it = pending_.find(number);
+        if (it == pending_.end())
+            return S_FALSE;
+        event = it->second;
+        pending_.erase(it);
+    }
+    return handleEvent(event);
+}
+
+HResult CPlayer::handleEvent(const Event& event)
+{
+    HResult r = event.status < 0 ? E_FAIL : S_OK;
     if (succeeded(r)) {
-        switch (event->type) {
+        switch (event.type) {
         case MediaSessionEvent::Ready:
             volumeReady_ = getMediaSessionChannelCount(session_) > 0;
             setVolume(volume_, pan_);
@@ -147,7 +166,6 @@ HResult CPlayer::handleEvent(Event* event)
             break;
         }
     }
-    delete event;
     return r;
 }
 
@@ -256,6 +274,10 @@ HResult CPlayer::closeSession()
         // Joins the worker: no event of this session is posted after it.
         closeMediaSession(session_);
         session_ = nullptr;
+        // Its events still on their way are void: a message that comes
+        // later finds nothing, and never acts on the next session.
+        std::lock_guard<std::mutex> hold(pendingLock_);
+        pending_.clear();
     }
     sourceOpen_ = false;
     state_ = Closed;

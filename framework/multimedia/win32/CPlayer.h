@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <mutex>
 
 #include "multimedia/win32/ComResults.h"
@@ -9,9 +10,12 @@
 #include "platform/Window.h"
 
 // Plays a sound file through a media session. The session's events arrive
-// on its worker thread (invoke), which only posts WM_APP+1 to the event
-// window (wParam: the event, lParam: the player's id); handleEvent acts on
-// them on the GUI thread. Counted: created with one reference.
+// on its worker thread (invoke), which keeps each in the player's pending
+// events and posts WM_APP+1 to the event window (wParam: the event's
+// number, lParam: the player's id); handlePostedEvent takes it out and acts
+// on it on the GUI thread. The message owns nothing: an event still pending
+// when its session closes goes with it, and a late, repeated or forged
+// message finds no event. Counted: created with one reference.
 class CPlayer {
 public:
     enum State : uint32_t {
@@ -25,7 +29,7 @@ public:
         Closing = 8,
     };
 
-    // One session event as posted; handleEvent frees it.
+    // One session event as it waits for the GUI thread.
     struct Event {
         platform::MediaSessionEvent type;
         int32_t status;
@@ -48,7 +52,9 @@ public:
     // Milliseconds.
     double getDuration();
     HResult shutdown();
-    HResult handleEvent(Event* event);
+    // The pending event of that number, taken out and acted on; S_FALSE when
+    // there is none (handled already, or dropped with its session).
+    HResult handlePostedEvent(uintptr_t number);
 
     uint32_t getState() const { return state_.load(); }
     uint32_t getId() const { return id_; }
@@ -59,6 +65,7 @@ private:
     HResult initialize();
     HResult startPlayback();
     HResult closeSession();
+    HResult handleEvent(const Event& event);
     static void invoke(void* context, platform::MediaSessionEvent event, int32_t status);
 
     std::atomic<uint32_t> references_{1};
@@ -72,4 +79,8 @@ private:
     std::atomic<uint32_t> state_{Closed};
     bool initialized_ = false;
     uint32_t id_ = 0;
+    // Written by the session's worker, read by the GUI thread.
+    mutable std::mutex pendingLock_;
+    std::map<uintptr_t, Event> pending_;
+    uintptr_t nextEventNumber_ = 1;
 };

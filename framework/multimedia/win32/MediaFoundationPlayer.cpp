@@ -102,11 +102,7 @@ void mfPlayerTask(CPlayer*) { }
 
 void mfPlayerEventHandler(const KNativeMessageRecord& record)
 {
-    auto* event = reinterpret_cast<CPlayer::Event*>(record.wParam);
-    CPlayer* player = CPlayer::findPlayer(static_cast<uint32_t>(record.lParam));
-    if (!player) {
-        delete event;
-        return;
-    }
-    player->handleEvent(event);
+    // A player that is gone took its pending events with it.
+    if (CPlayer* player = CPlayer::findPlayer(static_cast<uint32_t>(record.lParam)))
+        player->handlePostedEvent(record.wParam);
 }

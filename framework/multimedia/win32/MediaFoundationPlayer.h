@@ -28,6 +28,6 @@ double mfPlayerGetDuration(CPlayer* player);
 // [true]
 bool mfPlayerIsDone(CPlayer* player);
 void mfPlayerTask(CPlayer* player);
-// A WM_APP+1 message: the event for the live player of the id in lParam;
-// for a player destroyed since, the event is freed and dropped.
+// A WM_APP+1 message: the pending event numbered wParam of the live player
+// of the id in lParam; nothing for a player destroyed since.
 void mfPlayerEventHandler(const KNativeMessageRecord& record);
