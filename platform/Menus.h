@@ -38,8 +38,14 @@ bool appendMenuSeparator(MenuHandle menu);
 bool appendMenuPopup(MenuHandle menu, MenuHandle subMenu, const std::string& text);
 // An entry that the owner measures and draws (WM_MEASUREITEM, WM_DRAWITEM);
 // itemData comes back in both requests. newColumn starts a new column with
-// this entry.
+// this entry. The owner-drawn entries of a menu show as one grid where the
+// first of them stands: a column holds the entries up to the next that
+// starts a column, is as wide as its widest entry, and each entry is as
+// tall as it measures. An entry is the width it measures plus the check
+// mark's column (kMenuCheckMarkWidth), which its owner draws too: the pop-up
+// draws no check mark of its own there.
 bool appendMenuOwnerDraw(MenuHandle menu, uint32_t id, uintptr_t itemData, bool newColumn);
+constexpr int32_t kMenuCheckMarkWidth = 13;
 
 // By position. False when there is no entry there.
 bool removeMenuAt(MenuHandle menu, int32_t position);
@@ -89,6 +95,25 @@ void setPopupMenuAnswerer(PopupMenuAnswerer answerer);
 // before any.
 NativePoint getLastPopupPoint();
 
+// The rectangle of an entry of a menu being shown, in screen coordinates;
+// false when the menu is not shown or has no entry there.
+bool getMenuItemRect(MenuHandle menu, int32_t position, NativeRect& rect);
+
+// Tests: with a driver, a pop-up is really shown (also without a display)
+// and the driver is called once it is up, from within its loop, to act
+// through the input calls below; when the driver returns with the pop-up
+// still open, it is closed with nothing picked. An answerer goes first.
+// An empty driver removes it.
+using PopupMenuDriver = std::function<void(MenuHandle menu)>;
+void setPopupMenuDriver(PopupMenuDriver driver);
+bool isMenuShownForTest(MenuHandle menu);
+// Input to the pop-up showing a menu: the pointer moving to a screen point,
+// a left click there (move, press, release), a key pressed and released (a
+// virtual-key code). False when the menu is not shown.
+bool moveMouseOverMenuForTest(MenuHandle menu, int32_t screenX, int32_t screenY);
+bool clickMenuForTest(MenuHandle menu, int32_t screenX, int32_t screenY);
+bool pressMenuKeyForTest(MenuHandle menu, uint32_t virtualKey);
+
 // What a user does in a bar's menus (tests): opening sends the owner
 // WM_INITMENUPOPUP for the menu; picking the entry at a position of a menu
 // shown through a window's bar posts its WM_COMMAND when it is enabled.
@@ -110,18 +135,19 @@ struct MenuDrawRequest {
     uint32_t controlType = 1;  // menu
     uint32_t controlID = 0;
     uint32_t itemID = 0;
-    uint32_t itemAction = 1;  // draw the whole entry
-    uint32_t itemState = 0;   // 1: selected
+    uint32_t itemAction = 1;  // 1: draw the whole entry, 2: its selection changed
+    uint32_t itemState = 0;   // 1: selected, 2 and 4: greyed, 8: checked
     WindowHandle itemWindow = nullptr;
     void* deviceContext = nullptr;
     NativeRect itemRect;
     uintptr_t itemData = 0;
 };
 // Asks the owner of the menu for the entry's size (WM_MEASUREITEM) and to
-// draw it (WM_DRAWITEM) into a picture of that size; the picture is what
-// the entry shows. Drawing it selected is a selection change (action 2,
-// state 1); otherwise the whole entry is drawn (action 1, state 0). False
-// for an entry that is not owner-drawn or a menu without owner.
+// draw it (WM_DRAWITEM) into a picture of the entry's size (the measured
+// width plus the check mark's column); the picture is what the entry shows.
+// Drawing it selected is a selection change (action 2, state 1); otherwise
+// the whole entry is drawn (action 1, state 0). False for an entry that is
+// not owner-drawn or a menu without owner.
 bool measureOwnerDrawItem(MenuHandle menu, int32_t position, uint32_t& width, uint32_t& height);
 bool drawOwnerDrawItem(MenuHandle menu, int32_t position, bool selected);
 

@@ -2,12 +2,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidgetAction>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPixmap>
 #include <QPointer>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include "platform/Messages.h"
 #include "platform/Text.h"
 #include "platform/linux/BitmapImpl.h"
+#include "platform/linux/MenuGrid.h"
 #include "platform/linux/QtApplication.h"
 #include "platform/linux/WindowInternal.h"
 
@@ -38,7 +41,9 @@ struct Entry {
     NativeMenu* sub = nullptr;
     uintptr_t itemData = 0;
     bool newColumn = false;
-    QAction* action = nullptr;  // owned by the menu's QMenu (a submenu's by its own QMenu)
+    // Owned by the menu's QMenu (a submenu's by its own QMenu); none for an
+    // owner-drawn entry, which is a cell of the menu's grid.
+    QAction* action = nullptr;
 };
 
 struct NativeMenu {
@@ -50,6 +55,10 @@ struct NativeMenu {
     std::vector<Entry> entries;
     NativeMenu* parent = nullptr;
     WindowHandle owner = nullptr;  // of a pop-up being tracked
+    // The owner-drawn entries' grid, made with the first of them; the
+    // action (and through it the grid) belongs to the QMenu.
+    QWidgetAction* gridAction = nullptr;
+    QPointer<detail::MenuGrid> grid;
     MenuHandle handle() const { return reinterpret_cast<MenuHandle>(id); }
 };
 
@@ -73,6 +82,7 @@ struct State {
     Tracking* tracking = nullptr;
     PopupMenuAnswerer answerer;
     NativePoint lastPopupPoint { -1, -1 };
+    PopupMenuDriver driver;
 };
 
 State& state()
@@ -155,14 +165,158 @@ void sendInitPopup(NativeMenu* m)
     sendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WParam>(m->handle()), makeLParam(position, 0));
 }
 
-void prepareOwnerDrawn(MenuHandle menu)
+constexpr uint32_t kDrawEntire = 1;
+constexpr uint32_t kDrawSelect = 2;
+constexpr uint32_t kStateSelected = 1;
+constexpr uint32_t kStateGreyed = 2 | 4;
+constexpr uint32_t kStateChecked = 8;
+
+// Asks the owner for an entry's size; the entry is that plus the check
+// mark's column, within what a picture may be.
+bool measureEntry(MenuHandle menu, int32_t position, QSize& size)
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (!measureOwnerDrawItem(menu, position, width, height))
+        return false;
+    const uint32_t wide = std::min<uint32_t>(width, 4096 - kMenuCheckMarkWidth) + kMenuCheckMarkWidth;
+    size = QSize(static_cast<int>(wide), static_cast<int>(std::clamp<uint32_t>(height, 1, 4096)));
+    return true;
+}
+
+// Has the owner draw an entry into a picture of the given size.
+bool drawEntry(MenuHandle menu, int32_t position, QSize size, uint32_t action, bool selected, QImage& picture)
 {
     NativeMenu* m = find(menu);
+    Entry* e = entryAt(m, position);
+    WindowHandle owner = m ? ownerOf(m) : nullptr;
+    if (!e || e->kind != MenuEntryKind::OwnerDraw || !owner)
+        return false;
+    std::unique_ptr<DeviceContext> dc = DeviceContext::createMemory();
+    std::unique_ptr<Bitmap> bitmap = Bitmap::createCompatible(size.width(), size.height());
+    if (!dc || !bitmap)
+        return false;
+    dc->selectBitmap(bitmap.get());
+    MenuDrawRequest request;
+    request.itemID = e->id;
+    request.itemAction = action;
+    request.itemState = (selected ? kStateSelected : 0) | (e->enabled ? 0 : kStateGreyed)
+                        | (e->checked ? kStateChecked : 0);
+    request.deviceContext = dc.get();
+    request.itemRect = NativeRect { 0, 0, size.width(), size.height() };
+    request.itemData = e->itemData;
+    sendMessage(owner, WM_DRAWITEM, 0, reinterpret_cast<LParam>(&request));
+    picture = imageOfBitmap(*bitmap).copy();
+    dc->selectBitmap(nullptr);
+    return true;
+}
+
+// The grid's cell showing an entry, or -1.
+int cellOf(const NativeMenu& m, int32_t position)
+{
+    if (!m.grid)
+        return -1;
+    for (size_t i = 0; i < m.grid->cellCount(); ++i)
+        if (m.grid->positionOf(i) == position)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void drawCell(MenuHandle menu, size_t cell, bool selectionChange, bool selected)
+{
+    NativeMenu* m = find(menu);
+    if (!m || !m->grid || cell >= m->grid->cellCount())
+        return;
+    const int32_t position = m->grid->positionOf(cell);
+    QImage picture;
+    if (!drawEntry(menu, position, m->grid->cellRect(cell).size(), selectionChange ? kDrawSelect : kDrawEntire,
+                   selected, picture))
+        return;
+    // The owner may have changed the menu while it drew.
+    m = find(menu);
+    if (m && m->grid && cell < m->grid->cellCount() && m->grid->positionOf(cell) == position)
+        m->grid->setPicture(cell, picture);
+}
+
+// Measures the owner-drawn entries, lays the grid out and draws every
+// cell plain: each time the menu opens, so that the owner's answers are
+// those of now.
+void layOutGrid(MenuHandle menu)
+{
+    NativeMenu* m = find(menu);
+    if (!m || !m->grid)
+        return;
+    std::vector<detail::MenuGrid::Cell> cells;
     for (size_t i = 0; m && i < m->entries.size(); ++i) {
-        if (m->entries[i].kind == MenuEntryKind::OwnerDraw)
-            drawOwnerDrawItem(menu, static_cast<int32_t>(i), false);
+        if (m->entries[i].kind != MenuEntryKind::OwnerDraw)
+            continue;
+        detail::MenuGrid::Cell cell;
+        cell.position = static_cast<int32_t>(i);
+        cell.newColumn = m->entries[i].newColumn;
+        if (!measureEntry(menu, cell.position, cell.size))
+            cell.size = QSize(kMenuCheckMarkWidth, 1);
+        cells.push_back(cell);
         m = find(menu);
     }
+    if (!m || !m->grid)
+        return;
+    m->grid->setCells(cells);
+    m->gridAction->setVisible(!cells.empty());
+    // The pop-up measures its entries again only when one of them changed.
+    m->gridAction->setText(QStringLiteral("%1x%2").arg(m->grid->width()).arg(m->grid->height()));
+    for (size_t i = 0; i < cells.size(); ++i)
+        drawCell(menu, i, false, false);
+}
+
+// A pick ends the whole chain of pop-ups, as a pick of a plain entry does.
+void closePopups()
+{
+    while (QWidget* popup = QApplication::activePopupWidget())
+        if (!popup->close())
+            break;
+}
+
+void pickCell(MenuHandle menu, size_t cell)
+{
+    NativeMenu* m = find(menu);
+    if (!m || !m->grid || cell >= m->grid->cellCount())
+        return;
+    Entry* e = entryAt(m, m->grid->positionOf(cell));
+    if (!e || !e->enabled)
+        return;
+    const uint32_t id = e->id;
+    closePopups();
+    if ((m = find(menu)))
+        picked(m, id);
+}
+
+void ensureGrid(NativeMenu& m)
+{
+    if (m.gridAction)
+        return;
+    const MenuHandle handle = m.handle();
+    auto* grid = new detail::MenuGrid(
+        [handle](size_t cell, bool change, bool selected) { drawCell(handle, cell, change, selected); },
+        [handle](size_t cell) { pickCell(handle, cell); });
+    m.gridAction = new QWidgetAction(m.qmenu.get());
+    m.gridAction->setDefaultWidget(grid);
+    m.grid = grid;
+    m.qmenu->addAction(m.gridAction);
+}
+
+// A cell whose state changed while the menu is up.
+void redrawShownCell(NativeMenu& m, int32_t position)
+{
+    const int cell = cellOf(m, position);
+    if (cell >= 0 && m.qmenu->isVisible())
+        drawCell(m.handle(), static_cast<size_t>(cell), false, m.grid->current() == cell);
+}
+
+// An entry added or taken away while the menu is up.
+void refreshShownGrid(NativeMenu* m)
+{
+    if (m && m->grid && m->qmenu->isVisible())
+        layOutGrid(m->handle());
 }
 
 NativeMenu* makeMenu(bool bar)
@@ -178,7 +332,7 @@ NativeMenu* makeMenu(bool bar)
     QObject::connect(raw->qmenu.get(), &QMenu::aboutToShow, [handle] {
         if (NativeMenu* shown = find(handle))
             sendInitPopup(shown);
-        prepareOwnerDrawn(handle);
+        layOutGrid(handle);
     });
     s.menus[raw->id] = std::move(m);
     return raw;
@@ -324,20 +478,9 @@ bool appendMenuOwnerDraw(MenuHandle menu, uint32_t id, uintptr_t itemData, bool 
     e.id = id;
     e.itemData = itemData;
     e.newColumn = newColumn;
-    e.action = m->qmenu->addAction(QString());
-    connectPick(m, e.action, id);
-    QAction* action = e.action;
-    const MenuHandle handle = m->handle();
-    // The hovered entry is drawn selected, the others plain.
-    QObject::connect(action, &QAction::hovered, [handle, action] {
-        NativeMenu* shown = find(handle);
-        for (size_t i = 0; shown && i < shown->entries.size(); ++i) {
-            if (shown->entries[i].kind == MenuEntryKind::OwnerDraw)
-                drawOwnerDrawItem(handle, static_cast<int32_t>(i), shown->entries[i].action == action);
-            shown = find(handle);
-        }
-    });
+    ensureGrid(*m);
     m->entries.push_back(std::move(e));
+    refreshShownGrid(m);
     return true;
 }
 
@@ -354,6 +497,7 @@ bool removeMenuAt(MenuHandle menu, int32_t position)
         delete e->action;
     }
     m->entries.erase(m->entries.begin() + position);
+    refreshShownGrid(m);
     return true;
 }
 
@@ -384,21 +528,25 @@ bool setMenuItemText(MenuHandle menu, int32_t position, const std::string& text)
 
 bool enableMenuItem(MenuHandle menu, int32_t position, bool enabled)
 {
-    Entry* e = entryAt(find(menu), position);
+    NativeMenu* m = find(menu);
+    Entry* e = entryAt(m, position);
     if (!e)
         return false;
     e->enabled = enabled;
     applyState(*e);
+    redrawShownCell(*m, position);
     return true;
 }
 
 bool checkMenuItem(MenuHandle menu, int32_t position, bool checked)
 {
-    Entry* e = entryAt(find(menu), position);
+    NativeMenu* m = find(menu);
+    Entry* e = entryAt(m, position);
     if (!e)
         return false;
     e->checked = checked;
     applyState(*e);
+    redrawShownCell(*m, position);
     return true;
 }
 
@@ -499,11 +647,19 @@ uint32_t trackPopupMenu(MenuHandle menu, WindowHandle owner, int32_t x, int32_t 
         sendInitPopup(m);
         PopupMenuAnswerer answerer = s.answerer;
         tracking.picked = answerer(menu);
-    } else if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+    } else if (s.driver || QGuiApplication::platformName() != QLatin1String("offscreen")) {
         // Sets our loop up if nothing has yet, so that its hook runs while
         // the menu's own loop waits.
         NativeMessage ignored;
         peekMessage(ignored, owner, false);
+        if (s.driver) {
+            QPointer<QMenu> shown = m->qmenu.get();
+            QTimer::singleShot(0, shown, [driver = s.driver, menu, shown] {
+                driver(menu);
+                if (shown && shown->isVisible())
+                    shown->close();
+            });
+        }
         QAction* chosen = m->qmenu->exec(QPoint(x, y));
         if (chosen && tracking.root && tracking.picked == 0)
             findActionID(tracking.root, chosen, tracking.picked);
@@ -523,6 +679,100 @@ void setPopupMenuAnswerer(PopupMenuAnswerer answerer) { state().answerer = std::
 
 NativePoint getLastPopupPoint() { return state().lastPopupPoint; }
 
+void setPopupMenuDriver(PopupMenuDriver driver) { state().driver = std::move(driver); }
+
+bool isMenuShownForTest(MenuHandle menu)
+{
+    NativeMenu* m = find(menu);
+    return m && m->qmenu->isVisible();
+}
+
+bool getMenuItemRect(MenuHandle menu, int32_t position, NativeRect& rect)
+{
+    NativeMenu* m = find(menu);
+    Entry* e = entryAt(m, position);
+    if (!e || !m->qmenu->isVisible())
+        return false;
+    QRect r;
+    if (e->kind == MenuEntryKind::OwnerDraw) {
+        const int cell = cellOf(*m, position);
+        if (cell < 0)
+            return false;
+        r = m->grid->cellRect(static_cast<size_t>(cell));
+        r.moveTopLeft(m->grid->mapToGlobal(r.topLeft()));
+    } else {
+        if (!e->action || !e->action->isVisible())
+            return false;
+        r = m->qmenu->actionGeometry(e->action);
+        r.moveTopLeft(m->qmenu->mapToGlobal(r.topLeft()));
+    }
+    rect = NativeRect { r.left(), r.top(), r.left() + r.width(), r.top() + r.height() };
+    return true;
+}
+
+namespace {
+
+// The widget of the shown pop-up under a screen point: the grid there,
+// else the pop-up itself (which closes on a click outside it).
+QWidget* mouseTarget(NativeMenu& m, QPoint global)
+{
+    if (m.grid && m.grid->isVisible() && m.grid->rect().contains(m.grid->mapFromGlobal(global)))
+        return m.grid;
+    return m.qmenu.get();
+}
+
+void sendMouseTo(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    const QPointF local = target->mapFromGlobal(QPointF(global));
+    QMouseEvent event(type, local, local, QPointF(global), button, held, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+}
+
+bool moveMouseOverMenuForTest(MenuHandle menu, int32_t screenX, int32_t screenY)
+{
+    NativeMenu* m = find(menu);
+    if (!m || !m->qmenu->isVisible())
+        return false;
+    const QPoint global(screenX, screenY);
+    sendMouseTo(mouseTarget(*m, global), QEvent::MouseMove, global, Qt::NoButton, Qt::NoButton);
+    return true;
+}
+
+bool clickMenuForTest(MenuHandle menu, int32_t screenX, int32_t screenY)
+{
+    if (!moveMouseOverMenuForTest(menu, screenX, screenY))
+        return false;
+    const QPoint global(screenX, screenY);
+    NativeMenu* m = find(menu);
+    QPointer<QWidget> target = mouseTarget(*m, global);
+    sendMouseTo(target, QEvent::MouseButtonPress, global, Qt::LeftButton, Qt::LeftButton);
+    // A press outside closes the pop-up; its release goes nowhere.
+    if (target && target->isVisible())
+        sendMouseTo(target, QEvent::MouseButtonRelease, global, Qt::LeftButton, Qt::NoButton);
+    return true;
+}
+
+bool pressMenuKeyForTest(MenuHandle menu, uint32_t virtualKey)
+{
+    NativeMenu* m = find(menu);
+    if (!m || !m->qmenu->isVisible())
+        return false;
+    // Keys go to the pop-up's focus widget, as the desktop hands them.
+    QPointer<QWidget> target = m->qmenu->focusWidget() ? m->qmenu->focusWidget() : m->qmenu.get();
+    quint32 nativeVirtualKey = 0;
+    Qt::KeyboardModifiers extra;
+    const int key = detail::virtualKeyToQtKey(virtualKey, nativeVirtualKey, extra);
+    QKeyEvent press(QEvent::KeyPress, key, extra, 0, nativeVirtualKey, 0);
+    QApplication::sendEvent(target, &press);
+    if (target) {
+        QKeyEvent release(QEvent::KeyRelease, key, extra, 0, nativeVirtualKey, 0);
+        QApplication::sendEvent(target, &release);
+    }
+    return true;
+}
+
 bool openMenuForTest(MenuHandle menu)
 {
     NativeMenu* m = find(menu);
@@ -538,9 +788,12 @@ bool pickMenuItemForTest(MenuHandle menu, int32_t position)
     Entry* e = entryAt(m, position);
     if (!e || !e->enabled || !ownerOf(m))
         return false;
-    if (e->kind != MenuEntryKind::String && e->kind != MenuEntryKind::OwnerDraw)
+    if (e->kind == MenuEntryKind::OwnerDraw)
+        picked(m, e->id);
+    else if (e->kind == MenuEntryKind::String)
+        e->action->trigger();
+    else
         return false;
-    e->action->trigger();
     return true;
 }
 
@@ -562,36 +815,18 @@ bool measureOwnerDrawItem(MenuHandle menu, int32_t position, uint32_t& width, ui
 
 bool drawOwnerDrawItem(MenuHandle menu, int32_t position, bool selected)
 {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    if (!measureOwnerDrawItem(menu, position, width, height))
+    QSize size;
+    if (!measureEntry(menu, position, size))
         return false;
-    NativeMenu* m = find(menu);
-    Entry* e = entryAt(m, position);
-    WindowHandle owner = m ? ownerOf(m) : nullptr;
-    if (!e || !owner)
-        return false;
-    const int32_t w = static_cast<int32_t>(std::clamp<uint32_t>(width, 1, 4096));
-    const int32_t h = static_cast<int32_t>(std::clamp<uint32_t>(height, 1, 4096));
-    std::unique_ptr<DeviceContext> dc = DeviceContext::createMemory();
-    std::unique_ptr<Bitmap> bitmap = Bitmap::createCompatible(w, h);
-    if (!dc || !bitmap)
-        return false;
-    dc->selectBitmap(bitmap.get());
-    MenuDrawRequest request;
-    request.itemID = e->id;
+    QImage picture;
     // A hover is a change of selection; the first picture is a whole draw.
-    request.itemAction = selected ? 2 : 1;
-    request.itemState = selected ? 1 : 0;
-    request.deviceContext = dc.get();
-    request.itemRect = NativeRect { 0, 0, w, h };
-    request.itemData = e->itemData;
-    sendMessage(owner, WM_DRAWITEM, 0, reinterpret_cast<LParam>(&request));
+    if (!drawEntry(menu, position, size, selected ? kDrawSelect : kDrawEntire, selected, picture))
+        return false;
     // The entry may have gone while its owner drew it.
-    e = entryAt(find(menu), position);
-    if (e && e->action)
-        e->action->setIcon(QIcon(QPixmap::fromImage(imageOfBitmap(*bitmap).copy())));
-    dc->selectBitmap(nullptr);
+    NativeMenu* m = find(menu);
+    const int cell = m ? cellOf(*m, position) : -1;
+    if (cell >= 0 && m->grid->cellRect(static_cast<size_t>(cell)).size() == size)
+        m->grid->setPicture(static_cast<size_t>(cell), picture);
     return true;
 }
 

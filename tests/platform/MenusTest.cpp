@@ -18,6 +18,7 @@ protected:
     void TearDown() override
     {
         setPopupMenuAnswerer({});
+        setPopupMenuDriver({});
         for (MenuHandle m : menus_)
             destroyMenu(m);
         WindowFixture::TearDown();
@@ -285,6 +286,200 @@ TEST_F(MenusTest, OwnerDrawnEntriesAskTheirOwner)
     EXPECT_EQ(drawLog.action, 2u); // a selection change, not a whole draw
     EXPECT_TRUE(drawLog.hadDevice);
     destroyWindow(w);
+}
+
+
+// An owner whose entries measure what their item data says (width in the
+// high word, height in the low word) and that notes every draw request.
+struct GridDraw {
+    uintptr_t data;
+    uint32_t action;
+    uint32_t state;
+    NativeRect rect;
+};
+std::vector<GridDraw> gridDraws;
+
+LResult gridOwnerProc(WindowHandle w, uint32_t m, WParam wp, LParam lp)
+{
+    if (m == WM_MEASUREITEM) {
+        auto* r = reinterpret_cast<MenuMeasureRequest*>(lp);
+        r->itemWidth = static_cast<uint32_t>(r->itemData >> 16);
+        r->itemHeight = static_cast<uint32_t>(r->itemData & 0xFFFF);
+        return 1;
+    }
+    if (m == WM_DRAWITEM) {
+        auto* r = reinterpret_cast<MenuDrawRequest*>(lp);
+        gridDraws.push_back({ r->itemData, r->itemAction, r->itemState, r->itemRect });
+        return 1;
+    }
+    return defaultWindowProc(w, m, wp, lp);
+}
+
+// A pop-up of owner-drawn cells, columns x rows, each measuring width x
+// height; the cell in column c and row r has ID 100 + c * rows + r.
+class GridMenuTest : public MenusTest {
+protected:
+    void SetUp() override
+    {
+        MenusTest::SetUp();
+        WindowClassInfo info;
+        info.name = "GridMenuOwnerClass";
+        info.proc = gridOwnerProc;
+        if (!isWindowClassRegistered(info.name))
+            registerWindowClass(info);
+        WindowCreation c;
+        c.className = info.name;
+        c.style = WS_POPUP;
+        c.width = 50;
+        c.height = 50;
+        owner = createWindow(c);
+        gridDraws.clear();
+    }
+    void TearDown() override
+    {
+        destroyWindow(owner);
+        MenusTest::TearDown();
+    }
+    MenuHandle grid(int columns, int rows, uint32_t width, uint32_t height)
+    {
+        MenuHandle m = popup();
+        for (int i = 0; i < columns * rows; ++i)
+            appendMenuOwnerDraw(m, static_cast<uint32_t>(100 + i), (uintptr_t { width } << 16) | height,
+                i > 0 && i % rows == 0);
+        return m;
+    }
+    // The centre of an entry of the shown menu.
+    static std::pair<int32_t, int32_t> centre(MenuHandle m, int32_t position)
+    {
+        NativeRect r;
+        EXPECT_TRUE(getMenuItemRect(m, position, r));
+        return { (r.left + r.right) / 2, (r.top + r.bottom) / 2 };
+    }
+    WindowHandle owner = nullptr;
+};
+
+TEST_F(GridMenuTest, CellsAreLaidOutColumnByColumnAtTheSizeTheyMeasurePlusTheCheckColumn)
+{
+    struct Case {
+        const char* name;
+        int columns, rows;
+        uint32_t measuredWidth, height;
+    };
+    // A 32 x 32 item answers 19 and a 16 x 16 item 3: the cells are whole again.
+    const Case cases[] = { { "basic palette", 4, 4, 32 - kMenuCheckMarkWidth, 32 },
+        { "256 cells", 16, 16, 16 - kMenuCheckMarkWidth, 16 }, { "wide cells", 2, 3, 40, 10 } };
+    for (const Case& c : cases) {
+        MenuHandle m = grid(c.columns, c.rows, c.measuredWidth, c.height);
+        const int32_t w = static_cast<int32_t>(c.measuredWidth) + kMenuCheckMarkWidth;
+        const int32_t h = static_cast<int32_t>(c.height);
+        bool shown = false;
+        setPopupMenuDriver([&](MenuHandle menu) {
+            shown = isMenuShownForTest(menu);
+            NativeRect first;
+            ASSERT_TRUE(getMenuItemRect(menu, 0, first));
+            for (int32_t i = 0; i < c.columns * c.rows; ++i) {
+                NativeRect r;
+                ASSERT_TRUE(getMenuItemRect(menu, i, r)) << c.name << " " << i;
+                const int32_t x = first.left + (i / c.rows) * w;
+                const int32_t y = first.top + (i % c.rows) * h;
+                EXPECT_EQ((std::vector<int32_t> { r.left, r.top, r.right, r.bottom }),
+                    (std::vector<int32_t> { x, y, x + w, y + h }))
+                    << c.name << " " << i;
+            }
+        });
+        gridDraws.clear();
+        EXPECT_EQ(trackPopupMenu(m, owner, 20, 20, true), 0u) << c.name;
+        EXPECT_TRUE(shown) << c.name;
+        EXPECT_FALSE(isMenuShownForTest(m));
+        // Every cell was drawn whole and plain once, at its full size.
+        ASSERT_EQ(gridDraws.size(), static_cast<size_t>(c.columns * c.rows)) << c.name;
+        for (const GridDraw& d : gridDraws) {
+            EXPECT_EQ(d.action, 1u);
+            EXPECT_EQ(d.state, 0u);
+            EXPECT_EQ((std::vector<int32_t> { d.rect.left, d.rect.top, d.rect.right, d.rect.bottom }),
+                (std::vector<int32_t> { 0, 0, w, h }))
+                << c.name;
+        }
+    }
+}
+
+TEST_F(GridMenuTest, TheMouseHighlightsAndPicksACell)
+{
+    MenuHandle m = grid(4, 4, 19, 32);
+    enableMenuItem(m, 5, false);
+    checkMenuItem(m, 6, true);
+    setPopupMenuDriver([&](MenuHandle menu) {
+        gridDraws.clear();
+        auto [x, y] = centre(menu, 6);
+        moveMouseOverMenuForTest(menu, x, y);
+        ASSERT_EQ(gridDraws.size(), 1u);
+        EXPECT_EQ(gridDraws[0].action, 2u);  // a change of selection
+        EXPECT_EQ(gridDraws[0].state, 1u | 8u);  // selected and checked
+        auto [x2, y2] = centre(menu, 9);
+        moveMouseOverMenuForTest(menu, x2, y2);
+        ASSERT_EQ(gridDraws.size(), 3u);
+        EXPECT_EQ(gridDraws[1].state, 8u);  // the first one, deselected
+        EXPECT_EQ(gridDraws[2].state, 1u);
+        // A grey cell does not pick and leaves the pop-up open.
+        auto [gx, gy] = centre(menu, 5);
+        clickMenuForTest(menu, gx, gy);
+        EXPECT_TRUE(isMenuShownForTest(menu));
+        EXPECT_EQ(gridDraws.back().state, 1u | 2u | 4u);
+        clickMenuForTest(menu, x2, y2);
+        EXPECT_FALSE(isMenuShownForTest(menu));
+    });
+    EXPECT_EQ(trackPopupMenu(m, owner, 20, 20, true), 109u);
+
+    // Not answering with the ID posts the pick to the owner.
+    setPopupMenuDriver([&](MenuHandle menu) {
+        auto [x, y] = centre(menu, 0);
+        clickMenuForTest(menu, x, y);
+    });
+    EXPECT_EQ(trackPopupMenu(m, owner, 20, 20, false), 1u);
+    NativeMessage posted;
+    ASSERT_TRUE(peekMessage(posted, owner, true));
+    EXPECT_EQ(posted.message, WM_COMMAND);
+    EXPECT_EQ(posted.wParam, makeWParam(100, 0));
+
+    // A click outside the pop-up dismisses it with nothing picked.
+    setPopupMenuDriver([&](MenuHandle menu) {
+        NativeRect r;
+        getMenuItemRect(menu, 15, r);
+        clickMenuForTest(menu, r.right + 40, r.bottom + 40);
+        EXPECT_FALSE(isMenuShownForTest(menu));
+    });
+    EXPECT_EQ(trackPopupMenu(m, owner, 20, 20, true), 0u);
+}
+
+TEST_F(GridMenuTest, ArrowKeysMoveOverTheGridAndReturnPicks)
+{
+    // 3 columns of 4 cells; the cell in column c and row r is 100 + 4c + r.
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> keys;
+        uint32_t picked;
+    };
+    const Case cases[] = {
+        { "first key selects the first cell", { VK_DOWN, VK_RETURN }, 100 },
+        { "down a column", { VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN }, 102 },
+        { "up from the top wraps to the bottom", { VK_DOWN, VK_UP, VK_RETURN }, 103 },
+        { "down from the bottom wraps to the top", { VK_END, VK_DOWN, VK_RETURN }, 108 },
+        { "across the row", { VK_DOWN, VK_DOWN, VK_RIGHT, VK_RIGHT, VK_RETURN }, 109 },
+        { "left again", { VK_END, VK_LEFT, VK_RETURN }, 107 },
+        { "space picks too", { VK_HOME, VK_RIGHT, VK_SPACE }, 104 },
+        { "right at the last column stays", { VK_END, VK_RIGHT, VK_RETURN }, 111 },
+        { "escape dismisses", { VK_DOWN, VK_ESCAPE }, 0 },
+        { "return with nothing selected", { VK_RETURN }, 0 },
+    };
+    MenuHandle m = grid(3, 4, 20, 12);
+    for (const Case& c : cases) {
+        setPopupMenuDriver([&](MenuHandle menu) {
+            for (uint32_t key : c.keys)
+                if (isMenuShownForTest(menu))
+                    pressMenuKeyForTest(menu, key);
+        });
+        EXPECT_EQ(trackPopupMenu(m, owner, 20, 20, true), c.picked) << c.name;
+    }
 }
 
 }

@@ -5,6 +5,7 @@
 #include "graphics/KGraphicPoint.h"
 #include "graphics/KGraphicRectangle.h"
 #include "platform/GraphicDevice.h"
+#include "platform/Input.h"
 #include "platform/Messages.h"
 #include "support/ErrorRecorder.h"
 #include "ui/KCustomMenu.h"
@@ -236,17 +237,17 @@ TEST_F(CustomMenuTest, AnOwnerDrawnPopupMeasuresAndDrawsItsCells)
     EXPECT_TRUE(manager().doPopupMenu(*menu, *window, KGraphicPoint(10, 10), selected));
     pump();
 
-    // The cell is the item size less the check-mark column.
+    // The answer leaves out the check-mark column, which the platform adds
+    // back: the cell drawn is the whole item size.
     EXPECT_EQ(width, 40u - kMenuCheckWidthWin32);
     EXPECT_EQ(height, 20u);
     const platform::ColorRef red = platform::rgb(255, 0, 0);
     const platform::ColorRef blue = platform::rgb(0, 0, 255);
     ASSERT_EQ(menu->drawn.size(), 2u);
-    const int32_t w = 40 - kMenuCheckWidthWin32;
     const Drawn& hovered = menu->drawn[0];
     EXPECT_EQ(hovered.position, 2);
     EXPECT_EQ((std::vector<int32_t> { hovered.x, hovered.y, hovered.w, hovered.h }),
-        (std::vector<int32_t> { 0, 0, w, 20 }));
+        (std::vector<int32_t> { 0, 0, 40, 20 }));
     EXPECT_TRUE(hovered.highlighted);
     EXPECT_EQ(hovered.topLeft, red);
     EXPECT_EQ(hovered.bottomRight, red);
@@ -291,6 +292,78 @@ TEST_F(CustomMenuTest, ALateRequestForARemovedCellIsNotAnswered)
         window->getNativeWindow(), platform::WM_MEASUREITEM, 0, reinterpret_cast<platform::LParam>(&measure));
     EXPECT_EQ(measure.itemWidth, 40u - kMenuCheckWidthWin32);
     EXPECT_EQ(measure.itemHeight, 20u);
+}
+
+
+// A palette grid shown for real: its cells sit where the grid puts them, at
+// the item size, and a click or the keys pick a cell.
+TEST_F(CustomMenuTest, AShownPaletteIsAGridOfWholeCells)
+{
+    struct Case {
+        const char* name;
+        int16_t side, columns, rows;
+    };
+    const Case cases[] = { { "basic palette", 32, 4, 4 }, { "256-cell palette", 16, 16, 16 } };
+    for (const Case& c : cases) {
+        KPtrOf<PaintingMenu, KMenuPtr> menu(new PaintingMenu());
+        menu->createItems(KGraphicSize(c.side, c.side), c.columns, c.rows);
+        const int32_t n = c.columns * c.rows;
+        platform::setPopupMenuDriver([&](platform::MenuHandle shown) {
+            platform::NativeRect first;
+            ASSERT_TRUE(platform::getMenuItemRect(shown, 0, first));
+            for (int32_t i = 0; i < n; ++i) {
+                platform::NativeRect r;
+                ASSERT_TRUE(platform::getMenuItemRect(shown, i, r));
+                const int32_t x = first.left + i / c.rows * c.side;
+                const int32_t y = first.top + i % c.rows * c.side;
+                EXPECT_EQ((std::vector<int32_t> { r.left, r.top, r.right - r.left, r.bottom - r.top }),
+                    (std::vector<int32_t> { x, y, c.side, c.side }))
+                    << c.name << " cell " << i + 1;
+            }
+            // The last cell of the second column.
+            platform::NativeRect r;
+            platform::getMenuItemRect(shown, 2 * c.rows - 1, r);
+            platform::clickMenuForTest(shown, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        });
+        int32_t selected = 0;
+        EXPECT_TRUE(manager().doPopupMenu(*menu, *window, KGraphicPoint(10, 10), selected)) << c.name;
+        pump();
+        EXPECT_EQ(selected, 2 * c.rows) << c.name;
+        EXPECT_EQ(menu->chosen, 2 * c.rows) << c.name;
+        // Every cell was drawn plain at the item size; the clicked one then highlighted.
+        ASSERT_GE(menu->drawn.size(), static_cast<size_t>(n)) << c.name;
+        for (int32_t i = 0; i < n; ++i) {
+            const Drawn& d = menu->drawn[static_cast<size_t>(i)];
+            EXPECT_EQ((std::vector<int32_t> { d.position, d.w, d.h }), (std::vector<int32_t> { i + 1, c.side, c.side }))
+                << c.name;
+            EXPECT_FALSE(d.highlighted);
+            EXPECT_EQ(d.bottomRight, platform::rgb(0, 0, 255));
+        }
+        EXPECT_TRUE(menu->drawn.back().highlighted) << c.name;
+        EXPECT_EQ(menu->drawn.back().position, 2 * c.rows) << c.name;
+
+        // Down twice and right once: the second column's second cell.
+        menu->chosen = 0;
+        platform::setPopupMenuDriver([](platform::MenuHandle shown) {
+            for (uint32_t key : { platform::VK_DOWN, platform::VK_DOWN, platform::VK_RIGHT, platform::VK_RETURN })
+                platform::pressMenuKeyForTest(shown, key);
+        });
+        EXPECT_TRUE(manager().doPopupMenu(*menu, *window, KGraphicPoint(10, 10), selected)) << c.name;
+        pump();
+        EXPECT_EQ(selected, c.rows + 2) << c.name;
+        EXPECT_EQ(menu->chosen, c.rows + 2) << c.name;
+
+        // Escape: nothing picked.
+        menu->chosen = 0;
+        platform::setPopupMenuDriver([](platform::MenuHandle shown) {
+            platform::pressMenuKeyForTest(shown, platform::VK_DOWN);
+            platform::pressMenuKeyForTest(shown, platform::VK_ESCAPE);
+        });
+        EXPECT_FALSE(manager().doPopupMenu(*menu, *window, KGraphicPoint(10, 10), selected)) << c.name;
+        pump();
+        EXPECT_EQ(menu->chosen, 0) << c.name;
+        platform::setPopupMenuDriver({});
+    }
 }
 
 }

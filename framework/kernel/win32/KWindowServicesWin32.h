@@ -27,7 +27,7 @@ struct NotifyHeaderWin32 {
 };
 
 // The width taken from a custom menu item for the menu's check mark.
-constexpr int32_t kMenuCheckWidthWin32 = 13;
+constexpr int32_t kMenuCheckWidthWin32 = platform::kMenuCheckMarkWidth;
 
 // What the native window layer (procedures, message translation, native
 // event processing) needs of the framework's windows, their manager, the
