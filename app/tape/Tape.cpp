@@ -189,6 +189,7 @@ void Tape::clearSpriteSystem()
 {
     releaseActors();
     spriteSystem.releaseObject();
+    actorLayer.releaseObject();
 }
 
 void Tape::setProject(KThing& Project) { project.setNativePtr(Project); }
@@ -433,6 +434,18 @@ void Tape::releaseActors()
     for (int32_t i = 0; i < held.getSize(); ++i)
         if (auto* a = dynamic_cast<Actor*>(&held.getAt(i)))
             a->detachTimer();
+}
+
+void Tape::removeActorsFromPage()
+{
+    if (actorLayer.hasObject())
+        actorLayer->removeAllSprites();
+    const KBag& held = actors.getObjects();
+    for (int32_t i = 0; i < held.getSize(); ++i)
+        if (auto* a = dynamic_cast<Actor*>(&held.getAt(i))) {
+            a->deactivate();
+            a->detachTimer();
+        }
 }
 
 void Tape::removeAllActors()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "animation/KSpriteLayer.h"
 #include "animation/KSpriteSystem.h"
 #include "app/tape/TapeObject.h"
 #include "core/KBag.h"
@@ -172,6 +173,12 @@ public:
     KNamedBag& getActorList() { return actors; }
     void releaseActors();
     void removeAllActors();
+    // The page's layer where actors show, given by the page view that shows
+    // the tape; a new page empties it and hides every actor.
+    void setActorLayer(KSpriteLayer& Layer) { actorLayer.setObject(Layer); }
+    void clearActorLayer() { actorLayer.releaseObject(); }
+    bool hasActorLayer() const { return actorLayer.hasObject(); }
+    void removeActorsFromPage();
 
     // Refreshes a visible navigation palette after a bookmark came or went;
     // the editor installs it.
@@ -192,6 +199,7 @@ protected:
     TapeObjectPtr currentTapeObject;
     KTimerPtr timer;
     KSpriteSystemPtr spriteSystem;
+    KSpriteLayerPtr actorLayer;
     KNativePtr actor;
     KNativePtr project;
     KSet flags;

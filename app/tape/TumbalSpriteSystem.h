@@ -61,7 +61,12 @@ public:
 
     // The tape whose play receives the mouse; the page view does not show
     // it by itself.
-    void setTape(Tape& T) { tape.setObject(T); }
+    void setTape(Tape& T)
+    {
+        tape.setObject(T);
+        if (spriteLayer.hasObject())
+            T.setActorLayer(spriteLayer.getObject());
+    }
     void clearTape() { tape.releaseObject(); }
     bool hasTape() const { return tape.hasObject(); }
 

@@ -1,6 +1,7 @@
 #include "app/tape/WipeOut.h"
 
 #include "animation/KSpriteSystem.h"
+#include "app/actors/Actor.h"
 #include "app/document/TumbalActions.h"
 #include "app/tape/Tape.h"
 #include "app/tape/TapeMediaFile.h"
@@ -134,13 +135,18 @@ bool WipeOut::page(KSpriteSystemPtr& Out) const
     return true;
 }
 
-// The scene goes with the page: its actors leave it, the tape's list of
-// them stays.
+// The scene goes with the page: its actors leave the page's layer and drop
+// their frame pictures; the tape's list of them stays.
 void WipeOut::clearActors()
 {
     TapePtr tape;
-    if (newPage && getOwnerPtr(tape))
-        tape->releaseActors();
+    if (!newPage || !getOwnerPtr(tape))
+        return;
+    tape->removeActorsFromPage();
+    const KBag& held = tape->getActorList().getObjects();
+    for (int32_t i = 0; i < held.getSize(); ++i)
+        if (auto* a = dynamic_cast<Actor*>(&held.getAt(i)))
+            a->discardImages();
 }
 
 void WipeOut::finish()

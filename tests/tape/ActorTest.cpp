@@ -5,6 +5,7 @@
 #include "app/tape/Stroke.h"
 #include "app/tape/TapeMediaFile.h"
 #include "app/tape/TumbalImage.h"
+#include "app/tape/WipeOut.h"
 #include "core/KStringBag.h"
 #include "core/KDirectory.h"
 #include "graphics/KAlphaImage.h"
@@ -654,4 +655,36 @@ TEST_F(ActorTest, ATapeLettingItsActorsGoStopsThem)
         EXPECT_FALSE(actor->getTimer().hasTarget());
     }
     EXPECT_EQ(KSprite::getLiveCount(), before);
+}
+
+// A transition that starts a new page takes the actors off the page view's
+// layer, hides them and lets their pictures go; the tape keeps its list.
+TEST_F(ActorTest, ANewPageTakesTheActorsOffThePage)
+{
+    for (const bool newPage : { true, false }) {
+        SCOPED_TRACE(newPage ? "new page" : "same page");
+        KSpriteLayerPtr layer(new KSpriteLayer());
+        system->addLayer(*layer);
+        tape->setActorLayer(*layer);
+        ActorPtr actor = actorWith({ sequenceOf("Walk", 2) });
+        tape->getActorList().putNamedObject(KString("Hero"), *actor, true);
+        layer->addSprite(*actor);
+        actor->playSequence(KString("Walk"));
+        ASSERT_TRUE(actor->isActive());
+
+        WipeOutPtr t(new WipeOut());
+        t->setStartsNewPage(newPage);
+        t->setEffect(WipeOut::kCut);
+        tape->insertTapeObject(*t);
+        t->start();
+        EXPECT_EQ(layer->contains(*actor), !newPage);
+        EXPECT_EQ(actor->isActive(), !newPage);
+        EXPECT_EQ(actor->getBuiltSequenceName().getBytes(), newPage ? "" : "Walk");
+        EXPECT_TRUE(tape->getActorList().hasName(KString("Hero")));
+
+        tape->removeAllActors();
+        layer->removeAllSprites();
+        system->removeLayer(*layer);
+        tape->clearActorLayer();
+    }
 }
