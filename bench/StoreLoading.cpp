@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <string>
@@ -101,8 +102,15 @@ void BM_LocalizerDataBaseLoad(benchmark::State& state)
             state.SkipWithError("the database was not written");
     }
     for (auto _ : state) {
-        KLocalizer read;
-        benchmark::DoNotOptimize(read.readDataBase(file));
+        // Only the load is timed: making the empty localiser and freeing the
+        // loaded one are the bench's own work.
+        state.PauseTiming();
+        auto read = std::make_unique<KLocalizer>();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(read->readDataBase(file));
+        state.PauseTiming();
+        read.reset();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * count);
 }

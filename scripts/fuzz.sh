@@ -16,10 +16,14 @@ export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
 # A small quarantine keeps freed pictures from counting against the limit.
 export ASAN_OPTIONS="quarantine_size_mb=32"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
-# The document targets start from the stored document of every class: from
-# nothing they rarely get past the header.
+# The document targets start from the stored document of every class, the
+# picture target from a small picture of each kind (scripts/make-picture-seeds.sh):
+# from nothing they rarely get past the header.
 seeds=()
-case "$target" in DocumentReader*) seeds=("$PWD/tests/data") ;; esac
+case "$target" in
+  DocumentReader*) seeds=("$PWD/tests/data") ;;
+  PictureReader) seeds=("$PWD/tests/data/pictures") ;;
+esac
 # Absolute paths: the application run changes the current folder.
 exec "build-fuzz/fuzz/fuzz_$target" -rss_limit_mb=512 -timeout=5 -max_total_time="${SECONDS_TO_RUN:-600}" \
   -artifact_prefix="$runs/artifacts/" -print_final_stats=1 "$runs/corpus" "${seeds[@]}"
