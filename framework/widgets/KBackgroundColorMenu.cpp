@@ -1,8 +1,6 @@
 #include "widgets/KBackgroundColorMenu.h"
 
 #include "core/KString.h"
-#include "widgets/KColorMenuItem.h"
-#include "widgets/KFormatEvent.h"
 #include "widgets/KToolsLibrary.h"
 
 K_DEFINE_CLASS(KBackgroundColorMenu)
@@ -22,13 +20,5 @@ KBackgroundColorMenu::~KBackgroundColorMenu() = default;
 
 bool KBackgroundColorMenu::doMenuItem(KMenuEvent& event)
 {
-    if (KColorMenu::doMenuItem(event))
-        return true;
-    KColorMenuItem* cell = chosenCell(event);
-    if (!cell)
-        return false;
-    KColorMenuItemPtr hold(*cell);
-    KFormatEvent::sendFormatColor(
-        KString("BackgroundColor"), getColor(), cell->getKind() == KColorMenuItem::InvisibleKind);
-    return false;
+    return KColorMenu::doMenuItem(event) || sendChosenColor(event, "BackgroundColor");
 }

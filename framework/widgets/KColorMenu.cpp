@@ -5,6 +5,7 @@
 #include "ui/KDialogHandler.h"
 #include "ui/KMenuEvent.h"
 #include "widgets/KColorMenuItem.h"
+#include "widgets/KFormatEvent.h"
 
 K_DEFINE_CLASS(KColorMenu)
 
@@ -244,5 +245,15 @@ bool KColorMenu::doMenuItem(KMenuEvent& event)
         return true;
     cell->setColor(chosen);
     selectColor(chosen);
+    return false;
+}
+
+bool KColorMenu::sendChosenColor(KMenuEvent& event, const char* Name)
+{
+    KColorMenuItem* cell = chosenCell(event);
+    if (!cell)
+        return false;
+    KColorMenuItemPtr hold(*cell);
+    KFormatEvent::sendFormatColor(KString(Name), getColor(), cell->getKind() == KColorMenuItem::InvisibleKind);
     return false;
 }

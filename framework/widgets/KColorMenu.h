@@ -55,6 +55,9 @@ protected:
     // The event's item when it is one of this menu's colour cells, else
     // null; the event holds it.
     KColorMenuItem* chosenCell(const KMenuEvent& event) const;
+    // The text-format colour menus' pick: the chosen cell's colour sent as a
+    // format value of that name; false, so the menu event goes on.
+    bool sendChosenColor(KMenuEvent& event, const char* Name);
 
 private:
     void appendCell(const KColor& C, int32_t Kind = 0);

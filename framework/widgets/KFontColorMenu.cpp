@@ -1,8 +1,6 @@
 #include "widgets/KFontColorMenu.h"
 
 #include "core/KString.h"
-#include "widgets/KColorMenuItem.h"
-#include "widgets/KFormatEvent.h"
 #include "widgets/KToolsLibrary.h"
 
 K_DEFINE_CLASS(KFontColorMenu)
@@ -22,13 +20,5 @@ KFontColorMenu::~KFontColorMenu() = default;
 
 bool KFontColorMenu::doMenuItem(KMenuEvent& event)
 {
-    if (KColorMenu::doMenuItem(event))
-        return true;
-    KColorMenuItem* cell = chosenCell(event);
-    if (!cell)
-        return false;
-    KColorMenuItemPtr hold(*cell);
-    KFormatEvent::sendFormatColor(
-        KString("FontColor"), getColor(), cell->getKind() == KColorMenuItem::InvisibleKind);
-    return false;
+    return KColorMenu::doMenuItem(event) || sendChosenColor(event, "FontColor");
 }
