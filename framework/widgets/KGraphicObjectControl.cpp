@@ -62,28 +62,8 @@ void KGraphicObjectControl::draw()
 
     if (!hasNormalObject() && !hasRolloverObject() && !hasPressedObject() && !hasDisabledObject()) {
         KPartDrawnLook::drawEmptyOutline(*this, target, rect);
-    } else {
-        const KGraphicObjectPtr* chosen = nullptr;
-        switch (KPartDrawnLook::wantedPart(*this)) {
-        case KPartDrawnLook::NormalPart:
-            chosen = &normalObject;
-            break;
-        case KPartDrawnLook::RolloverPart:
-            chosen = &rolloverObject;
-            break;
-        case KPartDrawnLook::PressedPart:
-            chosen = &pressedObject;
-            break;
-        case KPartDrawnLook::DisabledPart:
-            chosen = &disabledObject;
-            break;
-        default:
-            break;
-        }
-        if (chosen && !chosen->hasObject())
-            chosen = &normalObject;
-        if (chosen && chosen->hasObject())
-            (*chosen)->draw(target, rect);
+    } else if (const KGraphicObjectPtr* chosen = KPartDrawnLook::chosenPart(*this, normalObject, rolloverObject, pressedObject, disabledObject)) {
+        (*chosen)->draw(target, rect);
     }
 
     KPartDrawnLook::drawDecorations(*this, target, rect, framed);

@@ -90,28 +90,8 @@ void KImageControl::draw()
     if (!hasNormalImage() && !hasRolloverImage() && !hasPressedImage() && !hasDisabledImage()) {
         target.paintRectangle(rect, KColor(kColorWhite));
         target.drawRaisedFrame(rect);
-    } else {
-        const KImagePtr* chosen = nullptr;
-        switch (KPartDrawnLook::wantedPart(*this)) {
-        case KPartDrawnLook::NormalPart:
-            chosen = &normalImage;
-            break;
-        case KPartDrawnLook::RolloverPart:
-            chosen = &rolloverImage;
-            break;
-        case KPartDrawnLook::PressedPart:
-            chosen = &pressedImage;
-            break;
-        case KPartDrawnLook::DisabledPart:
-            chosen = &disabledImage;
-            break;
-        default:
-            break;
-        }
-        if (chosen && !chosen->hasObject())
-            chosen = &normalImage;
-        if (chosen && chosen->hasObject())
-            (*chosen)->draw(target, rect);
+    } else if (const KImagePtr* chosen = KPartDrawnLook::chosenPart(*this, normalImage, rolloverImage, pressedImage, disabledImage)) {
+        (*chosen)->draw(target, rect);
     }
 
     KPartDrawnLook::drawDecorations(*this, target, rect, framed);

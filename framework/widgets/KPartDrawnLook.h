@@ -17,6 +17,34 @@ enum Part : int32_t { None = -1, NormalPart = 0, RolloverPart = 1, PressedPart =
 // state without a look of its own (hidden, or forced into state 3).
 Part wantedPart(const KControl& Control);
 
+// The holder of the part the look asks for, the normal one when that part
+// is empty; null when the look asks for none or nothing is held.
+template <class Holder>
+const Holder* chosenPart(const KControl& Control, const Holder& Normal, const Holder& Rollover,
+    const Holder& Pressed, const Holder& Disabled)
+{
+    const Holder* chosen = nullptr;
+    switch (wantedPart(Control)) {
+    case NormalPart:
+        chosen = &Normal;
+        break;
+    case RolloverPart:
+        chosen = &Rollover;
+        break;
+    case PressedPart:
+        chosen = &Pressed;
+        break;
+    case DisabledPart:
+        chosen = &Disabled;
+        break;
+    default:
+        return nullptr;
+    }
+    if (!chosen->hasObject())
+        chosen = &Normal;
+    return chosen->hasObject() ? chosen : nullptr;
+}
+
 // The colour of the outline by the look: grey when disabled, else blue,
 // yellow or red by state; false when the state has no outline.
 bool outlineColor(const KControl& Control, KColor& Colour);
