@@ -14,7 +14,7 @@
 #include "graphics/KColor.h"
 #include "graphics/KGraphicDevice.h"
 #include "kernel/KApplication.h"
-#include "kernel/KCursorManager.h"
+#include "kernel/KBusyCursor.h"
 #include "kernel/KDocument.h"
 #include "kernel/KNativeOS.h"
 #include "platform/Bitmap.h"
@@ -27,33 +27,7 @@ K_DEFINE_CLASS(Actor)
 
 namespace {
 
-constexpr int32_t kBusyCursor = 1;
 const char* const kEntryName = "Actor";
-
-// Under the busy cursor while it lives, when there is a cursor manager and
-// Wanted says so.
-class BusyCursor {
-public:
-    explicit BusyCursor(bool Wanted = true)
-    {
-        if (!Wanted || !KCursorManager::hasCursorManager())
-            return;
-        KCursorManager& cursors = KCursorManager::getCursorManager();
-        cursors.pushCursor();
-        cursors.setCursor(kBusyCursor);
-        pushed = true;
-    }
-    ~BusyCursor()
-    {
-        if (pushed)
-            KCursorManager::getCursorManager().popCursor();
-    }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    bool pushed = false;
-};
 
 // Names compare byte by byte, letter case included.
 bool sameName(const KString& A, const KString& B) { return A.getBytes() == B.getBytes(); }
@@ -329,7 +303,7 @@ void Actor::renderFrame(Tape& Frame, bool Masked)
 
 void Actor::buildImages()
 {
-    BusyCursor busy(!storyIsPlaying());
+    KBusyCursor busy(!storyIsPlaying());
     stopTimer();
     deactivate();
     clearImages();
@@ -347,7 +321,7 @@ void Actor::buildImages()
 
 void Actor::buildSequenceImages(const KString& SequenceName)
 {
-    BusyCursor busy(!storyIsPlaying());
+    KBusyCursor busy(!storyIsPlaying());
     stopTimer();
     deactivate();
     clearImages();
@@ -585,7 +559,7 @@ void Actor::readFromFile(KFile& F)
 
 bool Actor::save(const KFileReference& File)
 {
-    BusyCursor busy;
+    KBusyCursor busy;
     KDocumentPtr document(new KDocument());
     KFileReferencePtr reference(new KFileReference(File));
     document->setFileReference(*reference);
@@ -601,7 +575,7 @@ bool Actor::save(const KFileReference& File)
 
 bool Actor::load(const KFileReference& File, const KDirectory& Folder, bool& Locate)
 {
-    BusyCursor busy;
+    KBusyCursor busy;
     if (!File.doesExist())
         return false;
     KDocumentPtr document(new KDocument());

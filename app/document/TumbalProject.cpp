@@ -5,7 +5,7 @@
 #include "core/KFile.h"
 #include "core/KVariable.h"
 #include "kernel/KApplication.h"
-#include "kernel/KCursorManager.h"
+#include "kernel/KBusyCursor.h"
 #include "kernel/KDocument.h"
 #include "kernel/KNativeOS.h"
 
@@ -15,30 +15,7 @@ K_DEFINE_CLASS(TumbalProject)
 
 namespace {
 
-constexpr int32_t kBusyCursor = 1;
 constexpr uint32_t kRetryDelay = 1000;
-
-class BusyCursor {
-public:
-    BusyCursor()
-    {
-        if (!KCursorManager::hasCursorManager())
-            return;
-        KCursorManager::getCursorManager().pushCursor();
-        KCursorManager::getCursorManager().setCursor(kBusyCursor);
-        pushed = true;
-    }
-    ~BusyCursor()
-    {
-        if (pushed)
-            KCursorManager::getCursorManager().popCursor();
-    }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    bool pushed = false;
-};
 
 bool isOldVersionDocument(const KFileReference& R)
 {
@@ -132,7 +109,7 @@ bool TumbalProject::save(KFileReference& R)
     const bool wasModified = story.hasFlag(Tape::kModified);
     const bool wasWritten = story.hasFlag(Tape::kWritten);
     {
-        BusyCursor busy;
+        KBusyCursor busy;
         KDocumentPtr document(new KDocument());
         KFileReferencePtr target(new KFileReference(R));
         document->setFileReference(*target);
@@ -168,7 +145,7 @@ bool TumbalProject::convertOldVersion(KFileReference&)
 
 bool TumbalProject::load(KFileReference& R)
 {
-    BusyCursor busy;
+    KBusyCursor busy;
     if (!R.doesExist())
         return false;
     KFileReferencePtr copy(new KFileReference(R));

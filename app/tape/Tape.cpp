@@ -12,7 +12,7 @@
 #include "core/KPath.h"
 #include "core/KStringBag.h"
 #include "core/KVariable.h"
-#include "kernel/KCursorManager.h"
+#include "kernel/KBusyCursor.h"
 #include "platform/Screen.h"
 #include "kernel/KNativeOS.h"
 #include "kernel/KApplication.h"
@@ -25,7 +25,6 @@ Tape::BookmarksChanged Tape::bookmarksChanged = nullptr;
 
 namespace {
 
-constexpr int32_t kBusyCursor = 1;
 
 bool readsAloudBySpeech(const TapeObject& Element)
 {
@@ -36,30 +35,6 @@ bool readsAloudBySpeech(const TapeObject& Element)
 // The classes of the kinds, by type code; 8 has none.
 const char* const kindClasses[] = { nullptr, "WaitObject", "Stroke", "TumbalText", "TumbalSpeech", "TumbalPause",
     "TumbalSound", "WipeOut", nullptr, "TumbalMovie", "TumbalImage", "ActorAction", "ActorMotion" };
-
-// Under the busy cursor while it lives, when there is a cursor manager.
-class BusyCursor {
-public:
-    BusyCursor()
-    {
-        if (!KCursorManager::hasCursorManager())
-            return;
-        KCursorManager& cursors = KCursorManager::getCursorManager();
-        cursors.pushCursor();
-        cursors.setCursor(kBusyCursor);
-        pushed = true;
-    }
-    ~BusyCursor()
-    {
-        if (pushed)
-            KCursorManager::getCursorManager().popCursor();
-    }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    bool pushed = false;
-};
 
 }
 
@@ -341,7 +316,7 @@ bool Tape::locateMediaFiles(const KPath& MediaFolder)
 
 bool Tape::replaceFileReference(const KPath& Old, const KPath& New)
 {
-    BusyCursor busy;
+    KBusyCursor busy;
     bool changed = false;
     for (int32_t i = 0; i < getSize(); ++i)
         changed = getTapeObjectAt(i).replaceFileReference(Old, New) || changed;
@@ -367,7 +342,7 @@ bool Tape::referencesFile(const KString& Name) const
 
 void Tape::copyMediaFiles(const KPath& Source, const KPath& Destination)
 {
-    BusyCursor busy;
+    KBusyCursor busy;
     for (int32_t i = 0; i < getSize(); ++i)
         getTapeObjectAt(i).copyMediaFiles(Source, Destination);
 }

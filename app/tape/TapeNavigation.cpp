@@ -1,12 +1,10 @@
 #include "app/tape/Tape.h"
 #include "app/tape/TapePlayerHost.h"
-#include "kernel/KCursorManager.h"
+#include "kernel/KBusyCursor.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr int32_t kBusyCursor = 1;
 
 // The element kinds of the tool palette, by its index.
 constexpr int32_t kindTypes[] = { TapeObject::kStroke, TapeObject::kText, TapeObject::kSound, TapeObject::kSpeech,
@@ -32,17 +30,11 @@ void Tape::showNewPosition()
     TapePlayerHost* host = TapePlayerHost::get();
     if (host)
         host->endHighlight(false);
-    const bool busy = KCursorManager::hasCursorManager();
-    if (busy) {
-        KCursorManager::getCursorManager().pushCursor();
-        KCursorManager::getCursorManager().setCursor(kBusyCursor);
-    }
+    KBusyCursor busy;
     if (host)
         host->refreshCurrentElement(true);
     else
         redrawCurrentPage();
-    if (busy)
-        KCursorManager::getCursorManager().popCursor();
 }
 
 void Tape::goToPosition(int32_t P)

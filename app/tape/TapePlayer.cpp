@@ -3,14 +3,12 @@
 #include "graphics/KColor.h"
 #include "graphics/KGraphicDevice.h"
 #include "graphics/KImage.h"
-#include "kernel/KCursorManager.h"
+#include "kernel/KBusyCursor.h"
 #include "multimedia/KMediaManager.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr int32_t kBusyCursor = 1;
 
 void stopAllMedia()
 {
@@ -190,27 +188,23 @@ void Tape::redrawCurrentPage()
             first = i;
             break;
         }
-    const bool busy = KCursorManager::hasCursorManager();
-    if (busy) {
-        KCursorManager::getCursorManager().pushCursor();
-        KCursorManager::getCursorManager().setCursor(kBusyCursor);
-    }
-    KSpriteSystemPtr system(spriteSystem);
-    if (system->hasBackground()) {
-        KImage& page = system->getBackground();
-        const KGraphicRectangle all(0, 0, page.getSize().getWidth(), page.getSize().getHeight());
-        page.getGraphicDevice().paintRectangle(all, KColor(kColorBlack));
-        for (int32_t i = first; i < p; ++i) {
-            TapeObjectPtr element(getTapeObjectAt(i));
-            const int32_t type = element->getType();
-            if (element->isEnabled() && type != TapeObject::kActorAction && type != TapeObject::kActorMotion)
-                element->render();
+    {
+        KBusyCursor busy;
+        KSpriteSystemPtr system(spriteSystem);
+        if (system->hasBackground()) {
+            KImage& page = system->getBackground();
+            const KGraphicRectangle all(0, 0, page.getSize().getWidth(), page.getSize().getHeight());
+            page.getGraphicDevice().paintRectangle(all, KColor(kColorBlack));
+            for (int32_t i = first; i < p; ++i) {
+                TapeObjectPtr element(getTapeObjectAt(i));
+                const int32_t type = element->getType();
+                if (element->isEnabled() && type != TapeObject::kActorAction && type != TapeObject::kActorMotion)
+                    element->render();
+            }
+            system->invalidateRectangle(all);
         }
-        system->invalidateRectangle(all);
     }
     rebuildSceneAtPosition();
-    if (busy)
-        KCursorManager::getCursorManager().popCursor();
 }
 
 // No actor kinds are made in this program yet: the scene is only emptied.

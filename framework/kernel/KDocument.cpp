@@ -3,39 +3,13 @@
 #include "core/KClassReader.h"
 #include "core/KError.h"
 #include "core/KFile.h"
-#include "kernel/KCursorManager.h"
+#include "kernel/KBusyCursor.h"
 
 K_DEFINE_CLASS(KDocument)
 
 namespace {
 
 const char* const kNoReference = "KThing& KThingPtr::getObject() const";
-
-// The busy cursor for the time a document's file is open. Until the cursor
-// manager exists it shows nothing; its push, shape 1 and pop go here.
-// The busy cursor while the file is open: push the shape, show shape 1,
-// pop it when done. Without a cursor manager (no application) nothing shows.
-class BusyCursorWhileFileOpen {
-public:
-    BusyCursorWhileFileOpen()
-        : shown(KCursorManager::hasCursorManager())
-    {
-        if (shown) {
-            KCursorManager::getCursorManager().pushCursor();
-            KCursorManager::getCursorManager().setCursor(1);
-        }
-    }
-    ~BusyCursorWhileFileOpen()
-    {
-        if (shown && KCursorManager::hasCursorManager())
-            KCursorManager::getCursorManager().popCursor();
-    }
-    BusyCursorWhileFileOpen(const BusyCursorWhileFileOpen&) = delete;
-    BusyCursorWhileFileOpen& operator=(const BusyCursorWhileFileOpen&) = delete;
-
-private:
-    bool shown;
-};
 
 // What getFileReference hands back after its report, so that a caller
 // that goes on never touches address 0.
@@ -105,7 +79,7 @@ bool KDocument::getFileReference(KFileReferencePtr& Out) const
 
 bool KDocument::save()
 {
-    BusyCursorWhileFileOpen busy;
+    KBusyCursor busy;
     if (!hasFileReference()) {
         reportError(18, kNoReference);
         return false;
@@ -130,7 +104,7 @@ bool KDocument::save()
 
 bool KDocument::load()
 {
-    BusyCursorWhileFileOpen busy;
+    KBusyCursor busy;
     if (!hasFileReference()) {
         reportError(18, kNoReference);
         return false;

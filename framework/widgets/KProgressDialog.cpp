@@ -1,15 +1,9 @@
 #include "widgets/KProgressDialog.h"
 
 #include "kernel/KApplication.h"
-#include "kernel/KCursorManager.h"
+#include "kernel/KBusyCursor.h"
 
 K_DEFINE_CLASS(KProgressDialog)
-
-namespace {
-
-constexpr int32_t kWaitCursor = 1;
-
-}
 
 KProgressDialog::KProgressDialog()
 {
@@ -75,11 +69,7 @@ bool KProgressDialog::runSteps(
     int32_t Steps, const KString& Message, const KString& Detail,
     const std::function<void(int32_t, KProgressDialog&)>& Step)
 {
-    KCursorManager* cursors = KCursorManager::hasCursorManager() ? &KCursorManager::getCursorManager() : nullptr;
-    if (cursors) {
-        cursors->pushCursor();
-        cursors->setCursor(kWaitCursor);
-    }
+    KBusyCursor wait;
     KApplication* app = KApplication::getApplication();
     KProgressDialogPtr dialog(*new KProgressDialog());
     dialog->getMessageText().setText(Message);
@@ -109,7 +99,5 @@ bool KProgressDialog::runSteps(
     if (dialog->isOpen())
         dialog->close();
     dialog.releaseObject();
-    if (cursors)
-        cursors->popCursor();
     return !closedByUser;
 }
