@@ -114,26 +114,14 @@ Actor::Actor(const Actor& Other)
     // The timer gets its target when the copy plays: a target set now would
     // hold a copy that never plays for ever.
     makeFields();
-    for (int32_t i = 0; i < Other.sequences.getSize(); ++i) {
-        KThingPtr copy(Other.sequences.getAt(i).deepCopy());
-        sequences.append(*copy);
-    }
-    bounds = Other.bounds;
-    name = Other.name;
-    pageWidth = Other.pageWidth;
-    pageHeight = Other.pageHeight;
-    adoptFrames();
+    copyContents(Other);
 }
 
 // The timer's target is this actor, so the timer is stopped and let go of
 // before anything else.
 Actor::~Actor()
 {
-    stopTimer();
-    deactivate();
-    clearImages();
-    builtSequenceName.makeEmpty();
-    setCurrentFrame(-1);
+    discardImages();
     timer.releaseObject();
     sequences.removeAll();
 }
@@ -144,6 +132,12 @@ void Actor::copyFrom(const Actor& Other)
         return;
     KSprite::operator=(Other);
     sequences.removeAll();
+    copyContents(Other);
+}
+
+// Deep copies of the other's movements, its bounds, name and page.
+void Actor::copyContents(const Actor& Other)
+{
     for (int32_t i = 0; i < Other.sequences.getSize(); ++i) {
         KThingPtr copy(Other.sequences.getAt(i).deepCopy());
         sequences.append(*copy);

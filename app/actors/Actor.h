@@ -118,6 +118,7 @@ private:
     void clearImages();
     // The frames refer back to this actor, at its page size.
     void adoptFrames();
+    void copyContents(const Actor& Other);
 
     KString name;
     KBag sequences;
