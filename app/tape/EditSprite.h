@@ -1,16 +1,20 @@
 #pragma once
 
 #include "animation/KSprite.h"
+#include "controls/KControl.h"
 #include "graphics/KGraphicObject.h"
 #include "graphics/KGraphicPoint.h"
+#include "graphics/KGraphicSize.h"
 
 class KMouseEvent;
 
 // The frame shown in place of an element being placed on the page: the
 // element's rectangle with grips around it, taking the mouse while its layer
-// is active. Page coordinates throughout. This part takes presses by the
-// grip table and moves the frame; resizing by the grips comes with the
-// element editors that use it.
+// is active. It shows either the element's picture or, for text, a live
+// control placed over it in the window. Drags inside, on the outline or by
+// the top bar move it; the corners and sides resize it within the minimum
+// and the optional maximum, Shift at the press keeping the proportions, and
+// the result snaps to the grid. Page coordinates throughout.
 class EditSprite : public KSprite {
     K_DECLARE_CLASS(EditSprite)
 public:
@@ -35,9 +39,13 @@ public:
     KGraphicRectangle getBounds() override;
     void draw(KGraphicDevice& Device) override;
 
-    virtual void setGraphicObject(KGraphicObject& G) { graphicObject.setObject(G); }
-    virtual void releaseGraphicObject() { graphicObject.releaseObject(); }
+    virtual void setGraphicObject(KGraphicObject& G);
+    virtual void releaseGraphicObject();
+    virtual void setControl(KControl& C);
+    virtual void releaseControl();
     virtual bool containsPoint(const KGraphicPoint& P);
+    // A press answers 4 when it took a grip (the caller captures the
+    // mouse), a drag 1 when it changed the frame.
     virtual int32_t mouseDown(KMouseEvent& Event);
     virtual int32_t mouseDragged(KMouseEvent& Event);
     virtual int32_t mouseMoved(KMouseEvent& Event);
@@ -48,23 +56,54 @@ public:
     void setEditRectangle(const KGraphicRectangle& R);
     const KGraphicRectangle& getEditRectangle() const { return editRectangle; }
     const KGraphicRectangle& getBoundsRectangle() const { return boundsRectangle; }
+    void setMaximumSize(const KGraphicSize& S);
+    void clearMaximumSize() { maximumSizeSet = false; }
+    const KGraphicSize& getMaximumSize() const { return maximumSize; }
+    bool hasMaximumSize() const { return maximumSizeSet; }
+    const KGraphicSize& getMinimumSize() const { return minimumSize; }
     void setMoveWithShift(bool B) { moveWithShift = B; }
+    bool getMoveWithShift() const { return moveWithShift; }
+
     bool hasGraphicObject() const { return graphicObject.hasObject(); }
     KGraphicObject& getGraphicObject() const { return graphicObject.getObject(); }
+    bool getGraphicObject(KGraphicObjectPtr& P) const;
+    bool hasControl() const { return control.hasObject(); }
+    KControl& getControl() const { return control.getObject(); }
+    bool getControl(KControlPtr& P) const;
+
     void setHandleOutset(int16_t V) { handleOutset = V; }
     void setHandleSize(int16_t V) { handleSize = V; }
+    // 1 and below: no snapping.
+    void setGridStep(int16_t V) { gridStep = V; }
+    int16_t getGridStep() const { return gridStep; }
     int16_t getCurrentHandle() const { return currentHandle; }
+    // A drag cut short (the frame was switched off): later drags change
+    // nothing until the next press is taken.
+    void cancelDrag() { currentHandle = kNoHandle; }
 
     int16_t hitTest(const KGraphicPoint& P) const;
 
 private:
+    // The edit rectangle where the control sits in the window.
+    KGraphicRectangle controlFrame() const;
+    // The live text of the control as a picture, for the drag.
+    void takeTextPicture();
+    void changed() { getSpriteFlags().set(ChangedFlag); }
+
     KGraphicObjectPtr graphicObject;
+    KControlPtr control;
+    KGraphicSize maximumSize { 320, 240 };
+    bool maximumSizeSet = false;
+    KGraphicSize minimumSize { 31, 1 };
     KGraphicRectangle startRectangle;
     KGraphicRectangle editRectangle { 10, 10, 100, 100 };
     int16_t currentHandle = kNoHandle;
     int16_t handleOutset = 10;
     int16_t handleSize = 10;
+    int16_t gridStep = 1;
+    bool keepProportions = false;
     bool moveWithShift = true;
+    float proportion = 0.0f;
     KGraphicPoint startPoint;
     KGraphicRectangle boundsRectangle { 0, 0, 640, 480 };
 };

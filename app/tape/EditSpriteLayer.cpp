@@ -28,13 +28,18 @@ void EditSpriteLayer::deactivate()
     if (!active)
         return;
     editSprite->hide();
+    editSprite->cancelDrag();
     editSprite->releaseGraphicObject();
+    editSprite->releaseControl();
     active = false;
 }
 
 bool EditSpriteLayer::containsPoint(const KGraphicPoint& P) { return active && editSprite->containsPoint(P); }
 
-KGraphicRectangle EditSpriteLayer::getBounds() { return editSprite->getBounds(); }
+KGraphicRectangle EditSpriteLayer::getBounds()
+{
+    return editSprite.hasObject() ? editSprite->getBounds() : KGraphicRectangle();
+}
 
 int32_t EditSpriteLayer::mouseDown(KMouseEvent& Event) { return active ? editSprite->mouseDown(Event) : 0; }
 

@@ -7,7 +7,7 @@ class KMouseEvent;
 
 // The layer of the one edit frame: switched on, it shows the frame and
 // passes it the mouse; switched off, it hides the frame, lets go of its
-// picture and takes no mouse at all.
+// picture and its control and takes no mouse at all.
 class EditSpriteLayer : public KSpriteLayer {
     K_DECLARE_CLASS(EditSpriteLayer)
 public:
@@ -27,6 +27,11 @@ public:
     void setEditRectangle(const KGraphicRectangle& R) { editSprite->setEditRectangle(R); }
     KGraphicRectangle getEditRectangle() const { return editSprite->getEditRectangle(); }
     void setGraphicObject(KGraphicObject& G) { editSprite->setGraphicObject(G); }
+    void setControl(KControl& C) { editSprite->setControl(C); }
+    void setMaximumSize(const KGraphicSize& S) { editSprite->setMaximumSize(S); }
+    void clearMaximumSize() { editSprite->clearMaximumSize(); }
+    KGraphicSize getMaximumSize() const { return editSprite->getMaximumSize(); }
+    bool hasMaximumSize() const { return editSprite->hasMaximumSize(); }
     void setMoveWithShift(bool B) { editSprite->setMoveWithShift(B); }
     EditSprite& getEditSprite() const { return editSprite.getObject(); }
 

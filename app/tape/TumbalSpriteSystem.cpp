@@ -1,5 +1,6 @@
 #include "app/tape/TumbalSpriteSystem.h"
 
+#include "controls/KControl.h"
 #include "core/KBag.h"
 #include "kernel/KCursorManager.h"
 #include "kernel/KMouseEvent.h"
@@ -147,9 +148,27 @@ void TumbalSpriteSystem::beginEdit(const KGraphicRectangle& R, KGraphicObject& P
 {
     EditSprite& frame = editLayer->getEditSprite();
     frame.setEditRectangle(R);
+    // A second begin replaces the content: a control shown before goes,
+    // and the clock it had paused runs again.
+    if (frame.hasControl()) {
+        frame.releaseControl();
+        spriteSystem->resume();
+    }
     frame.setGraphicObject(Picture);
     editLayer->setActive(true);
     spriteSystem->redrawAll();
+}
+
+void TumbalSpriteSystem::beginEdit(const KGraphicRectangle& R, KControl& Control)
+{
+    EditSprite& frame = editLayer->getEditSprite();
+    frame.setEditRectangle(R);
+    frame.releaseGraphicObject();
+    frame.setControl(Control);
+    editLayer->setActive(true);
+    spriteSystem->pause();
+    spriteSystem->redrawAll();
+    Control.invalidate();
 }
 
 KGraphicRectangle& TumbalSpriteSystem::endEdit(KGraphicRectangle& Out)

@@ -73,9 +73,16 @@ public:
     // Editing on the page: the frame on R showing Picture, until endEdit,
     // which answers the rectangle the user left.
     void beginEdit(const KGraphicRectangle& R, KGraphicObject& Picture);
+    // Text: the live Control sits over the frame in the window; the clock
+    // pauses so that nothing is composited over it while the user types.
+    void beginEdit(const KGraphicRectangle& R, KControl& Control);
     KGraphicRectangle& endEdit(KGraphicRectangle& Out);
     bool isEditing() const { return editLayer->isActive(); }
     void setEditMoveWithShift(bool B) { editLayer->setMoveWithShift(B); }
+    void setEditMaximumSize(const KGraphicSize& S) { editLayer->setMaximumSize(S); }
+    KGraphicSize getEditMaximumSize() const { return editLayer->getMaximumSize(); }
+    bool hasEditMaximumSize() const { return editLayer->hasMaximumSize(); }
+    void clearEditMaximumSize() { editLayer->clearMaximumSize(); }
 
     void setBackground() { spriteSystem->setBackground(); }
     void setBackground(KImage& Img) { spriteSystem->setBackground(Img); }
