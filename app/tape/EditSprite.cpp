@@ -18,10 +18,14 @@ K_DEFINE_CLASS(EditSprite)
 
 namespace {
 
+// Coordinates are 16-bit: a value past the range stops at its end instead
+// of wrapping round to the other side of the page.
+int16_t to16(int64_t V) { return static_cast<int16_t>(std::clamp<int64_t>(V, INT16_MIN, INT16_MAX)); }
+
 KGraphicPoint pointOf(const KMouseEvent& Event)
 {
     const KWidePoint& p = Event.getPosition();
-    return KGraphicPoint(static_cast<int16_t>(p.getX()), static_cast<int16_t>(p.getY()));
+    return KGraphicPoint(to16(p.getX()), to16(p.getY()));
 }
 
 KGraphicRectangle enlarged(const KGraphicRectangle& R, int16_t By)
@@ -30,10 +34,6 @@ KGraphicRectangle enlarged(const KGraphicRectangle& R, int16_t By)
     e.outset(By, By);
     return e;
 }
-
-// Coordinates are 16-bit: a value past the range stops at its end instead
-// of wrapping round to the other side of the page.
-int16_t to16(int64_t V) { return static_cast<int16_t>(std::clamp<int64_t>(V, INT16_MIN, INT16_MAX)); }
 
 // Products and quotients with the proportion: truncated toward zero.
 int32_t truncated(double V)
@@ -446,6 +446,10 @@ int32_t EditSprite::mouseDragged(KMouseEvent& Event)
             widthTo(maximumSize.getWidth());
         if (limited && h > maximumSize.getHeight())
             heightTo(maximumSize.getHeight());
+        if (w > INT16_MAX)
+            widthTo(INT16_MAX);
+        if (h > INT16_MAX)
+            heightTo(INT16_MAX);
     }
 
     // 3. The grid. A size the snap would take below the minimum keeps its
