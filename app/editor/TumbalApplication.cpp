@@ -90,13 +90,6 @@ void TumbalApplication::alertNoSpeech() { knsNotYetImplemented("void TumbalAppli
 void TumbalApplication::alertNoQuickTime() { knsNotYetImplemented("void TumbalApplication::alertNoQuickTime()"); }
 void TumbalApplication::alertOutOfMemory() { knsNotYetImplemented("void TumbalApplication::alertOutOfMemory()"); }
 
-void TumbalApplication::setEditingWindowMode(int32_t Mode) { editingWindowMode = Mode; }
-void TumbalApplication::applyEditingWindowMode() { knsNotYetImplemented("void TumbalApplication::applyEditingWindowMode()"); }
-void TumbalApplication::layoutWindows(int32_t) { knsNotYetImplemented("void TumbalApplication::layoutWindows(long)"); }
-void TumbalApplication::keepWindowsOnScreen() { knsNotYetImplemented("void TumbalApplication::keepWindowsOnScreen()"); }
-void TumbalApplication::hideMenuBar() { knsNotYetImplemented("void TumbalApplication::hideMenuBar()"); }
-void TumbalApplication::showMenuBar() { knsNotYetImplemented("void TumbalApplication::showMenuBar()"); }
-
 void TumbalApplication::setChildMode(bool B) { childMode = B; }
 void TumbalApplication::setAllowDuplicatedActors(bool B) { allowDuplicatedActors = B; }
 void TumbalApplication::setAutoEdit(bool B) { autoEdit = B; }

@@ -12,6 +12,7 @@
 #include "controls/KEditFieldControl.h"
 #include "core/KFileReference.h"
 #include "graphics/KAlphaImage.h"
+#include "graphics/KColor.h"
 #include "graphics/KImage.h"
 #include "kernel/KTimer.h"
 #include "ui/KWindow.h"
@@ -112,7 +113,7 @@ public:
     void setUpPage();
     void resetModes();
     void resetForNewTape();
-    void enterPlayMode();
+    void enterPlayMode() override;
     void leavePlayMode();
     void restartCursorTimer();
 
@@ -127,13 +128,28 @@ public:
     void updateMenus() override;
     void endPlay() override;
 
-    // Mouse input and strokes.
+    // Mouse input and strokes. P is a page point; a Ctrl bit (2) in the
+    // modifiers of beginStroke draws with the one-pixel pen.
     void rebuildBrushSprite();
     void showBrushCursor();
     void hideBrushCursor();
     void beginStroke(const KGraphicPoint& P, int32_t Modifiers);
     void continueStroke(const KGraphicPoint& P, int32_t Modifiers);
     void endStroke(const KGraphicPoint& P, int32_t Modifiers);
+    // Motion recording of an actor; the motion element is not built yet.
+    void doProcessMouseDown(Actor& A, const KGraphicPoint& P);
+    // The page point of a position in window coordinates.
+    KGraphicPoint toPagePoint(const KWidePoint& WindowPoint) const;
+    int16_t getPointSpacing() const { return pointSpacing; }
+    bool isThinPen() const { return thinPen; }
+    int16_t getSavedBrushSize() const { return savedBrushSize; }
+    bool isHighlightActive() const { return highlightActive; }
+    bool isIndicatorShown() const { return indicatorShown; }
+    bool hasSavedPage() const { return savedPage.hasObject(); }
+    KImage& getSavedPage() const { return savedPage.getObject(); }
+    KTimer* getBlinkTimer() const { return blinkTimer.getObjectPointer(); }
+    KTimer* getHighlightTimer() const { return highlightTimer.getObjectPointer(); }
+    KTimer* getCursorTimer() const { return cursorTimer.getObjectPointer(); }
 
     // The in-place editors (their openers are a later issue's): closes the
     // one open and sets the edit state 0.
@@ -145,6 +161,26 @@ public:
     void endClipboardPlacement(bool Place);
 
 private:
+    // The command library's hook when another project became current.
+    static void projectShown();
+    void showProject();
+    void linkTape();
+    void unlinkPage();
+    bool tapeStopped() const;
+    int16_t brushSize() const;
+    KColor brushColor() const;
+    KImage* pageImage() const;
+    void redrawSprites();
+    void placeBrushSprite(const KGraphicPoint& Corner);
+    bool modalDialogOpen() const;
+    // Straight-line mode: the axis is chosen once the drag left the 4-pixel
+    // square around the start; false while it is still inside.
+    bool constrain(const KGraphicPoint& P, KGraphicPoint& Q);
+    // True when the press hits the current element; its in-place editor
+    // would open there.
+    bool pressHitsCurrentElement(const KGraphicPoint& P) const;
+    void clearClipboardUndo();
+
     static inline KWindowPtr singleton;
 
     int32_t currentFrame = 0;
