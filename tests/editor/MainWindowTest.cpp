@@ -93,6 +93,12 @@ TEST_F(MainWindowTest, TheStartGivesTheWindowItsFrameTimersAndPage)
     }
     EXPECT_TRUE(overlay.contains(w.getBrushSprite()));
     EXPECT_TRUE(w.getBrushSprite().isVisible());
+    // The built-in pictures: a clock and a mouse, two bars, and the
+    // question mark for pictures that cannot be shown.
+    EXPECT_EQ(w.getWaitSprite().getSize(), KGraphicSize(64, 64));
+    EXPECT_EQ(w.getPauseSprite().getSize(), KGraphicSize(64, 64));
+    EXPECT_EQ(w.getMissingImage().getSize(), KGraphicSize(64, 48));
+    EXPECT_TRUE(static_cast<KAlphaImage&>(w.getWaitSprite().getImages().getAt(0)).hasMaskImage());
     EXPECT_EQ(w.getWaitSprite().getPosition().getX(), 704.0f);
     EXPECT_EQ(w.getWaitSprite().getPosition().getY(), 16.0f);
     EXPECT_EQ(w.getBrushSprite().getSize(), KGraphicSize(32, 32));
