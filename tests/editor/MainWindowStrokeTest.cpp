@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "kernel/KCursorManager.h"
+#include "kernel/KMouseEvent.h"
 
 using namespace mainwindowtest;
 namespace syn = platform::synthetic;
@@ -245,4 +246,80 @@ TEST_F(MainWindowStrokeTest, NothingIsDrawnWhileTheTapePlays)
     drag({ { 300, 300 }, { 340, 300 } });
     EXPECT_EQ(tape().getSize(), 1);
     tape().stop();
+}
+
+namespace {
+
+KMouseEventPtr mouseAt(int16_t X, int16_t Y, bool Held, uint32_t Modifiers = 0)
+{
+    KMouseEventPtr e(new KMouseEvent());
+    e->setPosition(KWidePoint(X, Y));
+    e->setButtonDown(Held);
+    e->getModifiers().setFlags(Modifiers);
+    return e;
+}
+
+}
+
+// In the full-screen layout a move with the button up ends the drag: the
+// release may have happened where the window never heard of it.
+TEST_F(MainWindowStrokeTest, AButtonUpMoveInFullScreenEndsTheStroke)
+{
+    useBrush(8, KColor(kColorRed));
+    app().fullScreenLayout = true;
+    EXPECT_EQ(window().doMouseDown(*mouseAt(100, 100, true)), 4);
+    EXPECT_EQ(window().doMouseMoved(*mouseAt(130, 100, true)), 1);
+    EXPECT_TRUE(window().hasCurrentStroke());
+    EXPECT_EQ(window().doMouseMoved(*mouseAt(140, 100, false)), 0);
+    EXPECT_FALSE(window().hasCurrentStroke());
+    EXPECT_EQ(pointsOf(onlyStroke()), (std::vector<Point> { { 100, 100 }, { 130, 100 }, { 140, 100 } }));
+
+    // In the window layout the same move only moves the brush.
+    app().fullScreenLayout = false;
+    window().doMouseDown(*mouseAt(200, 200, true));
+    EXPECT_EQ(window().doMouseMoved(*mouseAt(210, 200, false)), 1);
+    EXPECT_TRUE(window().hasCurrentStroke());
+    window().doMouseUp(*mouseAt(210, 200, false));
+    EXPECT_EQ(tape().getSize(), 2);
+}
+
+// A Shift-press on an actor would record its motion; that element is not
+// in the editor yet, which says so, and nothing is drawn.
+TEST_F(MainWindowStrokeTest, AShiftPressOnAnActorDrawsNothing)
+{
+    // An actor standing on the page at (300, 200), 40 x 40.
+    class PlacedActor : public Actor {
+    public:
+        KGraphicRectangle getBounds() override { return KGraphicRectangle(300, 200, 40, 40); }
+    };
+    ActorPtr actor(new PlacedActor());
+    window().getSpriteSystem().getSpriteLayer().addSprite(*actor);
+    MessageBoxAnswerer boxes;
+    EXPECT_EQ(window().doMouseDown(*mouseAt(310, 210, true, 1)), 1);
+    window().doMouseUp(*mouseAt(310, 210, false, 1));
+    EXPECT_EQ(tape().getSize(), 0);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "ActorMotion");
+    // Without Shift the press over the actor draws.
+    drag({ { 310, 210 }, { 330, 210 } });
+    EXPECT_EQ(tape().getSize(), 1);
+    window().getSpriteSystem().getSpriteLayer().removeSprite(*actor);
+}
+
+// The brush leaves with the mouse and comes back with it.
+TEST_F(MainWindowStrokeTest, TheBrushCursorLeavesAndComesBackWithTheMouse)
+{
+    useBrush(10, KColor(kColorRed));
+    window().rebuildBrushSprite();
+    window().doMouseEntered(*mouseAt(50, 50, false));
+    EXPECT_TRUE(window().getBrushSprite().isVisible());
+    EXPECT_EQ(window().doMouseExited(*mouseAt(-5, 50, false)), 1);
+    EXPECT_FALSE(window().getBrushSprite().isVisible());
+    EXPECT_EQ(window().doMouseEntered(*mouseAt(50, 50, false)), 1);
+    EXPECT_TRUE(window().getBrushSprite().isVisible());
+    // An open editor keeps it where it is.
+    window().setEditState(TumbalWindow::EditingText);
+    window().doMouseExited(*mouseAt(-5, 50, false));
+    EXPECT_TRUE(window().getBrushSprite().isVisible());
+    window().setEditState(TumbalWindow::NotEditing);
 }
