@@ -279,6 +279,18 @@ TEST_F(MainWindowTest, TheHighlightIsDrawnAndTakenBack)
     EXPECT_FALSE(w.getHighlightTimer()->isRunning());
     EXPECT_EQ(pixel(90, 66), before);
 
+    // A move of the tape's position ends it through the window, which
+    // redraws the page of the new position.
+    w.highlightCurrentElement();
+    ASSERT_TRUE(w.isHighlightActive());
+    tape().goToPosition(0);
+    EXPECT_FALSE(w.isHighlightActive());
+    EXPECT_FALSE(w.getHighlightTimer()->isRunning());
+    EXPECT_NE(pixel(90, 60), 0xFF0000u);
+    EXPECT_NE(pixel(90, 66), 0xFFFFFFu);
+    tape().goToPosition(1);
+    EXPECT_EQ(pixel(90, 60), 0xFF0000u);
+
     // Play mode ends a highlight without restoring the page.
     w.highlightCurrentElement();
     w.enterPlayMode();
