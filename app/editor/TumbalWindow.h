@@ -111,6 +111,11 @@ public:
 
     void updateTitle();
     void setUpPage();
+    // The current project in the window: its tape, a fresh mode, its title
+    // and the editing layout. The command library calls it when another
+    // project became current; the start-up calls it after opening the
+    // document of the command line.
+    void showProject();
     void resetModes();
     void resetForNewTape();
     void enterPlayMode() override;
@@ -163,7 +168,6 @@ public:
 private:
     // The command library's hook when another project became current.
     static void projectShown();
-    void showProject();
     void linkTape();
     void unlinkPage();
     bool tapeStopped() const;

@@ -375,3 +375,29 @@ TEST_F(MainWindowTest, TheBrushCursorFollowsThePalette)
     w.showBrushCursor();
     EXPECT_TRUE(w.getBrushSprite().isVisible());
 }
+
+// A saved project opened again shows its strokes on the page.
+TEST_F(MainWindowTest, AnOpenedProjectIsDrawnOnThePage)
+{
+    platform::setScreenSizeForTest(1024, 768);
+    ASSERT_TRUE(newProject("Strokes", 640, 480));
+    useBrush(8, KColor(kColorRed));
+    drawOneStroke();
+    TumbalActions& actions = TumbalActions::getActions();
+    ASSERT_TRUE(actions.saveProject());
+    KFileReferencePtr file(new KFileReference(actions.getProject().getFileReference()));
+    Tape* before = &tape();
+
+    // Another project in between leaves the page empty.
+    ASSERT_TRUE(newProject("Empty", 640, 480));
+    EXPECT_NE(pixel(90, 60), 0xFF0000u);
+
+    ASSERT_TRUE(actions.openProject(*file));
+    window().showProject();
+    EXPECT_NE(&tape(), before);
+    EXPECT_EQ(&tape(), &TumbalWindow::getProjectTape());
+    EXPECT_EQ(tape().getSize(), 1);
+    EXPECT_EQ(text(window().getTitle()), "Strokes");
+    EXPECT_EQ(pixel(90, 60), 0xFF0000u);
+    EXPECT_NE(pixel(90, 80), 0xFF0000u);
+}
