@@ -4,6 +4,7 @@
 #include "kernel/KCursorManager.h"
 #include "kernel/KMouseEvent.h"
 #include "support/ErrorRecorder.h"
+#include "ui/KWindowEvent.h"
 
 #include <filesystem>
 #include <unistd.h>
@@ -400,4 +401,32 @@ TEST_F(MainWindowTest, AnOpenedProjectIsDrawnOnThePage)
     EXPECT_EQ(text(window().getTitle()), "Strokes");
     EXPECT_EQ(pixel(90, 60), 0xFF0000u);
     EXPECT_NE(pixel(90, 80), 0xFF0000u);
+}
+
+// Where the page does not start at the window's corner the window is first
+// filled with the dialog face colour; the page is drawn over it.
+TEST_F(MainWindowTest, TheUpdateFillsAroundAPageAwayFromTheCorner)
+{
+    TumbalWindow& w = window();
+    KSpriteSystem& system = w.getSpriteSystem().getSpriteSystem();
+    system.setSceneRectangle(KGraphicRectangle(0, 0, 400, 300));
+    page().getGraphicDevice().paintRectangle(KGraphicRectangle(0, 0, 400, 300), KColor(kColorRed));
+    system.setRectangle(KGraphicRectangle(100, 50, 400, 300));
+    KWindowEventPtr update(new KWindowEvent(KWindowEvent::Update, w));
+    EXPECT_FALSE(w.doUpdate(*update));
+    auto windowPixel = [&](int16_t X, int16_t Y) {
+        uint16_t r = 0, g = 0, b = 0;
+        w.getPixel(X, Y).getRGB(r, g, b);
+        return (uint32_t(r >> 8) << 16) | (uint32_t(g >> 8) << 8) | uint32_t(b >> 8);
+    };
+    uint16_t r = 0, g = 0, b = 0;
+    KColor(kColorDialogFace).getRGB(r, g, b);
+    const uint32_t face = (uint32_t(r >> 8) << 16) | (uint32_t(g >> 8) << 8) | uint32_t(b >> 8);
+    EXPECT_EQ(windowPixel(10, 10), face);
+    EXPECT_EQ(windowPixel(600, 500), face);
+    EXPECT_EQ(windowPixel(150, 100), 0xFF0000u);
+    // A hidden window is not drawn.
+    w.show(false);
+    EXPECT_FALSE(w.doUpdate(*update));
+    w.show(true);
 }
