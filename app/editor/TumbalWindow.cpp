@@ -253,6 +253,18 @@ void TumbalWindow::updateTitle()
 void TumbalWindow::setUpPage()
 {
     setTitle(KApplication::translate("Tessuma"));
+    // A page set up before gives its sprites back first.
+    if (hasSpriteSystem()) {
+        KSpriteLayer& old = getSpriteSystem().getToolSpriteLayer();
+        for (KSprite* sprite : { &getPauseSprite(), &getWaitSprite() })
+            if (old.contains(*sprite))
+                old.removeSprite(*sprite);
+        if (hasBrushSprite() && old.contains(getBrushSprite()))
+            old.removeSprite(getBrushSprite());
+        resetBrushSprite();
+        resetBrushImage();
+        unlinkPage();
+    }
     TumbalSpriteSystemPtr view(new TumbalSpriteSystem());
     setSpriteSystem(*view);
     addLayer(*view);

@@ -430,3 +430,21 @@ TEST_F(MainWindowTest, TheUpdateFillsAroundAPageAwayFromTheCorner)
     EXPECT_FALSE(w.doUpdate(*update));
     w.show(true);
 }
+
+// A second set-up replaces the page and keeps drawing on the new one.
+TEST_F(MainWindowTest, ASecondSetUpReplacesThePage)
+{
+    TumbalWindow& w = window();
+    TumbalSpriteSystemPtr first(w.getSpriteSystem());
+    w.setUpPage();
+    EXPECT_NE(&w.getSpriteSystem(), first.getObjectPointer());
+    EXPECT_FALSE(w.containsLayer(*first));
+    EXPECT_FALSE(first->getSpriteSystem().hasDevice());
+    EXPECT_TRUE(w.getSpriteSystem().getToolSpriteLayer().contains(w.getWaitSprite()));
+    EXPECT_TRUE(w.getSpriteSystem().getToolSpriteLayer().contains(w.getBrushSprite()));
+    EXPECT_EQ(TapePlayerHost::get(), static_cast<TapePlayerHost*>(&w));
+    useBrush(8, KColor(kColorRed));
+    drawOneStroke();
+    EXPECT_EQ(tape().getSize(), 1);
+    EXPECT_EQ(pixel(90, 60), 0xFF0000u);
+}
