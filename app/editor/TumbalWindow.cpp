@@ -356,8 +356,12 @@ void TumbalWindow::resetForNewTape()
 
 // --- play mode --------------------------------------------------------------
 
+// The play command of the command library cannot reach the window, so the
+// brush cursor it would hide before the start is hidden here.
 void TumbalWindow::enterPlayMode()
 {
+    closeEditors();
+    hideBrushCursor();
     endHighlight(false);
     if (cursorTimer.hasObject()) {
         cursorTimer->stop();

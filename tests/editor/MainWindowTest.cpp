@@ -232,6 +232,7 @@ TEST_F(MainWindowTest, PlayingHidesTheMouseCursorUntilItMoves)
     ASSERT_TRUE(tape().isPlaying());
     EXPECT_EQ(w.getWindowMode(), TumbalWindow::Playing);
     EXPECT_TRUE(w.getCursorTimer()->isRunning());
+    EXPECT_FALSE(w.getBrushSprite().isVisible());
 
     KCursorManager& cursor = KCursorManager::getCursorManager();
     w.handleTimer(*w.getCursorTimer());
@@ -245,6 +246,7 @@ TEST_F(MainWindowTest, PlayingHidesTheMouseCursorUntilItMoves)
     // Out of play mode the timer leaves the cursor alone.
     w.endPlay();
     EXPECT_EQ(w.getWindowMode(), TumbalWindow::StoryEditing);
+    EXPECT_TRUE(w.getBrushSprite().isVisible());
     EXPECT_FALSE(tape().isPlaying());
     EXPECT_FALSE(w.getCursorTimer()->isRunning());
     w.handleTimer(*w.getCursorTimer());
