@@ -90,7 +90,8 @@ std::vector<double> drag(TumbalWindow& Window, bool WithRepair)
         press->setButtonDown(true);
         if (const int32_t r = Window.doMouseDown(*press); r != 4) {
             const KGraphicRectangle& shown = system.getRectangle();
-            std::fprintf(stderr, "press answered %d; page at %d,%d %dx%d\n", r, shown.getX(), shown.getY(), shown.getWidth(), shown.getHeight());
+            std::fprintf(stderr, "press answered %d; page at %d,%d %dx%d\n", r, shown.getX(), shown.getY(),
+                shown.getWidth(), shown.getHeight());
             std::abort();
         }
         for (int m = 1; m <= kMoves; ++m) {
@@ -134,7 +135,8 @@ void run(TumbalWindow& Window)
     const double copy = memcpyPage(page);
     const Figures alone = figuresOf(drag(Window, false));
     const Figures repaired = figuresOf(drag(Window, true));
-    std::printf("one full-page memcpy (%d x %d x 4 bytes): %.4f ms\n", page.getWidth(), page.getHeight(), copy);
+    std::printf(
+        "one full-page memcpy (%d x %d x 4 bytes): %.4f ms\n", page.getWidth(), page.getHeight(), copy);
     std::printf("one move of a %d-move drag, 16-pixel brush, %d drags: median %.4f ms (%.2f memcpys), 99th "
                 "percentile %.4f ms (%.2f), worst %.4f ms (%.2f); target below one memcpy\n",
         kMoves, kDrags, alone.median, alone.median / copy, alone.p99, alone.p99 / copy, alone.worst,
@@ -157,7 +159,9 @@ int main()
     auto* application = new BenchApplication();
     TumbalWindow::registerClass("TumbalWindow", KWindow::getStaticClass(), 1);
     application->onStartUp = [application] {
-        if (auto* window = application->hasMainWindow() ? dynamic_cast<TumbalWindow*>(&application->getMainWindow()) : nullptr)
+        if (auto* window = application->hasMainWindow()
+                ? dynamic_cast<TumbalWindow*>(&application->getMainWindow())
+                : nullptr)
             run(*window);
         else
             std::printf("no main window\n");

@@ -22,8 +22,8 @@ constexpr int32_t kFallbackDepth = 16;
 
 KGraphicRectangle screenRectangle()
 {
-    return KGraphicRectangle(
-        0, 0, static_cast<int16_t>(platform::getScreenWidth()), static_cast<int16_t>(platform::getScreenHeight()));
+    return KGraphicRectangle(0, 0, static_cast<int16_t>(platform::getScreenWidth()),
+        static_cast<int16_t>(platform::getScreenHeight()));
 }
 
 bool projectPage(KGraphicSize& Out)
@@ -99,7 +99,8 @@ void TumbalApplication::applyEditingWindowMode()
         restoreDisplayMode(*this);
         {
             const KGraphicRectangle now = screenRectangle();
-            layoutWindows(hasPage && (page.getWidth() >= now.getWidth() || page.getHeight() >= now.getHeight()));
+            layoutWindows(
+                hasPage && (page.getWidth() >= now.getWidth() || page.getHeight() >= now.getHeight()));
         }
         return;
     }
@@ -164,7 +165,8 @@ void TumbalApplication::layoutWindows(int32_t Layout)
             x = current.getX();
         if (y < kLowestOrigin)
             y = current.getY();
-        frame = KGraphicRectangle(static_cast<int16_t>(x), static_cast<int16_t>(y), frame.getWidth(), frame.getHeight());
+        frame = KGraphicRectangle(
+            static_cast<int16_t>(x), static_cast<int16_t>(y), frame.getWidth(), frame.getHeight());
     }
     window.setFrame(frame);
     fullScreenLayout = false;

@@ -32,7 +32,10 @@ constexpr int32_t kAxisDeadZone = 4;
 // Presses this close around an element still hit it.
 constexpr int16_t kHitMargin = 6;
 
-TumbalApplication* editorApplication() { return dynamic_cast<TumbalApplication*>(KApplication::getApplication()); }
+TumbalApplication* editorApplication()
+{
+    return dynamic_cast<TumbalApplication*>(KApplication::getApplication());
+}
 
 int16_t truncated(float V) { return static_cast<int16_t>(std::trunc(V)); }
 
@@ -417,7 +420,8 @@ bool TumbalWindow::doUpdate(KWindowEvent&)
 {
     if (!isVisible())
         return false;
-    const bool pageAtOrigin = hasSpriteSystem() && getSpriteSystem().getSpriteSystem().getRectangle().getX() == 0
+    const bool pageAtOrigin = hasSpriteSystem()
+        && getSpriteSystem().getSpriteSystem().getRectangle().getX() == 0
         && getSpriteSystem().getSpriteSystem().getRectangle().getY() == 0;
     if (!pageAtOrigin)
         paintRectangle(getBounds(), KColor(kColorDialogFace));
@@ -591,7 +595,8 @@ int16_t TumbalWindow::brushSize() const
 
 KColor TumbalWindow::brushColor() const
 {
-    return ToolPalette::existsToolPalette() ? ToolPalette::getToolPalette().getBrushColor() : KColor(kColorBlack);
+    return ToolPalette::existsToolPalette() ? ToolPalette::getToolPalette().getBrushColor()
+                                            : KColor(kColorBlack);
 }
 
 bool TumbalWindow::tapeStopped() const { return !hasTape() || getTape().getState() == Tape::kStopped; }
@@ -668,7 +673,8 @@ void TumbalWindow::rebuildBrushSprite()
     globalToLocal(local);
     KGraphicPoint corner = toPagePoint(KWidePoint(local.getX(), local.getY()));
     if (ToolPalette::existsToolPalette())
-        corner = KGraphicPoint(static_cast<int16_t>(corner.getX() - size / 2), static_cast<int16_t>(corner.getY() - size / 2));
+        corner = KGraphicPoint(
+            static_cast<int16_t>(corner.getX() - size / 2), static_cast<int16_t>(corner.getY() - size / 2));
     placeBrushSprite(corner);
 }
 
@@ -739,7 +745,8 @@ bool TumbalWindow::pressHitsCurrentElement(const KGraphicPoint& P) const
         return false;
     const KGraphicRectangle b = element.getBounds();
     const int32_t left = b.getX() - kHitMargin, top = b.getY() - kHitMargin;
-    const int32_t right = b.getX() + b.getWidth() + kHitMargin, bottom = b.getY() + b.getHeight() + kHitMargin;
+    const int32_t right = b.getX() + b.getWidth() + kHitMargin,
+                  bottom = b.getY() + b.getHeight() + kHitMargin;
     return P.getX() >= left && P.getX() < right && P.getY() >= top && P.getY() < bottom;
 }
 
@@ -815,8 +822,8 @@ int32_t TumbalWindow::doMouseMoved(KMouseEvent& E)
         continueStroke(P, 0);
     } else if (editState == NotEditing && ToolPalette::existsToolPalette() && hasBrushSprite()) {
         const float half = static_cast<float>(brushSize()) * 0.5f;
-        placeBrushSprite(KGraphicPoint(truncated(static_cast<float>(P.getX()) - half),
-            truncated(static_cast<float>(P.getY()) - half)));
+        placeBrushSprite(KGraphicPoint(
+            truncated(static_cast<float>(P.getX()) - half), truncated(static_cast<float>(P.getY()) - half)));
     }
     return result;
 }
@@ -919,7 +926,8 @@ void TumbalWindow::continueStroke(const KGraphicPoint& P, int32_t)
         }
         lastMousePoint = KAnimationPoint(Q.getX(), Q.getY());
     }
-    placeBrushSprite(KGraphicPoint(static_cast<int16_t>(P.getX() - size / 2), static_cast<int16_t>(P.getY() - size / 2)));
+    placeBrushSprite(
+        KGraphicPoint(static_cast<int16_t>(P.getX() - size / 2), static_cast<int16_t>(P.getY() - size / 2)));
 }
 
 void TumbalWindow::endStroke(const KGraphicPoint& P, int32_t)
@@ -943,7 +951,8 @@ void TumbalWindow::endStroke(const KGraphicPoint& P, int32_t)
         Stroke::drawSegment(device, last, Q, size, sprites);
     }
     lastMousePoint = KAnimationPoint(Q.getX(), Q.getY());
-    placeBrushSprite(KGraphicPoint(static_cast<int16_t>(P.getX() - size / 2), static_cast<int16_t>(P.getY() - size / 2)));
+    placeBrushSprite(
+        KGraphicPoint(static_cast<int16_t>(P.getX() - size / 2), static_cast<int16_t>(P.getY() - size / 2)));
 
     resetCurrentStroke();
     if (hasTape()) {

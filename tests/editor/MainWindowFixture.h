@@ -61,7 +61,10 @@ struct Point {
     bool operator==(const Point&) const = default;
 };
 
-inline std::ostream& operator<<(std::ostream& os, const Point& p) { return os << "(" << p.x << "," << p.y << ")"; }
+inline std::ostream& operator<<(std::ostream& os, const Point& p)
+{
+    return os << "(" << p.x << "," << p.y << ")";
+}
 
 inline std::vector<Point> pointsOf(const Stroke& S)
 {

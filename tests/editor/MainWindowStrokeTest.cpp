@@ -36,7 +36,8 @@ TEST_F(MainWindowStrokeTest, ADragGivesOneStrokeOfTheBrushDrawnOnThePage)
     EXPECT_EQ(stroke.getPenWidth(), 16);
     EXPECT_EQ(stroke.getPenHeight(), 16);
     EXPECT_EQ(stroke.getColor(), KColor(kColorRed));
-    EXPECT_EQ(pointsOf(stroke), (std::vector<Point> { { 100, 100 }, { 110, 100 }, { 130, 100 }, { 140, 100 } }));
+    EXPECT_EQ(
+        pointsOf(stroke), (std::vector<Point> { { 100, 100 }, { 110, 100 }, { 130, 100 }, { 140, 100 } }));
     EXPECT_EQ(tape().getPosition(), 1);
     EXPECT_TRUE(tape().hasFlag(Tape::kModified));
     EXPECT_FALSE(window().hasCurrentStroke());
@@ -75,14 +76,17 @@ TEST_F(MainWindowStrokeTest, PointSpacingFollowsTheBrushSize)
         tape().clear();
         useBrush(c.brush, KColor(kColorBlue));
         const platform::WindowHandle h = window().getNativeWindow();
-        syn::sendMouse(h, syn::MouseAction::Press, syn::MouseButton::Left, c.drag[0].x, c.drag[0].y, platform::MK_LBUTTON);
+        syn::sendMouse(h, syn::MouseAction::Press, syn::MouseButton::Left, c.drag[0].x, c.drag[0].y,
+            platform::MK_LBUTTON);
         pump();
         EXPECT_EQ(window().getPointSpacing(), c.spacing);
         for (size_t i = 1; i + 1 < c.drag.size(); ++i) {
-            syn::sendMouse(h, syn::MouseAction::Move, syn::MouseButton::None, c.drag[i].x, c.drag[i].y, platform::MK_LBUTTON);
+            syn::sendMouse(h, syn::MouseAction::Move, syn::MouseButton::None, c.drag[i].x, c.drag[i].y,
+                platform::MK_LBUTTON);
             pump();
         }
-        syn::sendMouse(h, syn::MouseAction::Release, syn::MouseButton::Left, c.drag.back().x, c.drag.back().y, 0);
+        syn::sendMouse(
+            h, syn::MouseAction::Release, syn::MouseButton::Left, c.drag.back().x, c.drag.back().y, 0);
         pump();
         ASSERT_EQ(tape().getSize(), 1);
         EXPECT_EQ(pointsOf(onlyStroke()), c.kept);
@@ -180,7 +184,8 @@ TEST_F(MainWindowStrokeTest, APressOnTheCurrentElementDrawsNothing)
         { TapeObject::kStroke, { 220, 220 }, syn::MouseButton::Left, true },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.type) + " at " + std::to_string(c.press.x) + "," + std::to_string(c.press.y));
+        SCOPED_TRACE(
+            std::to_string(c.type) + " at " + std::to_string(c.press.x) + "," + std::to_string(c.press.y));
         tape().clear();
         TapeObjectPtr element(new PlacedElement(c.type, KGraphicRectangle(200, 200, 50, 50)));
         tape().insertTapeObject(*element);

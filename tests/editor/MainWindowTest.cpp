@@ -56,8 +56,9 @@ TEST_F(MainWindowTest, TheStartGivesTheWindowItsFrameTimersAndPage)
     KGraphicRectangle centred(0, 0, 800, 600);
     centred.centerIn(KGraphicRectangle(0, 0, static_cast<int16_t>(platform::getScreenWidth()),
         static_cast<int16_t>(platform::getScreenHeight())));
-    EXPECT_EQ(w.getSavedFrame(), centred) << w.getSavedFrame().getX() << "," << w.getSavedFrame().getY() << " "
-                                          << platform::getScreenWidth() << "x" << platform::getScreenHeight();
+    EXPECT_EQ(w.getSavedFrame(), centred)
+        << w.getSavedFrame().getX() << "," << w.getSavedFrame().getY() << " " << platform::getScreenWidth()
+        << "x" << platform::getScreenHeight();
     // The desktop may nudge the open window to keep its border on screen.
     EXPECT_EQ(w.getFrameRectangle().getWidth(), 800);
     EXPECT_EQ(w.getFrameRectangle().getHeight(), 600);
@@ -157,7 +158,8 @@ TEST_F(MainWindowTest, TheTitleNamesTheProjectOrTheEditedFrame)
         int32_t frame;
         const char* title;
     };
-    for (const Case& c : { Case { 0, "Actor: Bob - Walk - Frame 1" }, Case { 9, "Actor: Bob - Walk - Frame 10" } }) {
+    for (const Case& c :
+        { Case { 0, "Actor: Bob - Walk - Frame 1" }, Case { 9, "Actor: Bob - Walk - Frame 10" } }) {
         w.setCurrentFrame(c.frame);
         w.updateTitle();
         EXPECT_EQ(text(w.getTitle()), c.title);
@@ -237,8 +239,8 @@ TEST_F(MainWindowTest, PlayingHidesTheMouseCursorUntilItMoves)
     KCursorManager& cursor = KCursorManager::getCursorManager();
     w.handleTimer(*w.getCursorTimer());
     EXPECT_FALSE(cursor.isCursorVisible());
-    platform::synthetic::sendMouse(
-        w.getNativeWindow(), platform::synthetic::MouseAction::Move, platform::synthetic::MouseButton::None, 70, 70, 0);
+    platform::synthetic::sendMouse(w.getNativeWindow(), platform::synthetic::MouseAction::Move,
+        platform::synthetic::MouseButton::None, 70, 70, 0);
     pump();
     EXPECT_TRUE(cursor.isCursorVisible());
     EXPECT_TRUE(w.getCursorTimer()->isRunning());
@@ -349,7 +351,8 @@ TEST_F(MainWindowTest, TheBrushCursorFollowsThePalette)
     w.rebuildBrushSprite();
     ASSERT_TRUE(w.hasBrushSprite());
     EXPECT_EQ(w.getBrushSprite().getSize(), KGraphicSize(20, 20));
-    EXPECT_EQ(w.getBrushImage().getGraphicDevice().getPixel(10, 10), w.getBrushImage().getGraphicDevice().getPixel(9, 9));
+    EXPECT_EQ(w.getBrushImage().getGraphicDevice().getPixel(10, 10),
+        w.getBrushImage().getGraphicDevice().getPixel(9, 9));
     KColor green(kColorGreen);
     uint16_t r = 0, g = 0, b = 0, gr = 0, gg = 0, gb = 0;
     w.getBrushImage().getGraphicDevice().getPixel(10, 10).getRGB(r, g, b);
@@ -364,8 +367,8 @@ TEST_F(MainWindowTest, TheBrushCursorFollowsThePalette)
 
     w.showBrushCursor();
     EXPECT_TRUE(w.getBrushSprite().isVisible());
-    platform::synthetic::sendMouse(
-        w.getNativeWindow(), platform::synthetic::MouseAction::Move, platform::synthetic::MouseButton::None, 200, 150, 0);
+    platform::synthetic::sendMouse(w.getNativeWindow(), platform::synthetic::MouseAction::Move,
+        platform::synthetic::MouseButton::None, 200, 150, 0);
     pump();
     EXPECT_EQ(w.getBrushSprite().getPosition().getX(), 190.0f);
     EXPECT_EQ(w.getBrushSprite().getPosition().getY(), 140.0f);

@@ -75,17 +75,18 @@ TEST_F(WindowLayoutTest, EachModeLaysTheWindowAndPageOut)
         bool fullScreen;
     };
     const Case cases[] = {
-        { "window inside the screen", 0, 800, 600, { 300, 200, 640, 480 }, { 220, 140, 800, 600 }, { 0, 0, 800, 600 },
-            false },
-        { "window past the right and bottom edges", 0, 800, 600, { 500, 300, 640, 480 }, { 214, 158, 800, 600 },
+        { "window inside the screen", 0, 800, 600, { 300, 200, 640, 480 }, { 220, 140, 800, 600 },
             { 0, 0, 800, 600 }, false },
+        { "window past the right and bottom edges", 0, 800, 600, { 500, 300, 640, 480 },
+            { 214, 158, 800, 600 }, { 0, 0, 800, 600 }, false },
         { "origin below 30 keeps the old one", 0, 800, 600, { 10, 12, 640, 480 }, { 10, 12, 800, 600 },
             { 0, 0, 800, 600 }, false },
-        { "a page of the screen's size", 0, 1024, 768, { 100, 100, 640, 480 }, { 0, 0, 1024, 768 }, { 0, 0, 1024, 768 },
-            true },
+        { "a page of the screen's size", 0, 1024, 768, { 100, 100, 640, 480 }, { 0, 0, 1024, 768 },
+            { 0, 0, 1024, 768 }, true },
         { "a page higher than the screen", 0, 640, 800, { 100, 100, 640, 480 }, { 0, 0, 1024, 768 },
             { 192, -16, 640, 800 }, true },
-        { "full screen", 1, 800, 600, { 100, 100, 640, 480 }, { 0, 0, 1024, 768 }, { 112, 84, 800, 600 }, true },
+        { "full screen", 1, 800, 600, { 100, 100, 640, 480 }, { 0, 0, 1024, 768 }, { 112, 84, 800, 600 },
+            true },
         { "an unknown mode is the window", 7, 640, 480, { 200, 100, 800, 600 }, { 280, 160, 640, 480 },
             { 0, 0, 640, 480 }, false },
     };
@@ -157,9 +158,10 @@ TEST_F(WindowLayoutTest, FullScreenWithAModeChangeAsksOnlyForAModeThatFits)
         bool presented;
     };
     const Case cases[] = {
-        { "no mode is large enough", static_cast<int16_t>(real.width + 800), static_cast<int16_t>(real.height + 600),
+        { "no mode is large enough", static_cast<int16_t>(real.width + 800),
+            static_cast<int16_t>(real.height + 600), false },
+        { "the page is the screen", static_cast<int16_t>(real.width), static_cast<int16_t>(real.height),
             false },
-        { "the page is the screen", static_cast<int16_t>(real.width), static_cast<int16_t>(real.height), false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
