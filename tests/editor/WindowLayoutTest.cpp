@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "kernel/KKeyEvent.h"
 #include "kernel/KNativeDisplay.h"
 #include "platform/DisplayModes.h"
 #include "support/ErrorRecorder.h"
@@ -232,4 +233,42 @@ TEST_F(WindowLayoutTest, OtherWindowsAreKeptOnTheScreen)
     EXPECT_EQ(rectOf(window().getFrameRectangle()), rectOf(mainBefore));
     offScreen->close();
     onScreen->close();
+}
+
+// Shift+M toggles the bar only in the full-screen layout.
+TEST_F(WindowLayoutTest, ShiftMTogglesTheMenuBarInFullScreenOnly)
+{
+    KMenuManager& menus = KMenuManager::getMenuManager();
+    auto key = [](int32_t Code, uint32_t Modifiers) {
+        KKeyEventPtr e(new KKeyEvent());
+        e->setKeyCode(Code);
+        e->getModifiers().setFlags(Modifiers);
+        return window().doKey(*e);
+    };
+    struct Case {
+        bool fullScreen;
+        int32_t code;
+        uint32_t modifiers;
+        bool handled;
+        bool hiddenAfter;
+    };
+    const Case cases[] = {
+        { false, 'M', KKeyEvent::ShiftDown, false, false },
+        { true, 'M', 0, false, false },
+        { true, 'm', KKeyEvent::ShiftDown, true, true },
+        { true, 'M', KKeyEvent::ShiftDown | KKeyEvent::ControlDown, true, false },
+        { true, 'N', KKeyEvent::ShiftDown, false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, char(c.code)) + (c.fullScreen ? " in full screen" : " in a window"));
+        app().layoutWindows(c.fullScreen);
+        EXPECT_EQ(key(c.code, c.modifiers), c.handled);
+        EXPECT_EQ(app().menuBarHidden, c.hiddenAfter);
+        EXPECT_EQ(menus.isMenuBarShown(), !c.hiddenAfter);
+    }
+    // An edit field keeps every key.
+    window().setEditState(TumbalWindow::EditingText);
+    EXPECT_TRUE(key('M', KKeyEvent::ShiftDown));
+    EXPECT_FALSE(app().menuBarHidden);
+    window().setEditState(TumbalWindow::NotEditing);
 }
