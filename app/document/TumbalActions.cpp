@@ -524,6 +524,9 @@ void TumbalActions::play(bool FromStart)
         return;
     Tape& tape = project->getTape();
     tape.start(FromStart ? 0 : std::max(tape.getPosition() - 1, 0));
+    TapePlayerHost* host = TapePlayerHost::get();
+    if (tape.isPlaying() && host && host != this)
+        host->enterPlayMode();
 }
 
 void TumbalActions::endPlay()

@@ -20,6 +20,8 @@ public:
     virtual void updateMenus() = 0;
     // The end of a tape that does not loop.
     virtual void endPlay() = 0;
+    // The play command started the tape.
+    virtual void enterPlayMode() { }
 
     static void install(TapePlayerHost* Host) { host = Host; }
     static TapePlayerHost* get() { return host; }

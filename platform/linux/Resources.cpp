@@ -17,6 +17,7 @@ namespace platform {
 namespace {
 
 #include "platform/linux/FormatButtonPictures.inc"
+#include "platform/linux/WindowPictures.inc"
 
 // In number order; the pictures are made by the scripts named in their
 // files.
@@ -25,6 +26,11 @@ constexpr std::array kBuiltIn {
     PictureResource { 1985, kPicture1985, sizeof kPicture1985 },
     PictureResource { 1986, kPicture1986, sizeof kPicture1986 },
     PictureResource { 1987, kPicture1987, sizeof kPicture1987 },
+    PictureResource { 16414, kPicture16414, sizeof kPicture16414 },
+    PictureResource { 16700, kPicture16700, sizeof kPicture16700 },
+    PictureResource { 16701, kPicture16701, sizeof kPicture16701 },
+    PictureResource { 16702, kPicture16702, sizeof kPicture16702 },
+    PictureResource { 16703, kPicture16703, sizeof kPicture16703 },
 };
 
 struct TestPictures {

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "app/editor/HeldObject.h"
+#include "core/KFileReference.h"
+#include "graphics/KColor.h"
+#include "graphics/KImage.h"
+#include "ui/KPaletteWindow.h"
+#include "widgets/KSimpleImageControl.h"
+#include "widgets/KSimpleMultiImageControl.h"
+
+#include <cstdint>
+
+class KControlActionEvent;
+
+// The editor's floating tool window: the brush size button and sixteen
+// colour swatches, the tape controls, the Modify and Up/Down Tools buttons
+// and the optional second row that inserts elements. The main window draws
+// with its brush size and the selected swatch's colour.
+class ToolPalette : public KPaletteWindow {
+    K_DECLARE_CLASS(ToolPalette)
+public:
+    ToolPalette();
+    ToolPalette(const ToolPalette&) = delete;
+    ToolPalette& operator=(const ToolPalette&) = delete;
+    ~ToolPalette() override;
+
+    static void createToolPalette();
+    // Error 18 when there is none.
+    static ToolPalette& getToolPalette();
+    static bool existsToolPalette() { return singleton.hasObject(); }
+    static void releaseToolPalette() { singleton.releaseObject(); }
+
+    TUMBAL_HELD(KSimpleImageControl, SizeButton, sizeButton)
+public:
+    virtual void setSelectedSwatch(KSimpleImageControl& Swatch);
+    virtual void resetSelectedSwatch();
+    KSimpleImageControl& getSelectedSwatch() const { return selectedSwatch.getObject(); }
+    bool hasSelectedSwatch() const { return selectedSwatch.hasObject(); }
+    TUMBAL_HELD(KSimpleMultiImageControl, PlayStopButton, playStopButton)
+    TUMBAL_HELD(KSimpleImageControl, EraseButton, eraseButton)
+    TUMBAL_HELD(KSimpleImageControl, ForwardButton, forwardButton)
+    TUMBAL_HELD(KSimpleImageControl, BackButton, backButton)
+    TUMBAL_HELD(KSimpleImageControl, BeginningButton, beginningButton)
+    TUMBAL_HELD(KSimpleImageControl, EndButton, endButton)
+    TUMBAL_HELD(KSimpleImageControl, UpDownButton, upDownButton)
+    TUMBAL_HELD(KSimpleImageControl, TextButton, textButton)
+    TUMBAL_HELD(KSimpleImageControl, SoundButton, soundButton)
+    TUMBAL_HELD(KSimpleImageControl, SpeechButton, speechButton)
+    TUMBAL_HELD(KSimpleImageControl, PageTransitionButton, pageTransitionButton)
+    TUMBAL_HELD(KSimpleImageControl, WaitButton, waitButton)
+    TUMBAL_HELD(KSimpleImageControl, PauseButton, pauseButton)
+    TUMBAL_HELD(KSimpleImageControl, MovieButton, movieButton)
+    TUMBAL_HELD(KSimpleImageControl, ImageButton, imageButton)
+    TUMBAL_HELD(KSimpleMultiImageControl, ModifyButton, modifyButton)
+public:
+    void open(OpenMode Mode) override;
+    void drawBackground(KGraphicDevice& Device, const KGraphicRectangle& R);
+    bool doControlAction(KControlActionEvent& E) override { return handleControlAction(E); }
+    bool handleControlAction(KControlActionEvent& E);
+
+    int16_t getBrushSize() const { return brushSize; }
+    void setBrushSize(int16_t S);
+    void changeBrushSize(int16_t S);
+    // The selected swatch's colour; black when none is selected.
+    KColor getBrushColor() const;
+    void setBrushColor(const KColor& C);
+    void selectColor(int16_t Index);
+    void updateControls();
+    void showCurrentElementKind(int16_t Kind);
+    void toggleFullPalette();
+    bool isFullPalette() const { return fullPalette; }
+    void setChildMode(bool Child);
+
+    // Colour palette files.
+    bool loadColors(const KFileReference& F);
+    bool saveColors(const KFileReference& F);
+
+private:
+    static inline KWindowPtr singleton;
+
+    KSimpleImageControlPtr selectedSwatch;
+    bool fullPalette = false;
+    int16_t brushSize = 32;
+    int16_t minBrushSize = 4;
+    int16_t maxBrushSize = 128;
+    KColor brushColor;
+    KImagePtr sizeButtonLooks[4];
+    static inline int16_t sizeAtPress = 0;
+};
+K_DECLARE_PTR(ToolPalette, KPaletteWindowPtr);

@@ -1,0 +1,330 @@
+#include "MainWindowFixture.h"
+
+#include "kernel/KCursorManager.h"
+#include "kernel/KMouseEvent.h"
+
+using namespace mainwindowtest;
+namespace syn = platform::synthetic;
+
+namespace {
+
+class MainWindowStrokeTest : public MainWindowFixture { };
+
+constexpr uint32_t kRed = 0xFF0000;
+
+// An element of a given kind covering a fixed part of the page.
+class PlacedElement : public TapeObject {
+public:
+    PlacedElement(int32_t Type, const KGraphicRectangle& R)
+        : bounds(R)
+    {
+        setType(Type);
+    }
+    KGraphicRectangle getBounds() const override { return bounds; }
+
+private:
+    KGraphicRectangle bounds;
+};
+
+}
+
+TEST_F(MainWindowStrokeTest, ADragGivesOneStrokeOfTheBrushDrawnOnThePage)
+{
+    useBrush(16, KColor(kColorRed));
+    drag({ { 100, 100 }, { 110, 100 }, { 130, 100 }, { 140, 100 } });
+    Stroke& stroke = onlyStroke();
+    EXPECT_EQ(stroke.getPenWidth(), 16);
+    EXPECT_EQ(stroke.getPenHeight(), 16);
+    EXPECT_EQ(stroke.getColor(), KColor(kColorRed));
+    EXPECT_EQ(
+        pointsOf(stroke), (std::vector<Point> { { 100, 100 }, { 110, 100 }, { 130, 100 }, { 140, 100 } }));
+    EXPECT_EQ(tape().getPosition(), 1);
+    EXPECT_TRUE(tape().hasFlag(Tape::kModified));
+    EXPECT_FALSE(window().hasCurrentStroke());
+    // The line is on the page, as thick as the pen, and nothing else.
+    for (int16_t x : { 100, 115, 125, 140 })
+        EXPECT_EQ(pixel(x, 100), kRed) << x;
+    EXPECT_EQ(pixel(120, 106), kRed);
+    EXPECT_NE(pixel(120, 112), kRed);
+    EXPECT_NE(pixel(160, 100), kRed);
+    EXPECT_NE(pixel(300, 300), kRed);
+    // The drag was the window's: the release ended the capture.
+    EXPECT_FALSE(KCursorManager::getCursorManager().hasCaptureWindow());
+}
+
+// Points are kept only when they are more than brush / 8 (at least 1) away
+// from the last kept one in x or y; the release's point is always kept.
+TEST_F(MainWindowStrokeTest, PointSpacingFollowsTheBrushSize)
+{
+    struct Case {
+        int16_t brush;
+        int16_t spacing;
+        std::vector<Point> drag;
+        std::vector<Point> kept;
+    };
+    const Case cases[] = {
+        { 5, 1, { { 50, 50 }, { 51, 50 }, { 52, 51 }, { 52, 53 }, { 60, 60 } },
+            { { 50, 50 }, { 52, 51 }, { 52, 53 }, { 60, 60 } } },
+        { 16, 2, { { 50, 50 }, { 51, 50 }, { 52, 52 }, { 53, 50 }, { 56, 50 } },
+            { { 50, 50 }, { 53, 50 }, { 56, 50 } } },
+        { 40, 5, { { 50, 50 }, { 55, 55 }, { 56, 50 }, { 62, 52 }, { 63, 52 } },
+            { { 50, 50 }, { 56, 50 }, { 62, 52 }, { 63, 52 } } },
+        { 1, 1, { { 50, 50 }, { 51, 51 }, { 52, 50 }, { 52, 52 } }, { { 50, 50 }, { 52, 50 }, { 52, 52 } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.brush);
+        tape().clear();
+        useBrush(c.brush, KColor(kColorBlue));
+        const platform::WindowHandle h = window().getNativeWindow();
+        syn::sendMouse(h, syn::MouseAction::Press, syn::MouseButton::Left, c.drag[0].x, c.drag[0].y,
+            platform::MK_LBUTTON);
+        pump();
+        EXPECT_EQ(window().getPointSpacing(), c.spacing);
+        for (size_t i = 1; i + 1 < c.drag.size(); ++i) {
+            syn::sendMouse(h, syn::MouseAction::Move, syn::MouseButton::None, c.drag[i].x, c.drag[i].y,
+                platform::MK_LBUTTON);
+            pump();
+        }
+        syn::sendMouse(
+            h, syn::MouseAction::Release, syn::MouseButton::Left, c.drag.back().x, c.drag.back().y, 0);
+        pump();
+        ASSERT_EQ(tape().getSize(), 1);
+        EXPECT_EQ(pointsOf(onlyStroke()), c.kept);
+        EXPECT_EQ(onlyStroke().getPenWidth(), c.brush);
+    }
+}
+
+// Ctrl at the press draws with a one-pixel pen; the brush comes back at
+// the release.
+TEST_F(MainWindowStrokeTest, CtrlDrawsWithTheThinPen)
+{
+    useBrush(24, KColor(kColorRed));
+    drag({ { 200, 200 }, { 210, 200 }, { 220, 200 } }, syn::ModControl);
+    Stroke& stroke = onlyStroke();
+    EXPECT_EQ(stroke.getPenWidth(), 1);
+    EXPECT_EQ(pointsOf(stroke), (std::vector<Point> { { 200, 200 }, { 210, 200 }, { 220, 200 } }));
+    EXPECT_EQ(pixel(205, 200), kRed);
+    EXPECT_NE(pixel(205, 202), kRed);
+    EXPECT_FALSE(window().isThinPen());
+    EXPECT_EQ(window().getSavedBrushSize(), 24);
+    EXPECT_EQ(ToolPalette::getToolPalette().getBrushSize(), 24);
+
+    // Without Ctrl the next stroke has the brush again.
+    drag({ { 300, 300 }, { 310, 300 } });
+    ASSERT_EQ(tape().getSize(), 2);
+    EXPECT_EQ(static_cast<Stroke&>(tape().getTapeObjectAt(1)).getPenWidth(), 24);
+}
+
+// With Shift the first move beyond 4 pixels of the start decides the axis;
+// the line then keeps the start's y (horizontal) or x (vertical).
+TEST_F(MainWindowStrokeTest, ShiftDrawsAlongTheFirstAxisMoved)
+{
+    struct Case {
+        const char* what;
+        std::vector<Point> drag;
+        std::vector<Point> kept;
+    };
+    const Case cases[] = {
+        { "horizontal", { { 100, 100 }, { 103, 101 }, { 120, 105 }, { 125, 140 }, { 130, 110 } },
+            { { 100, 100 }, { 120, 100 }, { 125, 100 }, { 130, 100 } } },
+        { "vertical", { { 100, 100 }, { 101, 104 }, { 105, 120 }, { 140, 126 }, { 110, 130 } },
+            { { 100, 100 }, { 100, 120 }, { 100, 126 }, { 100, 130 } } },
+        { "equal distances give vertical", { { 100, 100 }, { 110, 110 }, { 150, 115 } },
+            { { 100, 100 }, { 100, 110 }, { 100, 115 } } },
+        { "released far away at once", { { 100, 100 }, { 90, 160 } }, { { 100, 100 }, { 100, 160 } } },
+    };
+    useBrush(8, KColor(kColorRed));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tape().clear();
+        drag(c.drag, syn::ModShift);
+        ASSERT_EQ(tape().getSize(), 1);
+        EXPECT_EQ(pointsOf(onlyStroke()), c.kept);
+    }
+}
+
+// A straight line released inside the 4-pixel square around its start
+// ends there as a dot, and the next press starts a stroke of its own.
+TEST_F(MainWindowStrokeTest, AShiftClickEndsAsADotAtItsStart)
+{
+    useBrush(10, KColor(kColorRed));
+    drag({ { 100, 100 }, { 102, 103 }, { 104, 96 } }, syn::ModShift);
+    ASSERT_EQ(tape().getSize(), 1);
+    EXPECT_FALSE(window().hasCurrentStroke());
+    EXPECT_EQ(pointsOf(onlyStroke()), (std::vector<Point> { { 100, 100 }, { 100, 100 } }));
+    EXPECT_EQ(pixel(100, 100), kRed);
+    EXPECT_NE(pixel(104, 96 - 6), kRed);
+
+    drag({ { 300, 300 }, { 320, 300 } });
+    ASSERT_EQ(tape().getSize(), 2);
+    EXPECT_EQ(pointsOf(static_cast<Stroke&>(tape().getTapeObjectAt(1))),
+        (std::vector<Point> { { 300, 300 }, { 320, 300 } }));
+}
+
+// A press on the current picture (its bounds and 6 pixels around) is the
+// picture's, not a stroke's; the right button always draws.
+TEST_F(MainWindowStrokeTest, APressOnTheCurrentElementDrawsNothing)
+{
+    useBrush(4, KColor(kColorRed));
+    struct Case {
+        int32_t type;
+        Point press;
+        syn::MouseButton button;
+        bool draws;
+    };
+    const Case cases[] = {
+        { TapeObject::kImage, { 195, 200 }, syn::MouseButton::Left, false },
+        { TapeObject::kImage, { 193, 200 }, syn::MouseButton::Left, true },
+        { TapeObject::kImage, { 255, 255 }, syn::MouseButton::Left, false },
+        { TapeObject::kImage, { 257, 230 }, syn::MouseButton::Left, true },
+        { TapeObject::kImage, { 220, 220 }, syn::MouseButton::Right, true },
+        { TapeObject::kMovie, { 220, 220 }, syn::MouseButton::Left, false },
+        { TapeObject::kText, { 220, 194 }, syn::MouseButton::Left, false },
+        { TapeObject::kText, { 220, 193 }, syn::MouseButton::Left, true },
+        { TapeObject::kStroke, { 220, 220 }, syn::MouseButton::Left, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(
+            std::to_string(c.type) + " at " + std::to_string(c.press.x) + "," + std::to_string(c.press.y));
+        tape().clear();
+        TapeObjectPtr element(new PlacedElement(c.type, KGraphicRectangle(200, 200, 50, 50)));
+        tape().insertTapeObject(*element);
+        drag({ c.press, c.press }, 0, c.button);
+        EXPECT_EQ(tape().getSize(), c.draws ? 2 : 1);
+        EXPECT_EQ(window().getEditState(), 0);
+    }
+}
+
+TEST_F(MainWindowStrokeTest, APressWhileAnEditorIsOpenOnlyClosesIt)
+{
+    useBrush(8, KColor(kColorRed));
+    window().setEditState(TumbalWindow::EditingImage);
+    drag({ { 100, 100 }, { 150, 100 } });
+    EXPECT_EQ(window().getEditState(), TumbalWindow::NotEditing);
+    EXPECT_EQ(tape().getSize(), 0);
+    EXPECT_NE(pixel(100, 100), kRed);
+    // Clipboard placement keeps its press for itself.
+    window().setEditState(TumbalWindow::PlacingClipboard);
+    drag({ { 100, 100 }, { 150, 100 } });
+    EXPECT_EQ(window().getEditState(), TumbalWindow::PlacingClipboard);
+    EXPECT_EQ(tape().getSize(), 0);
+    window().setEditState(TumbalWindow::NotEditing);
+    drag({ { 100, 100 }, { 150, 100 } });
+    EXPECT_EQ(tape().getSize(), 1);
+}
+
+// Page points are window points less the page's place in the window; a
+// press beside the page draws nothing.
+TEST_F(MainWindowStrokeTest, ThePageMayLieAnywhereInTheWindow)
+{
+    useBrush(6, KColor(kColorRed));
+    window().getSpriteSystem().getSpriteSystem().setRectangle(KGraphicRectangle(100, 50, 400, 300));
+    drag({ { 90, 200 }, { 150, 200 } });
+    EXPECT_EQ(tape().getSize(), 0);
+    drag({ { 150, 100 }, { 200, 100 } });
+    ASSERT_EQ(tape().getSize(), 1);
+    EXPECT_EQ(pointsOf(onlyStroke()), (std::vector<Point> { { 50, 50 }, { 100, 50 } }));
+    EXPECT_EQ(pixel(75, 50), kRed);
+}
+
+// Without a tool palette the window draws with its own default brush.
+TEST_F(MainWindowStrokeTest, WithoutAPaletteTheDefaultBrushDraws)
+{
+    ASSERT_FALSE(ToolPalette::existsToolPalette());
+    drag({ { 100, 100 }, { 140, 100 } }, syn::ModControl);
+    Stroke& stroke = onlyStroke();
+    EXPECT_EQ(stroke.getPenWidth(), 32);
+    EXPECT_EQ(stroke.getColor(), KColor(kColorBlack));
+    EXPECT_FALSE(window().isThinPen());
+}
+
+// While the tape plays the page is the tape's: presses draw nothing.
+TEST_F(MainWindowStrokeTest, NothingIsDrawnWhileTheTapePlays)
+{
+    useBrush(8, KColor(kColorRed));
+    drag({ { 100, 100 }, { 140, 100 } });
+    ASSERT_EQ(tape().getSize(), 1);
+    tape().setPosition(0);
+    tape().start(0);
+    if (!tape().isPlaying())
+        GTEST_SKIP() << "the tape did not start";
+    drag({ { 300, 300 }, { 340, 300 } });
+    EXPECT_EQ(tape().getSize(), 1);
+    tape().stop();
+}
+
+namespace {
+
+KMouseEventPtr mouseAt(int16_t X, int16_t Y, bool Held, uint32_t Modifiers = 0)
+{
+    KMouseEventPtr e(new KMouseEvent());
+    e->setPosition(KWidePoint(X, Y));
+    e->setButtonDown(Held);
+    e->getModifiers().setFlags(Modifiers);
+    return e;
+}
+
+}
+
+// In the full-screen layout a move with the button up ends the drag: the
+// release may have happened where the window never heard of it.
+TEST_F(MainWindowStrokeTest, AButtonUpMoveInFullScreenEndsTheStroke)
+{
+    useBrush(8, KColor(kColorRed));
+    app().fullScreenLayout = true;
+    EXPECT_EQ(window().doMouseDown(*mouseAt(100, 100, true)), 4);
+    EXPECT_EQ(window().doMouseMoved(*mouseAt(130, 100, true)), 1);
+    EXPECT_TRUE(window().hasCurrentStroke());
+    EXPECT_EQ(window().doMouseMoved(*mouseAt(140, 100, false)), 0);
+    EXPECT_FALSE(window().hasCurrentStroke());
+    EXPECT_EQ(pointsOf(onlyStroke()), (std::vector<Point> { { 100, 100 }, { 130, 100 }, { 140, 100 } }));
+
+    // In the window layout the same move only moves the brush.
+    app().fullScreenLayout = false;
+    window().doMouseDown(*mouseAt(200, 200, true));
+    EXPECT_EQ(window().doMouseMoved(*mouseAt(210, 200, false)), 1);
+    EXPECT_TRUE(window().hasCurrentStroke());
+    window().doMouseUp(*mouseAt(210, 200, false));
+    EXPECT_EQ(tape().getSize(), 2);
+}
+
+// A Shift-press on an actor would record its motion; that element is not
+// in the editor yet, which says so, and nothing is drawn.
+TEST_F(MainWindowStrokeTest, AShiftPressOnAnActorDrawsNothing)
+{
+    // An actor standing on the page at (300, 200), 40 x 40.
+    class PlacedActor : public Actor {
+    public:
+        KGraphicRectangle getBounds() override { return KGraphicRectangle(300, 200, 40, 40); }
+    };
+    ActorPtr actor(new PlacedActor());
+    window().getSpriteSystem().getSpriteLayer().addSprite(*actor);
+    MessageBoxAnswerer boxes;
+    EXPECT_EQ(window().doMouseDown(*mouseAt(310, 210, true, 1)), 1);
+    window().doMouseUp(*mouseAt(310, 210, false, 1));
+    EXPECT_EQ(tape().getSize(), 0);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "ActorMotion");
+    // Without Shift the press over the actor draws.
+    drag({ { 310, 210 }, { 330, 210 } });
+    EXPECT_EQ(tape().getSize(), 1);
+    window().getSpriteSystem().getSpriteLayer().removeSprite(*actor);
+}
+
+// The brush leaves with the mouse and comes back with it.
+TEST_F(MainWindowStrokeTest, TheBrushCursorLeavesAndComesBackWithTheMouse)
+{
+    useBrush(10, KColor(kColorRed));
+    window().rebuildBrushSprite();
+    window().doMouseEntered(*mouseAt(50, 50, false));
+    EXPECT_TRUE(window().getBrushSprite().isVisible());
+    EXPECT_EQ(window().doMouseExited(*mouseAt(-5, 50, false)), 1);
+    EXPECT_FALSE(window().getBrushSprite().isVisible());
+    EXPECT_EQ(window().doMouseEntered(*mouseAt(50, 50, false)), 1);
+    EXPECT_TRUE(window().getBrushSprite().isVisible());
+    // An open editor keeps it where it is.
+    window().setEditState(TumbalWindow::EditingText);
+    window().doMouseExited(*mouseAt(-5, 50, false));
+    EXPECT_TRUE(window().getBrushSprite().isVisible());
+    window().setEditState(TumbalWindow::NotEditing);
+}
