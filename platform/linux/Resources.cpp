@@ -17,6 +17,7 @@ namespace platform {
 namespace {
 
 #include "platform/linux/FormatButtonPictures.inc"
+#include "platform/linux/ToolPalettePictures.inc"
 
 // In number order; the pictures are made by the scripts named in their
 // files.
@@ -25,6 +26,7 @@ constexpr std::array kBuiltIn {
     PictureResource { 1985, kPicture1985, sizeof kPicture1985 },
     PictureResource { 1986, kPicture1986, sizeof kPicture1986 },
     PictureResource { 1987, kPicture1987, sizeof kPicture1987 },
+    KELVARO_TOOL_PALETTE_PICTURES
 };
 
 struct TestPictures {
