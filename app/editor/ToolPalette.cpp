@@ -119,10 +119,7 @@ int32_t insertedKindOf(int32_t ID)
 
 KString translated(const char* Key, bool Ellipsis = false)
 {
-    KString text(Key);
-    KApplication* application = KApplication::getApplication();
-    if (application && application->hasLocalizer())
-        text = application->getLocalizer().translate(KString(Key));
+    KString text = KApplication::translate(Key);
     if (Ellipsis)
         text.appendText("...");
     return text;

@@ -6,18 +6,6 @@
 
 // The colour palette files of the tool palette.
 
-namespace {
-
-KString translatedText(const char* Key)
-{
-    KApplication* application = KApplication::getApplication();
-    if (application && application->hasLocalizer())
-        return application->getLocalizer().translate(KString(Key));
-    return KString(Key);
-}
-
-}
-
 bool ToolPalette::saveColors(const KFileReference& F)
 {
     std::array<KColor, ColorPaletteFile::SwatchCount> colors;
@@ -33,7 +21,7 @@ bool ToolPalette::loadColors(const KFileReference& F)
     case ColorPaletteFile::ReadResult::Missing:
         return false;
     case ColorPaletteFile::ReadResult::NotAPalette:
-        knsAlert(translatedText("Error while reading file"), translatedText("This file is not a Tessuma Colors File!"));
+        knsAlert(KApplication::translate("Error while reading file"), KApplication::translate("This file is not a Tessuma Colors File!"));
         return false;
     case ColorPaletteFile::ReadResult::Read:
         break;

@@ -15,14 +15,6 @@
 
 namespace {
 
-KString translatedText(const char* Key)
-{
-    KApplication* application = KApplication::getApplication();
-    if (application && application->hasLocalizer())
-        return application->getLocalizer().translate(KString(Key));
-    return KString(Key);
-}
-
 // The colour palette kind as the application registered it, else one made
 // here with the same extension, type and creator.
 KFileType colorPaletteType()
@@ -72,7 +64,7 @@ void TumbalActions::loadColors()
     KFileReferencePtr file(new KFileReference());
     const KFileType type = colorPaletteType();
     if (!KDialogHandler::hasDialogHandler()
-        || !KDialogHandler::getDialogHandler().doOpenFileDialog(*file, type, translatedText("Load Colors")))
+        || !KDialogHandler::getDialogHandler().doOpenFileDialog(*file, type, KApplication::translate("Load Colors")))
         return;
     ToolPalette::getToolPalette().loadColors(*file);
 }
@@ -82,12 +74,12 @@ void TumbalActions::saveColors()
     if (!ToolPalette::existsToolPalette())
         return;
     KFileReferencePtr file(new KFileReference());
-    file->getPath().setFileName(translatedText("Color Palette"));
+    file->getPath().setFileName(KApplication::translate("Color Palette"));
     file->getPath().setExtension(KString("TUC"));
     startInDocFolder();
     const KFileType type = colorPaletteType();
     if (!KDialogHandler::hasDialogHandler()
-        || !KDialogHandler::getDialogHandler().doSaveFileDialog(*file, type, translatedText("Save Colors")))
+        || !KDialogHandler::getDialogHandler().doSaveFileDialog(*file, type, KApplication::translate("Save Colors")))
         return;
     ToolPalette::getToolPalette().saveColors(*file);
 }
