@@ -4,6 +4,7 @@
 #include "app/editor/TumbalApplication.h"
 #include "app/editor/TumbalWindow.h"
 #include "core/KFileType.h"
+#include "core/KPath.h"
 #include "kernel/KApplication.h"
 #include "animation/KSpriteSystem.h"
 #include "kernel/KNativeDisplay.h"
@@ -73,10 +74,15 @@ void TumbalActions::saveColors()
 {
     if (!ToolPalette::existsToolPalette())
         return;
-    KFileReferencePtr file(new KFileReference());
-    file->getPath().setFileName(KApplication::translate("Color Palette"));
-    file->getPath().setExtension(KString("TUC"));
     startInDocFolder();
+    // The proposed name is shown only for a file in an existing folder:
+    // the one the dialog starts in.
+    KPath proposed;
+    if (KDialogHandler::hasDialogHandler())
+        proposed = KDialogHandler::getDialogHandler().getDirectory().getPath();
+    proposed.setFileName(KApplication::translate("Color Palette"));
+    proposed.setExtension(KString("TUC"));
+    KFileReferencePtr file(new KFileReference(proposed));
     const KFileType type = colorPaletteType();
     if (!KDialogHandler::hasDialogHandler()
         || !KDialogHandler::getDialogHandler().doSaveFileDialog(*file, type, KApplication::translate("Save Colors")))
