@@ -159,11 +159,8 @@ def swatch_mask():
 # --- the large buttons -------------------------------------------------------
 
 def size_button():
-    p = panel()
-    # The palette draws the brush disc over the middle.
-    for i in range(6, 56, 4):
-        p.put(i, 58, EDGE)
-    return p
+    # A plain face: the palette draws the brush disc over the middle.
+    return panel()
 
 
 def erase_button():

@@ -1,5 +1,7 @@
 #include "ToolPaletteFixture.h"
 
+#include "app/document/TumbalActions.h"
+#include "app/document/TumbalProject.h"
 #include "controls/KControlActionEvent.h"
 
 #include <vector>
@@ -465,4 +467,46 @@ TEST_F(ToolPaletteTest, PlayOnAnEmptyTapeDoesNothingAndReleasesOfOtherControlsGo
     E->setType(4);
     E->setControl(*stranger);
     EXPECT_FALSE(P.handleControlAction(*E));
+}
+
+TEST_F(ToolPaletteTest, PlayStartsTheTapeFromTheStartOrWithCtrlFromThePositionAndStopEndsIt)
+{
+    ToolPalette& P = openPalette();
+    TumbalActions::createActions();
+    TumbalProjectPtr project(new TumbalProject());
+    TumbalActions::getActions().setProject(*project);
+    Tape& tape = project->getTape();
+    for (int i = 0; i < 4; ++i) {
+        TapeObjectPtr wait(new WaitObject());
+        tape.insertTapeObject(*wait);
+    }
+    TumbalWindow::createTumbalWindow();
+    TumbalWindow& W = TumbalWindow::getTumbalWindow();
+    W.setTape(tape);
+
+    struct Case {
+        const char* name;
+        uint32_t modifiers;
+        int32_t firstPlayed;
+    } cases[] = { { "plain", 0, 0 }, { "with Ctrl", platform::synthetic::ModControl, 2 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tape.setPosition(3);
+        W.setWindowMode(TumbalWindow::StoryEditing);
+        P.updateControls();
+        click(P.getPlayStopButton(), c.modifiers);
+        EXPECT_TRUE(tape.isPlaying());
+        EXPECT_EQ(tape.getPlayIndex(), c.firstPlayed);
+        EXPECT_EQ(W.getWindowMode(), TumbalWindow::Playing);
+        EXPECT_EQ(P.getPlayStopButton().getID(), 19);
+        EXPECT_FALSE(P.getEraseButton().isEnabled());
+
+        click(P.getPlayStopButton());
+        EXPECT_FALSE(tape.isPlaying());
+        EXPECT_EQ(W.getWindowMode(), TumbalWindow::StoryEditing);
+        EXPECT_EQ(P.getPlayStopButton().getID(), 18);
+        EXPECT_TRUE(P.getEraseButton().isEnabled());
+    }
+    TumbalActions::getActions().releaseProject();
+    TumbalActions::releaseActions();
 }
