@@ -510,3 +510,82 @@ TEST_F(ToolPaletteTest, PlayStartsTheTapeFromTheStartOrWithCtrlFromThePositionAn
     TumbalActions::getActions().releaseProject();
     TumbalActions::releaseActions();
 }
+
+TEST_F(ToolPaletteTest, CommandsNotBuiltYetSayTheirNamesAndModifyWaitsWhileTheTapePlays)
+{
+    ToolPalette& P = openPalette();
+    P.toggleFullPalette();
+    mainWindowWithTape(2, 1);
+    P.updateControls();
+    const struct {
+        int32_t id;
+        const char* name;
+    } cases[] = {
+        { 20, "void TumbalActions::eraseCurrentElement()" },
+        { 25, "void Tape::editCurrentTapeObject()" },
+        { 27, "void TumbalActions::insertTapeObject(long)" },
+        { 28, "void TumbalActions::insertTapeObject(long)" },
+        { 33, "void TumbalActions::insertTapeObject(long)" },
+        { 34, "void TumbalActions::insertTapeObject(long)" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        boxes.clear();
+        click(control(c.id));
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].caption, "Not Yet Implemented!");
+        EXPECT_EQ(boxes.boxes()[0].text, c.name);
+    }
+
+    // While the tape plays a Modify release does nothing at all.
+    KControlPtr modify(P.getModifyButton());
+    TumbalWindow::getTumbalWindow().getTape().setPosition(1);
+    boxes.clear();
+    TumbalActions::createActions();
+    TumbalProjectPtr project(new TumbalProject());
+    TumbalActions::getActions().setProject(*project);
+    TapeObjectPtr wait(new WaitObject());
+    project->getTape().insertTapeObject(*wait);
+    TumbalWindow::getTumbalWindow().setTape(project->getTape());
+    project->getTape().start(0);
+    ASSERT_TRUE(project->getTape().isPlaying());
+    KControlActionEventPtr E(new KControlActionEvent());
+    E->setType(4);
+    E->setControl(*modify);
+    EXPECT_TRUE(P.handleControlAction(*E));
+    EXPECT_TRUE(boxes.boxes().empty());
+    project->getTape().stop();
+    TumbalActions::getActions().releaseProject();
+    TumbalActions::releaseActions();
+}
+
+TEST_F(ToolPaletteTest, UpDownToolsCentresThePaletteInTheBandAcrossThePage)
+{
+    ToolPalette& P = openPalette();
+    TumbalWindow::createTumbalWindow();
+    TumbalWindow& W = TumbalWindow::getTumbalWindow();
+    const int32_t screen = knsGetScreenHeight();
+    const int16_t pageTop = int16_t(screen / 4), pageHeight = int16_t(screen / 3);
+    W.setFrameRectangle(KGraphicRectangle(100, pageTop, 400, pageHeight));
+    const int16_t width = P.getFrameRectangle().getWidth();
+    const int16_t height = P.getFrameRectangle().getHeight();
+    struct Case {
+        const char* name;
+        int16_t startTop;
+        int32_t expectedTop;
+    } cases[] = {
+        // In the lower half: centred above the page, but never above 32.
+        { "from below", int16_t(screen - height - 4), std::max(32, pageTop / 2 - height / 2) },
+        // In the upper half: centred below the page.
+        { "from above", 10,
+            pageTop + pageHeight + (screen - pageTop - pageHeight) / 2 - height / 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        P.moveTo(KGraphicPoint(0, c.startTop));
+        program.pump();
+        click(control(26));
+        EXPECT_EQ(P.getFrameRectangle().getY(), c.expectedTop);
+        EXPECT_EQ(P.getFrameRectangle().getX(), 100 + 200 - width / 2);
+    }
+}
