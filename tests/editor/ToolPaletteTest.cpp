@@ -108,6 +108,29 @@ TEST_F(ToolPaletteTest, EveryPictureItAsksForIsBuiltInAtTheSizeOfItsButton)
             image->createFromResource(int16_t(n));
             EXPECT_EQ(image->getSize(), KGraphicSize(int16_t(range.side), int16_t(range.side)));
         }
+    // The masks are black where the picture shows and white where it is
+    // clear: never empty, never all shown, nothing in between.
+    for (int32_t n : { 22001, 22002, 22003, 22011, 22021, 22031, 22033, 22041, 22051, 22061, 22071, 22080, 22301,
+             23001, 23011, 23021, 23031, 23041, 23051, 23061, 23071 }) {
+        SCOPED_TRACE(n);
+        KImagePtr mask(new KImage());
+        mask->createFromResource(int16_t(n));
+        KGraphicDevice& device = mask->getGraphicDevice();
+        int black = 0, white = 0, other = 0;
+        for (int16_t y = 0; y < mask->getSize().getHeight(); ++y)
+            for (int16_t x = 0; x < mask->getSize().getWidth(); ++x) {
+                const KColor c = device.getPixel(KGraphicPoint(x, y));
+                if (c == KColor(kColorBlack))
+                    ++black;
+                else if (c == shownColor(0xFFFF, 0xFFFF, 0xFFFF))
+                    ++white;
+                else
+                    ++other;
+            }
+        EXPECT_GT(black, 0);
+        EXPECT_GT(white, 0);
+        EXPECT_EQ(other, 0);
+    }
 }
 
 TEST_F(ToolPaletteTest, OpenedBelowTheMainWindowOrEndingAtTheScreensBottom)
