@@ -370,12 +370,14 @@ void ToolPalette::toggleFullPalette()
             R.setY(static_cast<int16_t>(screenHeight - kConstructedHeight));
     }
     setFrame(R);
-    for (KSimpleImageControl* button : { &getTextButton(), &getSoundButton(), &getSpeechButton(), &getPauseButton(),
-             &getPageTransitionButton(), &getWaitButton(), &getMovieButton(), &getImageButton() }) {
-        if (fullPalette)
-            button->show(true);
-        else
-            button->hide();
+    if (hasTextButton()) {
+        for (KSimpleImageControl* button : { &getTextButton(), &getSoundButton(), &getSpeechButton(),
+                 &getPauseButton(), &getPageTransitionButton(), &getWaitButton(), &getMovieButton(), &getImageButton() }) {
+            if (fullPalette)
+                button->show(true);
+            else
+                button->hide();
+        }
     }
     invalidate();
 }
@@ -388,6 +390,9 @@ void ToolPalette::applyChildMode()
 
 void ToolPalette::setChildMode(bool Child)
 {
+    // The buttons are there once the palette is open.
+    if (!hasBackButton())
+        return;
     KInteractiveElement* navigation[] = { &getBackButton(), &getForwardButton(), &getBeginningButton(),
         &getEndButton(), &getModifyButton() };
     // The state is whether the window holds the Back button.
