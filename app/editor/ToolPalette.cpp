@@ -206,21 +206,25 @@ void ToolPalette::open(OpenMode Mode)
 
     buildControls();
 
+    // A missing default palette is passed over in silence.
     if (TumbalApplication* tumbal = tumbalApplication()) {
-        const KString& preference = tumbal->getDefaultColorPalette();
-        if (preference.getLength() > 0) {
-            KPath path;
-            path.setFromNativeString(preference);
-            // A relative path is taken against the program's folder.
-            if (!path.isAbsolute() && KFileSystem::hasFileSystem())
-                path.makeAbsolute(KFileSystem::getFileSystem().getApplicationDirectory().getPath());
-            KFileReferencePtr file(new KFileReference(path));
-            if (file->doesExist())
-                loadColors(*file);
-        }
+        KFileReferencePtr file = defaultColorPaletteFile(tumbal->getDefaultColorPalette());
+        if (file.hasObject() && file->doesExist())
+            loadColors(*file);
     }
 
     applyChildMode();
+}
+
+KFileReferencePtr ToolPalette::defaultColorPaletteFile(const KString& Preference)
+{
+    if (Preference.getLength() == 0)
+        return KFileReferencePtr();
+    KPath path;
+    path.setFromNativeString(Preference);
+    if (!path.isAbsolute() && KFileSystem::hasFileSystem())
+        path.makeAbsolute(KFileSystem::getFileSystem().getApplicationDirectory().getPath());
+    return KFileReferencePtr(new KFileReference(path));
 }
 
 void ToolPalette::buildControls()

@@ -85,6 +85,9 @@ public:
     bool loadColors(const KFileReference& F);
     bool saveColors(const KFileReference& F);
 
+    // The file a "DefaultColorPalette" preference names: a relative path
+    // is taken against the program's folder.
+    static KFileReferencePtr defaultColorPaletteFile(const KString& Preference);
     // The colour of a swatch: the pixel at (16, 16) of its underlay.
     static KColor getSwatchColor(const KSimpleImageControl& Swatch);
     // 1-16 from a colour index 0-15, 0 outside.

@@ -3,6 +3,7 @@
 #include "app/document/TumbalActions.h"
 #include "app/editor/ColorPaletteFile.h"
 #include "support/StoredBytes.h"
+#include "core/KFileSystem.h"
 #include "ui/KDialogHandler.h"
 
 #include <fstream>
@@ -310,4 +311,25 @@ TEST_F(ColorPaletteFileTest, TheFileMenuCommandsAskForTheFileAndHandItToThePalet
     }
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(ColorPaletteFileTest, TheDefaultPalettesRelativePathIsTakenAgainstTheProgramsFolder)
+{
+    ASSERT_TRUE(KFileSystem::hasFileSystem());
+    const KString programFolder = KFileSystem::getFileSystem().getApplicationDirectory().getPath().getAsNativeString(0);
+    const std::string folderText(programFolder.getText(), size_t(programFolder.getLength()));
+    struct Case {
+        const char* preference;
+        std::string expected;
+    } cases[] = {
+        { "Color Palettes/Varnel Colors.TUC", folderText + "Color Palettes/Varnel Colors.TUC" },
+        { "/srv/palettes/Mine.TUC", "/srv/palettes/Mine.TUC" },
+    };
+    for (const Case& c : cases) {
+        KFileReferencePtr file = ToolPalette::defaultColorPaletteFile(KString(c.preference));
+        ASSERT_TRUE(file.hasObject()) << c.preference;
+        const KString shownPath = file->getPath().getAsNativeString(0);
+        EXPECT_EQ(std::string(shownPath.getText(), size_t(shownPath.getLength())), c.expected) << c.preference;
+    }
+    EXPECT_FALSE(ToolPalette::defaultColorPaletteFile(KString("")).hasObject());
 }
