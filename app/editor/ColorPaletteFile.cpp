@@ -80,11 +80,11 @@ ColorPaletteFile::ReadResult ColorPaletteFile::read(const KFileReference& F, Col
         Colors read;
         bool any = false;
         for (int32_t n = 1; n <= SwatchCount; ++n) {
-            const KString name = entryName(n);
-            if (!document.hasName(name))
+            // An entry stored empty, or of another class, counts as missing.
+            int32_t position = 0;
+            if (!document.hasName(entryName(n), &position) || !document.getObjects().hasObjectAt(position))
                 continue;
-            // An entry of another class counts as missing.
-            const auto* color = dynamic_cast<const KColor*>(&document.getNamedObject(name));
+            const auto* color = dynamic_cast<const KColor*>(&document.getObjects().getAt(position));
             if (!color)
                 continue;
             read[size_t(n - 1)] = *color;

@@ -173,6 +173,7 @@ TEST_F(ColorPaletteFileTest, ADocumentWithSomeEntriesChangesOnlyTheirSwatches)
               { "Color 17", element("KColor", colorBlock(1, 2, 3)) }, colorEntry(2, 0x1100, 0x2200, 0x3300) }, { 2, 16 } },
         { "one entry of another class", { { "Color 3", element("KString", stringBlock("red")) },
               colorEntry(9, 0x1100, 0x2200, 0x3300) }, { 9 } },
+        { "one entry stored empty", { { "Color 3", longBE(0) }, colorEntry(12, 0x1100, 0x2200, 0x3300) }, { 12 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,6 +189,7 @@ TEST_F(ColorPaletteFileTest, ADocumentWithSomeEntriesChangesOnlyTheirSwatches)
         ASSERT_TRUE(P.loadColors(*referenceTo(start)));
     }
     EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_TRUE(errors.codes().empty());
 }
 
 TEST_F(ColorPaletteFileTest, OldColourFilesAreReadWhole)
@@ -246,6 +248,7 @@ TEST_F(ColorPaletteFileTest, AFileOfNeitherFormShowsTheAlertAndLeavesThePaletteA
         { "a project document", documentBytes(kTUDF, 3, { { "DocumentW", element("KString", stringBlock("640")) } }) },
         { "a palette document with none of the names", documentBytes(kTUCP, 2, { colorEntry(0, 1, 2, 3), colorEntry(17, 1, 2, 3) }) },
         { "a palette document cut in half", halfDocument },
+        { "a palette document whose one entry is stored empty", documentBytes(kTUCP, 2, { { "Color 1", longBE(0) } }) },
         { "a palette document with a huge length", cat({ longBE(kTUCP), longBE(2), longBE(idOf("KNamedBag")), longBE(1), longBE(0x7FFFFFF0), longBE(1) }) },
         { "text", text("These are not colours at all, only words in a file.") },
     };
@@ -261,6 +264,7 @@ TEST_F(ColorPaletteFileTest, AFileOfNeitherFormShowsTheAlertAndLeavesThePaletteA
         EXPECT_EQ(swatchColors(), startColors());
         EXPECT_EQ(P.getSelectedSwatch().getID(), 1);
     }
+    EXPECT_TRUE(errors.codes().empty());
 }
 
 TEST_F(ColorPaletteFileTest, AMissingFileChangesNothingAndSaysNothing)
