@@ -87,7 +87,11 @@ ColorPaletteFile::ReadResult ColorPaletteFile::read(const KFileReference& F, Col
             const auto* color = dynamic_cast<const KColor*>(&document.getObjects().getAt(position));
             if (!color)
                 continue;
-            read[size_t(n - 1)] = *color;
+            // Swatches are opaque: only the components are taken, so a
+            // stored transparency (any double, NaN included) plays no part.
+            uint16_t r = 0, g = 0, b = 0;
+            color->getRGB(r, g, b);
+            read[size_t(n - 1)] = KColor(r, g, b);
             any = true;
         }
         if (any) {

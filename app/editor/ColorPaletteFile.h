@@ -20,8 +20,8 @@ public:
     static constexpr int32_t OldRecordSize = 14;
     static constexpr int32_t OldFileSize = 4 + SwatchCount * OldRecordSize;
 
-    // The colour of swatch ID n at index n - 1; an entry the file lacks is
-    // empty and its swatch keeps its colour.
+    // The colour of swatch ID n at index n - 1, opaque; an entry the file
+    // lacks is empty and its swatch keeps its colour.
     using Colors = std::array<std::optional<KColor>, SwatchCount>;
 
     enum class ReadResult {

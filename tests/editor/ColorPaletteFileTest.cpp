@@ -7,6 +7,7 @@
 #include "ui/KDialogHandler.h"
 
 #include <fstream>
+#include <limits>
 #include <iterator>
 #include <vector>
 
@@ -336,4 +337,22 @@ TEST_F(ColorPaletteFileTest, TheDefaultPalettesRelativePathIsTakenAgainstTheProg
         EXPECT_EQ(std::string(shownPath.getText(), size_t(shownPath.getLength())), c.expected) << c.preference;
     }
     EXPECT_FALSE(ToolPalette::defaultColorPaletteFile(KString("")).hasObject());
+}
+
+TEST_F(ColorPaletteFileTest, ReadColoursAreOpaqueWhateverTransparencyWasStored)
+{
+    const double stored[] = { 0.5, 1.0, -3.0, std::numeric_limits<double>::quiet_NaN() };
+    for (double transparency : stored) {
+        SCOPED_TRACE(transparency);
+        const Bytes entry = block("KColor",
+            { section(1, cat({ shortBE(0x1200), shortBE(0x3400), shortBE(0x5600), doubleBE(transparency) })) });
+        const std::string file = path("Transparent.TUC");
+        put(file, documentBytes(kTUCP, 2, { { "Color 4", element("KColor", entry) } }));
+        ColorPaletteFile::Colors colors;
+        ASSERT_EQ(ColorPaletteFile::read(*referenceTo(file), colors), ColorPaletteFile::ReadResult::Read);
+        ASSERT_TRUE(colors[3].has_value());
+        EXPECT_EQ(*colors[3], KColor(0x1200, 0x3400, 0x5600));
+        for (size_t i = 0; i < colors.size(); ++i)
+            EXPECT_EQ(colors[i].has_value(), i == 3) << i;
+    }
 }
