@@ -86,6 +86,19 @@ public:
 
     void play(bool FromStart);
 
+    // Editor only (app/editor): the colour palette commands of the File
+    // menu, and the tool palette's moves through the window's tape, which
+    // do nothing while it plays.
+    static void loadColors();
+    static void saveColors();
+    static void stepForward();
+    static void stepBack();
+    static void goToBeginning();
+    static void goToEnd();
+    // Puts the palette in the band above or below the page, whichever is
+    // across the screen from where it is.
+    static void moveToolPaletteAcross();
+
     // While a picture book prints, page transitions may print white in
     // place of their colour or picture.
     bool isPrintingBook() const { return printingBook; }

@@ -55,6 +55,8 @@ public:
 public:
     void open(OpenMode Mode) override;
     void drawBackground(KGraphicDevice& Device, const KGraphicRectangle& R);
+    // Draws the background before the layers draw.
+    bool doUpdate(KWindowEvent& E) override;
     bool doControlAction(KControlActionEvent& E) override { return handleControlAction(E); }
     bool handleControlAction(KControlActionEvent& E);
 
@@ -69,13 +71,43 @@ public:
     void showCurrentElementKind(int16_t Kind);
     void toggleFullPalette();
     bool isFullPalette() const { return fullPalette; }
+    // Follows the application's "ChildMode" preference.
+    void applyChildMode();
+    // Child mode on takes the navigation buttons and Modify out of the
+    // window (the fields keep them) and narrows the size drag to 16-56.
     void setChildMode(bool Child);
+    int16_t getMinBrushSize() const { return minBrushSize; }
+    int16_t getMaxBrushSize() const { return maxBrushSize; }
+    const KColor& getShownBrushColor() const { return brushColor; }
 
-    // Colour palette files.
+    // Colour palette files. Loading answers whether colours were applied;
+    // saving whether the file was written.
     bool loadColors(const KFileReference& F);
     bool saveColors(const KFileReference& F);
 
+    // The file a "DefaultColorPalette" preference names: a relative path
+    // is taken against the program's folder.
+    static KFileReferencePtr defaultColorPaletteFile(const KString& Preference);
+    // The colour of a swatch: the pixel at (16, 16) of its underlay.
+    static KColor getSwatchColor(const KSimpleImageControl& Swatch);
+    // 1-16 from a colour index 0-15, 0 outside.
+    static int32_t swatchIDOfIndex(int32_t Index);
+
 private:
+    void buildControls();
+    void buildSwatches();
+    void drawSizeButton(KSimpleImageControl& Button, int16_t S, KColor C);
+    // Control 17 as an image button; a palette built otherwise stops the
+    // program with the caption and text.
+    KSimpleImageControl& checkedImageControl(int32_t ID, const char* Caption, const char* Text) const;
+    // Fills the swatch's underlay with C and, when it is the selected one,
+    // gives the brush the colour.
+    void paintSwatch(KSimpleImageControl& Swatch, const KColor& C);
+    void editSwatchColor(KSimpleImageControl& Swatch);
+    void playPressed();
+    void stopPressed();
+    void modifyPressed();
+
     static inline KWindowPtr singleton;
 
     KSimpleImageControlPtr selectedSwatch;

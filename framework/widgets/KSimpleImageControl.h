@@ -55,6 +55,7 @@ public:
     KAlphaImagePtr getPressedImage() const { return pressedImage; }
     KAlphaImagePtr getDisabledImage() const { return disabledImage; }
     bool hasSelectedImage() const { return selectedImage.hasObject(); }
+    KAlphaImagePtr getBackgroundImage() const { return backgroundImage; }
 
     // While set the looks are the owner's; clearing it derives them again.
     void setCustomLooks(bool B);

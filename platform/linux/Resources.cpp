@@ -18,6 +18,7 @@ namespace {
 
 #include "platform/linux/FormatButtonPictures.inc"
 #include "platform/linux/WindowPictures.inc"
+#include "platform/linux/ToolPalettePictures.inc"
 
 // In number order; the pictures are made by the scripts named in their
 // files.
@@ -31,6 +32,7 @@ constexpr std::array kBuiltIn {
     PictureResource { 16701, kPicture16701, sizeof kPicture16701 },
     PictureResource { 16702, kPicture16702, sizeof kPicture16702 },
     PictureResource { 16703, kPicture16703, sizeof kPicture16703 },
+    KELVARO_TOOL_PALETTE_PICTURES
 };
 
 struct TestPictures {
