@@ -85,6 +85,9 @@ public:
     static const KFileType& getProjectFileType();
 
     void play(bool FromStart);
+    // The editor's Delete: the element before the position goes, kept for
+    // the clipboard's undo (defined with the editor's shell).
+    void deleteElement();
 
     // While a picture book prints, page transitions may print white in
     // place of their colour or picture.
