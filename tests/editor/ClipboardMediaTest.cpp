@@ -60,6 +60,8 @@ struct Arrival {
     const char* arrivesAs;
 };
 
+void PrintTo(const Arrival& C, std::ostream* Out) { *Out << C.name; }
+
 class ClipboardArrivalTest : public ClipboardMediaTest, public testing::WithParamInterface<Arrival> { };
 
 TEST_P(ClipboardArrivalTest, CopiesTheFileUnderAFreeOrUnusedName)
@@ -155,6 +157,8 @@ struct Refusal {
     const char* setUp; // missing, link, outside
 };
 
+void PrintTo(const Refusal& C, std::ostream* Out) { *Out << C.name; }
+
 class ClipboardRefusalTest : public ClipboardMediaTest, public testing::WithParamInterface<Refusal> { };
 
 TEST_P(ClipboardRefusalTest, ReportsTheFileAndKeepsTheOldReference)
@@ -220,6 +224,8 @@ struct PictureName {
     std::vector<const char*> taken;
     const char* written;
 };
+
+void PrintTo(const PictureName& C, std::ostream* Out) { *Out << C.name; }
 
 class ClipboardPictureTest : public ClipboardMediaTest, public testing::WithParamInterface<PictureName> {
 protected:

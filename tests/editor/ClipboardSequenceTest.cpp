@@ -22,6 +22,8 @@ struct Sequence {
     const char* label;
 };
 
+void PrintTo(const Sequence& C, std::ostream* Out) { *Out << C.name; }
+
 class ClipboardSequenceTest : public ClipboardFixture, public testing::WithParamInterface<Sequence> {
 protected:
     void run(const std::string& Steps)
@@ -215,6 +217,8 @@ struct Range {
     const char* expectedClipboard;
     const char* afterUndo;
 };
+
+void PrintTo(const Range& C, std::ostream* Out) { *Out << C.name; }
 
 class ClipboardRangeTest : public ClipboardFixture, public testing::WithParamInterface<Range> { };
 
