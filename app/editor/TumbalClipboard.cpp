@@ -7,12 +7,14 @@
 #include "app/tape/TapeGraphicObject.h"
 #include "app/tape/TapeMediaFile.h"
 #include "app/tape/TumbalImage.h"
+#include "app/tape/TumbalText.h"
 #include "core/KFileSystem.h"
 #include "core/KFileType.h"
 #include "core/KMemory.h"
 #include "core/KString.h"
 #include "core/KStringBag.h"
 #include "graphics/KImage.h"
+#include "graphics/KTextBlock.h"
 #include "kernel/KApplication.h"
 #include "kernel/KClipboardManager.h"
 #include "kernel/KNativeOS.h"
@@ -137,8 +139,13 @@ TapeObject* TumbalClipboard::copyOf(const TapeObject& Source)
     if (type < TapeObject::kWait || type > TapeObject::kActorMotion || type == TapeObject::kMacro)
         return nullptr;
     TapeObject* copy = Tape::makeTapeObject(type);
-    if (copy)
-        copy->copyElementFrom(Source);
+    if (!copy)
+        return nullptr;
+    copy->copyElementFrom(Source);
+    // A text's copy shares its block with the source; what the clipboard
+    // makes is edited on its own.
+    if (auto* text = dynamic_cast<TumbalText*>(copy); text && text->hasTextBlock())
+        text->setTextBlock(new KTextBlock(text->getTextBlock()));
     return copy;
 }
 

@@ -1,6 +1,7 @@
 #include "editor/ClipboardFixture.h"
 
 #include "app/tape/TapeGraphicObject.h"
+#include "graphics/KTextBlock.h"
 
 using namespace cliptest;
 
@@ -130,6 +131,25 @@ TEST_F(ClipboardTest, PastedCopiesAreIndependentOfEachOtherAndOfTheClipboard)
     EXPECT_EQ(clipboard().getTape().getTapeObjectAt(0).getBounds().getX(),
         shown().getTapeObjectAt(0).getBounds().getX());
     EXPECT_EQ(window->refreshes, 2);
+}
+
+TEST_F(ClipboardTest, PastedTextsHaveTheirOwnWords)
+{
+    TapeObjectPtr words = text();
+    static_cast<TumbalText&>(*words).setTextBlock(new KTextBlock(KString("Hello")));
+    fill(shown(), { words }, 1);
+    clipboard().copy();
+    clipboard().pasteDefault();
+    clipboard().pasteDefault();
+    ASSERT_EQ(shown().getSize(), 3);
+    auto wordsOf = [](const TapeObject& E) {
+        return str(static_cast<const TumbalText&>(E).getTextBlock().getText(KString("/")));
+    };
+    static_cast<TumbalText&>(shown().getTapeObjectAt(1)).getTextBlock().setText(KString("Changed"));
+    EXPECT_EQ(wordsOf(shown().getTapeObjectAt(0)), "Hello");
+    EXPECT_EQ(wordsOf(shown().getTapeObjectAt(1)), "Changed");
+    EXPECT_EQ(wordsOf(shown().getTapeObjectAt(2)), "Hello");
+    EXPECT_EQ(wordsOf(clipboard().getTape().getTapeObjectAt(0)), "Hello");
 }
 
 TEST_F(ClipboardTest, PasteMovesAndScalesTheCopiesOnly)
