@@ -49,6 +49,12 @@ void emptyTape(Tape& T)
     T.setPosition(0);
 }
 
+void alertPictureNotSaved()
+{
+    knsAlert(KApplication::translate("Tessuma"),
+        KApplication::translate("The picture could not be saved into the project's Media folder."));
+}
+
 std::string resolved(const KPath& P)
 {
     std::string out;
@@ -122,6 +128,12 @@ Tape* TumbalClipboard::windowTape()
     return window.hasTape() ? &window.getTape() : nullptr;
 }
 
+Tape* TumbalClipboard::workTape() const
+{
+    // Without its own two tapes the clipboard has nothing to work with.
+    return tape.hasObject() && undoTape.hasObject() ? windowTape() : nullptr;
+}
+
 bool TumbalClipboard::memoryIsShort()
 {
     if (memoryCheck)
@@ -155,7 +167,7 @@ bool TumbalClipboard::canCopy() const
     return t && t->getSize() > 0;
 }
 
-bool TumbalClipboard::canPaste() const { return tape->getSize() > 0 || pictureFlag; }
+bool TumbalClipboard::canPaste() const { return (tape.hasObject() && tape->getSize() > 0) || pictureFlag; }
 
 void TumbalClipboard::getUndoLabel(KString& Out) const
 {
@@ -175,11 +187,14 @@ void TumbalClipboard::getUndoLabel(KString& Out) const
     }
 }
 
-void TumbalClipboard::getBoundsOfClipboardTape(KGraphicRectangle& Out) const { Out = tape->getBounds(); }
+void TumbalClipboard::getBoundsOfClipboardTape(KGraphicRectangle& Out) const
+{
+    Out = tape.hasObject() ? tape->getBounds() : KGraphicRectangle(0, 0, 0, 0);
+}
 
 void TumbalClipboard::copy()
 {
-    Tape* t = windowTape();
+    Tape* t = workTape();
     if (!t || t->getSize() == 0)
         return;
     emptyTape(*tape);
@@ -188,7 +203,7 @@ void TumbalClipboard::copy()
 
 void TumbalClipboard::copyElement(int32_t Index)
 {
-    Tape* t = windowTape();
+    Tape* t = workTape();
     if (!t || t->getSize() == 0)
         return;
     if (TumbalActions::existsActions() && TumbalActions::getActions().hasProject())
@@ -208,7 +223,7 @@ void TumbalClipboard::copyElement(int32_t Index)
 
 void TumbalClipboard::copyRange(int32_t From, int32_t To, bool StrokesOnly)
 {
-    Tape* t = windowTape();
+    Tape* t = workTape();
     if (!t || t->getSize() == 0)
         return;
     emptyTape(*tape);
@@ -228,7 +243,7 @@ void TumbalClipboard::copyRange(int32_t From, int32_t To, bool StrokesOnly)
 
 void TumbalClipboard::copyElementForUndo(int32_t Index, Tape& Into)
 {
-    Tape* t = windowTape();
+    Tape* t = workTape();
     if (!t || Index < 0 || Index >= t->getSize())
         return;
     TapeObject* copy = copyOf(t->getTapeObjectAt(Index));
@@ -269,7 +284,7 @@ void TumbalClipboard::recordAction(int32_t Kind, int32_t Label)
 
 void TumbalClipboard::cut()
 {
-    Tape* t = windowTape();
+    Tape* t = workTape();
     if (!t)
         return;
     const int32_t at = t->getPosition() - 1;
@@ -288,7 +303,7 @@ void TumbalClipboard::cut()
 
 void TumbalClipboard::cutRange(int32_t From, int32_t To)
 {
-    Tape* t = windowTape();
+    Tape* t = workTape();
     if (!t)
         return;
     const int32_t first = std::max(From, 0);
@@ -304,7 +319,7 @@ void TumbalClipboard::cutRange(int32_t From, int32_t To)
 
 void TumbalClipboard::clearCurrentElement()
 {
-    Tape* t = windowTape();
+    Tape* t = workTape();
     if (!t || t->getSize() == 0)
         return;
     const int32_t at = t->getPosition() - 1;
@@ -320,7 +335,7 @@ void TumbalClipboard::clearCurrentElement()
 
 void TumbalClipboard::clearRange(int32_t From, int32_t To)
 {
-    Tape* t = windowTape();
+    Tape* t = workTape();
     if (!t || t->getSize() == 0)
         return;
     if (From < 0 || To >= t->getSize() || From > To) {
@@ -391,12 +406,12 @@ bool TumbalClipboard::takeSystemPicture()
     auto* picture = dynamic_cast<KImage*>(&held.getObject());
     if (!picture)
         return true;
-    if (!TumbalActions::existsActions() || !TumbalActions::getActions().hasProject()
-        || !TumbalActions::getActions().getProject().hasMediaDirectory())
-        return false;
     const KBag types = KImage::getWritableFileTypes();
-    if (types.getSize() == 0)
+    if (!TumbalActions::existsActions() || !TumbalActions::getActions().hasProject()
+        || !TumbalActions::getActions().getProject().hasMediaDirectory() || types.getSize() == 0) {
+        alertPictureNotSaved();
         return false;
+    }
     const auto& type = static_cast<const KFileType&>(types.getAt(0));
     const KString stem = KApplication::translate("Picture-");
     const KPath media(TumbalActions::getActions().getProject().getMediaDirectory().getPath());
@@ -410,8 +425,7 @@ bool TumbalClipboard::takeSystemPicture()
         path.setFileName(numbered(stem, ++n));
     picture->writeToImageFile(path, type);
     if (!KFileReference(path).doesExist()) {
-        knsAlert(KApplication::translate("Tessuma"),
-            KApplication::translate("The picture could not be saved into the project's Media folder."));
+        alertPictureNotSaved();
         return false;
     }
     KFileReference file(path);
@@ -499,7 +513,7 @@ void TumbalClipboard::bringMediaFiles(TumbalProject& Current)
 
 void TumbalClipboard::paste(int16_t DX, int16_t DY, double SX, double SY)
 {
-    Tape* t = windowTape();
+    Tape* t = workTape();
     if (!t)
         return;
     if (!takeSystemPicture())
@@ -573,7 +587,7 @@ void TumbalClipboard::undo()
 
 bool TumbalClipboard::reinsertUndoElements()
 {
-    Tape* t = windowTape();
+    Tape* t = workTape();
     if (!t)
         return false;
     const int32_t p = t->getPosition();
@@ -595,7 +609,7 @@ bool TumbalClipboard::reinsertUndoElements()
 
 bool TumbalClipboard::removeUndoElements()
 {
-    Tape* t = windowTape();
+    Tape* t = workTape();
     if (!t || undoTape->getSize() == 0)
         return false;
     const int32_t count = undoTape->getSize();
@@ -609,7 +623,8 @@ bool TumbalClipboard::removeUndoElements()
 
 bool TumbalClipboard::drawClipboardTape(KImage& Image)
 {
-    const KGraphicRectangle bounds = tape->getBounds();
+    KGraphicRectangle bounds;
+    getBoundsOfClipboardTape(bounds);
     if (bounds.isEmpty())
         return false;
     if (!Image.hasBitmap())
@@ -643,7 +658,8 @@ bool TumbalClipboard::drawClipboardTape(KImage& Image)
 
 bool TumbalClipboard::renderStrokesToImage(KImage& Image)
 {
-    const KGraphicRectangle bounds = tape->getBounds();
+    KGraphicRectangle bounds;
+    getBoundsOfClipboardTape(bounds);
     if (bounds.isEmpty())
         return false;
     Image.create(KGraphicSize(bounds.getWidth(), bounds.getHeight()));
@@ -662,4 +678,8 @@ bool TumbalClipboard::renderStrokesToImage(KImage& Image)
     return true;
 }
 
-void TumbalClipboard::copyClipboardToUndoTape() { undoTape->copyFrom(*tape); }
+void TumbalClipboard::copyClipboardToUndoTape()
+{
+    if (tape.hasObject() && undoTape.hasObject())
+        undoTape->copyFrom(*tape);
+}

@@ -111,6 +111,8 @@ public:
 private:
     // The tape the main window shows; null without a window or a tape.
     static Tape* windowTape();
+    // The window's tape when this clipboard has both of its own.
+    Tape* workTape() const;
     static bool memoryIsShort();
     // A new element of Source's class with Source's contents; null for the
     // kinds that are never copied.

@@ -152,6 +152,37 @@ TEST_F(ClipboardTest, PastedTextsHaveTheirOwnWords)
     EXPECT_EQ(wordsOf(clipboard().getTape().getTapeObjectAt(0)), "Hello");
 }
 
+TEST_F(ClipboardTest, WithoutItsTapesEveryCommandLeavesTheStory)
+{
+    fill(shown(), { pause(1), pause(2) }, 2);
+    clipboard().copy();
+    clipboard().releaseTape();
+    clipboard().releaseUndoTape();
+    ErrorRecorder errors;
+    clipboard().copy();
+    clipboard().cut();
+    clipboard().clearCurrentElement();
+    clipboard().pasteDefault();
+    clipboard().copyRange(0, 1, false);
+    clipboard().cutRange(0, 1);
+    clipboard().clearRange(0, 1);
+    clipboard().undo();
+    clipboard().copyClipboardToUndoTape();
+    EXPECT_FALSE(clipboard().canPaste());
+    KGraphicRectangle bounds;
+    clipboard().getBoundsOfClipboardTape(bounds);
+    EXPECT_TRUE(bounds.isEmpty());
+    KImagePtr picture(new KImage());
+    EXPECT_FALSE(clipboard().drawClipboardTape(*picture));
+    EXPECT_EQ(describe(shown()), "1 2");
+    EXPECT_TRUE(errors.empty());
+    TapePtr again(new Tape());
+    clipboard().setTape(*again);
+    clipboard().setUndoTape(*new Tape());
+    clipboard().copy();
+    EXPECT_EQ(describe(clipboard().getTape()), "2");
+}
+
 TEST_F(ClipboardTest, PasteMovesAndScalesTheCopiesOnly)
 {
     fill(shown(), { stroke(100, 100) }, 1);
