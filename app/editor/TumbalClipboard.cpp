@@ -604,6 +604,9 @@ bool TumbalClipboard::reinsertUndoElements()
         }
     t->setPosition(inserted + std::max(p, target));
     undoKind = kRemoveReinserted;
+    // The page shows what came back.
+    if (TumbalWindow::existsTumbalWindow())
+        TumbalWindow::getTumbalWindow().refreshCurrentElement(true);
     return true;
 }
 

@@ -29,11 +29,18 @@ namespace cliptest {
 using namespace pagetest;
 namespace fs = std::filesystem;
 
-// The main window as far as the clipboard sees it: it holds the shown tape
-// and counts the refreshes it is asked for.
+// The main window as far as the clipboard sees it: it holds the shown tape,
+// redraws its page when asked, as the real one does, and counts the asks.
 class CountingWindow : public TumbalWindow {
 public:
-    void refreshCurrentElement(bool Redraw) override { refreshes += Redraw ? 1 : 0; }
+    void refreshCurrentElement(bool Redraw) override
+    {
+        if (!Redraw)
+            return;
+        ++refreshes;
+        if (hasTape())
+            getTape().redrawCurrentPage();
+    }
     int refreshes = 0;
 };
 

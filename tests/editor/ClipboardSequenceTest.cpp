@@ -183,6 +183,28 @@ TEST_F(ClipboardTest, WithoutItsTapesEveryCommandLeavesTheStory)
     EXPECT_EQ(describe(clipboard().getTape()), "2");
 }
 
+TEST_F(ClipboardTest, ThePageFollowsCutUndoAndRedo)
+{
+    fill(shown(), { stroke(100, 100, 6, 0xFF0000) }, 1);
+    shown().redrawCurrentPage();
+    ASSERT_EQ(pixel(100, 100), 0xFF0000u);
+    struct Step {
+        void (TumbalClipboard::*command)();
+        uint32_t page;
+    };
+    const Step steps[] = {
+        { &TumbalClipboard::cut, 0x000000 },
+        { &TumbalClipboard::undo, 0xFF0000 },
+        { &TumbalClipboard::undo, 0x000000 },
+        { &TumbalClipboard::pasteDefault, 0xFF0000 },
+        { &TumbalClipboard::clearCurrentElement, 0x000000 },
+    };
+    for (const Step& step : steps) {
+        (clipboard().*step.command)();
+        EXPECT_EQ(pixel(100, 100), step.page) << describe(shown());
+    }
+}
+
 TEST_F(ClipboardTest, PasteMovesAndScalesTheCopiesOnly)
 {
     fill(shown(), { stroke(100, 100) }, 1);
