@@ -221,24 +221,27 @@ void TumbalClipboard::copyElement(int32_t Index)
     tape->append(*copy);
 }
 
-void TumbalClipboard::copyRange(int32_t From, int32_t To, bool StrokesOnly)
+void TumbalClipboard::copyRange(int32_t From, int32_t To, bool StrokesOnly) { copyIndexes(From, To, StrokesOnly); }
+
+int32_t TumbalClipboard::copyIndexes(int32_t From, int32_t To, bool StrokesOnly)
 {
     Tape* t = workTape();
     if (!t || t->getSize() == 0)
-        return;
+        return From - 1;
     emptyTape(*tape);
     for (int32_t index = From; index <= To; ++index) {
         if (StrokesOnly) {
             if (index < 0 || index >= t->getSize())
-                break;
+                return index - 1;
             if (t->getTapeObjectAt(index).getType() == TapeObject::kStroke)
                 copyElement(index);
         } else {
             copyElement(index);
         }
         if (memoryIsShort())
-            break;
+            return index;
     }
+    return To;
 }
 
 void TumbalClipboard::copyElementForUndo(int32_t Index, Tape& Into)
@@ -307,9 +310,10 @@ void TumbalClipboard::cutRange(int32_t From, int32_t To)
     if (!t)
         return;
     const int32_t first = std::max(From, 0);
-    copyRange(first, To, false);
-    // Only what lies in the tape was copied, so only that is removed.
-    const int32_t last = std::min(To, t->getSize() - 1);
+    const int32_t reached = copyIndexes(first, To, false);
+    // Only what was copied is removed: what lies beyond the tape, or beyond
+    // the index where memory ran short, stays.
+    const int32_t last = std::min(reached, t->getSize() - 1);
     if (!removeElementRange(*t, first, last))
         return;
     undoPosition = first;

@@ -117,6 +117,8 @@ private:
     // A new element of Source's class with Source's contents; null for the
     // kinds that are never copied.
     static TapeObject* copyOf(const TapeObject& Source);
+    // copyRange; answers the last index it went through.
+    int32_t copyIndexes(int32_t From, int32_t To, bool StrokesOnly);
     void copyElementForUndo(int32_t Index, Tape& Into);
     // The undo tape takes over From's elements.
     void takeIntoUndoTape(Tape& From);

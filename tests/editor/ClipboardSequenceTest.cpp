@@ -354,6 +354,15 @@ TEST_F(ClipboardTest, ShortMemoryStopsCopyingAndPastingWhatWasDoneStays)
     // Its undo takes out only what went in.
     clipboard().undo();
     EXPECT_EQ(describe(shown()), "1 2 3");
+    // A cut takes out only what it could copy.
+    calls = 0;
+    TumbalClipboard::setMemoryCheck([] { return ++calls >= 2; });
+    clipboard().cutRange(0, 2);
+    EXPECT_EQ(describe(clipboard().getTape()), "1 2");
+    EXPECT_EQ(describe(shown()), "3");
+    TumbalClipboard::setMemoryCheck([] { return false; });
+    clipboard().undo();
+    EXPECT_EQ(describe(shown()), "1 2 3");
 }
 
 TEST_F(ClipboardTest, DeleteRemovesThroughTheClipboardWithUndo)
