@@ -154,7 +154,8 @@ TEST_F(ClipboardMediaTest, PastingInTheSameProjectCopiesNoFile)
 // element keeps the reference it had.
 struct Refusal {
     const char* name;
-    const char* setUp; // missing, link, outside
+    const char* setUp; // missing, link, outside, unsafe
+    const char* reported;
 };
 
 void PrintTo(const Refusal& C, std::ostream* Out) { *Out << C.name; }
@@ -170,6 +171,8 @@ TEST_P(ClipboardRefusalTest, ReportsTheFileAndKeepsTheOldReference)
         fs::create_symlink(folder / "secret.txt", named);
     else if (kind == "outside")
         named = folder / "There" / "Pic.BMP";
+    else if (kind == "unsafe")
+        named = mediaOf("There") / "x\\Pic.BMP";
     if (kind != "link")
         writeBytes(named, "there's picture");
     copyFromThere({ image(named), pause(9) });
@@ -178,16 +181,18 @@ TEST_P(ClipboardRefusalTest, ReportsTheFileAndKeepsTheOldReference)
     MessageBoxAnswerer boxes;
     clipboard().pasteDefault();
     ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].text, "These media files could not be copied into the project: Pic.BMP");
-    EXPECT_FALSE(fs::exists(mediaOf("Here") / "Pic.BMP"));
+    EXPECT_EQ(boxes.boxes()[0].text,
+        std::string("These media files could not be copied into the project: ") + GetParam().reported);
+    EXPECT_TRUE(fs::is_empty(mediaOf("Here")));
     ASSERT_EQ(describe(shown()), "[10] 9");
     EXPECT_EQ(fileOf(shown().getTapeObjectAt(0)), named.string());
 }
 
 const Refusal kRefusals[] = {
-    { "MissingInTheOtherProject", "missing" },
-    { "LinkOutOfTheMediaFolder", "link" },
-    { "OutsideTheMediaFolder", "outside" },
+    { "MissingInTheOtherProject", "missing", "Pic.BMP" },
+    { "LinkOutOfTheMediaFolder", "link", "Pic.BMP" },
+    { "OutsideTheMediaFolder", "outside", "Pic.BMP" },
+    { "NameThatSplitsOnWindows", "unsafe", "x\\Pic.BMP" },
 };
 
 INSTANTIATE_TEST_SUITE_P(Refusals, ClipboardRefusalTest, testing::ValuesIn(kRefusals),
