@@ -88,6 +88,8 @@ public:
     // The editor's Delete: the element before the position goes, kept for
     // the clipboard's undo (defined with the editor's shell).
     void deleteElement();
+    // The tool palette's Erase and the Backspace key: the same command.
+    void eraseCurrentElement() { deleteElement(); }
 
     // While a picture book prints, page transitions may print white in
     // place of their colour or picture.

@@ -367,16 +367,20 @@ TEST_F(ClipboardTest, ShortMemoryStopsCopyingAndPastingWhatWasDoneStays)
 
 TEST_F(ClipboardTest, DeleteRemovesThroughTheClipboardWithUndo)
 {
-    fill(shown(), { pause(1), pause(2) }, 2);
-    TumbalActions::getActions().deleteElement();
-    EXPECT_EQ(describe(shown()), "1");
-    EXPECT_EQ(shown().getPosition(), 1);
-    KString label;
-    clipboard().getUndoLabel(label);
-    EXPECT_EQ(str(label), "Clear");
-    EXPECT_GE(window->refreshes, 1);
-    clipboard().undo();
-    EXPECT_EQ(describe(shown()), "1 2");
+    for (auto command : { &TumbalActions::deleteElement, &TumbalActions::eraseCurrentElement }) {
+        fill(shown(), { pause(1), pause(2) }, 2);
+        clipboard().clearUndo();
+        window->refreshes = 0;
+        (TumbalActions::getActions().*command)();
+        EXPECT_EQ(describe(shown()), "1");
+        EXPECT_EQ(shown().getPosition(), 1);
+        KString label;
+        clipboard().getUndoLabel(label);
+        EXPECT_EQ(str(label), "Clear");
+        EXPECT_GE(window->refreshes, 1);
+        clipboard().undo();
+        EXPECT_EQ(describe(shown()), "1 2");
+    }
 }
 
 TEST_F(ClipboardTest, DeleteDoesNothingWhilePlaying)
