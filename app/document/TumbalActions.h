@@ -85,6 +85,11 @@ public:
     static const KFileType& getProjectFileType();
 
     void play(bool FromStart);
+    // The editor's Delete: the element before the position goes, kept for
+    // the clipboard's undo (defined with the editor's shell).
+    void deleteElement();
+    // The tool palette's Erase and the Backspace key: the same command.
+    void eraseCurrentElement() { deleteElement(); }
 
     // Editor only (app/editor): the colour palette commands of the File
     // menu, and the tool palette's moves through the window's tape, which

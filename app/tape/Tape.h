@@ -185,9 +185,11 @@ public:
     using BookmarksChanged = void (*)();
     static void setBookmarksChangedHook(BookmarksChanged Hook) { bookmarksChanged = Hook; }
 
-protected:
-    // A tape object copied by kind; null for the kinds never made here.
+    // A new element of a kind's registered class; null for the kinds never
+    // made, or whose class is not registered.
     static TapeObject* makeTapeObject(int32_t Type);
+
+protected:
     void bookmarksHaveChanged() const;
     void markMoved();
     void showNewPosition();
