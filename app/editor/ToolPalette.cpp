@@ -627,7 +627,8 @@ bool ToolPalette::handleControlAction(KControlActionEvent& E)
         stopPressed();
         return true;
     case 20:
-        knsNotYetImplemented("void TumbalActions::eraseCurrentElement()");
+        if (TumbalActions::existsActions())
+            TumbalActions::getActions().eraseCurrentElement();
         return true;
     case 21:
         TumbalActions::stepBack();

@@ -65,11 +65,6 @@ void TumbalApplication::printPage(KGraphicDevice& Printer, const KGraphicRectang
     if (TumbalActions::existsActions())
         TumbalActions::getActions().printPage(Printer, Printable, Page);
 }
-bool TumbalApplication::handleEvent(KEvent& Event) { return KApplication::handleEvent(Event); }
-KEventReturn TumbalApplication::doAbout(KMenuEvent&) { showAboutBox(); return 1; }
-KEventReturn TumbalApplication::doMenuCommand(KMenuEvent& Event) { return KApplication::doMenuCommand(Event); }
-KEventReturn TumbalApplication::doMenuItem(KMenuEvent&) { return 1; }
-KEventReturn TumbalApplication::doMenuInit(KMenuEvent& Event) { return KApplication::doMenuInit(Event); }
 KEventReturn TumbalApplication::doMouseMove(KMouseEvent& Event) { return KApplication::doMouseMove(Event); }
 KEventReturn TumbalApplication::doWindowUpdate(KWindowEvent&) { return 1; }
 KEventReturn TumbalApplication::doControlAction(KControlActionEvent&) { return 0; }
@@ -79,13 +74,10 @@ KEventReturn TumbalApplication::doOpenDocuments(KApplicationEvent& Event) { retu
 KEventReturn TumbalApplication::doPrintDocuments(KApplicationEvent& Event) { return KApplication::doPrintDocuments(Event); }
 KEventReturn TumbalApplication::doQuitRequest(KApplicationEvent& Event) { return KApplication::doQuitRequest(Event); }
 KEventReturn TumbalApplication::doClipboardChanged(KApplicationEvent& Event) { return KApplication::doClipboardChanged(Event); }
-void TumbalApplication::showAboutBox() { knsNotYetImplemented("void TumbalApplication::showAboutBox()"); }
 
 void TumbalApplication::createLocalizer() { knsNotYetImplemented("void TumbalApplication::createLocalizer()"); }
 void TumbalApplication::loadPreferences() { knsNotYetImplemented("void TumbalApplication::loadPreferences()"); }
 void TumbalApplication::savePreferences() { knsNotYetImplemented("void TumbalApplication::savePreferences()"); }
-void TumbalApplication::createMenuBar() { knsNotYetImplemented("void TumbalApplication::createMenuBar()"); }
-void TumbalApplication::buildMenuBar() { knsNotYetImplemented("void TumbalApplication::buildMenuBar()"); }
 void TumbalApplication::alertNoSpeech() { knsNotYetImplemented("void TumbalApplication::alertNoSpeech()"); }
 void TumbalApplication::alertNoQuickTime() { knsNotYetImplemented("void TumbalApplication::alertNoQuickTime()"); }
 void TumbalApplication::alertOutOfMemory() { knsNotYetImplemented("void TumbalApplication::alertOutOfMemory()"); }

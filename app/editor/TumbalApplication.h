@@ -67,6 +67,10 @@ public:
     KEventReturn doQuitRequest(KApplicationEvent& Event) override;
     KEventReturn doClipboardChanged(KApplicationEvent& Event) override;
     virtual void showAboutBox();
+    // The start-up dialog, shown when no document was given; closing it
+    // (a document opened or printed, or the quit) empties startupDialog.
+    void showStartupDialog();
+    void closeStartupDialog();
 
     void createLocalizer();
     void loadPreferences();

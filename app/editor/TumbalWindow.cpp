@@ -1,5 +1,7 @@
 #include "app/editor/TumbalWindow.h"
 
+#include "app/editor/TumbalClipboard.h"
+
 #include "animation/KSpriteLayer.h"
 #include "app/document/TumbalActions.h"
 #include "app/editor/ToolPalette.h"
@@ -854,8 +856,8 @@ int32_t TumbalWindow::doMouseUp(KMouseEvent& E)
 
 void TumbalWindow::clearClipboardUndo()
 {
-    // TODO(clipboard): TumbalClipboard::getClipboard().clearUndo() once the
-    // application clipboard is in the editor.
+    if (TumbalClipboard::hasTumbalClipboard())
+        TumbalClipboard::getTumbalClipboard().clearUndo();
 }
 
 // --- strokes ----------------------------------------------------------------

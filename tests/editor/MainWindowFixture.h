@@ -7,6 +7,7 @@
 // real platform mouse messages.
 
 #include "app/document/TumbalActions.h"
+#include "app/editor/ColorPaletteFile.h"
 #include "app/editor/ToolPalette.h"
 #include "app/editor/TumbalApplication.h"
 #include "app/editor/TumbalWindow.h"
@@ -28,7 +29,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace mainwindowtest {
@@ -53,6 +57,15 @@ public:
             shutdown();
     }
 };
+
+// A colour as the screen holds it: the brush's colour is read back from its
+// swatch's pixels, so only the high byte of each component is kept.
+inline std::array<int, 3> screenColor(const KColor& C)
+{
+    uint16_t r, g, b;
+    C.getRGB(r, g, b);
+    return { r >> 8, g >> 8, b >> 8 };
+}
 
 inline std::string text(const KString& S) { return S.getText() ? S.getText() : ""; }
 
@@ -128,8 +141,23 @@ protected:
     {
         if (!ToolPalette::existsToolPalette())
             ToolPalette::createToolPalette();
-        ToolPalette::getToolPalette().setBrushSize(Size);
-        ToolPalette::getToolPalette().setBrushColor(Color);
+        ToolPalette& palette = ToolPalette::getToolPalette();
+        if (!palette.isOpen())
+            palette.open(OpenHidden);
+        // The brush takes the selected swatch's colour, so every swatch is
+        // given it through a palette file, as a user would load one.
+        std::array<KColor, ColorPaletteFile::SwatchCount> colors;
+        colors.fill(Color);
+        const std::string file = std::filesystem::temp_directory_path()
+            / ("kelvaro-brush-" + std::to_string(::getpid()) + ".TUC");
+        KPath path;
+        path.setFromNativeString(KString(file.c_str()));
+        KFileReferencePtr ref(new KFileReference(path));
+        ASSERT_TRUE(ColorPaletteFile::write(*ref, colors));
+        ASSERT_TRUE(palette.loadColors(*ref));
+        std::filesystem::remove(file);
+        palette.selectColor(0);
+        palette.setBrushSize(Size);
     }
 
     // A drag through the points (window coordinates) with the left button

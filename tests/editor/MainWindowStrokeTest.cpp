@@ -35,7 +35,7 @@ TEST_F(MainWindowStrokeTest, ADragGivesOneStrokeOfTheBrushDrawnOnThePage)
     Stroke& stroke = onlyStroke();
     EXPECT_EQ(stroke.getPenWidth(), 16);
     EXPECT_EQ(stroke.getPenHeight(), 16);
-    EXPECT_EQ(stroke.getColor(), KColor(kColorRed));
+    EXPECT_EQ(screenColor(stroke.getColor()), screenColor(KColor(kColorRed)));
     EXPECT_EQ(
         pointsOf(stroke), (std::vector<Point> { { 100, 100 }, { 110, 100 }, { 130, 100 }, { 140, 100 } }));
     EXPECT_EQ(tape().getPosition(), 1);
@@ -234,7 +234,7 @@ TEST_F(MainWindowStrokeTest, WithoutAPaletteTheDefaultBrushDraws)
     drag({ { 100, 100 }, { 140, 100 } }, syn::ModControl);
     Stroke& stroke = onlyStroke();
     EXPECT_EQ(stroke.getPenWidth(), 32);
-    EXPECT_EQ(stroke.getColor(), KColor(kColorBlack));
+    EXPECT_EQ(screenColor(stroke.getColor()), screenColor(KColor(kColorBlack)));
     EXPECT_FALSE(window().isThinPen());
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/document/TumbalActions.h"
 #include "app/document/TumbalProject.h"
+#include "app/editor/TumbalClipboard.h"
+#include "app/setup/ProgramClasses.h"
 #include "controls/KControlActionEvent.h"
 
 #include <vector>
@@ -534,6 +536,24 @@ TEST_F(ToolPaletteTest, PlayStartsTheTapeFromTheStartOrWithCtrlFromThePositionAn
     TumbalActions::releaseActions();
 }
 
+TEST_F(ToolPaletteTest, EraseTakesTheElementBeforeThePositionAndUndoBringsItBack)
+{
+    registerProgramClasses();
+    ToolPalette& P = openPalette();
+    Tape& tape = mainWindowWithTape(3, 2);
+    P.updateControls();
+    TumbalActions::createActions();
+    TumbalClipboard::createTumbalClipboard();
+    click(control(20));
+    EXPECT_EQ(tape.getSize(), 2);
+    EXPECT_EQ(tape.getPosition(), 1);
+    ASSERT_TRUE(TumbalClipboard::getTumbalClipboard().canUndo());
+    TumbalClipboard::getTumbalClipboard().undo();
+    EXPECT_EQ(tape.getSize(), 3);
+    TumbalClipboard::destroyTumbalClipboard();
+    TumbalActions::releaseActions();
+}
+
 TEST_F(ToolPaletteTest, CommandsNotBuiltYetSayTheirNamesAndModifyWaitsWhileTheTapePlays)
 {
     ToolPalette& P = openPalette();
@@ -544,7 +564,6 @@ TEST_F(ToolPaletteTest, CommandsNotBuiltYetSayTheirNamesAndModifyWaitsWhileTheTa
         int32_t id;
         const char* name;
     } cases[] = {
-        { 20, "void TumbalActions::eraseCurrentElement()" },
         { 25, "void Tape::editCurrentTapeObject()" },
         { 27, "void TumbalActions::insertTapeObject(long)" },
         { 28, "void TumbalActions::insertTapeObject(long)" },
