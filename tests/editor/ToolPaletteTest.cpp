@@ -3,7 +3,6 @@
 #include "app/document/TumbalActions.h"
 #include "app/document/TumbalProject.h"
 #include "app/editor/TumbalClipboard.h"
-#include "app/setup/ProgramClasses.h"
 #include "controls/KControlActionEvent.h"
 
 #include <vector>
@@ -538,7 +537,9 @@ TEST_F(ToolPaletteTest, PlayStartsTheTapeFromTheStartOrWithCtrlFromThePositionAn
 
 TEST_F(ToolPaletteTest, EraseTakesTheElementBeforeThePositionAndUndoBringsItBack)
 {
-    registerProgramClasses();
+    // The undo copy is made through the class registry.
+    registerOnce<TapeObject>("TapeObject", KThing::getStaticClass());
+    registerOnce<WaitObject>("WaitObject", TapeObject::getStaticClass());
     ToolPalette& P = openPalette();
     Tape& tape = mainWindowWithTape(3, 2);
     P.updateControls();
