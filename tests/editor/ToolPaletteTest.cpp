@@ -508,6 +508,8 @@ TEST_F(ToolPaletteTest, PlayStartsTheTapeFromTheStartOrWithCtrlFromThePositionAn
     TumbalWindow::createTumbalWindow();
     TumbalWindow& W = TumbalWindow::getTumbalWindow();
     W.setTape(tape);
+    // The window plays the tape as the program's does once it has a page.
+    TapePlayerHost::install(&W);
 
     struct Case {
         const char* name;
