@@ -652,8 +652,8 @@ bool ToolPalette::handleControlAction(KControlActionEvent& E)
         break;
     }
     if (const int32_t inserted = insertedKindOf(id)) {
-        (void)inserted;
-        knsNotYetImplemented("void TumbalActions::insertTapeObject(long)");
+        if (TumbalActions::existsActions())
+            TumbalActions::getActions().insertTapeObject(inserted);
         return true;
     }
     return false;
