@@ -105,6 +105,12 @@ public:
     virtual int32_t onMouseMove(KMouseEvent& Event);
     // A page transition that begins a new page answers true.
     virtual bool startsNewPage() const { return false; }
+    // What an actor action does to the named actor (names compared without
+    // regard to case): 1 enters it on the scene, 2 takes it off, other kinds
+    // their own codes; 0 when the element does nothing to that actor.
+    static constexpr int32_t kEnterScene = 1;
+    static constexpr int32_t kExitScene = 2;
+    virtual int32_t getActorActionKind(const KString&) const { return 0; }
 
 private:
     KNativePtr owner;
