@@ -468,14 +468,14 @@ bool Tape::isActorOnSceneAt(const KString& Name, int32_t Position) const
         const TapeObject& element = getTapeObjectAt(i);
         if (element.startsNewPage())
             return false;
-        switch (element.getActorActionKind(Name)) {
-        case TapeObject::kEnterScene:
+        KString actor;
+        int32_t kind = 0;
+        if (!element.getActorAction(actor, kind) || actor.getUpperCase() != Name.getUpperCase())
+            continue;
+        if (kind == TapeObject::kEnterScene)
             return true;
-        case TapeObject::kExitScene:
+        if (kind == TapeObject::kExitScene)
             return false;
-        default:
-            break;
-        }
     }
     return false;
 }

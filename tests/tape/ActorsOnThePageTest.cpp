@@ -11,21 +11,37 @@ using namespace pagetest;
 
 namespace {
 
-// Stands in for an actor action: what it does to which actor.
+// Stands in for an actor action: an entry shows its actor and sets the
+// movement, an exit hides it, a movement change only sets the movement.
 class Acting : public TapeObject {
 public:
-    Acting(const char* Actor, int32_t Kind) : actor(Actor), kind(Kind) { setType(kActorAction); }
-    int32_t getActorActionKind(const KString& Name) const override
+    Acting(const char* Actor, int32_t Kind, const char* Movement = "")
+        : actor(Actor)
+        , kind(Kind)
+        , movement(Movement)
     {
-        KString a(actor), b(Name);
-        a.toUpperCase();
-        b.toUpperCase();
-        return a == b ? kind : 0;
+        setType(kActorAction);
+    }
+    bool getActorAction(KString& Name, int32_t& Kind) const override
+    {
+        Name = actor;
+        Kind = kind;
+        return true;
+    }
+    void replay(KString& Movement) override
+    {
+        if (kind == kEnterScene)
+            getOwner().showActor(actor);
+        else if (kind == kExitScene)
+            getOwner().hideActor(actor);
+        if (kind != kExitScene && !movement.isEmpty())
+            Movement = movement;
     }
 
 private:
     KString actor;
     int32_t kind;
+    KString movement;
 };
 
 // A page transition, starting a new page or not.
@@ -125,9 +141,9 @@ TEST_F(ActorsOnThePageTest, OnTheSceneAtAPositionAfterAnEntryBeforeAnExitOrANewP
     enum Kind { Enter, Exit, Move, OtherEnter, NewPage, SamePage, Plain };
     auto element = [](Kind K) -> TapeObjectPtr {
         switch (K) {
-        case Enter: return TapeObjectPtr(new Acting("cat", TapeObject::kEnterScene));
+        case Enter: return TapeObjectPtr(new Acting("cat", TapeObject::kEnterScene, "Walk"));
         case Exit: return TapeObjectPtr(new Acting("Cat", TapeObject::kExitScene));
-        case Move: return TapeObjectPtr(new Acting("Cat", 3));
+        case Move: return TapeObjectPtr(new Acting("Cat", 6, "Walk"));
         case OtherEnter: return TapeObjectPtr(new Acting("Dog", TapeObject::kEnterScene));
         case NewPage: return TapeObjectPtr(new Transition(true));
         case SamePage: return TapeObjectPtr(new Transition(false));
@@ -161,6 +177,58 @@ TEST_F(ActorsOnThePageTest, OnTheSceneAtAPositionAfterAnEntryBeforeAnExitOrANewP
             story->insertTapeObject(*element(k));
         EXPECT_EQ(story->isActorOnSceneAt(KString("Cat"), c.position), c.onScene);
     }
+}
+
+TEST_F(ActorsOnThePageTest, TheSceneIsRebuiltFromTheActorElementsSinceTheLastNewPage)
+{
+    ActorPtr dog = walkingActor();
+    dog->setName(KString("Dog"));
+    tape->getActorList().putNamedObject(KString("Dog"), *dog, true);
+    TapeObjectPtr story[] = {
+        TapeObjectPtr(new Acting("Cat", TapeObject::kEnterScene, "Walk")), // 1
+        TapeObjectPtr(new Acting("Dog", TapeObject::kEnterScene, "Sit")), // 2: a movement the dog lacks
+        TapeObjectPtr(new Transition(false)), // 3
+        TapeObjectPtr(new Acting("Dog", 6, "Walk")), // 4: now one it has
+        TapeObjectPtr(new Acting("cat", TapeObject::kExitScene)), // 5
+        TapeObjectPtr(new Transition(true)), // 6
+        TapeObjectPtr(new Acting("Cat", TapeObject::kEnterScene, "Walk")), // 7
+    };
+    for (const TapeObjectPtr& e : story)
+        tape->insertTapeObject(*e);
+    struct Case {
+        int32_t position;
+        bool catShown, dogShown;
+    } cases[] = {
+        { 0, false, false },
+        { 1, true, false },
+        // An entry naming a movement the actor lacks leaves it hidden.
+        { 2, true, false },
+        // A transition on the same page keeps the scene.
+        { 3, true, false },
+        { 4, true, true },
+        { 5, false, true },
+        // A new page starts an empty scene.
+        { 6, false, false },
+        { 7, true, false },
+        { 5, false, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        tape->goToPosition(c.position);
+        tape->rebuildSceneAtPosition();
+        EXPECT_EQ(tape->isActorShown(KString("Cat")), c.catShown);
+        EXPECT_EQ(tape->isActorShown(KString("Dog")), c.dogShown);
+        // An actor that entered without its movement may stay in the layer,
+        // inactive, so it is not drawn.
+        EXPECT_EQ(layer->contains(*cat), c.catShown);
+        if (c.dogShown) {
+            EXPECT_TRUE(layer->contains(*dog));
+        }
+        // A shown actor plays; a hidden one has let its pictures go.
+        EXPECT_EQ(cat->getTimer().isRunning(), c.catShown);
+        EXPECT_EQ(dog->getTimer().isRunning(), c.dogShown);
+    }
+    tape->removeAllActors();
 }
 
 }
