@@ -92,6 +92,12 @@ void Tape::onTimer()
     if (flags.has(kLooping)) {
         playIndex = 0;
         clearPage();
+        // The next round begins with an empty scene.
+        removeActorsFromPage();
+        const KBag& held = actors.getObjects();
+        for (int32_t i = 0; i < held.getSize(); ++i)
+            if (auto* a = dynamic_cast<Actor*>(&held.getAt(i)))
+                a->discardImages();
         stopAllMedia();
         return;
     }

@@ -28,6 +28,16 @@ public:
         Kind = kind;
         return true;
     }
+    // Played, an entry shows its actor playing its movement.
+    void start() override
+    {
+        KString playing;
+        replay(playing);
+        ActorPtr a;
+        if (!playing.isEmpty() && getOwner().findActor(actor, a))
+            a->playSequence(playing);
+        getOwner().clearCurrentTapeObject();
+    }
     void replay(KString& Movement) override
     {
         if (kind == kEnterScene)
@@ -42,6 +52,13 @@ private:
     KString actor;
     int32_t kind;
     KString movement;
+};
+
+// An element that lasts one poll.
+class OnePoll : public TapeObject {
+public:
+    OnePoll() { setType(kPause); }
+    void poll() override { getOwner().clearCurrentTapeObject(); }
 };
 
 // A page transition, starting a new page or not.
@@ -229,6 +246,32 @@ TEST_F(ActorsOnThePageTest, TheSceneIsRebuiltFromTheActorElementsSinceTheLastNew
         EXPECT_EQ(dog->getTimer().isRunning(), c.dogShown);
     }
     tape->removeAllActors();
+}
+
+TEST_F(ActorsOnThePageTest, ALoopingTapeTakesItsActorsOffBeforeTheNextRound)
+{
+    TapeObjectPtr enter(new Acting("Cat", TapeObject::kEnterScene, "Walk"));
+    TapeObjectPtr wait(new OnePoll());
+    tape->insertTapeObject(*enter);
+    tape->insertTapeObject(*wait);
+    tape->setFlag(Tape::kLooping);
+    tape->start(0);
+    now += 1; // ticks fall due strictly after the period
+    tick();
+    tick();
+    EXPECT_TRUE(tape->isActorShown(KString("Cat")));
+    EXPECT_TRUE(cat->getTimer().isRunning());
+    // The wait ends, and with it the round.
+    tick();
+    ASSERT_TRUE(tape->isPlaying());
+    EXPECT_EQ(tape->getPlayIndex(), 0);
+    EXPECT_FALSE(tape->isActorShown(KString("Cat")));
+    EXPECT_FALSE(layer->contains(*cat));
+    EXPECT_FALSE(cat->getTimer().isRunning());
+    // The next round brings it back.
+    tick();
+    EXPECT_TRUE(tape->isActorShown(KString("Cat")));
+    tape->stop();
 }
 
 }
