@@ -251,9 +251,12 @@ TEST_F(EditorCommandsTest, PlayingHidesWhatTheTapeAsksAndTheEndBringsItBack)
         EXPECT_EQ(window().getWindowMode(), TumbalWindow::Playing);
         EXPECT_EQ(menus.isMenuBarShown(), c.menusWhilePlaying);
         EXPECT_EQ(palette.isVisible(), c.toolsWhilePlaying);
+        EXPECT_FALSE(window().getBrushSprite().isVisible());
+        // The menu's Stop ends the play itself, not through the window.
         actions().endPlay();
         EXPECT_FALSE(story().isPlaying());
         EXPECT_EQ(window().getWindowMode(), TumbalWindow::StoryEditing);
+        EXPECT_TRUE(window().getBrushSprite().isVisible());
         EXPECT_EQ(menus.isMenuBarShown(), c.menusAfter);
         EXPECT_TRUE(palette.isVisible());
     }
