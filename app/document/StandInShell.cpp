@@ -141,9 +141,8 @@ bool StandInShell::openDocument(KFileReference& File, bool Play, bool Quit)
     if (!actions.openProject(File))
         return false;
     showProject();
-    actions.setQuitAfterPlay(Quit);
     if (Play)
-        actions.play(true);
+        actions.play(false, false, Quit);
     return true;
 }
 

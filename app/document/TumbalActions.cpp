@@ -517,23 +517,3 @@ void TumbalActions::refreshCurrentElement(bool Redraw)
     if (Redraw && project.hasObject() && project->hasTape())
         project->getTape().redrawCurrentPage();
 }
-
-void TumbalActions::play(bool FromStart)
-{
-    if (!project.hasObject())
-        return;
-    Tape& tape = project->getTape();
-    tape.start(FromStart ? 0 : std::max(tape.getPosition() - 1, 0));
-    TapePlayerHost* host = TapePlayerHost::get();
-    if (tape.isPlaying() && host && host != this)
-        host->enterPlayMode();
-}
-
-void TumbalActions::endPlay()
-{
-    if (project.hasObject())
-        project->getTape().stop();
-    waitWarning = 0;
-    if (quitAfterPlay && quitHook)
-        quitHook();
-}

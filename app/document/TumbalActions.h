@@ -84,16 +84,34 @@ public:
     // The file kind of project documents, registered on first use.
     static const KFileType& getProjectFileType();
 
-    void play(bool FromStart);
+    // Plays the project's tape from the start, or from the element before
+    // the position; QuitAtEnd asks the program to quit when that play ends.
+    // Every call sets the quit flag, also one that starts nothing.
+    void play(bool FromCurrent, bool FullScreen, bool QuitAtEnd);
+    bool getQuitAfterPlay() const { return quitAfterPlay; }
+    // The file's name and extension in the relative folder "Media"; false
+    // after the alert when no file is there.
+    bool findFileInMediaFolder(KFileReference& R);
+
+    // Editor only (app/editor): the commands below reach the main window,
+    // the palettes or the dialogs.
     // The editor's Delete: the element before the position goes, kept for
-    // the clipboard's undo (defined with the editor's shell).
+    // the clipboard's undo.
     void deleteElement();
     // The tool palette's Erase and the Backspace key: the same command.
     void eraseCurrentElement() { deleteElement(); }
-
-    // Editor only (app/editor): the colour palette commands of the File
-    // menu, and the tool palette's moves through the window's tape, which
-    // do nothing while it plays.
+    // A new element of a kind (its type code), while the tape is stopped:
+    // a text goes into the tape at once, the other kinds to their dialog.
+    void insertTapeObject(int32_t Type);
+    // The voice of the project's texts and speeches, where the flags ask;
+    // OnlyMatching changes only those speaking Old (compared exactly).
+    void replaceVoices(bool Speech, bool Text, bool OnlyMatching, const KString& Old, const KString& New);
+    void publish();
+    void pageSetup();
+    void editMovementParameters();
+    void removeFrame();
+    // The colour palette commands of the File menu, and the tool palette's
+    // moves through the window's tape, which do nothing while it plays.
     static void loadColors();
     static void saveColors();
     static void stepForward();
@@ -102,7 +120,7 @@ public:
     static void goToEnd();
     // Puts the palette in the band above or below the page, whichever is
     // across the screen from where it is.
-    static void moveToolPaletteAcross();
+    static void placeToolPalette();
 
     // While a picture book prints, page transitions may print white in
     // place of their colour or picture.

@@ -646,14 +646,14 @@ bool ToolPalette::handleControlAction(KControlActionEvent& E)
         modifyPressed();
         return true;
     case 26:
-        TumbalActions::moveToolPaletteAcross();
+        TumbalActions::placeToolPalette();
         return true;
     default:
         break;
     }
     if (const int32_t inserted = insertedKindOf(id)) {
-        (void)inserted;
-        knsNotYetImplemented("void TumbalActions::insertTapeObject(long)");
+        if (TumbalActions::existsActions())
+            TumbalActions::getActions().insertTapeObject(inserted);
         return true;
     }
     return false;
@@ -661,16 +661,9 @@ bool ToolPalette::handleControlAction(KControlActionEvent& E)
 
 void ToolPalette::playPressed()
 {
-    TapePtr tape;
-    if (!shownTape(tape) || tape->getSize() == 0 || !TumbalActions::existsActions())
-        return;
-    TumbalWindow& window = TumbalWindow::getTumbalWindow();
-    const int32_t mode = window.getWindowMode();
-    if (mode != TumbalWindow::StoryEditing && mode != TumbalWindow::Paused)
-        return;
-    window.closeEditors();
-    TumbalActions::getActions().play(!knsIsControlKeyDown());
-    window.enterPlayMode();
+    // With Ctrl the play starts at the element before the position.
+    if (TumbalActions::existsActions())
+        TumbalActions::getActions().play(knsIsControlKeyDown(), false, false);
     updateControls();
 }
 
@@ -678,7 +671,7 @@ void ToolPalette::stopPressed()
 {
     if (TumbalActions::existsActions())
         TumbalActions::getActions().endPlay();
-    if (TumbalWindow::existsTumbalWindow())
+    else if (TumbalWindow::existsTumbalWindow())
         TumbalWindow::getTumbalWindow().leavePlayMode();
     updateControls();
 }

@@ -2,6 +2,19 @@
 
 #include "app/editor/TumbalClipboard.h"
 #include "app/editor/TumbalWindow.h"
+#include "app/tape/TumbalImage.h"
+#include "app/tape/TumbalMovie.h"
+#include "app/tape/TumbalPause.h"
+#include "app/tape/TumbalSound.h"
+#include "app/tape/TumbalSpeech.h"
+#include "app/tape/TumbalText.h"
+#include "app/tape/WaitObject.h"
+#include "app/tape/WipeOut.h"
+#include "graphics/KPrintingManager.h"
+#include "kernel/KNativeOS.h"
+
+// The editing commands of the Items, File and actor menus and the tool
+// palette: editor only, since they reach the main window and the dialogs.
 
 void TumbalActions::deleteElement()
 {
@@ -23,3 +36,107 @@ void TumbalActions::deleteElement()
     tape.goToPosition(tape.getPosition());
     window.refreshCurrentElement(true);
 }
+
+void TumbalActions::insertTapeObject(int32_t Type)
+{
+    if (!TumbalWindow::existsTumbalWindow())
+        return;
+    TumbalWindow& window = TumbalWindow::getTumbalWindow();
+    if (!window.hasTape() || window.getTape().getState() != Tape::kStopped)
+        return;
+    window.closeEditors();
+    // Each dialog keeps its new element and inserts it on OK; none of the
+    // element dialogs is built yet.
+    TapeObjectPtr fresh;
+    const char* opener = nullptr;
+    switch (Type) {
+    case TapeObject::kWait:
+        fresh.setObject(new WaitObject());
+        opener = "void WaitObjectDialog::open(const WaitObject& W)";
+        break;
+    case TapeObject::kText: {
+        TapeObjectPtr text(new TumbalText());
+        text->disable();
+        window.getTape().insertTapeObject(*text);
+        window.refreshCurrentElement(true);
+        knsNotYetImplemented("void TumbalWindow::startEditText()");
+        return;
+    }
+    case TapeObject::kSpeech:
+        fresh.setObject(new TumbalSpeech());
+        opener = "void SpeechDialog::open(const TumbalSpeech& W)";
+        break;
+    case TapeObject::kPause:
+        fresh.setObject(new TumbalPause());
+        opener = "void PauseDialog::open(const TumbalPause& W)";
+        break;
+    case TapeObject::kSound:
+        fresh.setObject(new TumbalSound());
+        opener = "void SoundDialog::open(const TumbalSound& W)";
+        break;
+    case TapeObject::kWipeOut:
+        fresh.setObject(new WipeOut());
+        opener = "void WipeOutDialog::open(const WipeOut& W)";
+        break;
+    case TapeObject::kMovie:
+        fresh.setObject(new TumbalMovie());
+        opener = "void MovieDialog::open(const TumbalMovie& W)";
+        break;
+    case TapeObject::kImage:
+        fresh.setObject(new TumbalImage());
+        opener = "void ImageDialog::open(const TumbalImage& W)";
+        break;
+    default:
+        // Strokes, the macro kind and actors have no insert.
+        return;
+    }
+    knsNotYetImplemented(opener);
+}
+
+void TumbalActions::replaceVoices(bool Speech, bool Text, bool OnlyMatching, const KString& Old, const KString& New)
+{
+    if (!project.hasObject() || !project->hasTape())
+        return;
+    Tape& tape = project->getTape();
+    const bool window = TumbalWindow::existsTumbalWindow();
+    for (int32_t i = 0; i < tape.getSize(); ++i) {
+        TapeObject& element = tape.getTapeObjectAt(i);
+        auto* text = element.getType() == TapeObject::kText ? dynamic_cast<TumbalText*>(&element) : nullptr;
+        auto* speech = element.getType() == TapeObject::kSpeech ? dynamic_cast<TumbalSpeech*>(&element) : nullptr;
+        if (text && Text && (!OnlyMatching || text->getVoice() == Old))
+            text->setVoice(New);
+        else if (speech && Speech && (!OnlyMatching || speech->getVoice() == Old))
+            speech->setVoice(New);
+        else
+            continue;
+        // While an actor is edited the window would mark the actor: the
+        // story's own flag keeps the change from being lost at quit.
+        if (window)
+            TumbalWindow::getTumbalWindow().setModified();
+        tape.markModified();
+    }
+}
+
+void TumbalActions::publish()
+{
+    if (TumbalWindow::existsTumbalWindow())
+        TumbalWindow::getTumbalWindow().closeEditors();
+    knsNotYetImplemented("void PublishDialog::open()");
+}
+
+void TumbalActions::pageSetup()
+{
+    if (TumbalWindow::existsTumbalWindow())
+        TumbalWindow::getTumbalWindow().closeEditors();
+    if (KPrintingManager::hasPrintingManager())
+        KPrintingManager::getPrintingManager().pageSetup();
+}
+
+void TumbalActions::editMovementParameters()
+{
+    if (!TumbalWindow::existsTumbalWindow() || !TumbalWindow::getTumbalWindow().hasActor())
+        return;
+    knsNotYetImplemented("int32_t EditSequenceParametersDialog::runModal()");
+}
+
+void TumbalActions::removeFrame() { knsNotYetImplemented("void FrameRemoveDialog::open()"); }

@@ -118,7 +118,7 @@ void TumbalActions::goToEnd()
         tape->goToEnd();
 }
 
-void TumbalActions::moveToolPaletteAcross()
+void TumbalActions::placeToolPalette()
 {
     if (!ToolPalette::existsToolPalette() || !TumbalWindow::existsTumbalWindow())
         return;

@@ -382,6 +382,8 @@ void TumbalWindow::leavePlayMode()
     if (KCursorManager::hasCursorManager())
         KCursorManager::getCursorManager().showCursor();
     windowMode = StoryEditing;
+    // Whichever command ended the play, the brush is back under the mouse.
+    showBrushCursor();
 }
 
 void TumbalWindow::restartCursorTimer()

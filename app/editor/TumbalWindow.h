@@ -119,7 +119,12 @@ public:
     void resetModes();
     void resetForNewTape();
     void enterPlayMode() override;
-    void leavePlayMode();
+    void leavePlayMode() override;
+    // The play command's layouts (TumbalWindowPlay.cpp).
+    bool mayStartPlaying() override;
+    void layOutForPlaying(bool FullScreen, bool HideMenuBar, bool HideTools) override;
+    void layOutForEditing() override;
+    void updateControls() override;
     void restartCursorTimer();
 
     // Page display and feedback.
@@ -158,7 +163,7 @@ public:
 
     // The in-place editors (their openers are a later issue's): closes the
     // one open and sets the edit state 0.
-    void closeEditors();
+    void closeEditors() override;
     void endEditText();
     void closeEditImage();
     void closeEditMovie();

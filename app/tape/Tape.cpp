@@ -423,6 +423,63 @@ void Tape::removeActorsFromPage()
         }
 }
 
+bool Tape::findActor(const KString& Name, ActorPtr& Out) const
+{
+    Out.releaseObject();
+    if (!actors.hasName(Name))
+        return false;
+    auto* a = dynamic_cast<Actor*>(&actors.getNamedObject(Name));
+    if (!a)
+        return false;
+    Out.setObject(*a);
+    return true;
+}
+
+void Tape::showActor(const KString& Name)
+{
+    ActorPtr a;
+    if (!findActor(Name, a))
+        return;
+    a->activate();
+    if (actorLayer.hasObject() && !actorLayer->contains(*a))
+        actorLayer->addSprite(*a);
+}
+
+void Tape::hideActor(const KString& Name)
+{
+    ActorPtr a;
+    if (!findActor(Name, a))
+        return;
+    a->detachTimer();
+    a->deactivate();
+    if (actorLayer.hasObject() && actorLayer->contains(*a))
+        actorLayer->removeSprite(*a);
+}
+
+bool Tape::isActorShown(const KString& Name) const
+{
+    ActorPtr a;
+    return findActor(Name, a) && a->isActive();
+}
+
+bool Tape::isActorOnSceneAt(const KString& Name, int32_t Position) const
+{
+    for (int32_t i = std::min(Position, getSize()) - 1; i >= 0; --i) {
+        const TapeObject& element = getTapeObjectAt(i);
+        if (element.startsNewPage())
+            return false;
+        KString actor;
+        int32_t kind = 0;
+        if (!element.getActorAction(actor, kind) || actor.getUpperCase() != Name.getUpperCase())
+            continue;
+        if (kind == TapeObject::kEnterScene)
+            return true;
+        if (kind == TapeObject::kExitScene)
+            return false;
+    }
+    return false;
+}
+
 void Tape::removeAllActors()
 {
     releaseActors();

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class ActorPtr;
 class KStringBag;
 
 // The story, or one frame of an actor: elements in playing order, an
@@ -179,6 +180,18 @@ public:
     void clearActorLayer() { actorLayer.releaseObject(); }
     bool hasActorLayer() const { return actorLayer.hasObject(); }
     void removeActorsFromPage();
+    // True with Out set when the list holds an actor of the name.
+    bool findActor(const KString& Name, ActorPtr& Out) const;
+    // An actor of the list on the page: active and in the page's layer, or
+    // taken off both, its timer stopped. Without a page only its state
+    // changes. Names not in the list change nothing.
+    void showActor(const KString& Name);
+    void hideActor(const KString& Name);
+    bool isActorShown(const KString& Name) const;
+    // Whether the actor elements before the position leave the actor on the
+    // scene: an entry met, going back from the position, before an exit
+    // and before a transition that starts a new page.
+    bool isActorOnSceneAt(const KString& Name, int32_t Position) const;
 
     // Refreshes a visible navigation palette after a bookmark came or went;
     // the editor installs it.

@@ -105,6 +105,16 @@ public:
     virtual int32_t onMouseMove(KMouseEvent& Event);
     // A page transition that begins a new page answers true.
     virtual bool startsNewPage() const { return false; }
+    // An actor action answers true with the name of the actor it acts on
+    // and its kind (1 enters the scene, 2 takes the actor off, other kinds
+    // their own codes); every other element answers false.
+    static constexpr int32_t kEnterScene = 1;
+    static constexpr int32_t kExitScene = 2;
+    virtual bool getActorAction(KString&, int32_t&) const { return false; }
+    // An actor action puts its actor in the state it leaves it in when the
+    // scene is rebuilt; Movement is what the actor plays so far, and the
+    // action may change it.
+    virtual void replay(KString&) { }
 
 private:
     KNativePtr owner;

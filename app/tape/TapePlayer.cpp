@@ -1,4 +1,5 @@
 #include "app/tape/Tape.h"
+#include "app/actors/Actor.h"
 #include "app/tape/TapePlayerHost.h"
 #include "graphics/KColor.h"
 #include "graphics/KGraphicDevice.h"
@@ -91,6 +92,12 @@ void Tape::onTimer()
     if (flags.has(kLooping)) {
         playIndex = 0;
         clearPage();
+        // The next round begins with an empty scene.
+        removeActorsFromPage();
+        const KBag& held = actors.getObjects();
+        for (int32_t i = 0; i < held.getSize(); ++i)
+            if (auto* a = dynamic_cast<Actor*>(&held.getAt(i)))
+                a->discardImages();
         stopAllMedia();
         return;
     }
@@ -207,8 +214,54 @@ void Tape::redrawCurrentPage()
     rebuildSceneAtPosition();
 }
 
-// No actor kinds are made in this program yet: the scene is only emptied.
+// The actor elements since the last new page replay themselves; each actor
+// left with a movement it has plays it on the page, the others let their
+// pictures go.
 void Tape::rebuildSceneAtPosition()
 {
-    releaseActors();
+    removeActorsFromPage();
+    const int32_t p = std::min(shownIndex(), getSize());
+    int32_t first = 0;
+    for (int32_t i = p - 1; i >= 0; --i)
+        if (getTapeObjectAt(i).startsNewPage()) {
+            first = i;
+            break;
+        }
+    KNamedBag movements;
+    movements.setCaseSensitive(false);
+    for (int32_t i = first; i < p; ++i) {
+        TapeObjectPtr element(getTapeObjectAt(i));
+        if (element->getType() == TapeObject::kActorMotion) {
+            element->render();
+            continue;
+        }
+        KString name;
+        int32_t kind = 0;
+        if (!element->getActorAction(name, kind))
+            continue;
+        KString movement;
+        if (movements.hasName(name))
+            movement = static_cast<const KString&>(movements.getNamedObject(name));
+        element->replay(movement);
+        if (!movement.isEmpty())
+            movements.putNamedObject(name, *new KString(movement), true);
+        if (kind == TapeObject::kExitScene && movements.hasName(name))
+            movements.removeNamedObject(name);
+    }
+    const KBag& held = actors.getObjects();
+    for (int32_t i = 0; i < held.getSize(); ++i) {
+        ActorPtr a(dynamic_cast<Actor*>(&held.getAt(i)));
+        if (!a.hasObject())
+            continue;
+        const KString& name = static_cast<const KString&>(actors.getNames().getAt(i));
+        const KString* movement
+            = movements.hasName(name) ? &static_cast<const KString&>(movements.getNamedObject(name)) : nullptr;
+        if (movement && a->hasSequence(*movement)) {
+            a->playSequence(*movement);
+            if (!a->isActive())
+                showActor(name);
+        } else {
+            a->discardImages();
+        }
+    }
 }

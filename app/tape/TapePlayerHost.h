@@ -20,8 +20,21 @@ public:
     virtual void updateMenus() = 0;
     // The end of a tape that does not loop.
     virtual void endPlay() = 0;
+    // The play command's steps in the window around the tape; the defaults
+    // suit a program without an editing window. Playing may start only in
+    // story editing or while paused.
+    virtual bool mayStartPlaying() { return true; }
+    virtual void closeEditors() { }
+    // Menu bar and tool palette hidden as the tape's flags ask; full screen
+    // puts the window and its page over the whole screen and hides both.
+    virtual void layOutForPlaying(bool, bool, bool) { }
     // The play command started the tape.
     virtual void enterPlayMode() { }
+    // The editing layout, the tool palette and the menu bar back.
+    virtual void layOutForEditing() { }
+    virtual void leavePlayMode() { }
+    // The tool palette's controls and the menus after the play state changed.
+    virtual void updateControls() { updateMenus(); }
 
     static void install(TapePlayerHost* Host) { host = Host; }
     static TapePlayerHost* get() { return host; }

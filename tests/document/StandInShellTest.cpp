@@ -104,7 +104,7 @@ TEST_F(StandInShellTest, AKeyEndsTheWaitOnlyWhilePlaying)
     ASSERT_TRUE(shell.openDocument(*file, false, false));
     KKeyEvent key;
     EXPECT_EQ(shell.key(key), 0);
-    TumbalActions::getActions().play(true);
+    TumbalActions::getActions().play(false, false, false);
     now += 1;
     tick();
     EXPECT_EQ(TumbalActions::getActions().getWaitWarning(), 1);
@@ -145,7 +145,7 @@ TEST_F(StandInShellTest, PressesArriveInPageCoordinates)
     TapeObjectPtr keep(recorder);
     tape().setPosition(0);
     tape().insertTapeObject(*recorder);
-    TumbalActions::getActions().play(true);
+    TumbalActions::getActions().play(false, false, false);
     now += 1;
     tick();
     const KGraphicRectangle shown = shell.getPage().getSpriteSystem().getRectangle();

@@ -230,7 +230,7 @@ TEST_F(MainWindowTest, PlayingHidesTheMouseCursorUntilItMoves)
     ASSERT_TRUE(newProject("Play", 640, 480));
     drawOneStroke();
     TumbalWindow& w = window();
-    TumbalActions::getActions().play(true);
+    TumbalActions::getActions().play(false, false, false);
     ASSERT_TRUE(tape().isPlaying());
     EXPECT_EQ(w.getWindowMode(), TumbalWindow::Playing);
     EXPECT_TRUE(w.getCursorTimer()->isRunning());

@@ -507,6 +507,8 @@ TEST_F(ToolPaletteTest, PlayStartsTheTapeFromTheStartOrWithCtrlFromThePositionAn
     TumbalWindow::createTumbalWindow();
     TumbalWindow& W = TumbalWindow::getTumbalWindow();
     W.setTape(tape);
+    // The window plays the tape as the program's does once it has a page.
+    TapePlayerHost::install(&W);
 
     struct Case {
         const char* name;
@@ -561,15 +563,18 @@ TEST_F(ToolPaletteTest, CommandsNotBuiltYetSayTheirNamesAndModifyWaitsWhileTheTa
     P.toggleFullPalette();
     mainWindowWithTape(2, 1);
     P.updateControls();
+    TumbalActions::createActions();
+    // The element buttons insert through the command library, which opens
+    // each kind's dialog or the text's in-place editor.
     const struct {
         int32_t id;
         const char* name;
     } cases[] = {
         { 25, "void Tape::editCurrentTapeObject()" },
-        { 27, "void TumbalActions::insertTapeObject(long)" },
-        { 28, "void TumbalActions::insertTapeObject(long)" },
-        { 33, "void TumbalActions::insertTapeObject(long)" },
-        { 34, "void TumbalActions::insertTapeObject(long)" },
+        { 27, "void TumbalWindow::startEditText()" },
+        { 28, "void SoundDialog::open(const TumbalSound& W)" },
+        { 33, "void PauseDialog::open(const TumbalPause& W)" },
+        { 34, "void WaitObjectDialog::open(const WaitObject& W)" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);

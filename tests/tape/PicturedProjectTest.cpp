@@ -69,7 +69,7 @@ TEST_F(PicturedProjectTest, AStoryOfPicturesAndTransitionsOpensAndPlays)
     EXPECT_EQ(static_cast<TumbalImage&>(opened.getTapeObjectAt(1)).getFileReference().getNativeText(),
         (folder / "Story" / "Media" / "Pic.bmp").string());
 
-    actions.play(true);
+    actions.play(false, false, false);
     for (int n = 0; n < 400 && opened.isPlaying(); ++n)
         tick();
     EXPECT_FALSE(opened.isPlaying());

@@ -460,7 +460,7 @@ TEST_F(TextElementTest, AStoryThatTalksOpensAndPlays)
     EXPECT_EQ(static_cast<TumbalSound&>(opened.getTapeObjectAt(0)).getFileReference().getNativeText(),
         (folder / "Story" / "Media" / "Bell.WAV").string());
     opened.setSpriteSystem(*system);
-    actions.play(true);
+    actions.play(false, false, false);
     std::vector<int32_t> kinds;
     EXPECT_TRUE(runWhile([&] {
         if (opened.hasPlayingObject()) {
