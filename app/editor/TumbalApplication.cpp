@@ -9,11 +9,11 @@
 #include "app/editor/TumbalWindow.h"
 #include "app/legacy/ZClass.h"
 #include "app/legacy/ZPath.h"
-#include "app/setup/ProgramClasses.h"
 #include "app/tape/EditSprite.h"
 #include "app/tape/EditSpriteLayer.h"
 #include "app/tape/Stroke.h"
 #include "app/tape/Tape.h"
+#include "app/tape/TapeClassRegistration.h"
 #include "app/tape/TapeGraphicObject.h"
 #include "app/tape/TapeObject.h"
 #include "app/tape/TumbalImage.h"
@@ -236,8 +236,9 @@ void TumbalApplication::registerApplicationClasses()
         row.binder(row.name, KClass::isRegistered(row.parent) ? KClass::findClass(row.parent) : nullptr,
             row.version);
     }
-    // The element kinds the tape layer registers beyond the table's rows.
-    registerProgramClasses();
+    // What the tape layer registers beyond the table's rows (the actor
+    // file kind).
+    registerTapeClasses();
 }
 
 // Filled afresh at each start, so that a second start in one process finds

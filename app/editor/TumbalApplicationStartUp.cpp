@@ -19,6 +19,7 @@
 #include "kernel/KEventQueue.h"
 #include "kernel/KNativeDisplay.h"
 #include "kernel/KNativeOS.h"
+#include "kernel/KQuitHook.h"
 #include "multimedia/KMediaManager.h"
 #include "multimedia/KMultiMediaLibrary.h"
 #include "multimedia/KSpeechSupport.h"
@@ -104,6 +105,9 @@ void TumbalApplication::createLocalizer()
 void TumbalApplication::startUp()
 {
     const uint32_t startTime = knsGetTicks();
+    // A test's time limit runs from here, so that a box of the start-up
+    // nobody answers cannot keep the program alive.
+    startQuitHookFromEnvironment();
     registerLegacyClasses();
     makeLibraries();
     createLocalizer();
@@ -120,9 +124,15 @@ void TumbalApplication::startUp()
     KSpeechExtrasLibrary::getSpeechExtrasLibrary().registerFileTypes(applicationLanguage);
 
     prepareDocFolder();
-    for (const DocumentKind& kind : documentKinds)
-        this->*kind.field = KFileTypeHandler::makeAssociation(
-            KString(kind.extension), KString(kind.creator), KString(kind.type), translate(kind.description));
+    // A kind the tape layer registered already for its own reading keeps
+    // its row, without a box at every start.
+    for (const DocumentKind& kind : documentKinds) {
+        const KString extension(kind.extension);
+        this->*kind.field = KFileTypeHandler::hasAssociation(extension)
+            ? KFileTypeHandler::getFileTypeID(extension)
+            : KFileTypeHandler::makeAssociation(
+                  extension, KString(kind.creator), KString(kind.type), translate(kind.description));
+    }
 
     KMediaManager::getMediaManager().startMediaSupport(
         KMediaManager::MovieSupport | KMediaManager::SoundSupport | KMediaManager::SpeechSupport);
@@ -153,7 +163,10 @@ void TumbalApplication::startUp()
         empty->setPageWidth(static_cast<int16_t>(newDocW));
         empty->setPageHeight(static_cast<int16_t>(newDocH));
         window->setTape(*empty);
-        if (editingWindowMode != 0 || empty->getPageSize().getHeight() == knsGetScreenHeight())
+        // Only the two full-screen modes: any other stored number is the
+        // window mode, as everywhere else.
+        if (editingWindowMode == 1 || editingWindowMode == 2
+            || empty->getPageSize().getHeight() == knsGetScreenHeight())
             layoutWindows(true);
     }
 

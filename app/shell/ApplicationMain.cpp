@@ -3,16 +3,11 @@
 #include "app/editor/TumbalApplication.h"
 #include "app/setup/ProgramClasses.h"
 #include "kernel/KApplication.h"
-#include "kernel/KQuitHook.h"
 
 namespace {
 
-// For tests of the whole program, from the environment.
-void startTestHooks()
-{
-    startQuitHookFromEnvironment();
-    runAlertHookFromEnvironment();
-}
+// For tests of the whole program on a display, from the environment.
+void startTestHooks() { runAlertHookFromEnvironment(); }
 
 }
 
