@@ -168,10 +168,14 @@ public:
     static void setStartedHook(StartedHook Hook) { startedHook = Hook; }
     // The start-up's least length in milliseconds from its beginning.
     static void setSplashMilliseconds(int32_t Milliseconds) { splashMilliseconds = Milliseconds; }
+    // How long the start-up worked before its wait for the splash time.
+    uint32_t getStartUpWorkMilliseconds() const { return startUpWork; }
 
 private:
     void prepareDocFolder();
     void waitForSplashTime(uint32_t StartTime);
+
+    uint32_t startUpWork = 0;
 
     static inline KApplicationPtr singleton;
     static inline StartedHook startedHook = nullptr;

@@ -197,6 +197,7 @@ void TumbalApplication::startUp()
 void TumbalApplication::waitForSplashTime(uint32_t StartTime)
 {
     const auto elapsed = static_cast<int32_t>(knsGetTicks() - StartTime);
+    startUpWork = static_cast<uint32_t>(elapsed);
     if (elapsed < splashMilliseconds)
         std::this_thread::sleep_for(std::chrono::milliseconds(splashMilliseconds - elapsed));
 }

@@ -1,3 +1,4 @@
+#include "StartUpReport.h"
 #include "TestAlertHook.h"
 
 #include "app/editor/TumbalApplication.h"
@@ -6,8 +7,12 @@
 
 namespace {
 
-// For tests of the whole program on a display, from the environment.
-void startTestHooks() { runAlertHookFromEnvironment(); }
+// For tests and figures of the whole program, from the environment.
+void startTestHooks()
+{
+    startStartUpReportFromEnvironment();
+    runAlertHookFromEnvironment();
+}
 
 }
 
