@@ -61,6 +61,14 @@ TEST_F(ApplicationEventsTest, ADroppedPaletteIsLoadedAndNothingIsOpenedOrAsked)
     EXPECT_FALSE(app().hasProject());
     EXPECT_FALSE(app().startupDialog.hasObject());
     EXPECT_TRUE(answerer.boxes().empty());
+
+    // A project renamed to a palette is refused with the palette's alert.
+    const fs::path fake = root / "Fake.TUC";
+    writeProject(fake);
+    post(KApplicationEvent::OpenDocuments, fake);
+    EXPECT_EQ(boxesWith("This file is not a Kelvaro Colors File!"), 1);
+    EXPECT_EQ(ToolPalette::getToolPalette().getBrushColor(), KColor(0x1100, 0x2200, 0x3300));
+    EXPECT_FALSE(app().hasProject());
 }
 
 TEST_F(ApplicationEventsTest, TheStoredDefaultPaletteIsLoadedAtStartUp)
