@@ -273,5 +273,13 @@ void TumbalApplication::setDocFolder(const KDirectory& D) { docFolder = D; }
 void TumbalApplication::setSpeechSpeed(int16_t S) { speechSpeed = S; }
 void TumbalApplication::setCustomSpeechSpeed(bool B) { customSpeechSpeed = B; }
 void TumbalApplication::setLimitActorSize(bool B) { limitActorSize = B; }
-void TumbalApplication::setNewDocW(int32_t W) { newDocW = W; }
-void TumbalApplication::setNewDocH(int32_t H) { newDocH = H; }
+void TumbalApplication::setNewDocW(int32_t W)
+{
+    newDocW = W;
+    shareWithCommands();
+}
+void TumbalApplication::setNewDocH(int32_t H)
+{
+    newDocH = H;
+    shareWithCommands();
+}

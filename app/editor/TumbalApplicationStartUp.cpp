@@ -176,6 +176,9 @@ void TumbalApplication::startUp()
     if (window) {
         window->show(true);
         window->setUpPage();
+        // The page made just now is placed in the full-screen layout too.
+        if (fullScreenLayout)
+            layoutWindows(true);
     }
     ToolPalette& palette = ToolPalette::getToolPalette();
     palette.show(true);

@@ -3,6 +3,7 @@
 #include "StartUpFixture.h"
 
 #include "app/actors/Actor.h"
+#include "app/editor/KStartupEvent.h"
 #include "app/legacy/ZClass.h"
 #include "app/legacy/ZPath.h"
 #include "core/KFileSystem.h"
@@ -122,6 +123,17 @@ TEST_F(ApplicationObjectTest, TheLocaliserShowsTheBrandsOwnEnglishAndKeepsTheKer
     EXPECT_EQ(L.getEntries().getCount(), before + 1);
     // The splash text names the version.
     EXPECT_EQ(textOf(app().getVersionString()), "3.3.4");
+}
+
+TEST_F(ApplicationObjectTest, AStartUpEventIsDefinedButNeverRegisteredAndTheApplicationIgnoresIt)
+{
+    start();
+    EXPECT_FALSE(KClass::isRegistered("KStartupEvent"));
+    KStartupEventPtr event(new KStartupEvent());
+    EXPECT_EQ(event->getType(), 1);
+    event->setValue(7);
+    EXPECT_EQ(event->getValue(), 7);
+    EXPECT_EQ(event->dispatch(), 0);
 }
 
 // The rescue runs in the fatal stop, which ends the process: the child

@@ -49,6 +49,7 @@ TEST_F(StartUpTest, AFirstRunWritesTheDefaultsAndTheQuitWritesWhatTheRunEndedWit
         = KSpeechSupport::hasSpeechSupport() ? textOf(KSpeechSupport::getSpeechSupport().getDefaultVoice()) : "";
     EXPECT_EQ(textOf(app().getLastUsedVoice()), voice);
     EXPECT_EQ(app().getEditingWindowMode(), 1);
+    EXPECT_TRUE(app().isFullScreenLayout());
     end();
 
     std::vector<Stored> expected = firstRunGroup();
