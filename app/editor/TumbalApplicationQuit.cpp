@@ -56,7 +56,8 @@ void TumbalApplication::quit()
         window->close();
 }
 
-bool TumbalApplication::handleFatalError(const char* Message, const char* Function)
+// The kernel hands over the reporting function first, then the message.
+bool TumbalApplication::handleFatalError(const char* Function, const char* Message)
 {
     TumbalWindow* window = TumbalWindow::existsTumbalWindow() ? &TumbalWindow::getTumbalWindow() : nullptr;
     const bool editingActor = window && window->getWindowMode() == TumbalWindow::ActorEditing && window->hasActor();

@@ -154,7 +154,7 @@ TEST_F(ApplicationObjectTest, AFatalErrorOffersToSaveTheStoryBesideItsDocument)
             start("\"" + document.string() + "\"");
             pumpUntilQuiet();
             answerer.setAnswer(platform::MessageBoxButton::Yes);
-            knsFatalError("Broken", "void f()");
+            knsFatalError("void f()", "Broken");
         },
         ::testing::ExitedWithCode(1), "");
     EXPECT_TRUE(fs::exists(folder / "Story" / "SAVE.TPD"));
@@ -182,7 +182,7 @@ TEST_F(ApplicationObjectTest, AFatalErrorWithAnEmptyStoryOffersOnlyAnEditedActor
                     window().setActor(*new Actor());
                 }
                 answerer.setAnswer(platform::MessageBoxButton::Yes);
-                knsFatalError("Broken", "void f()");
+                knsFatalError("void f()", "Broken");
             },
             ::testing::ExitedWithCode(1), "");
         EXPECT_FALSE(fs::exists(folder / "SAVE.TPD"));

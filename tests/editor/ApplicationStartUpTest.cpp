@@ -166,3 +166,22 @@ TEST_F(StartUpTest, TheCommandLineBecomesAnOpenOrPrintRequest)
 }
 
 }
+
+namespace {
+
+// The start-up lasts the splash time from its own beginning; the work
+// before the wait is what is left of it.
+TEST_F(StartUpTest, TheStartUpLastsTheSplashTimeAndSleepsThroughTheRest)
+{
+    TumbalApplication::setSplashMilliseconds(400);
+    const auto begin = std::chrono::steady_clock::now();
+    start();
+    const auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    EXPECT_GE(took, 400.0);
+    EXPECT_LE(app().getStartUpWorkMilliseconds(), took);
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_TRUE(ToolPalette::getToolPalette().isVisible());
+    EXPECT_TRUE(ToolPalette::getToolPalette().isFullPalette());
+}
+
+}
