@@ -5,6 +5,8 @@
 #include "app/editor/ColorPaletteFile.h"
 #include "app/editor/TumbalClipboard.h"
 #include "app/tape/TumbalText.h"
+#include "app/tape/WipeOut.h"
+#include "platform/Printing.h"
 #include "graphics/KImage.h"
 #include "graphics/KTextBlock.h"
 #include "graphics/KTextLine.h"
@@ -111,6 +113,38 @@ TEST_F(ApplicationEventsTest, AProjectOpensIntoTheWindowAndPlaysWhenAsked)
     EXPECT_EQ(projectTape().getState(), Tape::kStopped);
     EXPECT_EQ(boxesWith("Save Changes"), 1);
     projectTape().clearFlag(Tape::kModified);
+}
+
+// A print request opens the document and prints it as a book of four
+// pictures per sheet; the editor stays open with it.
+TEST_F(ApplicationEventsTest, APrintRequestPrintsTheDocumentAsABookAndTheEditorStays)
+{
+    start();
+    const fs::path document = root / "Book" / "Book.TPD";
+    fs::create_directories(document.parent_path());
+    {
+        TumbalProjectPtr project(new TumbalProject());
+        TapePtr story(new Tape());
+        for (int k = 0; k < 5; ++k)
+            story->insertTapeObject(*new WipeOut());
+        project->setTape(*story);
+        ASSERT_TRUE(project->save(*referenceTo(document)));
+    }
+    int dialogs = 0;
+    platform::setPrintDialogAnswerer([&](platform::PrintDialogRequest& r) {
+        ++dialogs;
+        r.settings.outputFile = (root / "book.pdf").string();
+        r.settings.dotsPerInch = 36;
+        return true;
+    });
+    post(KApplicationEvent::PrintDocuments, document);
+    platform::setPrintDialogAnswerer(nullptr);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(fs::exists(root / "book.pdf"));
+    ASSERT_TRUE(app().hasProject());
+    EXPECT_EQ(&window().getTape(), &projectTape());
+    EXPECT_EQ(app().getState(), KApplication::Running);
+    EXPECT_EQ(app().printMode, TumbalActions::kPrintNone);
 }
 
 TEST_F(ApplicationEventsTest, TheQuitRequestAsksToSaveAndACancelKeepsTheEditorOpen)
