@@ -1,26 +1,197 @@
 #include "app/editor/TumbalApplication.h"
 
+#include "app/actors/Actor.h"
+#include "app/actors/ActorSequence.h"
 #include "app/document/TumbalActions.h"
+#include "app/document/TumbalProject.h"
+#include "app/editor/ToolPalette.h"
+#include "app/editor/TumbalClipboard.h"
+#include "app/editor/TumbalWindow.h"
+#include "app/legacy/ZClass.h"
+#include "app/legacy/ZPath.h"
+#include "app/tape/EditSprite.h"
+#include "app/tape/EditSpriteLayer.h"
+#include "app/tape/Stroke.h"
+#include "app/tape/Tape.h"
+#include "app/tape/TapeClassRegistration.h"
+#include "app/tape/TapeGraphicObject.h"
+#include "app/tape/TapeObject.h"
+#include "app/tape/TumbalImage.h"
+#include "app/tape/TumbalMovie.h"
+#include "app/tape/TumbalPause.h"
+#include "app/tape/TumbalSound.h"
+#include "app/tape/TumbalSpeech.h"
+#include "app/tape/TumbalSpriteSystem.h"
+#include "app/tape/TumbalText.h"
+#include "app/tape/WaitObject.h"
+#include "app/tape/WipeOut.h"
+#include "core/KClass.h"
+#include "core/KPath.h"
 #include "core/KThingPtr.h"
-#include "kernel/KNativeOS.h"
-
-// Contract skeleton: the owners of the start-up, the hooks and the quit
-// replace every body that still calls knsNotYetImplemented.
+#include "speechextras/KLibraryStartup.h"
 
 K_DEFINE_CLASS(TumbalApplication)
+
+namespace {
+
+using Binder = KClass* (*)(const char*, KClass*, int32_t);
+
+struct ClassRow {
+    const char* name;
+    const char* parent;
+    int32_t version;
+    // Null while the class is not built: its row keeps its place.
+    Binder binder;
+};
+
+// The application's classes in registration order, each parent before its
+// subclasses. The class names are part of the document formats.
+const ClassRow applicationClasses[] = {
+    { "TumbalApplication", "KApplication", 1, &TumbalApplication::registerClass },
+    { "TumbalWindow", "KWindow", 1, &TumbalWindow::registerClass },
+    { "FileMenu", "KMenu", 1, nullptr },
+    { "AnimMenu", "KMenu", 1, nullptr },
+    { "KMediaPublisher", "KThing", 1, nullptr },
+    { "ItemsMenu", "KMenu", 1, nullptr },
+    { "EditMenu", "KMenu", 1, nullptr },
+    { "TapeObjectMenu", "KCustomMenu", 1, nullptr },
+    { "Tape", "KBag", 1, &Tape::registerClass },
+    { "TapeObject", "KThing", 1, &TapeObject::registerClass },
+    { "TumbalSound", "TapeObject", 1, &TumbalSound::registerClass },
+    { "TumbalSpeech", "TapeObject", 1, &TumbalSpeech::registerClass },
+    { "WaitObject", "TapeObject", 1, &WaitObject::registerClass },
+    { "TumbalPause", "TapeObject", 1, &TumbalPause::registerClass },
+    { "TapeGraphicObject", "TapeObject", 1, &TapeGraphicObject::registerClass },
+    { "TumbalMovie", "TapeGraphicObject", 1, &TumbalMovie::registerClass },
+    { "TumbalImage", "TapeGraphicObject", 1, &TumbalImage::registerClass },
+    { "TumbalText", "TapeGraphicObject", 1, &TumbalText::registerClass },
+    { "Stroke", "TapeGraphicObject", 1, &Stroke::registerClass },
+    { "WipeOut", "TapeGraphicObject", 1, &WipeOut::registerClass },
+    { "ImageDialog", "KDialog", 1, nullptr },
+    { "MovieDialog", "KDialog", 1, nullptr },
+    { "SoundDialog", "KDialog", 1, nullptr },
+    { "SpeechDialog", "KDialog", 1, nullptr },
+    { "WaitObjectDialog", "KDialog", 1, nullptr },
+    { "PauseDialog", "KDialog", 1, nullptr },
+    { "WipeOutDialog", "KDialog", 1, nullptr },
+    { "EditBookmarkDialog", "KDialog", 1, nullptr },
+    { "TextDialogStandard", "KDialog", 1, nullptr },
+    { "TumbalClipboard", "KThing", 1, &TumbalClipboard::registerClass },
+    { "TumbalSpriteSystem", "KLayer", 1, &TumbalSpriteSystem::registerClass },
+    { "EditSpriteLayer", "KSpriteLayer", 1, &EditSpriteLayer::registerClass },
+    { "EditSprite", "KSprite", 1, &EditSprite::registerClass },
+    { "TumbalColorButtonControl", "KControl", 1, nullptr },
+    { "NavigationControl", "KControl", 1, nullptr },
+    { "TumbalProject", "KThing", 1, &TumbalProject::registerClass },
+    { "SetupDialog", "KDialog", 1, nullptr },
+    { "NavigationPalette", "KPaletteWindow", 1, nullptr },
+    { "ToolPalette", "KPaletteWindow", 1, &ToolPalette::registerClass },
+    { "TapePreview", "KThing", 1, nullptr },
+    { "NewProjectDialog", "KDialog", 1, nullptr },
+    { "PublishDialog", "KDialog", 1, nullptr },
+    { "CopySpecialDialog", "KDialog", 1, nullptr },
+    { "SetVoiceSpecial", "KDialog", 1, nullptr },
+    { "PSMessageDialog", "KDialog", 1, nullptr },
+    { "PrefsDialog", "KDialog", 1, nullptr },
+    { "AdvancedPrefsDialog", "KDialog", 1, nullptr },
+    { "StringSelectorDialog", "KDialog", 1, nullptr },
+    { "PrintBookDialog", "KDialog", 1, nullptr },
+    { "ImageSelectorDialog", "KDialog", 1, nullptr },
+    { "FrameRemoveDialog", "ImageSelectorDialog", 1, nullptr },
+    { "SpriteSelectorDialog", "KDialog", 1, nullptr },
+    { "EditSequenceParametersDialog", "KDialog", 1, nullptr },
+    { "StartupDialog", "KDialog", 1, nullptr },
+    { "KeyListHelpDialog", "KDialog", 1, nullptr },
+    { "ZAboutDialog", "KDialog", 2, nullptr },
+    { "TumbalAboutDialog", "ZAboutDialog", 1, nullptr },
+    // So that projects holding actors open and play in the editor too.
+    { "ActorSequence", "KThing", 1, &ActorSequence::registerClass },
+    { "Actor", "KSprite", 1, &Actor::registerClass },
+    { "ActorAction", "TapeObject", 1, nullptr },
+    { "ActorMotion", "TapeObject", 1, nullptr },
+};
+
+struct LegacyRow {
+    const char* name;
+    int32_t version;
+};
+
+const LegacyRow legacyBaseClasses[] = {
+    { "ZArray", 1 },
+    { "ZBag", 1 },
+    { "ZColor", 1 },
+    { "ZThing", 1 },
+    { "ZFile", 1 },
+    { "ZStyleInfo", 1 },
+    { "ZStyledText", 1 },
+    { "ZPoint", 1 },
+    { "ZRectangle", 1 },
+    { "ZSize", 1 },
+    { "ZString", 1 },
+};
+
+// The names old documents store, each read by its legacy class.
+const LegacyRow legacyTapeClasses[] = {
+    { "Tape", 1 },
+    { "TapeObject", 1 },
+    { "Stroke", 1 },
+    { "WipeOut", 1 },
+    { "TumbalSound", 1 },
+    { "TumbalSpeech", 1 },
+    { "TumbalPause", 1 },
+    { "WaitMouseClick", 3 },
+    { "TumbalText", 2 },
+    { "QTMovie", 1 },
+    { "Image", 1 },
+};
+
+struct OldFileKind {
+    const char* windowsExtension;
+    const char* macExtension;
+    const char* creator;
+    const char* type;
+    const char* description;
+};
+
+const OldFileKind oldFileKinds[] = {
+    { "BMP", "PIC", "ttxt", "PICT", "Image" },
+    { "WAV", "AIF", "sSnd", "AIFF", "Sound" },
+    { "MOV", "MOV", "TVOD", "MooV", "Movie" },
+    { "TXT", "TXT", "ttxt", "TEXT", "Text File" },
+    { "EXE", "APPL", "APPL", "APPL", "Application" },
+};
+
+}
 
 TumbalApplication::TumbalApplication()
 {
     setName("Kelvaro 3");
+    setVersion(3, 3, 4);
+    registerLibraryClasses();
+    registerApplicationClasses();
+    KPath palette;
+    palette.appendDirectory(KString("Color Palettes"));
+    palette.setFileName(KString("Varnel Colors"));
+    palette.setExtension(KString("TUC"));
+    defaultColorPalette = palette.getAsNativeString(0);
     applicationLanguage = KString("English_KV");
 }
 
-TumbalApplication::~TumbalApplication() = default;
+TumbalApplication::~TumbalApplication()
+{
+    startupDialog.releaseObject();
+    formatMenu.releaseObject();
+    resetCopySpecialDialog();
+    resetLocalizer();
+}
 
 void TumbalApplication::createTumbalApplication()
 {
-    auto* application = new TumbalApplication();
-    singleton.setObject(*application);
+    // The earlier application goes first: a new one registers every class
+    // afresh once the old one has emptied the registry.
+    singleton.releaseObject();
+    KApplicationPtr made(new TumbalApplication());
+    singleton = made;
 }
 
 TumbalApplication& TumbalApplication::getTumbalApplication()
@@ -55,37 +226,46 @@ bool TumbalApplication::getProjectPtr(TumbalProjectPtr& Out) const
     return true;
 }
 
-void TumbalApplication::registerApplicationClasses() { knsNotYetImplemented("void TumbalApplication::registerApplicationClasses()"); }
-void TumbalApplication::registerLegacyClasses() { knsNotYetImplemented("void TumbalApplication::registerLegacyClasses()"); }
-void TumbalApplication::startUp() { knsNotYetImplemented("void TumbalApplication::startUp()"); }
-void TumbalApplication::quit() { knsNotYetImplemented("void TumbalApplication::quit()"); }
-bool TumbalApplication::handleFatalError(const char* Caption, const char* Text) { return KApplication::handleFatalError(Caption, Text); }
-void TumbalApplication::printPage(KGraphicDevice& Printer, const KGraphicRectangle& Printable, int32_t Page)
+// Classes registered already (a test registering some itself, a second
+// application in one run) are left as they are.
+void TumbalApplication::registerApplicationClasses()
 {
-    if (TumbalActions::existsActions())
-        TumbalActions::getActions().printPage(Printer, Printable, Page);
+    for (const ClassRow& row : applicationClasses) {
+        if (!row.binder || KClass::isRegistered(row.name))
+            continue;
+        row.binder(row.name, KClass::isRegistered(row.parent) ? KClass::findClass(row.parent) : nullptr,
+            row.version);
+    }
+    // What the tape layer registers beyond the table's rows (the actor
+    // file kind).
+    registerTapeClasses();
 }
-KEventReturn TumbalApplication::doMouseMove(KMouseEvent& Event) { return KApplication::doMouseMove(Event); }
-KEventReturn TumbalApplication::doWindowUpdate(KWindowEvent&) { return 1; }
-KEventReturn TumbalApplication::doControlAction(KControlActionEvent&) { return 0; }
-KEventReturn TumbalApplication::doActivate(KApplicationEvent& Event) { return KApplication::doActivate(Event); }
-KEventReturn TumbalApplication::doDeactivate(KApplicationEvent&) { return 0; }
-KEventReturn TumbalApplication::doOpenDocuments(KApplicationEvent& Event) { return KApplication::doOpenDocuments(Event); }
-KEventReturn TumbalApplication::doPrintDocuments(KApplicationEvent& Event) { return KApplication::doPrintDocuments(Event); }
-KEventReturn TumbalApplication::doQuitRequest(KApplicationEvent& Event) { return KApplication::doQuitRequest(Event); }
-KEventReturn TumbalApplication::doClipboardChanged(KApplicationEvent& Event) { return KApplication::doClipboardChanged(Event); }
 
-void TumbalApplication::createLocalizer() { knsNotYetImplemented("void TumbalApplication::createLocalizer()"); }
-void TumbalApplication::loadPreferences() { knsNotYetImplemented("void TumbalApplication::loadPreferences()"); }
-void TumbalApplication::savePreferences() { knsNotYetImplemented("void TumbalApplication::savePreferences()"); }
-void TumbalApplication::alertNoSpeech() { knsNotYetImplemented("void TumbalApplication::alertNoSpeech()"); }
-void TumbalApplication::alertNoQuickTime() { knsNotYetImplemented("void TumbalApplication::alertNoQuickTime()"); }
-void TumbalApplication::alertOutOfMemory() { knsNotYetImplemented("void TumbalApplication::alertOutOfMemory()"); }
+// Filled afresh at each start, so that a second start in one process finds
+// no collisions of its own making.
+void TumbalApplication::registerLegacyClasses()
+{
+    ZClass::unregisterAll();
+    ZPath::removeAllFileTypes();
+    for (const LegacyRow& row : legacyBaseClasses)
+        ZClass::registerClass(row.name, nullptr, row.version);
+    ZClass::findClass("ZArray")->setVersion(2);
+    ZClass::findClass("ZStyleInfo")->setVersion(2);
+    for (const OldFileKind& kind : oldFileKinds)
+        ZPath::addFileType(kind.windowsExtension, kind.macExtension, kind.creator, kind.type, kind.description);
+    for (const LegacyRow& row : legacyTapeClasses)
+        ZClass::registerClass(row.name, nullptr, row.version);
+}
 
 void TumbalApplication::setChildMode(bool B) { childMode = B; }
 void TumbalApplication::setAllowDuplicatedActors(bool B) { allowDuplicatedActors = B; }
 void TumbalApplication::setAutoEdit(bool B) { autoEdit = B; }
-void TumbalApplication::setHighlightElements(bool B) { highlightElements = B; }
+void TumbalApplication::setHighlightElements(bool B)
+{
+    highlightElements = B;
+    if (TumbalActions::existsActions())
+        TumbalActions::getActions().setHighlightElements(B);
+}
 void TumbalApplication::setApplicationLanguage(const KString& S) { applicationLanguage = S; }
 void TumbalApplication::setLastUsedVoice(const KString& S) { lastUsedVoice = S; }
 void TumbalApplication::setDefaultColorPalette(const KString& S) { defaultColorPalette = S; }
@@ -93,5 +273,13 @@ void TumbalApplication::setDocFolder(const KDirectory& D) { docFolder = D; }
 void TumbalApplication::setSpeechSpeed(int16_t S) { speechSpeed = S; }
 void TumbalApplication::setCustomSpeechSpeed(bool B) { customSpeechSpeed = B; }
 void TumbalApplication::setLimitActorSize(bool B) { limitActorSize = B; }
-void TumbalApplication::setNewDocW(int32_t W) { newDocW = W; }
-void TumbalApplication::setNewDocH(int32_t H) { newDocH = H; }
+void TumbalApplication::setNewDocW(int32_t W)
+{
+    newDocW = W;
+    shareWithCommands();
+}
+void TumbalApplication::setNewDocH(int32_t H)
+{
+    newDocH = H;
+    shareWithCommands();
+}

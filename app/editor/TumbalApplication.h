@@ -53,6 +53,7 @@ public:
     bool handleFatalError(const char* Caption, const char* Text) override;
     void printPage(KGraphicDevice& Printer, const KGraphicRectangle& Printable, int32_t Page) override;
     bool handleEvent(KEvent& Event) override;
+    void idle() override;
     KEventReturn doAbout(KMenuEvent& Event) override;
     KEventReturn doMenuCommand(KMenuEvent& Event) override;
     KEventReturn doMenuItem(KMenuEvent& Event) override;
@@ -79,7 +80,9 @@ public:
     void buildMenuBar();
     void alertNoSpeech();
     void alertNoQuickTime();
-    void alertOutOfMemory();
+    // True, after the alert, when less than Bytes and a reserve of memory
+    // is left.
+    bool alertOutOfMemory(uint64_t Bytes);
 
     // Window modes and layout.
     void setEditingWindowMode(int32_t Mode);
@@ -154,7 +157,28 @@ public:
     // this folder).
     KDialogPtr startupDialog;
 
+    // The document of the command line becomes a posted open or print
+    // request; true when a document was given and exists.
+    bool postCommandLineRequest();
+    // The settings the command library keeps copies of.
+    void shareWithCommands();
+    // Called last by the start-up; the program installs its test hooks
+    // there.
+    using StartedHook = void (*)();
+    static void setStartedHook(StartedHook Hook) { startedHook = Hook; }
+    // The start-up's least length in milliseconds from its beginning.
+    static void setSplashMilliseconds(int32_t Milliseconds) { splashMilliseconds = Milliseconds; }
+    // How long the start-up worked before its wait for the splash time.
+    uint32_t getStartUpWorkMilliseconds() const { return startUpWork; }
+
 private:
+    void prepareDocFolder();
+    void waitForSplashTime(uint32_t StartTime);
+
+    uint32_t startUpWork = 0;
+
     static inline KApplicationPtr singleton;
+    static inline StartedHook startedHook = nullptr;
+    static inline int32_t splashMilliseconds = 2000;
 };
 K_DECLARE_PTR(TumbalApplication, KApplicationPtr);

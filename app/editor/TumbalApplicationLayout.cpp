@@ -63,6 +63,7 @@ void placePage(TumbalWindow& Window, const KGraphicRectangle& Page, const KGraph
 void TumbalApplication::setEditingWindowMode(int32_t Mode)
 {
     editingWindowMode = Mode;
+    shareWithCommands();
     applyEditingWindowMode();
     if (TumbalWindow::existsTumbalWindow())
         TumbalWindow::getTumbalWindow().invalidate();

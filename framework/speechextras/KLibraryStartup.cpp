@@ -36,7 +36,7 @@ void registerLibraryClasses()
     KSpeechExtrasLibrary::registerClasses();
 }
 
-void startLibraries(KApplication& Application)
+void makeLibraries()
 {
     tell("make KToolsLibrary");
     KToolsLibrary::createToolsLibrary();
@@ -44,6 +44,11 @@ void startLibraries(KApplication& Application)
     KMultiMediaLibrary::createMultiMediaLibrary();
     tell("make KSpeechExtrasLibrary");
     KSpeechExtrasLibrary::createSpeechExtrasLibrary();
+}
+
+void startLibraries(KApplication& Application)
+{
+    makeLibraries();
     KMediaManager::getMediaManager().startMediaSupport(
         KMediaManager::MovieSupport | KMediaManager::SoundSupport | KMediaManager::SpeechSupport);
     KLocalizerPtr language;

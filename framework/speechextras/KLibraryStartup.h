@@ -11,5 +11,8 @@ class KApplication;
 // speech extras. KELVARO_TEST_LIBRARIES=1 tells each step on the standard
 // error.
 void registerLibraryClasses();
+// Only makes the three libraries, in order; for a start-up that does the
+// other steps of startLibraries at places of its own.
+void makeLibraries();
 void startLibraries(KApplication& Application);
 void endLibraries();

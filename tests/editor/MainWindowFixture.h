@@ -97,7 +97,8 @@ protected:
         bindProgramClasses();
         application = new EditorTestApplication();
         KApplicationPtr hold(*application);
-        TumbalWindow::registerClass("TumbalWindow", KWindow::getStaticClass(), 1);
+        if (!KClass::isRegistered("TumbalWindow"))
+            TumbalWindow::registerClass("TumbalWindow", KWindow::getStaticClass(), 1);
         TumbalActions::createActions();
         application->start();
         ASSERT_TRUE(TumbalWindow::existsTumbalWindow());

@@ -1,0 +1,82 @@
+#include "app/editor/BuiltInTranslations.h"
+
+#include "core/KLocalizer.h"
+#include "core/KString.h"
+#include "kernel/KNativeOS.h"
+
+#include <cstdint>
+#include <iterator>
+
+// Texts are cp1252 bytes. Only the rows the editor shows so far are here,
+// with the texts known for them; the rest comes with the dialogs that show
+// them.
+
+namespace {
+
+// A null text is not entered, and the localiser then shows the key.
+struct Row {
+    const char* key;
+    const char* french;
+    const char* italian;
+    const char* german;
+    const char* kelvaro;
+};
+
+void enter(KLocalizer& L, const Row* Rows, size_t Count)
+{
+    for (size_t i = 0; i < Count; ++i) {
+        const Row& r = Rows[i];
+        const KString key(r.key);
+        const char* texts[] = { r.french, r.italian, r.german, r.kelvaro };
+        for (int32_t column = 0; column < 4; ++column)
+            if (texts[column])
+                L.setTranslation(key, column, KString(texts[column], kPlatformWindows));
+    }
+    L.balanceTree();
+}
+
+const Row firstRun[] = {
+    { ") exceeds screen resolution (", ") exc\xE8" "de la r\xE9solution de l'\xE9" "cran (",
+        ") supera la risoluzione dello schermo (", ") Uebersteigt die Bildschirmaufl\xF6sung (", nullptr },
+    { "); this document cannot be opened.", "); Ce document ne peut pas \xEAtre ouvert.",
+        "); questo documento non pu\xF2 essere aperto.", "); Dieses Dokument kann nicht ge\xF6" "ffnet werden.",
+        nullptr },
+    { "About Tessuma", nullptr, nullptr, nullptr, "About Kelvaro" },
+    { "About Tessuma Player", nullptr, nullptr, nullptr, "About Kelvaro Player" },
+    { "Convert Old Tessuma Document", nullptr, nullptr, nullptr, "Convert Old Kelvaro Document" },
+    { "Could not copy \"Player\" Application, make sure it is in the same folder as Tessuma.", nullptr, nullptr,
+        nullptr, "Could not copy \"Player\" Application, make sure it is in the same folder as Kelvaro." },
+    { "New Tessuma Project", nullptr, nullptr, nullptr, "New Kelvaro Project" },
+    { "OK", "OK", "OK", "OK", nullptr },
+    { "Old Tessuma Document", nullptr, nullptr, nullptr, "Old Kelvaro Document" },
+    { "Open Project", "Ouvrir projet", "Apri Progetto", "Projekt oeffnen", nullptr },
+    { "Picture-", "Image-", "Immagine-", "Bild-", nullptr },
+    { "Save", "Enregistrer", "Salva", "Sichern", nullptr },
+    { "Save ", "Enregistrer ", "Salva ", "Sichern ", nullptr },
+    { "Save Changes?", "Enregistrer les modifications?", "Salvare le modifiche?", "Aenderungen sichern?", nullptr },
+    { "Tessuma", nullptr, nullptr, nullptr, "Kelvaro" },
+    { "Tessuma Actor", nullptr, nullptr, nullptr, "Kelvaro Actor" },
+    { "Tessuma Color Palette", nullptr, nullptr, nullptr, "Kelvaro Color Palette" },
+    { "Tessuma Document", "Document Kelvaro", "Documento Kelvaro", "Dokument Kelvaro", "Kelvaro Document" },
+    { "Tessuma Document - Old Version", nullptr, nullptr, nullptr, "Kelvaro Document - Old Version" },
+    { "Tessuma Projects", nullptr, nullptr, nullptr, "Kelvaro Projects" },
+    { "This document's resolution (", "La r\xE9solution de ce document (", "La risoluzione di questo documento (",
+        "Aufl\xF6sung des Dokuments(", nullptr },
+    // The brand's own edition keeps the article "a" before the name.
+    { "This file is not a Tessuma Colors File!", nullptr, nullptr, nullptr,
+        "This file is not a Kelvaro Colors File!" },
+    { "This file is not a Tessuma Document File!", nullptr, nullptr, nullptr,
+        "This file is not a Kelvaro Document File!" },
+    { "This is an old Tessuma document file and need to be converted. Do you want to proceed?", nullptr, nullptr,
+        nullptr, "This is an old Kelvaro document file and need to be converted. Do you want to proceed?" },
+    { "Ulvo Macro", "Ulvo Macro", "Ulvo Macro", "Ulvo Makro", nullptr },
+    { "Undo", "Annuler", "Annulla", "Widerrufen", nullptr },
+};
+
+}
+
+void addBuiltInTranslations1(KLocalizer& Localizer) { enter(Localizer, firstRun, std::size(firstRun)); }
+
+// The second and third runs hold only rows of dialogs not built yet.
+void addBuiltInTranslations2(KLocalizer& Localizer) { Localizer.balanceTree(); }
+void addBuiltInTranslations3(KLocalizer& Localizer) { Localizer.balanceTree(); }

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class ZThing;
+
+// One class record of the old-version reader's own registry: a name, a
+// create procedure, a version and a class ID computed from the name. The
+// registry is a list in registration order whose records are never
+// removed. Only the registry is here; the reader's classes come later, so
+// most records have no create procedure yet.
+class ZClass {
+public:
+    using CreateProc = ZThing* (*)();
+
+    ZClass(const ZClass&) = delete;
+    ZClass& operator=(const ZClass&) = delete;
+
+    // Appends a record with a generated class ID; a colliding ID is fatal.
+    static ZClass* registerClass(const char* Name, CreateProc Proc, int32_t Version);
+    // Null after the alert "Class Was Not Registered." when none matches.
+    static ZClass* findClass(const char* Name);
+    static ZClass* findClass(int32_t ClassID);
+    static bool isRegistered(int32_t ClassID);
+    static int32_t getClassCount();
+    // The product of the name's bytes as signed 8-bit values, from 1,
+    // wrapping at 32 bits.
+    static int32_t classIDOfName(const char* Name);
+    // Forgets every record; for tests that start a program twice.
+    static void unregisterAll();
+
+    const std::string& getName() const { return name; }
+    CreateProc getCreateProc() const { return createProc; }
+    int32_t getVersion() const { return version; }
+    int32_t getClassID() const { return classID; }
+    void setVersion(int32_t Version) { version = Version; }
+    void setCreateProc(CreateProc Proc) { createProc = Proc; }
+    // Fatal "CreateProc==NULL!" when the record has no create procedure.
+    ZThing* createObject() const;
+
+private:
+    ZClass() = default;
+    void generateClassID();
+
+    ZClass* next = nullptr;
+    std::string name;
+    CreateProc createProc = nullptr;
+    int32_t version = 1;
+    int32_t classID = 0;
+};

@@ -1,0 +1,256 @@
+// The application's answers to open, print, quit and clipboard events, its
+// alerts, and the quit that takes the start-up's work down again.
+#include "StartUpFixture.h"
+
+#include "app/editor/ColorPaletteFile.h"
+#include "app/editor/TumbalClipboard.h"
+#include "app/tape/TumbalText.h"
+#include "app/tape/WipeOut.h"
+#include "platform/Printing.h"
+#include "graphics/KImage.h"
+#include "graphics/KTextBlock.h"
+#include "graphics/KTextLine.h"
+#include "kernel/KClipboardManager.h"
+#include "multimedia/KMultiMediaLibrary.h"
+#include "speechextras/KSpeechExtrasLibrary.h"
+#include "widgets/KToolsLibrary.h"
+
+#include <array>
+
+using namespace startuptest;
+
+namespace {
+
+std::string textOf(const KString& S) { return std::string(S.getText() ? S.getText() : "", S.getLength()); }
+
+KFileReferencePtr referenceTo(const fs::path& P)
+{
+    KPath path;
+    path.setFromNativeString(KString(P.c_str()));
+    return KFileReferencePtr(new KFileReference(path));
+}
+
+void post(int32_t Type, const fs::path& File)
+{
+    KApplicationEventPtr event(new KApplicationEvent(Type));
+    event->setDocument(*referenceTo(File));
+    postEvent(*event);
+    pumpUntilQuiet();
+}
+
+class ApplicationEventsTest : public StartUpFixture {
+protected:
+    // A palette file whose sixteen swatches are all C.
+    fs::path paletteFile(const char* Name, const KColor& C)
+    {
+        std::array<KColor, ColorPaletteFile::SwatchCount> colors;
+        colors.fill(C);
+        const fs::path file = root / Name;
+        EXPECT_TRUE(ColorPaletteFile::write(*referenceTo(file), colors));
+        return file;
+    }
+    static Tape& projectTape() { return TumbalActions::getActions().getProject().getTape(); }
+};
+
+TEST_F(ApplicationEventsTest, ADroppedPaletteIsLoadedAndNothingIsOpenedOrAsked)
+{
+    start();
+    const fs::path colors = paletteFile("Drop.TUC", KColor(0x1100, 0x2200, 0x3300));
+    ASSERT_TRUE(ToolPalette::existsToolPalette());
+    answerer.clear();
+    post(KApplicationEvent::OpenDocuments, colors);
+    EXPECT_EQ(ToolPalette::getToolPalette().getBrushColor(), KColor(0x1100, 0x2200, 0x3300));
+    EXPECT_FALSE(app().hasProject());
+    EXPECT_FALSE(app().startupDialog.hasObject());
+    EXPECT_TRUE(answerer.boxes().empty());
+
+    // A project renamed to a palette is refused with the palette's alert.
+    const fs::path fake = root / "Fake.TUC";
+    writeProject(fake);
+    post(KApplicationEvent::OpenDocuments, fake);
+    EXPECT_EQ(boxesWith("This file is not a Kelvaro Colors File!"), 1);
+    EXPECT_EQ(ToolPalette::getToolPalette().getBrushColor(), KColor(0x1100, 0x2200, 0x3300));
+    EXPECT_FALSE(app().hasProject());
+}
+
+TEST_F(ApplicationEventsTest, TheStoredDefaultPaletteIsLoadedAtStartUp)
+{
+    // The file is written by a first run.
+    start();
+    const fs::path colors = paletteFile("Default.TUC", KColor(0x4400, 0x5500, 0x6600));
+    end();
+    freshStore();
+    storeGroup({ text("DefaultColorPalette", colors.string()) });
+    start();
+    EXPECT_EQ(ToolPalette::getToolPalette().getBrushColor(), KColor(0x4400, 0x5500, 0x6600));
+}
+
+TEST_F(ApplicationEventsTest, AProjectOpensIntoTheWindowAndPlaysWhenAsked)
+{
+    const fs::path document = root / "Story" / "Story.TPD";
+    writeProject(document);
+    start("\"" + document.string() + "\" /S");
+    pumpUntilQuiet();
+    ASSERT_TRUE(app().hasProject());
+    EXPECT_EQ(&window().getTape(), &projectTape());
+    EXPECT_EQ(window().getWindowMode(), TumbalWindow::Playing);
+    EXPECT_TRUE(projectTape().isPlaying());
+    EXPECT_FALSE(app().startupDialog.hasObject());
+
+    // A print request while the tape plays is left alone.
+    answerer.clear();
+    post(KApplicationEvent::PrintDocuments, document);
+    EXPECT_TRUE(projectTape().isPlaying());
+    EXPECT_TRUE(answerer.boxes().empty());
+
+    // An open request stops the tape before it asks; a modified project
+    // whose question is cancelled stays, stopped.
+    projectTape().setFlag(Tape::kModified);
+    Tape* before = &projectTape();
+    answerer.setAnswer(platform::MessageBoxButton::Cancel);
+    post(KApplicationEvent::OpenDocuments, document);
+    EXPECT_EQ(&projectTape(), before);
+    EXPECT_EQ(projectTape().getState(), Tape::kStopped);
+    EXPECT_EQ(boxesWith("Save Changes"), 1);
+    projectTape().clearFlag(Tape::kModified);
+}
+
+// A print request opens the document and prints it as a book of four
+// pictures per sheet; the editor stays open with it.
+TEST_F(ApplicationEventsTest, APrintRequestPrintsTheDocumentAsABookAndTheEditorStays)
+{
+    start();
+    const fs::path document = root / "Book" / "Book.TPD";
+    fs::create_directories(document.parent_path());
+    {
+        TumbalProjectPtr project(new TumbalProject());
+        TapePtr story(new Tape());
+        for (int k = 0; k < 5; ++k)
+            story->insertTapeObject(*new WipeOut());
+        project->setTape(*story);
+        ASSERT_TRUE(project->save(*referenceTo(document)));
+    }
+    int dialogs = 0;
+    platform::setPrintDialogAnswerer([&](platform::PrintDialogRequest& r) {
+        ++dialogs;
+        r.settings.outputFile = (root / "book.pdf").string();
+        r.settings.dotsPerInch = 36;
+        return true;
+    });
+    post(KApplicationEvent::PrintDocuments, document);
+    platform::setPrintDialogAnswerer(nullptr);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(fs::exists(root / "book.pdf"));
+    ASSERT_TRUE(app().hasProject());
+    EXPECT_EQ(&window().getTape(), &projectTape());
+    EXPECT_EQ(app().getState(), KApplication::Running);
+    EXPECT_EQ(app().printMode, TumbalActions::kPrintNone);
+}
+
+TEST_F(ApplicationEventsTest, TheQuitRequestAsksToSaveAndACancelKeepsTheEditorOpen)
+{
+    const fs::path document = root / "Story" / "Story.TPD";
+    writeProject(document);
+    start("\"" + document.string() + "\"");
+    pumpUntilQuiet();
+    ASSERT_TRUE(app().hasProject());
+    KApplicationEvent quit(KApplicationEvent::QuitRequested);
+    EXPECT_EQ(app().doQuitRequest(quit), 2);
+    projectTape().setFlag(Tape::kModified);
+    answerer.setAnswer(platform::MessageBoxButton::Cancel);
+    EXPECT_EQ(app().doQuitRequest(quit), 3);
+    answerer.setAnswer(platform::MessageBoxButton::No);
+    EXPECT_EQ(app().doQuitRequest(quit), 2);
+    projectTape().clearFlag(Tape::kModified);
+}
+
+// Text copied by another program: one line per break of any platform, in
+// the order met, tabs as four spaces, no empty last line.
+TEST_F(ApplicationEventsTest, ForeignTextBecomesOneTextElementWithALinePerBreak)
+{
+    start();
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        { "a\r\nb\nc", { "a", "b", "c" } },
+        { "a\nb\r\nc", { "a", "b", "c" } },
+        { "a\n\rb\rc", { "a", "b", "c" } },
+        { "a\r\rb", { "a", "", "b" } },
+        { "end\r\n", { "end" } },
+        { "x\ty", { "x    y" } },
+    };
+    TumbalClipboard& clipboard = TumbalClipboard::getTumbalClipboard();
+    KClipboardManager& manager = KClipboardManager::getClipboardManager();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        clipboard.setPictureAvailable(true);
+        manager.setObject(*new KString(c.text));
+        KApplicationEvent changed(KApplicationEvent::ClipboardChanged);
+        EXPECT_EQ(app().doClipboardChanged(changed), 1);
+        EXPECT_FALSE(manager.isChanged());
+        EXPECT_FALSE(clipboard.isPictureAvailable());
+        ASSERT_EQ(clipboard.getTape().getSize(), 1);
+        auto* element = dynamic_cast<TumbalText*>(&clipboard.getTape().getTapeObjectAt(0));
+        ASSERT_NE(element, nullptr);
+        std::vector<std::string> lines;
+        const KTextBlock& block = element->getTextBlock();
+        for (int32_t i = 0; i < block.getLines().getSize(); ++i)
+            lines.push_back(textOf(block.getLine(i).getText()));
+        EXPECT_EQ(lines, c.lines);
+    }
+
+    // A picture only sets the flag: the clipboard's tape keeps its text.
+    KImagePtr picture(new KImage());
+    picture->create(KGraphicSize(4, 4));
+    manager.setObject(*picture);
+    KApplicationEvent changed(KApplicationEvent::ClipboardChanged);
+    app().doClipboardChanged(changed);
+    EXPECT_TRUE(clipboard.isPictureAvailable());
+    EXPECT_FALSE(manager.isChanged());
+    EXPECT_EQ(clipboard.getTape().getSize(), 1);
+}
+
+TEST_F(ApplicationEventsTest, TheAlertsOfMissingSupportsShowOncePerRunTheMemoryAlertEveryTime)
+{
+    start();
+    answerer.clear();
+    for (int i = 0; i < 3; ++i) {
+        app().alertNoSpeech();
+        app().alertNoQuickTime();
+    }
+    EXPECT_EQ(boxesWith("No Speech Synthesis is installed!"), 1);
+    EXPECT_EQ(boxesWith("QuickTime is not installed!"), 1);
+    EXPECT_FALSE(app().alertOutOfMemory(0));
+    EXPECT_TRUE(app().alertOutOfMemory(UINT64_MAX / 2));
+    EXPECT_TRUE(app().alertOutOfMemory(UINT64_MAX / 2));
+    EXPECT_EQ(boxesWith("Out of memory!"), 2);
+    for (const auto& box : answerer.boxes())
+        EXPECT_EQ(box.caption, "Kelvaro");
+}
+
+// The preferences are written while everything still exists; then the
+// singletons go, the libraries last, and the main window closes.
+TEST_F(ApplicationEventsTest, TheQuitWritesThePreferencesFirstThenTakesTheShellDown)
+{
+    start();
+    app().setNewDocW(1000);
+    app().setChildMode(true);
+    ASSERT_TRUE(ToolPalette::existsToolPalette());
+    ASSERT_TRUE(TumbalClipboard::hasTumbalClipboard());
+    ASSERT_TRUE(KToolsLibrary::existsToolsLibrary());
+    app().quit();
+    const std::vector<Stored> group = storedGroup();
+    ASSERT_NE(find(group, "NewDocW"), nullptr);
+    EXPECT_EQ(*find(group, "NewDocW"), longValue("NewDocW", 1000));
+    EXPECT_EQ(*find(group, "ChildMode"), boolValue("ChildMode", true));
+    EXPECT_FALSE(ToolPalette::existsToolPalette());
+    EXPECT_FALSE(TumbalClipboard::hasTumbalClipboard());
+    EXPECT_FALSE(TumbalActions::existsActions());
+    EXPECT_FALSE(KToolsLibrary::existsToolsLibrary());
+    EXPECT_FALSE(TumbalWindow::existsTumbalWindow());
+    EXPECT_FALSE(app().startupDialog.hasObject());
+}
+
+}

@@ -1,0 +1,187 @@
+// The editor's start-up, preferences, command line and quit, run as the
+// program runs them.
+#include "StartUpFixture.h"
+
+#include "app/editor/TumbalClipboard.h"
+#include "multimedia/KSpeechSupport.h"
+#include "widgets/KToolsLibrary.h"
+
+#include <chrono>
+
+using namespace startuptest;
+
+namespace {
+
+std::string textOf(const KString& S) { return std::string(S.getText() ? S.getText() : "", S.getLength()); }
+
+// The group the first read writes: the constructor's defaults, in the
+// order they are written, without "AllowDuplicatedActors" and
+// "LimitActorSize".
+std::vector<Stored> firstRunGroup()
+{
+    return {
+        boolValue("ChildMode", false),
+        text("DefaultColorPalette", "Color Palettes/Varnel Colors.TUC"),
+        text("LastUsedVoice", ""),
+        text("ApplicationLanguage", "English_KV"),
+        text("DocFolder", ""),
+        shortValue("SpeechSpeed", -1),
+        boolValue("CustomSpeechSpeed", false),
+        longValue("EditingWindowMode", 0),
+        boolValue("AutoEdit", false),
+        boolValue("HighlightElements", true),
+        longValue("NewDocW", 800),
+        longValue("NewDocH", 600),
+    };
+}
+
+class StartUpTest : public StartUpFixture { };
+
+TEST_F(StartUpTest, AFirstRunWritesTheDefaultsAndTheQuitWritesWhatTheRunEndedWith)
+{
+    const fs::path document = root / "Story Folder" / "Story.TPD";
+    writeProject(document);
+    start("\"" + document.string() + "\" /B");
+    EXPECT_EQ(storedGroup(), firstRunGroup());
+    // Read twice: the second read found the group just written, so the
+    // voice would be empty again but takes the speech support's default.
+    const std::string voice
+        = KSpeechSupport::hasSpeechSupport() ? textOf(KSpeechSupport::getSpeechSupport().getDefaultVoice()) : "";
+    EXPECT_EQ(textOf(app().getLastUsedVoice()), voice);
+    EXPECT_EQ(app().getEditingWindowMode(), 1);
+    EXPECT_TRUE(app().isFullScreenLayout());
+    end();
+
+    std::vector<Stored> expected = firstRunGroup();
+    expected[2] = text("LastUsedVoice", voice);
+    expected[4] = text("DocFolder", (root / "home" / "Documents" / "Kelvaro Projects").string() + "/");
+    expected[7] = longValue("EditingWindowMode", 1);
+    EXPECT_EQ(storedGroup(), expected);
+    EXPECT_TRUE(fs::is_directory(root / "home" / "Documents" / "Kelvaro Projects"));
+}
+
+// Stored values of the wrong kind or out of range: the read keeps going,
+// and what no page or mode can use takes its default.
+TEST_F(StartUpTest, StoredValuesAreReadIntoTheFieldsAndBadOnesGiveDefaults)
+{
+    struct Case {
+        const char* what;
+        std::vector<Stored> group;
+        int32_t newDocW, newDocH, mode;
+        bool limitActorSize;
+        int16_t speechSpeed;
+        const char* language;
+    };
+    const Case cases[] = {
+        { "stored values", { longValue("NewDocW", 1024), longValue("NewDocH", 700), shortValue("SpeechSpeed", 80),
+                               boolValue("LimitActorSize", false), text("ApplicationLanguage", "Deutsch") },
+            1024, 700, 0, false, 80, "Deutsch" },
+        { "zero page", { longValue("NewDocW", 0), longValue("NewDocH", 0), text("ApplicationLanguage", "English_KV") },
+            800, 600, 0, true, -1, "English_KV" },
+        { "pages no tape can hold", { longValue("NewDocW", -5), longValue("NewDocH", 70000) }, 800, 600, 0, true, -1,
+            "English" },
+        { "wrong kinds", { text("NewDocW", "wide"), text("EditingWindowMode", "full") }, 800, 600, 0, true, -1,
+            "English" },
+        { "window mode 7", { longValue("EditingWindowMode", 7) }, 800, 600, 7, true, -1, "English" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshStore();
+        storeGroup(c.group);
+        start();
+        EXPECT_EQ(app().getNewDocW(), c.newDocW);
+        EXPECT_EQ(app().getNewDocH(), c.newDocH);
+        EXPECT_EQ(app().getEditingWindowMode(), c.mode);
+        EXPECT_EQ(app().getLimitActorSize(), c.limitActorSize);
+        EXPECT_EQ(app().getSpeechSpeed(), c.speechSpeed);
+        // A language the group does not name leaves the keys shown.
+        EXPECT_EQ(textOf(app().getLocalizer().getLanguage()), c.language);
+        // Every mode but 1 and 2 is the window mode.
+        EXPECT_FALSE(app().isFullScreenLayout());
+        const KGraphicSize page = window().getTape().getPageSize();
+        EXPECT_EQ(page.getWidth(), c.newDocW);
+        EXPECT_EQ(page.getHeight(), c.newDocH);
+        end();
+    }
+}
+
+TEST_F(StartUpTest, AStoredDocumentsFolderThatIsMissingIsMadeAtStartUp)
+{
+    const fs::path folder = root / "elsewhere" / "My Projects";
+    fs::create_directories(folder.parent_path());
+    storeGroup({ text("DocFolder", folder.string()) });
+    start();
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(textOf(app().getDocFolder().getPath().getAsNativeString(0)), folder.string() + "/");
+}
+
+// The command line: only the first file, and its switches only when it
+// exists; a switch is one letter after "/" or "-", in any case.
+TEST_F(StartUpTest, TheCommandLineBecomesAnOpenOrPrintRequest)
+{
+    const fs::path document = root / "With Space" / "Story.TPD";
+    writeProject(document);
+    const std::string doc = "\"" + document.string() + "\"";
+    const std::string missing = (root / "Missing.TPD").string();
+    struct Case {
+        std::string line;
+        int32_t request; // -1 none
+        bool play, quit;
+        int32_t mode;
+    };
+    const Case cases[] = {
+        { "", -1, false, false, 0 },
+        { doc + " /s /q", KApplicationEvent::OpenDocuments, true, true, 0 },
+        { doc + " -S", KApplicationEvent::OpenDocuments, true, false, 0 },
+        { doc + " /P", KApplicationEvent::PrintDocuments, false, false, 0 },
+        // Two letters are no switch but a second file, which is ignored.
+        { doc + " /PS", KApplicationEvent::OpenDocuments, false, false, 0 },
+        { doc + " /B /W", KApplicationEvent::OpenDocuments, false, false, 0 },
+        { doc + " /W /F", KApplicationEvent::OpenDocuments, false, false, 2 },
+        { doc + " /b /x", KApplicationEvent::OpenDocuments, false, false, 1 },
+        { "/F " + missing, -1, false, false, 0 },
+        { missing + " " + doc + " /P", -1, false, false, 0 },
+        { doc + " " + missing + " /P", KApplicationEvent::PrintDocuments, false, false, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        answerer.clear();
+        freshStore();
+        start(c.line);
+        const KClass& events = *KApplicationEvent::getStaticClass();
+        for (int32_t type : { KApplicationEvent::OpenDocuments, KApplicationEvent::PrintDocuments })
+            EXPECT_EQ(isEventPending(events, type), type == c.request) << type;
+        EXPECT_EQ(app().playAfterOpen, c.play);
+        EXPECT_EQ(app().quitAfterPlay, c.quit);
+        EXPECT_EQ(app().getEditingWindowMode(), c.mode);
+        EXPECT_EQ(startupDialogShown(), c.request < 0);
+        // No document is opened by the start-up itself: the request waits
+        // for the loop.
+        EXPECT_FALSE(app().hasProject());
+        // The requests are the handlers' tests; here they are dropped.
+        destroyEventQueue();
+        createEventQueue();
+        end();
+    }
+}
+
+}
+
+namespace {
+
+// The start-up lasts the splash time from its own beginning; the work
+// before the wait is what is left of it.
+TEST_F(StartUpTest, TheStartUpLastsTheSplashTimeAndSleepsThroughTheRest)
+{
+    TumbalApplication::setSplashMilliseconds(400);
+    const auto begin = std::chrono::steady_clock::now();
+    start();
+    const auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    EXPECT_GE(took, 400.0);
+    EXPECT_LE(app().getStartUpWorkMilliseconds(), took);
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_TRUE(ToolPalette::getToolPalette().isVisible());
+    EXPECT_TRUE(ToolPalette::getToolPalette().isFullPalette());
+}
+
+}
