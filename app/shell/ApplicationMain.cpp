@@ -1,9 +1,6 @@
 #include "EditorPreferences.h"
 #include "TestAlertHook.h"
 
-#include "app/dialogs/ControlSamplerDialog.h"
-#include "app/dialogs/EditorFormatMenu.h"
-#include "app/dialogs/RecordSoundMenuItem.h"
 #include "app/document/StandInShell.h"
 #include "app/document/TumbalActions.h"
 #include "app/setup/ProgramClasses.h"
@@ -31,9 +28,6 @@ public:
         loadEditorPreferences(preferences);
         // The main window was made hidden; the start-up shows it.
         if (KWindow* window = hasMainWindow() ? dynamic_cast<KWindow*>(&getMainWindow()) : nullptr) {
-            ControlSamplerDialog::installMenu(*window);
-            RecordSoundMenuItem::installMenu(*window);
-            EditorFormatMenu::installMenu(*window);
             window->show(true);
             shell.usePreferences(preferences);
             shell.start(*this, *window, false);
@@ -69,7 +63,7 @@ public:
     }
     bool handleEvent(KEvent& event) override
     {
-        return EditorFormatMenu::takeFormatEvent(event) || KApplication::handleEvent(event);
+        return KApplication::handleEvent(event);
     }
     KEventReturn doKey(KKeyEvent& event) override { return shell.key(event); }
     KEventReturn doMouseDown(KMouseEvent& event) override { return shell.mouseDown(event); }
