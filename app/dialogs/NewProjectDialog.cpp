@@ -1,5 +1,6 @@
 #include "app/dialogs/NewProjectDialog.h"
 
+#include "app/editor/MenuConditions.h"
 #include "app/editor/TumbalApplication.h"
 #include "controls/KControlActionEvent.h"
 #include "core/KPath.h"
@@ -53,11 +54,10 @@ ApplicationDialogFrame& NewProjectDialog::rememberedFrame()
 
 NewProjectDialog::NewProjectDialog()
 {
-    if (TumbalApplication::existsTumbalApplication()) {
-        const TumbalApplication& application = TumbalApplication::getTumbalApplication();
-        newDocWidth = application.getNewDocW();
-        newDocHeight = application.getNewDocH();
-        folder = application.getDocFolder();
+    if (const TumbalApplication* application = MenuConditions::application()) {
+        newDocWidth = application->getNewDocW();
+        newDocHeight = application->getNewDocH();
+        folder = application->getDocFolder();
     }
     setTitle(ApplicationDialogFrame::text("New Tessuma Project"));
 

@@ -3,6 +3,7 @@
 #include "app/dialogs/NewProjectDialog.h"
 #include "app/dialogs/StartupDialog.h"
 #include "app/document/TumbalActions.h"
+#include "app/editor/MenuConditions.h"
 #include "app/editor/TumbalApplication.h"
 #include "core/KVariable.h"
 #include "kernel/KEvent.h"
@@ -48,8 +49,8 @@ bool ProjectDialogReceiver::startNewProject()
 
 void ProjectDialogReceiver::startupChosen(KDialog& Dialog)
 {
-    if (TumbalApplication::existsTumbalApplication())
-        TumbalApplication::getTumbalApplication().startupDialog.releaseObject();
+    if (TumbalApplication* application = MenuConditions::application())
+        application->startupDialog.releaseObject();
     KVariablePtr selection;
     const int32_t choice = Dialog.getVariable(KString("Selection"), selection) ? selection->getLong() : 0;
     if (choice == 0) {
@@ -71,6 +72,7 @@ void ProjectDialogReceiver::newProjectAnswered(KDialog& Dialog, bool OK)
 
 void ProjectDialogReceiver::offerStartupAgain()
 {
-    if (!hasProject() && TumbalApplication::existsTumbalApplication())
-        TumbalApplication::getTumbalApplication().showStartupDialog();
+    TumbalApplication* application = MenuConditions::application();
+    if (!hasProject() && application)
+        application->showStartupDialog();
 }

@@ -286,7 +286,7 @@ bool EditMenu::doMenuItem(KMenuEvent& Event)
         knsNotYetImplemented("void CopySpecialDialog::open()");
         break;
     case PasteSpecialID:
-        if (TumbalApplication::existsTumbalApplication() && TumbalApplication::getTumbalApplication().showPasteHint)
+        if (TumbalApplication* application = MenuConditions::application(); application && application->showPasteHint)
             knsNotYetImplemented("void PSMessageDialog::open()");
         knsNotYetImplemented("void TumbalWindow::startClipboardPlacement()");
         break;

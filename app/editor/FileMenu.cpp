@@ -2,7 +2,6 @@
 
 #include "app/document/TumbalActions.h"
 #include "app/editor/MenuConditions.h"
-#include "app/editor/TumbalApplication.h"
 #include "app/editor/TumbalWindow.h"
 #include "core/KFileReference.h"
 #include "kernel/KNativeOS.h"
@@ -84,10 +83,7 @@ bool FileMenu::doMenuInit(KMenuEvent&)
     }
     enable(true);
 
-    const TumbalApplication* application
-        = TumbalApplication::existsTumbalApplication() ? &TumbalApplication::getTumbalApplication() : nullptr;
-    const bool hasProject = application && application->hasProject();
-    TumbalProject* project = hasProject ? &application->getProject() : nullptr;
+    TumbalProject* project = MenuConditions::currentProject();
     const bool content = project && project->hasTape() && shown->getSize() >= 1;
     const bool actor = MenuConditions::actorEditing();
 

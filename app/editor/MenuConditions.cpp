@@ -1,11 +1,25 @@
 #include "app/editor/MenuConditions.h"
 
+#include "app/document/TumbalActions.h"
+#include "app/editor/TumbalApplication.h"
 #include "app/editor/TumbalWindow.h"
 #include "kernel/KApplication.h"
 #include "kernel/KCursorManager.h"
 #include "ui/KMenu.h"
 #include "ui/KMenuItem.h"
 #include "ui/KWindowManager.h"
+
+TumbalApplication* MenuConditions::application()
+{
+    return dynamic_cast<TumbalApplication*>(KApplication::getApplication());
+}
+
+TumbalProject* MenuConditions::currentProject()
+{
+    if (!TumbalActions::existsActions() || !TumbalActions::getActions().hasProject())
+        return nullptr;
+    return &TumbalActions::getActions().getProject();
+}
 
 bool MenuConditions::hasMainWindow() { return TumbalWindow::existsTumbalWindow(); }
 

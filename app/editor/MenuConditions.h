@@ -4,11 +4,17 @@
 
 class KMenu;
 class Tape;
+class TumbalApplication;
+class TumbalProject;
 
 // The facts the application menus test before they are shown and before
 // they run a command, each answering safely while a singleton is missing.
 class MenuConditions {
 public:
+    // The running editor application; null in a program of another kind.
+    static TumbalApplication* application();
+    // The current project; null without one.
+    static TumbalProject* currentProject();
     static bool hasMainWindow();
     // The main window exists and shows a tape.
     static bool hasWindowTape();
