@@ -379,3 +379,97 @@ TEST_F(MenusTest, MenuEventsTakeTheRouteFromTheItemToTheApplication)
         EXPECT_EQ(tape().getState(), Tape::kStopped);
     }
 }
+
+// What each item does: the command's own dialog, or the box naming what is
+// not built yet; never a silent success.
+TEST_F(MenusTest, EachItemRunsItsCommandOrNamesWhatIsMissing)
+{
+    makeProject(folder.string());
+    addStroke();
+    ToolPalette::createToolPalette();
+    ToolPalette::getToolPalette().open(OpenHidden);
+    using Kind = platform::StandardDialogKind;
+    struct Case {
+        const char* item;
+        std::function<void()> act;
+        std::vector<Kind> asked;
+        const char* box; // the text of the one box shown, or null
+    };
+    const Case cases[] = {
+        { "New Project", [] { pick(file(), FileMenu::NewProjectID); }, { Kind::SaveFile }, nullptr },
+        { "Open Project", [] { pick(file(), FileMenu::OpenProjectID); }, { Kind::OpenFile }, nullptr },
+        { "Insert Project", [] { pick(file(), FileMenu::InsertProjectID); }, { Kind::OpenFile }, nullptr },
+        { "Save As Image", [] { pick(file(), FileMenu::SaveAsImageID); }, { Kind::SaveFile }, nullptr },
+        { "Load Colors", [] { pick(file(), FileMenu::LoadColorsID); }, { Kind::OpenFile }, nullptr },
+        { "Save Colors", [] { pick(file(), FileMenu::SaveColorsID); }, { Kind::SaveFile }, nullptr },
+        { "Publish", [] { pick(file(), FileMenu::PublishID); }, {}, "void TumbalActions::publish()" },
+        { "Speech Exceptions", [] { pick(file(), FileMenu::SpeechExceptionsID); }, {},
+            "void KSpeechExceptionsDialog::open(long)" },
+        { "Page Setup", [] { pick(file(), FileMenu::PageSetupID); }, {}, "void TumbalActions::pageSetup()" },
+        { "Preferences", [] { pick(edit(), EditMenu::PreferencesID); }, {}, "void PrefsDialog::open(long)" },
+        { "Modify", [] { pick(edit(), EditMenu::ModifyID); }, {}, "void Tape::editCurrentTapeObject()" },
+        { "Animation Setup", [] { pick(anim(), AnimMenu::AnimationSetupID); }, {}, "void SetupDialog::open(long)" },
+        // The framework's own item: the quit request, no File command.
+        { "Exit", [] {
+             EXPECT_TRUE(platform::openMenuForTest(file().getNativeMenu()));
+             int32_t native = -1;
+             ASSERT_TRUE(bar().getExitItem().isShownNatively(&native));
+             EXPECT_TRUE(platform::pickMenuItemForTest(file().getNativeMenu(), native));
+             pump();
+         },
+            {}, nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        // Nothing to save: no question comes first.
+        TumbalActions::getActions().getProject().getTape().clearFlag(Tape::kModified);
+        DialogAnswerer dialogs;
+        MessageBoxAnswerer boxes;
+        c.act();
+        std::vector<Kind> asked;
+        for (const auto& request : dialogs.requests())
+            asked.push_back(request.kind);
+        EXPECT_EQ(asked, c.asked);
+        if (c.box) {
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes()[0].caption, "Not Yet Implemented!");
+            EXPECT_EQ(boxes.boxes()[0].text, c.box);
+        } else {
+            EXPECT_TRUE(boxes.boxes().empty());
+        }
+    }
+    // The palette's second row, twice.
+    const bool before = ToolPalette::getToolPalette().isFullPalette();
+    pick(edit(), EditMenu::FullPaletteID);
+    EXPECT_NE(ToolPalette::getToolPalette().isFullPalette(), before);
+    EXPECT_EQ(open(edit())[EditMenu::FullPaletteID].title, before ? "Full Palette" : "Short Palette");
+    pick(edit(), EditMenu::FullPaletteID);
+    EXPECT_EQ(ToolPalette::getToolPalette().isFullPalette(), before);
+}
+
+// Ctrl with an item's letter picks it through the bar's accelerators, and
+// the native entry shows the shortcut.
+TEST_F(MenusTest, ItemsShowTheirShortcuts)
+{
+    struct Case {
+        KMenu& (*menu)();
+        int32_t id;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { [] () -> KMenu& { return file(); }, FileMenu::NewProjectID, "New Project...\tCtrl+N" },
+        { [] () -> KMenu& { return file(); }, FileMenu::SaveAsImageID, "Save As Image...\tCtrl+2" },
+        { [] () -> KMenu& { return file(); }, FileMenu::SaveAsID, "Save As..." },
+        { [] () -> KMenu& { return edit(); }, EditMenu::UndoID, "Can't Undo\tCtrl+Z" },
+        { [] () -> KMenu& { return edit(); }, EditMenu::FullPaletteID, "Full Palette\tCtrl+F" },
+        { [] () -> KMenu& { return anim(); }, AnimMenu::StopID, "Stop\tCtrl+1" },
+        { [] () -> KMenu& { return toolbox(); }, ItemsMenu::PauseID, "Pause...\tCtrl+Y" },
+    };
+    for (const Case& c : cases) {
+        KMenu& M = c.menu();
+        open(M);
+        int32_t native = -1;
+        ASSERT_TRUE(M.getItemWithID(c.id).isShownNatively(&native));
+        EXPECT_EQ(platform::getMenuEntry(M.getNativeMenu(), native).text, c.shown);
+    }
+}
