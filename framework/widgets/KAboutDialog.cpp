@@ -66,6 +66,14 @@ void KAboutDialog::open(OpenMode)
     KDialog::open(OpenAndShow);
 }
 
+void KAboutDialog::close()
+{
+    KAboutDialogPtr self(*this);
+    if (textDisplay.hasObject())
+        textDisplay->stopScrolling();
+    KDialog::close();
+}
+
 bool KAboutDialog::doUpdate(KWindowEvent&)
 {
     if (picture.hasObject() && picture->getSize().getWidth() > 0)

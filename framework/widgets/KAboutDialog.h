@@ -37,6 +37,9 @@ public:
     // Lays the box out from its picture and opens it shown and modeless,
     // whatever the mode.
     void open(OpenMode Mode) override;
+    // The credits stop scrolling with the box: their timer would otherwise
+    // keep the display ticking for the rest of the run.
+    void close() override;
     bool doUpdate(KWindowEvent& E) override;
     // OK remembers the frame for the next box of the run.
     bool doControlAction(KControlActionEvent& E) override;

@@ -13,6 +13,7 @@
 #include "app/editor/ItemsMenu.h"
 #include "app/editor/ShellMenuClasses.h"
 #include "app/editor/TumbalClipboard.h"
+#include "controls/KNativeControlWin32.h"
 #include "kernel/KCursorManager.h"
 #include "platform/Menus.h"
 #include "ui/KMenuBar.h"
@@ -75,6 +76,9 @@ protected:
         errorModeBefore = getErrorMode();
         knsEnterKernel();
         bindProgramClasses();
+        // The binding is made once a run, and an earlier test's tear-down
+        // took the controls' window services away with the kernel's.
+        installNativeControlsWin32();
         recording = new RecordingApplication();
         application = recording;
         KApplicationPtr hold(*application);
