@@ -167,6 +167,17 @@ TEST_F(MenusTest, FileItemsAndSaveTitlesFollowTheProjectAndTheWindow)
     }
     // The greyed title in the bar comes back with the last dialog closed.
     EXPECT_TRUE(file().isEnabled());
+
+    // Playing greys the bar's titles at once, and its end brings them back,
+    // without a menu being opened.
+    playUntilStopped();
+    EXPECT_FALSE(file().isEnabled());
+    EXPECT_FALSE(edit().isEnabled());
+    EXPECT_TRUE(anim().isEnabled());
+    window().endPlay();
+    EXPECT_EQ(tape().getState(), Tape::kStopped);
+    EXPECT_TRUE(file().isEnabled());
+    EXPECT_TRUE(edit().isEnabled());
     EXPECT_TRUE(boxes.boxes().empty());
 }
 
