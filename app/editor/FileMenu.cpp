@@ -1,5 +1,6 @@
 #include "app/editor/FileMenu.h"
 
+#include "app/dialogs/ProjectDialogReceiver.h"
 #include "app/document/TumbalActions.h"
 #include "app/editor/MenuConditions.h"
 #include "app/editor/TumbalWindow.h"
@@ -126,7 +127,9 @@ bool FileMenu::doMenuItem(KMenuEvent& Event)
     TumbalActions& actions = TumbalActions::getActions();
     switch (Event.getMenuItem().getID()) {
     case NewProjectID:
-        actions.newProject();
+        // The command library is no counted object and sits below the
+        // dialogs: the new-project dialog's receiver runs its command.
+        ProjectDialogReceiver::startNewProject();
         break;
     case OpenProjectID:
         actions.openProjectCommand();

@@ -1,6 +1,8 @@
 #include "MenuFixture.h"
 
+#include "app/dialogs/NewProjectDialog.h"
 #include "app/tape/WaitObject.h"
+#include "core/KVariable.h"
 #include "support/DialogAnswerer.h"
 #include "support/ErrorRecorder.h"
 #include "ui/KDialog.h"
@@ -407,7 +409,21 @@ TEST_F(MenusTest, EachItemRunsItsCommandOrNamesWhatIsMissing)
         const char* box; // the text of the one box shown, or null
     };
     const Case cases[] = {
-        { "New Project", [] { pick(file(), FileMenu::NewProjectID); }, { Kind::SaveFile }, nullptr },
+        // The new-project dialog asks for the name and the folder.
+        { "New Project",
+            [] {
+                pick(file(), FileMenu::NewProjectID);
+                KWindowPtr front;
+                ASSERT_TRUE(KWindowManager::getWindowManager().findFrontWindow(KWindow::DialogLayer, front));
+                auto* asked = dynamic_cast<NewProjectDialog*>(front.getObjectPointer());
+                ASSERT_NE(asked, nullptr);
+                KVariablePtr action;
+                ASSERT_TRUE(asked->getVariable(KString("Action"), action));
+                EXPECT_EQ(text(action->getString()), "newDocument");
+                asked->close();
+                pump();
+            },
+            {}, nullptr },
         { "Open Project", [] { pick(file(), FileMenu::OpenProjectID); }, { Kind::OpenFile }, nullptr },
         { "Insert Project", [] { pick(file(), FileMenu::InsertProjectID); }, { Kind::OpenFile }, nullptr },
         { "Save As Image", [] { pick(file(), FileMenu::SaveAsImageID); }, { Kind::SaveFile }, nullptr },
