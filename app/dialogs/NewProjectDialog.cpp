@@ -38,12 +38,6 @@ KPath folderPathOf(const KString& Text)
 
 KString folderTextOf(const KDirectory& D) { return D.getPath().getAsNativeString(0); }
 
-KVariable& kept(KThingPtr& Holder, KVariable* V)
-{
-    Holder.setObject(V);
-    return *V;
-}
-
 }
 
 ApplicationDialogFrame& NewProjectDialog::rememberedFrame()
@@ -163,11 +157,14 @@ bool NewProjectDialog::acceptName()
         knsAlert(ApplicationDialogFrame::text("Tessuma"), ApplicationDialogFrame::text("Project already exist"));
         return false;
     }
-    KThingPtr hold;
-    setVariable(KString("Directory"), kept(hold, new KVariable(folderText)));
-    setVariable(KString("Name"), kept(hold, new KVariable(name)));
-    setVariable(KString("W"), kept(hold, new KVariable(newDocWidth)));
-    setVariable(KString("H"), kept(hold, new KVariable(newDocHeight)));
+    auto store = [&](const char* Name, KVariable* Value) {
+        KVariablePtr held(Value);
+        setVariable(KString(Name), *held);
+    };
+    store("Directory", new KVariable(folderText));
+    store("Name", new KVariable(name));
+    store("W", new KVariable(newDocWidth));
+    store("H", new KVariable(newDocHeight));
     return true;
 }
 
