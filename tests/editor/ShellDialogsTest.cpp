@@ -365,3 +365,40 @@ TEST_F(ShellDialogsTest, RunModallyTheDialogProposesTheGivenNameAndAnswersTheBut
         EXPECT_EQ(variable(*dialog, "Name"), ok ? "Old Story 2" : "<none>");
     }
 }
+
+TEST_F(ShellDialogsTest, AProjectOpenedFromTheStartupDialogEndsItAndAnOpenOneIsAskedAboutFirst)
+{
+    MessageBoxAnswerer boxes(platform::MessageBoxButton::Cancel);
+    ASSERT_TRUE(TumbalActions::getActions().createProject(
+        KString(folder.string().c_str()), KString("Story"), KGraphicSize(640, 480)));
+    TumbalActions::getActions().releaseProject();
+
+    app().showStartupDialog();
+    pump();
+    StartupDialog* startup = front<StartupDialog>();
+    ASSERT_NE(startup, nullptr);
+    startup->getNewProjectButton().deselect();
+    startup->getOpenProjectButton().select(true);
+    {
+        DialogAnswerer dialogs(DialogAnswerer::Answer { true, (folder / "Story" / "Story.TPD").string() });
+        press(startup->getOKButton());
+        EXPECT_EQ(dialogs.requests().size(), 1u);
+    }
+    ASSERT_TRUE(TumbalActions::getActions().hasProject());
+    EXPECT_EQ(front<StartupDialog>(), nullptr);
+
+    // With changes to the open project, a new project is asked about
+    // first; cancelling the question opens nothing and keeps the project.
+    TumbalProject* before = &TumbalActions::getActions().getProject();
+    before->getTape().markModified();
+    app().showStartupDialog();
+    pump();
+    startup = front<StartupDialog>();
+    ASSERT_NE(startup, nullptr);
+    press(startup->getOKButton());
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(front<NewProjectDialog>(), nullptr);
+    EXPECT_EQ(&TumbalActions::getActions().getProject(), before);
+    // A project is there, so the start-up dialog does not come back.
+    EXPECT_EQ(front<StartupDialog>(), nullptr);
+}
