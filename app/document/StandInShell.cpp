@@ -1,6 +1,5 @@
 #include "app/document/StandInShell.h"
 
-#include "app/document/ProjectMenu.h"
 #include "app/document/TumbalActions.h"
 #include "core/KDirectory.h"
 #include "graphics/KColor.h"
@@ -54,9 +53,6 @@ void StandInShell::start(KApplication& Application, KWindow& Window, bool Always
     actions.setQuitHook(&quitProgram);
     actions.setShownHook(&StandInShell::projectShown);
     running = this;
-#ifndef KELVARO_PLAYER
-    ProjectMenu::install(Window);
-#endif
     started = true;
 
     // Only the first document, and the switches only when it exists.

@@ -2,15 +2,215 @@
 // start-up dialog.
 #include "app/editor/TumbalApplication.h"
 
+#include "app/dialogs/StartupDialog.h"
+#include "app/editor/AnimMenu.h"
+#include "app/editor/EditMenu.h"
+#include "app/editor/FileMenu.h"
+#include "app/editor/TumbalWindow.h"
+#include "app/tape/TumbalText.h"
+#include "app/tape/TumbalTextDefaults.h"
+#include "core/KVariable.h"
+#include "graphics/KColor.h"
 #include "kernel/KNativeOS.h"
+#include "ui/KMenuBar.h"
+#include "ui/KMenuEvent.h"
+#include "ui/KMenuItem.h"
+#include "ui/KMenuManager.h"
+#include "widgets/KAboutDialog.h"
+#include "widgets/KFormatEvent.h"
 
-bool TumbalApplication::handleEvent(KEvent& Event) { return KApplication::handleEvent(Event); }
-KEventReturn TumbalApplication::doAbout(KMenuEvent&) { showAboutBox(); return 1; }
-KEventReturn TumbalApplication::doMenuCommand(KMenuEvent& Event) { return KApplication::doMenuCommand(Event); }
+namespace {
+
+constexpr int32_t kKeyboardCommandsSummary = 1000;
+constexpr int16_t kAboutPicture = 257;
+constexpr uint32_t kTextFormatMenuMask = 95;
+const char* const kVersion = "3.3.4";
+
+// The makers credited in the about box: the project and what it is built
+// with.
+const char* const kCredits[] = {
+    "Made by the Kelvaro project",
+    "Written in C++20, built with CMake and Ninja",
+    "Windows, menus and controls: Qt 6",
+    "Printing: Qt Print Support",
+    "Sound output and recording: SDL2",
+    "Sound files and movies: FFmpeg",
+    "Speech synthesis: eSpeak NG",
+    "PNG pictures: libpng",
+    "JPEG pictures: libjpeg",
+    "TIFF pictures: libtiff",
+    "GIF pictures: giflib",
+    "Compression: zlib",
+    "Fonts: DejaVu and Liberation",
+    "Tested with GoogleTest",
+    "Every library it links is free software",
+};
+
+const char* const kFormatSubMenus[] = { "KFontFaceMenu", "KFontSizeMenu", "KFontStyleMenu", "KFontColorMenu",
+    "KTextAlignmentMenu", "KBackgroundColorMenu" };
+
+const KColor* colorParameter(const KEvent& E, const char* Name)
+{
+    return dynamic_cast<const KColor*>(E.getParameter(KString(Name)).getObject());
+}
+
+}
+
+bool TumbalApplication::handleEvent(KEvent& Event)
+{
+    if (!Event.isEqualOrSubClass("KFormatEvent")
+        || static_cast<KFormatEvent&>(Event).getFormatCode() != KFormatEvent::SetFormatValues)
+        return true;
+    TumbalWindow* window = TumbalWindow::existsTumbalWindow() ? &TumbalWindow::getTumbalWindow() : nullptr;
+    KEditFieldControl* field = window && window->hasEditField() ? &window->getEditField() : nullptr;
+    auto has = [&](const char* Name) { return Event.hasParameter(KString(Name)); };
+    auto value = [&](const char* Name) -> KVariable& { return Event.getParameter(KString(Name)); };
+
+    // The text edited in place takes each value first; its selection's
+    // formatting is the text editor's own, not built yet.
+    if (has("FontSize")) {
+        if (field)
+            knsNotYetImplemented("void KEditFieldControl::setSelectionFontSize(double)");
+        defaultTextFont.setSize(static_cast<double>(value("FontSize").getLong()), knsGetPlatform());
+    }
+    if (has("FontFace")) {
+        if (field)
+            knsNotYetImplemented("void KEditFieldControl::setSelectionFontName(const KString&)");
+        defaultTextFont.setName(value("FontFace").getString());
+    }
+    if (has("FontStyle")) {
+        if (field)
+            knsNotYetImplemented("void KEditFieldControl::setSelectionFontStyle(const KFlagSet&)");
+        defaultTextFont.setStyle(KFlagSet(static_cast<uint32_t>(value("FontStyle").getLong())));
+    }
+    if (has("FontColor")) {
+        if (const KColor* color = colorParameter(Event, "FontColor")) {
+            if (field)
+                knsNotYetImplemented("void KEditFieldControl::setSelectionTextColor(const KColor&)");
+            defaultTextColor = *color;
+        }
+    }
+    if (has("BackgroundColor")) {
+        if (const KColor* color = colorParameter(Event, "BackgroundColor")) {
+            if (field) {
+                field->setBackgroundColor(*color);
+                Tape& tape = window->getTape();
+                if (tape.hasCurrentTapeObject())
+                    if (auto* text = dynamic_cast<TumbalText*>(&tape.getCurrentTapeObject()))
+                        text->setBackgroundColor(*color);
+            }
+            defaultTextBackground = *color;
+        }
+    }
+    if (has("Alignment")) {
+        if (field)
+            knsNotYetImplemented("void KEditFieldControl::setSelectionAlignment(long)");
+        defaultTextAlignment = value("Alignment").getLong();
+    }
+    return true;
+}
+
+KEventReturn TumbalApplication::doAbout(KMenuEvent&)
+{
+    showAboutBox();
+    return 1;
+}
+
+KEventReturn TumbalApplication::doMenuCommand(KMenuEvent& Event)
+{
+    if (Event.hasMenuItem() && Event.getMenuItem().getID() == kKeyboardCommandsSummary)
+        knsNotYetImplemented("void KeyListHelpDialog::open(long)");
+    return 1;
+}
+
 KEventReturn TumbalApplication::doMenuItem(KMenuEvent&) { return 1; }
-KEventReturn TumbalApplication::doMenuInit(KMenuEvent& Event) { return KApplication::doMenuInit(Event); }
-void TumbalApplication::showAboutBox() { knsNotYetImplemented("void TumbalApplication::showAboutBox()"); }
-void TumbalApplication::createMenuBar() { knsNotYetImplemented("void TumbalApplication::createMenuBar()"); }
-void TumbalApplication::buildMenuBar() { knsNotYetImplemented("void TumbalApplication::buildMenuBar()"); }
-void TumbalApplication::showStartupDialog() { knsNotYetImplemented("void TumbalApplication::showStartupDialog()"); }
-void TumbalApplication::closeStartupDialog() { startupDialog.releaseObject(); }
+
+KEventReturn TumbalApplication::doMenuInit(KMenuEvent& Event)
+{
+    if (!TumbalWindow::existsTumbalWindow())
+        return 1;
+    if (!Event.hasMenu() || !TumbalWindow::getTumbalWindow().hasEditField())
+        return 0;
+    // The open sub-menu would check the edited selection's value, which
+    // the text editor will give.
+    const KMenu& menu = Event.getMenu();
+    for (const char* name : kFormatSubMenus)
+        if (menu.isEqualOrSubClass(name)) {
+            knsNotYetImplemented("void KEditFieldControl::getSelectionFormat()");
+            break;
+        }
+    return 0;
+}
+
+void TumbalApplication::showAboutBox()
+{
+    KAboutDialogPtr about(new KAboutDialog());
+    about->setTitle(translate("About Tessuma"));
+    about->setPictureNumber(kAboutPicture);
+    const KString empty;
+    for (int i = 0; i < 6; ++i)
+        about->addCreditLine(empty);
+    about->addCreditLine(translate("Tessuma") + " v" + kVersion);
+    about->addCreditLine(KString("(") + __DATE__ + " " + __TIME__ + ")");
+    about->addCreditLine(empty);
+    for (const char* line : kCredits)
+        about->addCreditLine(KString(line));
+    about->addCreditLine(empty);
+    about->addCreditLine(empty);
+    about->addCreditLine(translate("Many thanks to all teachers and therapists involved in the project"));
+    about->addCreditLine(empty);
+    about->addCreditLine(empty);
+    // Open, the window list holds it; the application keeps nothing.
+    about->open(OpenAndShow);
+}
+
+void TumbalApplication::createMenuBar() { buildMenuBar(); }
+
+void TumbalApplication::buildMenuBar()
+{
+    if (!KMenuManager::hasMenuManager())
+        return;
+    KMenuBarPtr bar(new KMenuBar());
+
+    FileMenuPtr file(new FileMenu());
+    bar->append(*file);
+    bar->appendExitItem(*file, true);
+
+    EditMenuPtr edit(new EditMenu());
+    bar->append(*edit);
+
+    formatMenu = KTextFormatMenuPtr(new KTextFormatMenu(kTextFormatMenuMask, 1));
+    if (formatMenu->hasAlignmentMenu())
+        formatMenu->getAlignmentMenu().setJustifiedAllowed(false);
+    bar->append(*formatMenu, translate("Format"));
+    // Only a text edited in place enables it.
+    formatMenu->disable();
+
+    AnimMenuPtr anim(new AnimMenu());
+    bar->append(*anim);
+
+    bar->showHelpMenu();
+    KMenuItemPtr keys(new KMenuItem());
+    keys->setTitle(translate("Keyboard Commands Summary"));
+    keys->setID(kKeyboardCommandsSummary);
+    bar->appendHelpItem(*keys);
+    bar->createHelpMenu(translate("About Tessuma") + "...");
+
+    KMenuManager::getMenuManager().installMenuBar(*bar);
+}
+
+void TumbalApplication::showStartupDialog()
+{
+    if (startupDialog.hasObject() && startupDialog->isOpen())
+        return;
+    StartupDialogPtr dialog(new StartupDialog());
+    startupDialog.setObject(*dialog);
+    dialog->open(OpenAndShow);
+}
+
+void TumbalApplication::closeStartupDialog()
+{
+    if (startupDialog.hasObject() && startupDialog->isOpen())
+        startupDialog->close();
+    startupDialog.releaseObject();
+}

@@ -15,6 +15,8 @@
 #include "kernel/KMouseEvent.h"
 #include "kernel/KNativeOS.h"
 #include "platform/Screen.h"
+#include "ui/KMenuBar.h"
+#include "ui/KMenuManager.h"
 #include "ui/KWindowEvent.h"
 #include "ui/KWindowManager.h"
 
@@ -402,9 +404,16 @@ void TumbalWindow::endPlay()
     leavePlayMode();
     stopIndicator();
     showBrushCursor();
+    updateMenus();
 }
 
-void TumbalWindow::updateMenus() { }
+// The bar's titles grey and come back with the play state at once, not
+// only when a menu is next opened.
+void TumbalWindow::updateMenus()
+{
+    if (KMenuBar* bar = KMenuManager::findInstalledMenuBar())
+        bar->updateMenus();
+}
 
 void TumbalWindow::handleTimer(KTimer& Timer)
 {

@@ -3,6 +3,7 @@
 #include "animation/KSpriteSystem.h"
 #include "app/tape/Tape.h"
 #include "app/tape/TapeMediaFile.h"
+#include "app/tape/TumbalTextDefaults.h"
 #include "core/KArray.h"
 #include "core/KClassReader.h"
 #include "core/KClassWriter.h"
@@ -24,7 +25,6 @@ constexpr int16_t kDefaultX = 100;
 constexpr int16_t kDefaultY = 100;
 constexpr int16_t kDefaultWidth = 400;
 constexpr int16_t kDefaultHeight = 200;
-constexpr double kDefaultFontSize = 24.0;
 
 bool readByteFlag(KFile& F)
 {
@@ -42,22 +42,21 @@ KString lastUsedVoice()
 
 }
 
-// "New Text" in Arial 24, black, centred on the default page: the element
+// "New Text" in the default text format (Arial 24, black, at first), centred on the default page: the element
 // learns its page only when it is inserted into a tape.
 TumbalText::TumbalText()
     : textBlock(new KTextBlock())
     , voice(lastUsedVoice())
     , highlightColor(65535, 65535, 0)
-    , backgroundColor(kColorWhite)
+    , backgroundColor(defaultTextBackground)
     , soundHilite(new KSoundHiliteMedia())
 {
     setType(kText);
     auto* line = new KTextLine();
     KThingPtr keep(line);
-    line->appendText(KApplication::translate("New Text"), KFont(KString("Arial"), kDefaultFontSize, knsGetPlatform()),
-        KColor(kColorBlack));
+    line->appendText(KApplication::translate("New Text"), defaultTextFont, defaultTextColor);
     textBlock->appendLine(*line);
-    textBlock->setAlignment(0);
+    textBlock->setAlignment(defaultTextAlignment);
     KGraphicRectangle r(kDefaultX, kDefaultY, kDefaultWidth, kDefaultHeight);
     r.centerIn(KGraphicRectangle(0, 0, Tape::kDefaultPageWidth, Tape::kDefaultPageHeight));
     setBounds(r);

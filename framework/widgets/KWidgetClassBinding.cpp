@@ -8,6 +8,7 @@
 #include "widgets/KColorMenuItem.h"
 #include "widgets/KCustomFontSizeDialog.h"
 #include "widgets/KDisclosureIGO.h"
+#include "widgets/KAboutDialog.h"
 #include "widgets/KEditStringDialog.h"
 #include "widgets/KEditValueControl.h"
 #include "widgets/KFindMissingFileDialog.h"
@@ -51,6 +52,7 @@ void bindWidgetClasses()
     KToolsLibrary::bindClass("KFontSizeMenu", &KFontSizeMenu::registerClass);
     KToolsLibrary::bindClass("KFontStyleMenu", &KFontStyleMenu::registerClass);
     KToolsLibrary::bindClass("KTextAlignmentMenu", &KTextAlignmentMenu::registerClass);
+    KToolsLibrary::bindClass("KAboutDialog", &KAboutDialog::registerClass);
     KToolsLibrary::bindClass("KEditStringDialog", &KEditStringDialog::registerClass);
     KToolsLibrary::bindClass("KTextFormatMenu", &KTextFormatMenu::registerClass);
     KToolsLibrary::bindClass("KCustomFontSizeDialog", &KCustomFontSizeDialog::registerClass);

@@ -18,15 +18,19 @@ namespace {
 
 #include "platform/linux/FormatButtonPictures.inc"
 #include "platform/linux/WindowPictures.inc"
+#include "platform/linux/ShellPictures.inc"
 #include "platform/linux/ToolPalettePictures.inc"
 
 // In number order; the pictures are made by the scripts named in their
 // files.
 constexpr std::array kBuiltIn {
+    PictureResource { 257, kPicture257, sizeof kPicture257 },
     PictureResource { 1984, kPicture1984, sizeof kPicture1984 },
     PictureResource { 1985, kPicture1985, sizeof kPicture1985 },
     PictureResource { 1986, kPicture1986, sizeof kPicture1986 },
     PictureResource { 1987, kPicture1987, sizeof kPicture1987 },
+    PictureResource { 10000, kPicture10000, sizeof kPicture10000 },
+    PictureResource { 10001, kPicture10001, sizeof kPicture10001 },
     PictureResource { 16414, kPicture16414, sizeof kPicture16414 },
     PictureResource { 16700, kPicture16700, sizeof kPicture16700 },
     PictureResource { 16701, kPicture16701, sizeof kPicture16701 },

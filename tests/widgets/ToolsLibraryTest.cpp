@@ -241,7 +241,6 @@ TEST_F(ToolsLibraryTest, TheUnboundRowsAreExactlyThoseStillToBeBuilt)
         "KTextDocumentWindow",
         "KOverlayWindow",
         "KTopWindow",
-        "KAboutDialog",
         "KBatchProcessingDialog",
         "KSerialPortDialog",
         "KListBoxElementIGO",

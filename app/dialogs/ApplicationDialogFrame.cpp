@@ -1,0 +1,47 @@
+#include "app/dialogs/ApplicationDialogFrame.h"
+
+#include "controls/KControl.h"
+#include "kernel/KApplication.h"
+#include "kernel/KNativeDisplay.h"
+#include "kernel/KNativeOS.h"
+#include "ui/KDialog.h"
+
+void ApplicationDialogFrame::rememberAtConstruction(const KDialog& D, int16_t ShiftUp)
+{
+    if (!firstOpen && liesOnScreen(frame))
+        return;
+    KGraphicRectangle current = D.getFrameRectangle();
+    if (firstOpen)
+        current.setY(static_cast<int16_t>(current.getY() - ShiftUp));
+    firstOpen = false;
+    frame = current;
+}
+
+void ApplicationDialogFrame::applyAtOpen(KDialog& D) const
+{
+    if (frame.getWidth() > 0 && frame.getHeight() > 0)
+        D.setFrameRectangle(frame);
+}
+
+void ApplicationDialogFrame::rememberAtClose(const KDialog& D) { frame = D.getFrameRectangle(); }
+
+void ApplicationDialogFrame::forget()
+{
+    frame = KGraphicRectangle();
+    firstOpen = true;
+}
+
+bool ApplicationDialogFrame::liesOnScreen(const KGraphicRectangle& R)
+{
+    return R.getX() >= 0 && R.getY() >= 0 && int32_t(R.getX()) + R.getWidth() <= knsGetScreenWidth()
+        && int32_t(R.getY()) + R.getHeight() <= knsGetScreenHeight();
+}
+
+KString ApplicationDialogFrame::text(const char* Key) { return KApplication::translate(Key); }
+KString ApplicationDialogFrame::label(const char* Key) { return text(Key) + ":"; }
+KString ApplicationDialogFrame::opener(const char* Key) { return text(Key) + "..."; }
+
+int16_t ApplicationDialogFrame::standardHeight(const KControl& C)
+{
+    return C.getStandardSize(knsGetPlatform()).getHeight();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/KString.h"
+#include "graphics/KGraphicRectangle.h"
+
+#include <cstdint>
+
+class KDialog;
+
+// What every application dialog class shares: the screen frame its last
+// dialog was closed at, given to the next one, and the texts of labels and
+// of buttons that open a further dialog. Each dialog class keeps one
+// frame for the run.
+class ApplicationDialogFrame {
+public:
+    // After the dialog was centred: a remembered frame that lies on the
+    // screen is kept, except at the class's first construction; otherwise
+    // the dialog's frame, moved up by ShiftUp on the first construction,
+    // is remembered.
+    void rememberAtConstruction(const KDialog& D, int16_t ShiftUp = 0);
+    // The dialog opens where the last one was closed.
+    void applyAtOpen(KDialog& D) const;
+    void rememberAtClose(const KDialog& D);
+
+    const KGraphicRectangle& getFrame() const { return frame; }
+    bool isFirstOpen() const { return firstOpen; }
+    // For tests: the run's first dialog of the class comes again.
+    void forget();
+
+    // Left and top not negative, right and bottom within the screen.
+    static bool liesOnScreen(const KGraphicRectangle& R);
+    // The localiser's text; with ":" for a field label, with "..." for a
+    // button that opens a further dialog.
+    static KString text(const char* Key);
+    static KString label(const char* Key);
+    static KString opener(const char* Key);
+    // The standard height of a control of the kind for this platform.
+    static int16_t standardHeight(const class KControl& C);
+
+private:
+    KGraphicRectangle frame;
+    bool firstOpen = true;
+};

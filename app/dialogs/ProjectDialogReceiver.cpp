@@ -1,0 +1,78 @@
+#include "app/dialogs/ProjectDialogReceiver.h"
+
+#include "app/dialogs/NewProjectDialog.h"
+#include "app/dialogs/StartupDialog.h"
+#include "app/document/TumbalActions.h"
+#include "app/editor/MenuConditions.h"
+#include "app/editor/TumbalApplication.h"
+#include "core/KVariable.h"
+#include "kernel/KEvent.h"
+#include "kernel/KNativeOS.h"
+
+namespace {
+
+bool hasProject() { return TumbalActions::existsActions() && TumbalActions::getActions().hasProject(); }
+
+}
+
+bool ProjectDialogReceiver::handleEvent(KEvent& Event)
+{
+    if (!Event.hasTarget())
+        return false;
+    auto* dialog = dynamic_cast<KDialog*>(&Event.getTarget());
+    if (!dialog || (Event.getType() != KDialog::OKPressed && Event.getType() != KDialog::CancelPressed))
+        return false;
+    KDialogPtr hold(*dialog);
+    if (dynamic_cast<StartupDialog*>(dialog)) {
+        if (Event.getType() == KDialog::OKPressed)
+            startupChosen(*dialog);
+        return true;
+    }
+    if (dynamic_cast<NewProjectDialog*>(dialog)) {
+        newProjectAnswered(*dialog, Event.getType() == KDialog::OKPressed);
+        return true;
+    }
+    return false;
+}
+
+bool ProjectDialogReceiver::startNewProject()
+{
+    if (TumbalActions::existsActions() && TumbalActions::getActions().askSaveProjectChanges() == kAskCancel)
+        return false;
+    NewProjectDialogPtr dialog(new NewProjectDialog());
+    KVariablePtr action(new KVariable(KString("newDocument")));
+    dialog->setVariable(KString("Action"), *action);
+    dialog->addObject(*new ProjectDialogReceiver());
+    dialog->openDialog();
+    return true;
+}
+
+void ProjectDialogReceiver::startupChosen(KDialog& Dialog)
+{
+    if (TumbalApplication* application = MenuConditions::application())
+        application->startupDialog.releaseObject();
+    KVariablePtr selection;
+    const int32_t choice = Dialog.getVariable(KString("Selection"), selection) ? selection->getLong() : 0;
+    if (choice == 0) {
+        if (!startNewProject())
+            offerStartupAgain();
+        return;
+    }
+    if (TumbalActions::existsActions())
+        TumbalActions::getActions().openProjectCommand();
+    offerStartupAgain();
+}
+
+void ProjectDialogReceiver::newProjectAnswered(KDialog& Dialog, bool OK)
+{
+    if (OK && TumbalActions::existsActions())
+        TumbalActions::getActions().handleProjectDialog(Dialog);
+    offerStartupAgain();
+}
+
+void ProjectDialogReceiver::offerStartupAgain()
+{
+    TumbalApplication* application = MenuConditions::application();
+    if (!hasProject() && application)
+        application->showStartupDialog();
+}
