@@ -341,6 +341,9 @@ bool getUpdateRect(WindowHandle window, NativeRect& rect);
 // Sends WM_PAINT now when the update area is not empty.
 bool updateWindow(WindowHandle window);
 bool redrawWindow(WindowHandle window, const NativeRect* rect, uint32_t flags);
+// Puts what the window has painted on the screen at once, for a window shown
+// while its program handles no messages (the splash during its wait).
+void showPaintedNow(WindowHandle window);
 
 struct PaintInfo {
     NativeRect paint;    // bounding box of the area to draw

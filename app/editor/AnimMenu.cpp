@@ -54,11 +54,11 @@ bool AnimMenu::doMenuItem(KMenuEvent& Event)
     switch (Event.getMenuItem().getID()) {
     case PlayID:
         if (TumbalActions::existsActions())
-            TumbalActions::getActions().play(true);
+            TumbalActions::getActions().play(false, false, false);
         break;
     case PlayFromCurrentID:
         if (TumbalActions::existsActions())
-            TumbalActions::getActions().play(false);
+            TumbalActions::getActions().play(true, false, false);
         break;
     case StopID:
         if (TumbalActions::existsActions())

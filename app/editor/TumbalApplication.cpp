@@ -1,5 +1,12 @@
 #include "app/editor/TumbalApplication.h"
 
+#include "app/dialogs/NewProjectDialog.h"
+#include "app/dialogs/StartupDialog.h"
+#include "app/editor/AnimMenu.h"
+#include "app/editor/EditMenu.h"
+#include "app/editor/FileMenu.h"
+#include "app/editor/ItemsMenu.h"
+
 #include "app/actors/Actor.h"
 #include "app/actors/ActorSequence.h"
 #include "app/document/TumbalActions.h"
@@ -49,11 +56,11 @@ struct ClassRow {
 const ClassRow applicationClasses[] = {
     { "TumbalApplication", "KApplication", 1, &TumbalApplication::registerClass },
     { "TumbalWindow", "KWindow", 1, &TumbalWindow::registerClass },
-    { "FileMenu", "KMenu", 1, nullptr },
-    { "AnimMenu", "KMenu", 1, nullptr },
+    { "FileMenu", "KMenu", 1, &FileMenu::registerClass },
+    { "AnimMenu", "KMenu", 1, &AnimMenu::registerClass },
     { "KMediaPublisher", "KThing", 1, nullptr },
-    { "ItemsMenu", "KMenu", 1, nullptr },
-    { "EditMenu", "KMenu", 1, nullptr },
+    { "ItemsMenu", "KMenu", 1, &ItemsMenu::registerClass },
+    { "EditMenu", "KMenu", 1, &EditMenu::registerClass },
     { "TapeObjectMenu", "KCustomMenu", 1, nullptr },
     { "Tape", "KBag", 1, &Tape::registerClass },
     { "TapeObject", "KThing", 1, &TapeObject::registerClass },
@@ -87,7 +94,7 @@ const ClassRow applicationClasses[] = {
     { "NavigationPalette", "KPaletteWindow", 1, nullptr },
     { "ToolPalette", "KPaletteWindow", 1, &ToolPalette::registerClass },
     { "TapePreview", "KThing", 1, nullptr },
-    { "NewProjectDialog", "KDialog", 1, nullptr },
+    { "NewProjectDialog", "KDialog", 1, &NewProjectDialog::registerClass },
     { "PublishDialog", "KDialog", 1, nullptr },
     { "CopySpecialDialog", "KDialog", 1, nullptr },
     { "SetVoiceSpecial", "KDialog", 1, nullptr },
@@ -100,7 +107,7 @@ const ClassRow applicationClasses[] = {
     { "FrameRemoveDialog", "ImageSelectorDialog", 1, nullptr },
     { "SpriteSelectorDialog", "KDialog", 1, nullptr },
     { "EditSequenceParametersDialog", "KDialog", 1, nullptr },
-    { "StartupDialog", "KDialog", 1, nullptr },
+    { "StartupDialog", "KDialog", 1, &StartupDialog::registerClass },
     { "KeyListHelpDialog", "KDialog", 1, nullptr },
     { "ZAboutDialog", "KDialog", 2, nullptr },
     { "TumbalAboutDialog", "ZAboutDialog", 1, nullptr },
@@ -199,10 +206,7 @@ TumbalApplication& TumbalApplication::getTumbalApplication()
     return static_cast<TumbalApplication&>(singleton.getObject());
 }
 
-void TumbalApplication::setProject(TumbalProject& P)
-{
-    TumbalActions::getActions().setProject(P);
-}
+void TumbalApplication::setProject(TumbalProject& P) { TumbalActions::getActions().setProject(P); }
 
 void TumbalApplication::releaseProject()
 {
@@ -252,7 +256,8 @@ void TumbalApplication::registerLegacyClasses()
     ZClass::findClass("ZArray")->setVersion(2);
     ZClass::findClass("ZStyleInfo")->setVersion(2);
     for (const OldFileKind& kind : oldFileKinds)
-        ZPath::addFileType(kind.windowsExtension, kind.macExtension, kind.creator, kind.type, kind.description);
+        ZPath::addFileType(
+            kind.windowsExtension, kind.macExtension, kind.creator, kind.type, kind.description);
     for (const LegacyRow& row : legacyTapeClasses)
         ZClass::registerClass(row.name, nullptr, row.version);
 }

@@ -1,6 +1,7 @@
 // The application's answers to the kernel's application events, the mouse
 // moves nobody took, the printed pages and the alerts other parts raise.
 #include "app/editor/TumbalApplication.h"
+#include "app/tape/TumbalTextDefaults.h"
 
 #include "app/document/TumbalActions.h"
 #include "app/editor/ToolPalette.h"
@@ -11,9 +12,9 @@
 #include "core/KMemory.h"
 #include "graphics/KColor.h"
 #include "graphics/KFont.h"
+#include "graphics/KImage.h"
 #include "graphics/KTextBlock.h"
 #include "graphics/KTextLine.h"
-#include "graphics/KImage.h"
 #include "kernel/KApplicationEvent.h"
 #include "kernel/KClipboardManager.h"
 #include "kernel/KCursorManager.h"
@@ -141,7 +142,8 @@ KEventReturn TumbalApplication::doOpenDocuments(KApplicationEvent& Event)
     TumbalWindow* window = shownWindow();
     if (window && window->getWindowMode() != TumbalWindow::NoProjectTitled)
         window->closeEditors();
-    if (colorPaletteType != 0 && file->getFileTypeID() == colorPaletteType && ToolPalette::existsToolPalette()) {
+    if (colorPaletteType != 0 && file->getFileTypeID() == colorPaletteType
+        && ToolPalette::existsToolPalette()) {
         ToolPalette::getToolPalette().loadColors(*file);
         return 1;
     }
@@ -149,8 +151,7 @@ KEventReturn TumbalApplication::doOpenDocuments(KApplicationEvent& Event)
     if (!openAsProject(*file) || !playAfterOpen)
         return 1;
     TumbalActions& actions = TumbalActions::getActions();
-    actions.setQuitAfterPlay(quitAfterPlay);
-    actions.play(true);
+    actions.play(false, false, quitAfterPlay);
     return 1;
 }
 
@@ -194,12 +195,11 @@ KEventReturn TumbalApplication::doClipboardChanged(KApplicationEvent&)
         splitClipboardText(std::string(copied.getText() ? copied.getText() : "", copied.getLength()), lines);
         KTextBlockPtr block(new KTextBlock());
         block->removeAllLines();
-        const KFont font(KString("Arial"), 24.0, kPlatformWindows);
         for (const std::string& text : lines) {
             KTextLinePtr line(new KTextLine());
-            line->appendText(KString(text.c_str()), font, KColor(kColorBlack));
+            line->appendText(KString(text.c_str()), defaultTextFont, defaultTextColor);
             block->appendLine(*line);
-            block->setAlignment(0);
+            block->setAlignment(defaultTextAlignment);
         }
         TapeObjectPtr element(new TumbalText());
         static_cast<TumbalText&>(*element).setTextBlock(block.getObjectPointer());

@@ -2,6 +2,7 @@
 // localiser, the preferences, the document kinds, the singletons of the
 // shell, the document of the command line and the windows.
 #include "app/editor/TumbalApplication.h"
+#include "app/tape/TumbalTextDefaults.h"
 
 #include "app/document/TumbalActions.h"
 #include "app/editor/BuiltInTranslations.h"
@@ -52,7 +53,8 @@ void carryOverTexts(const KLocalizer& From, KLocalizer& To)
         if (n->hasData()) {
             const auto& entry = static_cast<const KLocalizerString&>(n->getData());
             for (int32_t c = 0; c < columns && c < entry.getTranslationCount(); ++c) {
-                const int32_t column = To.getLanguageIndex(*static_cast<const KString*>(&From.getLanguages().getAt(c)));
+                const int32_t column
+                    = To.getLanguageIndex(*static_cast<const KString*>(&From.getLanguages().getAt(c)));
                 if (column >= 0)
                     To.setTranslation(entry, column, entry.getTranslation(c));
             }
@@ -131,7 +133,7 @@ void TumbalApplication::startUp()
         this->*kind.field = KFileTypeHandler::hasAssociation(extension)
             ? KFileTypeHandler::getFileTypeID(extension)
             : KFileTypeHandler::makeAssociation(
-                  extension, KString(kind.creator), KString(kind.type), translate(kind.description));
+                extension, KString(kind.creator), KString(kind.type), translate(kind.description));
     }
 
     KMediaManager::getMediaManager().startMediaSupport(
@@ -140,8 +142,8 @@ void TumbalApplication::startUp()
         lastUsedVoice = KSpeechSupport::getSpeechSupport().getDefaultVoice();
 
     buildMenuBar();
-    // The default format of new texts belongs to the format handlers; it
-    // starts as "Arial" 24, black on white, left aligned.
+    // "Arial" 24, black on white, left aligned; the format handlers change it.
+    resetDefaultTextFormat();
 
     TumbalClipboard::createTumbalClipboard();
     TumbalActions::createActions();
@@ -187,7 +189,8 @@ void TumbalApplication::startUp()
     if (KCursorManager::hasCursorManager())
         KCursorManager::getCursorManager().setCursor(0);
 
-    if (!documentGiven && !isEventPending(*KApplicationEvent::getStaticClass(), KApplicationEvent::OpenDocuments)
+    if (!documentGiven
+        && !isEventPending(*KApplicationEvent::getStaticClass(), KApplicationEvent::OpenDocuments)
         && !isEventPending(*KApplicationEvent::getStaticClass(), KApplicationEvent::PrintDocuments))
         showStartupDialog();
 

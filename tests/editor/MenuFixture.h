@@ -82,7 +82,8 @@ protected:
         recording = new RecordingApplication();
         application = recording;
         KApplicationPtr hold(*application);
-        TumbalWindow::registerClass("TumbalWindow", KWindow::getStaticClass(), 1);
+        if (!KClass::isRegistered("TumbalWindow"))
+            TumbalWindow::registerClass("TumbalWindow", KWindow::getStaticClass(), 1);
         registerShellMenuClasses();
         TumbalActions::createActions();
         application->start();

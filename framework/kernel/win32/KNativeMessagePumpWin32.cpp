@@ -171,6 +171,7 @@ bool kksOpenSplash()
     while (platform::peekMessage(m, window, true))
         platform::dispatchMessage(m);
     splashWindow = window;
+    platform::showPaintedNow(window);
     return true;
 }
 
@@ -190,6 +191,7 @@ void kksSetSplashText(const KString& text)
         platform::setWindowText(splashWindow, std::string(text.getText(), text.getLength()));
         platform::redrawWindow(splashWindow, nullptr,
             platform::RDW_INVALIDATE | platform::RDW_INTERNALPAINT | platform::RDW_UPDATENOW);
+        platform::showPaintedNow(splashWindow);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "kernel/win32/KWindowServicesWin32.h"
 #include "platform/GraphicDevice.h"
 #include "platform/Messages.h"
+#include "platform/Resources.h"
 
 #include <memory>
 #include <string_view>
@@ -78,9 +79,11 @@ int32_t splashTextLength = 0;
 int32_t splashTextX = 0;
 int32_t splashTextY = 0;
 
-// There are no module resources here: the program has no splash picture,
-// which leaves the size as it was.
-std::unique_ptr<platform::Bitmap> loadSplashBitmap(int32_t) { return nullptr; }
+// A program without the picture keeps the size it was made with.
+std::unique_ptr<platform::Bitmap> loadSplashBitmap(int32_t Number)
+{
+    return platform::loadPictureResource(Number);
+}
 
 void createSplash(platform::WindowHandle window)
 {
