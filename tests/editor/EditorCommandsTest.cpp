@@ -29,7 +29,8 @@ protected:
             / ("kelvaro-commands-" + std::to_string(::getpid()) + "-"
                 + testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder);
-        ASSERT_TRUE(actions().createProject(KString(folder.string().c_str()), KString("Story"), KGraphicSize(320, 240)));
+        ASSERT_TRUE(actions().createProject(
+            KString(folder.string().c_str()), KString("Story"), KGraphicSize(320, 240)));
         ASSERT_EQ(&window().getTape(), &story());
     }
     void TearDown() override
@@ -152,7 +153,9 @@ TEST_F(EditorCommandsTest, StepsKeepAboveTheLockAndWaitWhileTheTapePlays)
                 story().pause();
             ASSERT_EQ(story().getState(), state);
             c.step();
-            const int32_t expected = state == Tape::kStopped ? c.stopped : state == Tape::kPaused ? c.paused : c.playing;
+            const int32_t expected = state == Tape::kStopped ? c.stopped
+                : state == Tape::kPaused                     ? c.paused
+                                                             : c.playing;
             EXPECT_EQ(story().getPosition(), expected);
         }
     }
@@ -189,15 +192,17 @@ TEST_F(EditorCommandsTest, VoicesAreReplacedInTheKindsAskedForMatchingExactly)
         SCOPED_TRACE(c.what);
         story().clear();
         TapeObjectPtr pause(new TumbalPause());
-        for (const TapeObjectPtr& e : { speech("Anna"), textOf("Anna"), pause, speech("anna"), textOf("Bert") })
+        for (const TapeObjectPtr& e :
+            { speech("Anna"), textOf("Anna"), pause, speech("anna"), textOf("Bert") })
             story().insertTapeObject(*e);
         story().clearFlag(Tape::kModified);
         actions().replaceVoices(c.speech, c.text, c.onlyMatching, KString(c.oldVoice), KString("Zoe"));
         std::vector<std::string> voices;
         for (int32_t i : { 0, 1, 3, 4 }) {
             const TapeObject& e = story().getTapeObjectAt(i);
-            voices.push_back(text(e.getType() == TapeObject::kText ? static_cast<const TumbalText&>(e).getVoice()
-                                                                    : static_cast<const TumbalSpeech&>(e).getVoice()));
+            voices.push_back(
+                text(e.getType() == TapeObject::kText ? static_cast<const TumbalText&>(e).getVoice()
+                                                      : static_cast<const TumbalSpeech&>(e).getVoice()));
         }
         EXPECT_EQ(voices, c.after);
         EXPECT_EQ(story().hasFlag(Tape::kModified), c.modified);
@@ -271,7 +276,8 @@ TEST_F(EditorCommandsTest, FullScreenPlayingCoversTheScreenUntilTheEnd)
     ToolPalette::getToolPalette().show(true);
     fill(2, 0);
     const KGraphicRectangle editing = window().getSpriteSystem().getSpriteSystem().getRectangle();
-    const KGraphicRectangle screen(0, 0, int16_t(platform::getScreenWidth()), int16_t(platform::getScreenHeight()));
+    const KGraphicRectangle screen(
+        0, 0, int16_t(platform::getScreenWidth()), int16_t(platform::getScreenHeight()));
     actions().play(false, true, false);
     ASSERT_TRUE(story().isPlaying());
     EXPECT_EQ(window().getFrameRectangle(), screen);
