@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "app/editor/TumbalClipboard.h"
 #include "app/tape/TumbalPause.h"
 #include "app/tape/TumbalSpeech.h"
 #include "app/tape/TumbalText.h"
@@ -159,6 +160,42 @@ TEST_F(EditorCommandsTest, StepsKeepAboveTheLockAndWaitWhileTheTapePlays)
             EXPECT_EQ(story().getPosition(), expected);
         }
     }
+}
+
+TEST_F(EditorCommandsTest, DeleteTakesTheElementBeforeThePositionUnlessPlayingOrLocked)
+{
+    TumbalClipboard::createTumbalClipboard();
+    struct Case {
+        const char* what;
+        int32_t state;
+        int32_t position, lock;
+        int32_t size, positionAfter;
+    } cases[] = {
+        { "stopped", Tape::kStopped, 2, -1, 2, 1 },
+        { "paused", Tape::kPaused, 3, -1, 2, 2 },
+        { "playing", Tape::kPlaying, 2, -1, 3, 2 },
+        { "just above the lock", Tape::kStopped, 3, 2, 2, 2 },
+        { "at the lock", Tape::kStopped, 2, 2, 3, 2 },
+        { "at the start", Tape::kStopped, 0, -1, 3, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        story().stop();
+        story().clear();
+        story().clearLockPosition();
+        fill(3, c.position);
+        if (c.lock >= 0)
+            story().setLockPosition(c.lock);
+        if (c.state != Tape::kStopped)
+            story().start(0);
+        if (c.state == Tape::kPaused)
+            story().pause();
+        actions().deleteElement();
+        EXPECT_EQ(story().getSize(), c.size);
+        EXPECT_EQ(story().getPosition(), c.positionAfter);
+    }
+    story().stop();
+    TumbalClipboard::destroyTumbalClipboard();
 }
 
 TEST_F(EditorCommandsTest, VoicesAreReplacedInTheKindsAskedForMatchingExactly)
