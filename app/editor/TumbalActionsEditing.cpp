@@ -93,7 +93,8 @@ void TumbalActions::insertTapeObject(int32_t Type)
     knsNotYetImplemented(opener);
 }
 
-void TumbalActions::replaceVoices(bool Speech, bool Text, bool OnlyMatching, const KString& Old, const KString& New)
+void TumbalActions::replaceVoices(
+    bool Speech, bool Text, bool OnlyMatching, const KString& Old, const KString& New)
 {
     if (!project.hasObject() || !project->hasTape())
         return;
@@ -102,7 +103,8 @@ void TumbalActions::replaceVoices(bool Speech, bool Text, bool OnlyMatching, con
     for (int32_t i = 0; i < tape.getSize(); ++i) {
         TapeObject& element = tape.getTapeObjectAt(i);
         auto* text = element.getType() == TapeObject::kText ? dynamic_cast<TumbalText*>(&element) : nullptr;
-        auto* speech = element.getType() == TapeObject::kSpeech ? dynamic_cast<TumbalSpeech*>(&element) : nullptr;
+        auto* speech
+            = element.getType() == TapeObject::kSpeech ? dynamic_cast<TumbalSpeech*>(&element) : nullptr;
         if (text && Text && (!OnlyMatching || text->getVoice() == Old))
             text->setVoice(New);
         else if (speech && Speech && (!OnlyMatching || speech->getVoice() == Old))

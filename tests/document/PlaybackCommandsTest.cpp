@@ -23,7 +23,11 @@ void note(const std::string& What)
 // An element that writes down its start and ends at once.
 class Probe : public TapeObject {
 public:
-    explicit Probe(int Number) : number(Number) { setType(kPause); }
+    explicit Probe(int Number)
+        : number(Number)
+    {
+        setType(kPause);
+    }
     void start() override
     {
         note("start " + std::to_string(number));
@@ -187,11 +191,13 @@ TEST_F(PlaybackCommandsTest, TheWindowIsLaidOutAroundPlayingAsTheTapesFlagsSay)
         c.hideTools ? tape->setFlag(Tape::kHideTools) : tape->clearFlag(Tape::kHideTools);
         log.clear();
         actions().play(false, c.fullScreen, false);
-        EXPECT_EQ(log, (std::vector<std::string> { "close editors", c.layout, "refresh", "play mode", "controls" }));
+        EXPECT_EQ(log,
+            (std::vector<std::string> { "close editors", c.layout, "refresh", "play mode", "controls" }));
         log.clear();
         playOut();
         EXPECT_EQ(log,
-            (std::vector<std::string> { "start 1", "stop warning", "edit layout", "refresh", "edit mode", "controls" }));
+            (std::vector<std::string> {
+                "start 1", "stop warning", "edit layout", "refresh", "edit mode", "controls" }));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "app/editor/TumbalClipboard.h"
 #include "app/tape/TumbalPause.h"
 #include "app/tape/TumbalSpeech.h"
 #include "app/tape/TumbalText.h"
@@ -29,7 +30,8 @@ protected:
             / ("kelvaro-commands-" + std::to_string(::getpid()) + "-"
                 + testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder);
-        ASSERT_TRUE(actions().createProject(KString(folder.string().c_str()), KString("Story"), KGraphicSize(320, 240)));
+        ASSERT_TRUE(actions().createProject(
+            KString(folder.string().c_str()), KString("Story"), KGraphicSize(320, 240)));
         ASSERT_EQ(&window().getTape(), &story());
     }
     void TearDown() override
@@ -152,10 +154,48 @@ TEST_F(EditorCommandsTest, StepsKeepAboveTheLockAndWaitWhileTheTapePlays)
                 story().pause();
             ASSERT_EQ(story().getState(), state);
             c.step();
-            const int32_t expected = state == Tape::kStopped ? c.stopped : state == Tape::kPaused ? c.paused : c.playing;
+            const int32_t expected = state == Tape::kStopped ? c.stopped
+                : state == Tape::kPaused                     ? c.paused
+                                                             : c.playing;
             EXPECT_EQ(story().getPosition(), expected);
         }
     }
+}
+
+TEST_F(EditorCommandsTest, DeleteTakesTheElementBeforeThePositionUnlessPlayingOrLocked)
+{
+    TumbalClipboard::createTumbalClipboard();
+    struct Case {
+        const char* what;
+        int32_t state;
+        int32_t position, lock;
+        int32_t size, positionAfter;
+    } cases[] = {
+        { "stopped", Tape::kStopped, 2, -1, 2, 1 },
+        { "paused", Tape::kPaused, 3, -1, 2, 2 },
+        { "playing", Tape::kPlaying, 2, -1, 3, 2 },
+        { "just above the lock", Tape::kStopped, 3, 2, 2, 2 },
+        { "at the lock", Tape::kStopped, 2, 2, 3, 2 },
+        { "at the start", Tape::kStopped, 0, -1, 3, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        story().stop();
+        story().clear();
+        story().clearLockPosition();
+        fill(3, c.position);
+        if (c.lock >= 0)
+            story().setLockPosition(c.lock);
+        if (c.state != Tape::kStopped)
+            story().start(0);
+        if (c.state == Tape::kPaused)
+            story().pause();
+        actions().deleteElement();
+        EXPECT_EQ(story().getSize(), c.size);
+        EXPECT_EQ(story().getPosition(), c.positionAfter);
+    }
+    story().stop();
+    TumbalClipboard::destroyTumbalClipboard();
 }
 
 TEST_F(EditorCommandsTest, VoicesAreReplacedInTheKindsAskedForMatchingExactly)
@@ -189,15 +229,17 @@ TEST_F(EditorCommandsTest, VoicesAreReplacedInTheKindsAskedForMatchingExactly)
         SCOPED_TRACE(c.what);
         story().clear();
         TapeObjectPtr pause(new TumbalPause());
-        for (const TapeObjectPtr& e : { speech("Anna"), textOf("Anna"), pause, speech("anna"), textOf("Bert") })
+        for (const TapeObjectPtr& e :
+            { speech("Anna"), textOf("Anna"), pause, speech("anna"), textOf("Bert") })
             story().insertTapeObject(*e);
         story().clearFlag(Tape::kModified);
         actions().replaceVoices(c.speech, c.text, c.onlyMatching, KString(c.oldVoice), KString("Zoe"));
         std::vector<std::string> voices;
         for (int32_t i : { 0, 1, 3, 4 }) {
             const TapeObject& e = story().getTapeObjectAt(i);
-            voices.push_back(text(e.getType() == TapeObject::kText ? static_cast<const TumbalText&>(e).getVoice()
-                                                                    : static_cast<const TumbalSpeech&>(e).getVoice()));
+            voices.push_back(
+                text(e.getType() == TapeObject::kText ? static_cast<const TumbalText&>(e).getVoice()
+                                                      : static_cast<const TumbalSpeech&>(e).getVoice()));
         }
         EXPECT_EQ(voices, c.after);
         EXPECT_EQ(story().hasFlag(Tape::kModified), c.modified);
@@ -271,7 +313,8 @@ TEST_F(EditorCommandsTest, FullScreenPlayingCoversTheScreenUntilTheEnd)
     ToolPalette::getToolPalette().show(true);
     fill(2, 0);
     const KGraphicRectangle editing = window().getSpriteSystem().getSpriteSystem().getRectangle();
-    const KGraphicRectangle screen(0, 0, int16_t(platform::getScreenWidth()), int16_t(platform::getScreenHeight()));
+    const KGraphicRectangle screen(
+        0, 0, int16_t(platform::getScreenWidth()), int16_t(platform::getScreenHeight()));
     actions().play(false, true, false);
     ASSERT_TRUE(story().isPlaying());
     EXPECT_EQ(window().getFrameRectangle(), screen);

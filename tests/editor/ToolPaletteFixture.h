@@ -4,6 +4,7 @@
 // with the controls and image widget classes registered.
 
 #include "app/editor/ToolPalette.h"
+#include "app/setup/ProgramClasses.h"
 #include "app/editor/TumbalWindow.h"
 #include "app/tape/Tape.h"
 #include "app/tape/WaitObject.h"
@@ -36,6 +37,9 @@ class ToolPaletteFixture : public ::testing::Test {
 protected:
     ToolPaletteFixture()
     {
+        // Bound first, so that the framework's registration includes the
+        // media classes a test registering the program's classes stands on.
+        bindProgramClasses();
         if (!KClass::isRegistered("KColor"))
             registerFrameworkClasses();
         registerOnce<KSimpleImageControl>("KSimpleImageControl", KControl::getStaticClass());

@@ -64,7 +64,11 @@ public:
 // A page transition, starting a new page or not.
 class Transition : public TapeObject {
 public:
-    explicit Transition(bool NewPage) : newPage(NewPage) { setType(kWipeOut); }
+    explicit Transition(bool NewPage)
+        : newPage(NewPage)
+    {
+        setType(kWipeOut);
+    }
     bool startsNewPage() const override { return newPage; }
 
 private:
@@ -158,13 +162,20 @@ TEST_F(ActorsOnThePageTest, OnTheSceneAtAPositionAfterAnEntryBeforeAnExitOrANewP
     enum Kind { Enter, Exit, Move, OtherEnter, NewPage, SamePage, Plain };
     auto element = [](Kind K) -> TapeObjectPtr {
         switch (K) {
-        case Enter: return TapeObjectPtr(new Acting("cat", TapeObject::kEnterScene, "Walk"));
-        case Exit: return TapeObjectPtr(new Acting("Cat", TapeObject::kExitScene));
-        case Move: return TapeObjectPtr(new Acting("Cat", 6, "Walk"));
-        case OtherEnter: return TapeObjectPtr(new Acting("Dog", TapeObject::kEnterScene));
-        case NewPage: return TapeObjectPtr(new Transition(true));
-        case SamePage: return TapeObjectPtr(new Transition(false));
-        default: return TapeObjectPtr(new TapeObject());
+        case Enter:
+            return TapeObjectPtr(new Acting("cat", TapeObject::kEnterScene, "Walk"));
+        case Exit:
+            return TapeObjectPtr(new Acting("Cat", TapeObject::kExitScene));
+        case Move:
+            return TapeObjectPtr(new Acting("Cat", 6, "Walk"));
+        case OtherEnter:
+            return TapeObjectPtr(new Acting("Dog", TapeObject::kEnterScene));
+        case NewPage:
+            return TapeObjectPtr(new Transition(true));
+        case SamePage:
+            return TapeObjectPtr(new Transition(false));
+        default:
+            return TapeObjectPtr(new TapeObject());
         }
     };
     struct Case {
