@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QPaintEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QScreen>
 #include <QWindow>
 
@@ -25,330 +25,328 @@ namespace platform {
 
 namespace detail {
 
-    namespace {
+namespace {
 
-        struct ClassEntry {
-            WindowClassInfo info;
-            qt::WidgetFactory factory;
-        };
+struct ClassEntry {
+    WindowClassInfo info;
+    qt::WidgetFactory factory;
+};
 
-        struct Registry {
-            std::unordered_map<std::string, ClassEntry> classes;
-            std::unordered_map<const QWidget*, uintptr_t> widgets;
-            // Handles grow with each window, so this order is the creation order.
-            std::map<uintptr_t, std::unique_ptr<WindowRecord>> windows;
-            uintptr_t nextId = 0x100; // small numbers stay free for the special handles
-            // Top-level windows from the front one to the back one. The desktop
-            // stacks top-level windows only by raising and lowering them, so the
-            // order asked for is kept here and applied through raises.
-            std::vector<uintptr_t> stacking;
-            WindowHandle active = nullptr;
-            WindowHandle focus = nullptr;
-            WindowHandle capture = nullptr;
-            uint32_t messageTime = 0;
-            NativePoint messagePos;
-        };
+struct Registry {
+    std::unordered_map<std::string, ClassEntry> classes;
+    std::unordered_map<const QWidget*, uintptr_t> widgets;
+    // Handles grow with each window, so this order is the creation order.
+    std::map<uintptr_t, std::unique_ptr<WindowRecord>> windows;
+    uintptr_t nextId = 0x100;  // small numbers stay free for the special handles
+    // Top-level windows from the front one to the back one. The desktop
+    // stacks top-level windows only by raising and lowering them, so the
+    // order asked for is kept here and applied through raises.
+    std::vector<uintptr_t> stacking;
+    WindowHandle active = nullptr;
+    WindowHandle focus = nullptr;
+    WindowHandle capture = nullptr;
+    uint32_t messageTime = 0;
+    NativePoint messagePos;
+};
 
-        Registry& registry()
-        {
-            static Registry r;
-            return r;
-        }
+Registry& registry()
+{
+    static Registry r;
+    return r;
+}
 
+}
+
+WindowRecord* findWindow(WindowHandle window)
+{
+    if (!window)
+        return nullptr;
+    auto& windows = registry().windows;
+    auto it = windows.find(reinterpret_cast<uintptr_t>(window));
+    if (it == windows.end() || !it->second)
+        return nullptr;
+    return it->second.get();
+}
+
+namespace {
+
+void unstack(uintptr_t id)
+{
+    auto& order = registry().stacking;
+    order.erase(std::remove(order.begin(), order.end(), id), order.end());
+}
+
+WindowRecord* topLevelOf(WindowRecord* r)
+{
+    while (r && r->isChild())
+        r = findWindow(r->parent);
+    return r;
+}
+
+// Position in the stacking order, the front one 0; the back for unknown.
+size_t stackingRank(const WindowRecord* top)
+{
+    auto& order = registry().stacking;
+    auto it = top ? std::find(order.begin(), order.end(), top->id) : order.end();
+    return static_cast<size_t>(it - order.begin());
+}
+
+// The window comes to the front of the stacking order; raise: also on the
+// screen (the desktop raised it itself otherwise).
+void stackAtFront(WindowRecord& record, bool raise)
+{
+    if (!record.isChild()) {
+        unstack(record.id);
+        auto& order = registry().stacking;
+        order.insert(order.begin(), record.id);
     }
+    if (raise && record.widget)
+        record.widget->raise();
+}
 
-    WindowRecord* findWindow(WindowHandle window)
-    {
-        if (!window)
-            return nullptr;
-        auto& windows = registry().windows;
-        auto it = windows.find(reinterpret_cast<uintptr_t>(window));
-        if (it == windows.end() || !it->second)
-            return nullptr;
-        return it->second.get();
+void stackAtBack(WindowRecord& record)
+{
+    if (!record.isChild()) {
+        unstack(record.id);
+        registry().stacking.push_back(record.id);
     }
+    if (record.widget)
+        record.widget->lower();
+}
 
-    namespace {
-
-        void unstack(uintptr_t id)
-        {
-            auto& order = registry().stacking;
-            order.erase(std::remove(order.begin(), order.end(), id), order.end());
-        }
-
-        WindowRecord* topLevelOf(WindowRecord* r)
-        {
-            while (r && r->isChild())
-                r = findWindow(r->parent);
-            return r;
-        }
-
-        // Position in the stacking order, the front one 0; the back for unknown.
-        size_t stackingRank(const WindowRecord* top)
-        {
-            auto& order = registry().stacking;
-            auto it = top ? std::find(order.begin(), order.end(), top->id) : order.end();
-            return static_cast<size_t>(it - order.begin());
-        }
-
-        // The window comes to the front of the stacking order; raise: also on the
-        // screen (the desktop raised it itself otherwise).
-        void stackAtFront(WindowRecord& record, bool raise)
-        {
-            if (!record.isChild()) {
-                unstack(record.id);
-                auto& order = registry().stacking;
-                order.insert(order.begin(), record.id);
-            }
-            if (raise && record.widget)
-                record.widget->raise();
-        }
-
-        void stackAtBack(WindowRecord& record)
-        {
-            if (!record.isChild()) {
-                unstack(record.id);
-                registry().stacking.push_back(record.id);
-            }
-            if (record.widget)
-                record.widget->lower();
-        }
-
-        // Directly below the other window. Children are siblings in their parent's
-        // widget and stack there; top-level windows are raised from this one up to
-        // the front, so that those above it stay above in their order.
-        void stackBelow(WindowRecord& record, WindowRecord& above)
-        {
-            if (record.isChild() || above.isChild()) {
-                if (record.widget && above.widget)
-                    record.widget->stackUnder(above.widget);
-                return;
-            }
-            unstack(record.id);
-            auto& order = registry().stacking;
-            auto it = std::find(order.begin(), order.end(), above.id);
-            if (it == order.end()) {
-                order.push_back(record.id);
-                it = order.end() - 1;
-            } else {
-                it = order.insert(it + 1, record.id);
-            }
-            for (auto i = it;; --i) {
-                if (WindowRecord* r = findWindow(reinterpret_cast<WindowHandle>(*i)); r && r->widget)
-                    r->widget->raise();
-                if (i == order.begin())
-                    break;
-            }
-        }
-
-        // The front visible and enabled top-level window owned, directly or through
-        // others, by the given one.
-        WindowRecord* frontOwnedWindow(const WindowRecord& owner)
-        {
-            for (uintptr_t id : registry().stacking) {
-                WindowRecord* r = findWindow(reinterpret_cast<WindowHandle>(id));
-                if (!r || r == &owner || !r->enabled || !r->widget || r->widget->isHidden())
-                    continue;
-                for (WindowRecord* o = topLevelOf(findWindow(r->parent)); o;
-                     o = topLevelOf(findWindow(o->parent))) {
-                    if (o == &owner)
-                        return r;
-                    if (o == r)
-                        break;
-                }
-            }
-            return nullptr;
-        }
-
+// Directly below the other window. Children are siblings in their parent's
+// widget and stack there; top-level windows are raised from this one up to
+// the front, so that those above it stay above in their order.
+void stackBelow(WindowRecord& record, WindowRecord& above)
+{
+    if (record.isChild() || above.isChild()) {
+        if (record.widget && above.widget)
+            record.widget->stackUnder(above.widget);
+        return;
     }
-
-    std::vector<WindowRecord*> allWindows()
-    {
-        std::vector<WindowRecord*> out;
-        out.reserve(registry().windows.size());
-        for (auto& [id, record] : registry().windows)
-            out.push_back(record.get());
-        return out;
+    unstack(record.id);
+    auto& order = registry().stacking;
+    auto it = std::find(order.begin(), order.end(), above.id);
+    if (it == order.end()) {
+        order.push_back(record.id);
+        it = order.end() - 1;
+    } else {
+        it = order.insert(it + 1, record.id);
     }
-
-    void setCurrentMessageInfo(uint32_t time, int32_t x, int32_t y)
-    {
-        registry().messageTime = time;
-        registry().messagePos = { x, y };
+    for (auto i = it;; --i) {
+        if (WindowRecord* r = findWindow(reinterpret_cast<WindowHandle>(*i)); r && r->widget)
+            r->widget->raise();
+        if (i == order.begin())
+            break;
     }
+}
 
-    QPoint clientOrigin(const WindowRecord& record)
-    {
-        QWidget* w = record.widget;
-        if (record.isChild())
-            return w->pos();
-        if (record.presented)
-            return record.presentedClient.topLeft();
-        return w->geometry().topLeft();
+// The front visible and enabled top-level window owned, directly or through
+// others, by the given one.
+WindowRecord* frontOwnedWindow(const WindowRecord& owner)
+{
+    for (uintptr_t id : registry().stacking) {
+        WindowRecord* r = findWindow(reinterpret_cast<WindowHandle>(id));
+        if (!r || r == &owner || !r->enabled || !r->widget || r->widget->isHidden())
+            continue;
+        for (WindowRecord* o = topLevelOf(findWindow(r->parent)); o; o = topLevelOf(findWindow(o->parent))) {
+            if (o == &owner)
+                return r;
+            if (o == r)
+                break;
+        }
     }
+    return nullptr;
+}
 
-    void syncGeometry(WindowRecord& record)
-    {
-        if (!record.widget || record.destroying)
-            return;
-        WindowHandle h = record.handle();
-        QSize size = clientSize(record);
-        QPoint origin = clientOrigin(record);
-        bool sizeChanged = !record.reportedGeometry || size != record.reportedSize;
-        bool moved = !record.reportedGeometry || origin != record.reportedOrigin;
-        record.reportedGeometry = true;
-        record.reportedSize = size;
-        record.reportedOrigin = origin;
-        if (sizeChanged) {
-            QImage image(std::max(size.width(), 1), std::max(size.height(), 1), QImage::Format_RGB32);
-            image.fill(record.cls.background >= 0 ? QColor(QRgb(record.cls.background)) : QColor(Qt::white));
-            if (!record.image.isNull()) {
-                QPainter p(&image);
-                p.drawImage(0, 0, record.image);
-            }
-            record.image = image;
-            // The whole area is drawn again after a size change.
-            record.invalid = QRegion(0, 0, size.width(), size.height());
-            record.erasePending = true;
-            WParam kind = record.widget->isMinimized() ? SIZE_MINIMIZED
-                : record.widget->isMaximized()         ? SIZE_MAXIMIZED
-                                                       : SIZE_RESTORED;
+}
+
+std::vector<WindowRecord*> allWindows()
+{
+    std::vector<WindowRecord*> out;
+    out.reserve(registry().windows.size());
+    for (auto& [id, record] : registry().windows)
+        out.push_back(record.get());
+    return out;
+}
+
+void setCurrentMessageInfo(uint32_t time, int32_t x, int32_t y)
+{
+    registry().messageTime = time;
+    registry().messagePos = {x, y};
+}
+
+QPoint clientOrigin(const WindowRecord& record)
+{
+    QWidget* w = record.widget;
+    if (record.isChild())
+        return w->pos();
+    if (record.presented)
+        return record.presentedClient.topLeft();
+    return w->geometry().topLeft();
+}
+
+void syncGeometry(WindowRecord& record)
+{
+    if (!record.widget || record.destroying)
+        return;
+    WindowHandle h = record.handle();
+    QSize size = clientSize(record);
+    QPoint origin = clientOrigin(record);
+    bool sizeChanged = !record.reportedGeometry || size != record.reportedSize;
+    bool moved = !record.reportedGeometry || origin != record.reportedOrigin;
+    record.reportedGeometry = true;
+    record.reportedSize = size;
+    record.reportedOrigin = origin;
+    if (sizeChanged) {
+        QImage image(std::max(size.width(), 1), std::max(size.height(), 1), QImage::Format_RGB32);
+        image.fill(record.cls.background >= 0 ? QColor(QRgb(record.cls.background)) : QColor(Qt::white));
+        if (!record.image.isNull()) {
+            QPainter p(&image);
+            p.drawImage(0, 0, record.image);
+        }
+        record.image = image;
+        // The whole area is drawn again after a size change.
+        record.invalid = QRegion(0, 0, size.width(), size.height());
+        record.erasePending = true;
+        WParam kind = record.widget->isMinimized() ? SIZE_MINIMIZED
+                      : record.widget->isMaximized() ? SIZE_MAXIMIZED
+                                                     : SIZE_RESTORED;
+        sendMessage(h, WM_SIZE, kind, makeLParam(size.width(), size.height()));
+    }
+    if (moved && findWindow(h))
+        sendMessage(h, WM_MOVE, 0, makeLParam(origin.x(), origin.y()));
+}
+
+namespace {
+std::vector<QPointer<QWidget>>& graveyard()
+{
+    static std::vector<QPointer<QWidget>> g;
+    return g;
+}
+}
+
+void buryWidget(QWidget* widget)
+{
+    if (auto* native = dynamic_cast<NativeWidget*>(widget))
+        native->detach();
+    widget->hide();
+    graveyard().push_back(widget);
+}
+
+void emptyGraveyard()
+{
+    if (qtEventDepth() > 0)
+        return;
+    auto dead = std::move(graveyard());
+    graveyard().clear();
+    for (auto& w : dead)
+        delete w.data();
+    // Qt's own deferred deletions wait for a loop of Qt's; this is ours.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+NativeWidget::NativeWidget(WindowRecord* record, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), record_(record)
+{
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAutoFillBackground(false);
+}
+
+void NativeWidget::paintEvent(QPaintEvent* event)
+{
+    if (!record_)
+        return;
+    if (record_->presented) {
+        paintPresented(*record_, *this, event->region());
+        return;
+    }
+    QPainter p(this);
+    for (const QRect& r : event->region())
+        p.drawImage(r.topLeft(), record_->image, r);
+}
+
+bool NativeWidget::event(QEvent* event)
+{
+    if (!record_ || record_->destroying)
+        return QWidget::event(event);
+    WindowHandle h = record_->handle();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        handleInputEvent(*record_, event);
+        return true;
+    case QEvent::Resize:
+    case QEvent::Move:
+        QWidget::event(event);
+        syncGeometry(*record_);
+        return true;
+    case QEvent::WindowStateChange:
+        QWidget::event(event);
+        // Presenting a display mode is not a change the window's procedure
+        // sees. The desktop's late echoes of earlier states do not end it.
+        if (record_->changingPresentation)
+            return true;
+        if (record_->reportedGeometry) {
+            WParam kind = isMinimized() ? SIZE_MINIMIZED : isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
+            QSize size = clientSize(*record_);
             sendMessage(h, WM_SIZE, kind, makeLParam(size.width(), size.height()));
         }
-        if (moved && findWindow(h))
-            sendMessage(h, WM_MOVE, 0, makeLParam(origin.x(), origin.y()));
-    }
-
-    namespace {
-        std::vector<QPointer<QWidget>>& graveyard()
-        {
-            static std::vector<QPointer<QWidget>> g;
-            return g;
+        return true;
+    case QEvent::Close:
+        // Closing is the procedure's decision (its default destroys).
+        event->ignore();
+        setCurrentMessageInfo(tickCount(), 0, 0);
+        sendMessage(h, WM_CLOSE, 0, 0);
+        return true;
+    case QEvent::WindowActivate:
+        // A window blocked by its dialog passes the activation on, so the
+        // dialog keeps the keys (Return, Escape) a click on the owner
+        // would otherwise send nowhere.
+        if (!record_->isChild() && !record_->enabled) {
+            if (WindowRecord* owned = frontOwnedWindow(*record_)) {
+                stackAtFront(*owned, true);
+                setActiveWindow(owned->handle());
+                return QWidget::event(event);
+            }
         }
-    }
-
-    void buryWidget(QWidget* widget)
-    {
-        if (auto* native = dynamic_cast<NativeWidget*>(widget))
-            native->detach();
-        widget->hide();
-        graveyard().push_back(widget);
-    }
-
-    void emptyGraveyard()
-    {
-        if (qtEventDepth() > 0)
-            return;
-        auto dead = std::move(graveyard());
-        graveyard().clear();
-        for (auto& w : dead)
-            delete w.data();
-        // Qt's own deferred deletions wait for a loop of Qt's; this is ours.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    NativeWidget::NativeWidget(WindowRecord* record, QWidget* parent, Qt::WindowFlags flags)
-        : QWidget(parent, flags)
-        , record_(record)
-    {
-        setMouseTracking(true);
-        setFocusPolicy(Qt::NoFocus);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setAutoFillBackground(false);
-    }
-
-    void NativeWidget::paintEvent(QPaintEvent* event)
-    {
-        if (!record_)
-            return;
-        if (record_->presented) {
-            paintPresented(*record_, *this, event->region());
-            return;
+        // The desktop raised the window it activated.
+        stackAtFront(*record_, false);
+        if (!record_->isChild() && registry().active != h) {
+            WindowHandle old = registry().active;
+            registry().active = h;
+            if (findWindow(old))
+                sendMessage(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LParam>(h));
+            if (findWindow(h))
+                sendMessage(h, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LParam>(old));
         }
-        QPainter p(this);
-        for (const QRect& r : event->region())
-            p.drawImage(r.topLeft(), record_->image, r);
-    }
-
-    bool NativeWidget::event(QEvent* event)
-    {
-        if (!record_ || record_->destroying)
-            return QWidget::event(event);
-        WindowHandle h = record_->handle();
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
+        return QWidget::event(event);
+    case QEvent::WindowDeactivate:
+        if (registry().active == h) {
+            registry().active = nullptr;
+            sendMessage(h, WM_ACTIVATE, WA_INACTIVE, 0);
+        }
+        return QWidget::event(event);
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        if (record_->acceptFiles) {
             handleInputEvent(*record_, event);
             return true;
-        case QEvent::Resize:
-        case QEvent::Move:
-            QWidget::event(event);
-            syncGeometry(*record_);
-            return true;
-        case QEvent::WindowStateChange:
-            QWidget::event(event);
-            // Presenting a display mode is not a change the window's procedure
-            // sees. The desktop's late echoes of earlier states do not end it.
-            if (record_->changingPresentation)
-                return true;
-            if (record_->reportedGeometry) {
-                WParam kind = isMinimized() ? SIZE_MINIMIZED : isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
-                QSize size = clientSize(*record_);
-                sendMessage(h, WM_SIZE, kind, makeLParam(size.width(), size.height()));
-            }
-            return true;
-        case QEvent::Close:
-            // Closing is the procedure's decision (its default destroys).
-            event->ignore();
-            setCurrentMessageInfo(tickCount(), 0, 0);
-            sendMessage(h, WM_CLOSE, 0, 0);
-            return true;
-        case QEvent::WindowActivate:
-            // A window blocked by its dialog passes the activation on, so the
-            // dialog keeps the keys (Return, Escape) a click on the owner
-            // would otherwise send nowhere.
-            if (!record_->isChild() && !record_->enabled) {
-                if (WindowRecord* owned = frontOwnedWindow(*record_)) {
-                    stackAtFront(*owned, true);
-                    setActiveWindow(owned->handle());
-                    return QWidget::event(event);
-                }
-            }
-            // The desktop raised the window it activated.
-            stackAtFront(*record_, false);
-            if (!record_->isChild() && registry().active != h) {
-                WindowHandle old = registry().active;
-                registry().active = h;
-                if (findWindow(old))
-                    sendMessage(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LParam>(h));
-                if (findWindow(h))
-                    sendMessage(h, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LParam>(old));
-            }
-            return QWidget::event(event);
-        case QEvent::WindowDeactivate:
-            if (registry().active == h) {
-                registry().active = nullptr;
-                sendMessage(h, WM_ACTIVATE, WA_INACTIVE, 0);
-            }
-            return QWidget::event(event);
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-            if (record_->acceptFiles) {
-                handleInputEvent(*record_, event);
-                return true;
-            }
-            return QWidget::event(event);
-        default:
-            return QWidget::event(event);
         }
+        return QWidget::event(event);
+    default:
+        return QWidget::event(event);
     }
+}
 
 }
 
@@ -356,40 +354,40 @@ using namespace detail;
 
 namespace {
 
-    // Only a child lives inside its parent's widget. An owned window is a
-    // top-level widget of its own: a Qt parent would pass its owner's enabled
-    // and shown state down to it, which the owned window keeps for itself.
-    QWidget* parentWidgetFor(const WindowCreation& c)
-    {
-        WindowRecord* parent = findWindow(c.parent);
-        return parent && (c.style & WS_CHILD) ? parent->widget : nullptr;
-    }
+// Only a child lives inside its parent's widget. An owned window is a
+// top-level widget of its own: a Qt parent would pass its owner's enabled
+// and shown state down to it, which the owned window keeps for itself.
+QWidget* parentWidgetFor(const WindowCreation& c)
+{
+    WindowRecord* parent = findWindow(c.parent);
+    return parent && (c.style & WS_CHILD) ? parent->widget : nullptr;
+}
 
-    // Keeps an owned window above its owner and lets the desktop place it
-    // over it, through the desktop's own link between the two.
-    void setTransientOwner(WindowRecord& owned)
-    {
-        WindowRecord* owner = findWindow(owned.parent);
-        if (owned.isChild() || !owner || !owner->widget || !owned.widget)
-            return;
-        QWidget* ownerTop = owner->widget->window();
-        ownerTop->winId();
-        owned.widget->winId();
-        if (owned.widget->windowHandle() && ownerTop->windowHandle())
-            owned.widget->windowHandle()->setTransientParent(ownerTop->windowHandle());
-    }
+// Keeps an owned window above its owner and lets the desktop place it
+// over it, through the desktop's own link between the two.
+void setTransientOwner(WindowRecord& owned)
+{
+    WindowRecord* owner = findWindow(owned.parent);
+    if (owned.isChild() || !owner || !owner->widget || !owned.widget)
+        return;
+    QWidget* ownerTop = owner->widget->window();
+    ownerTop->winId();
+    owned.widget->winId();
+    if (owned.widget->windowHandle() && ownerTop->windowHandle())
+        owned.widget->windowHandle()->setTransientParent(ownerTop->windowHandle());
+}
 
-    // A change of window flags makes the desktop window again: the links to
-    // its owner and to the windows it owns are made again with it.
-    void relinkOwners(WindowRecord& record)
-    {
-        setTransientOwner(record);
-        for (WindowRecord* other : allWindows())
-            if (other->parent == record.handle() && !other->isChild())
-                setTransientOwner(*other);
-    }
+// A change of window flags makes the desktop window again: the links to
+// its owner and to the windows it owns are made again with it.
+void relinkOwners(WindowRecord& record)
+{
+    setTransientOwner(record);
+    for (WindowRecord* other : allWindows())
+        if (other->parent == record.handle() && !other->isChild())
+            setTransientOwner(*other);
+}
 
-    void destroyRecord(WindowRecord& record);
+void destroyRecord(WindowRecord& record);
 
 }
 
@@ -402,40 +400,46 @@ bool registerWindowClass(const WindowClassInfo& info)
     auto& classes = registry().classes;
     if (classes.count(info.name))
         return false;
-    classes.emplace(info.name, ClassEntry { info, nullptr });
+    classes.emplace(info.name, ClassEntry{info, nullptr});
     return true;
 }
 
 namespace qt {
 
-    bool registerWidgetClass(const WindowClassInfo& info, WidgetFactory factory)
-    {
-        if (!factory || !registerWindowClass(info))
-            return false;
-        registry().classes[info.name].factory = std::move(factory);
-        return true;
-    }
+bool registerWidgetClass(const WindowClassInfo& info, WidgetFactory factory)
+{
+    if (!factory || !registerWindowClass(info))
+        return false;
+    registry().classes[info.name].factory = std::move(factory);
+    return true;
+}
 
 }
 
-bool unregisterWindowClass(const std::string& name) { return registry().classes.erase(name) > 0; }
+bool unregisterWindowClass(const std::string& name)
+{
+    return registry().classes.erase(name) > 0;
+}
 
-bool isWindowClassRegistered(const std::string& name) { return registry().classes.count(name) > 0; }
+bool isWindowClassRegistered(const std::string& name)
+{
+    return registry().classes.count(name) > 0;
+}
 
 // --- windows -------------------------------------------------------------
 
 namespace detail {
 
-    void setApplicationActive(bool active)
-    {
-        static bool applicationActive = true;
-        if (active == applicationActive)
-            return;
-        applicationActive = active;
-        for (WindowRecord* r : allWindows())
-            if (!r->isChild() && findWindow(r->handle()))
-                sendMessage(r->handle(), WM_ACTIVATEAPP, active ? 1 : 0, 0);
-    }
+void setApplicationActive(bool active)
+{
+    static bool applicationActive = true;
+    if (active == applicationActive)
+        return;
+    applicationActive = active;
+    for (WindowRecord* r : allWindows())
+        if (!r->isChild() && findWindow(r->handle()))
+            sendMessage(r->handle(), WM_ACTIVATEAPP, active ? 1 : 0, 0);
+}
 
 }
 
@@ -445,8 +449,9 @@ WindowHandle createWindow(const WindowCreation& c)
     static bool watching = false;
     if (!watching) {
         watching = true;
-        QObject::connect(qApp, &QGuiApplication::applicationStateChanged,
-            [](Qt::ApplicationState state) { setApplicationActive(state == Qt::ApplicationActive); });
+        QObject::connect(qApp, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
+            setApplicationActive(state == Qt::ApplicationActive);
+        });
     }
     auto& reg = registry();
     auto cls = reg.classes.find(c.className);
@@ -522,8 +527,8 @@ WindowHandle createWindow(const WindowCreation& c)
     info.height = c.height;
     info.className = c.className;
     info.title = c.title;
-    if (sendMessage(h, WM_NCCREATE, 0, reinterpret_cast<LParam>(&info)) == 0
-        || sendMessage(h, WM_CREATE, 0, reinterpret_cast<LParam>(&info)) == -1) {
+    if (sendMessage(h, WM_NCCREATE, 0, reinterpret_cast<LParam>(&info)) == 0 ||
+        sendMessage(h, WM_CREATE, 0, reinterpret_cast<LParam>(&info)) == -1) {
         destroyWindow(h);
         return nullptr;
     }
@@ -537,39 +542,39 @@ WindowHandle createWindow(const WindowCreation& c)
 
 namespace {
 
-    void destroyRecord(WindowRecord& record)
-    {
-        auto& reg = registry();
-        WindowHandle h = record.handle();
-        record.destroying = false; // messages during WM_DESTROY still reach the procedure
-        if (reg.capture == h)
-            releaseCapture();
-        sendMessage(h, WM_DESTROY, 0, 0);
-        // Children and owned windows go after their parent was told. Taken by
-        // handle first: destroying one also destroys its own, whose records
-        // would be gone by the time a list of records reached them.
-        std::vector<WindowHandle> owned;
-        for (WindowRecord* other : allWindows())
-            if (other->parent == h)
-                owned.push_back(other->handle());
-        for (WindowHandle other : owned)
-            if (WindowRecord* r = findWindow(other); r && r->parent == h)
-                destroyWindow(other);
-        sendMessage(h, WM_NCDESTROY, 0, 0);
-        record.destroying = true;
-        if (reg.focus == h)
-            reg.focus = nullptr;
-        if (reg.active == h)
-            reg.active = nullptr;
-        record.timers.clear();
-        unstack(record.id);
-        QWidget* widget = record.widget;
-        record.widget = nullptr;
-        reg.widgets.erase(widget);
-        auto node = reg.windows.extract(record.id);
-        if (widget)
-            buryWidget(widget);
-    }
+void destroyRecord(WindowRecord& record)
+{
+    auto& reg = registry();
+    WindowHandle h = record.handle();
+    record.destroying = false;  // messages during WM_DESTROY still reach the procedure
+    if (reg.capture == h)
+        releaseCapture();
+    sendMessage(h, WM_DESTROY, 0, 0);
+    // Children and owned windows go after their parent was told. Taken by
+    // handle first: destroying one also destroys its own, whose records
+    // would be gone by the time a list of records reached them.
+    std::vector<WindowHandle> owned;
+    for (WindowRecord* other : allWindows())
+        if (other->parent == h)
+            owned.push_back(other->handle());
+    for (WindowHandle other : owned)
+        if (WindowRecord* r = findWindow(other); r && r->parent == h)
+            destroyWindow(other);
+    sendMessage(h, WM_NCDESTROY, 0, 0);
+    record.destroying = true;
+    if (reg.focus == h)
+        reg.focus = nullptr;
+    if (reg.active == h)
+        reg.active = nullptr;
+    record.timers.clear();
+    unstack(record.id);
+    QWidget* widget = record.widget;
+    record.widget = nullptr;
+    reg.widgets.erase(widget);
+    auto node = reg.windows.extract(record.id);
+    if (widget)
+        buryWidget(widget);
+}
 
 }
 
@@ -698,15 +703,15 @@ LResult sendMessage(WindowHandle window, uint32_t message, WParam wParam, LParam
 
 namespace {
 
-    void fillBackground(WindowRecord& r, const QRegion& area)
-    {
-        if (r.cls.background < 0 || area.isEmpty())
-            return;
-        QPainter p(&r.image);
-        QColor colour { QRgb(r.cls.background) };
-        for (const QRect& rect : area)
-            p.fillRect(rect, colour);
-    }
+void fillBackground(WindowRecord& r, const QRegion& area)
+{
+    if (r.cls.background < 0 || area.isEmpty())
+        return;
+    QPainter p(&r.image);
+    QColor colour{QRgb(r.cls.background)};
+    for (const QRect& rect : area)
+        p.fillRect(rect, colour);
+}
 
 }
 
@@ -762,9 +767,15 @@ LResult defaultWindowProc(WindowHandle window, uint32_t message, WParam wParam, 
     }
 }
 
-uint32_t getMessageTime() { return registry().messageTime; }
+uint32_t getMessageTime()
+{
+    return registry().messageTime;
+}
 
-NativePoint getMessagePos() { return registry().messagePos; }
+NativePoint getMessagePos()
+{
+    return registry().messagePos;
+}
 
 // --- text, visibility, enabling ------------------------------------------
 
@@ -826,9 +837,9 @@ bool showWindow(WindowHandle window, int32_t command)
     syncGeometry(*r);
     if (show && !wasVisible)
         invalidateRect(window, nullptr, true);
-    bool activates = show && !r->isChild()
-        && (command == SW_SHOWNORMAL || command == SW_SHOW || command == SW_MAXIMIZE
-            || command == SW_SHOWMINIMIZED || command == SW_RESTORE);
+    bool activates = show && !r->isChild() &&
+                     (command == SW_SHOWNORMAL || command == SW_SHOW || command == SW_MAXIMIZE ||
+                      command == SW_SHOWMINIMIZED || command == SW_RESTORE);
     if (activates && findWindow(window))
         setActiveWindow(window);
     return wasVisible;
@@ -898,7 +909,7 @@ NativeRect getClientRect(WindowHandle window)
     if (!r || !r->widget)
         return {};
     QSize size = clientSize(*r);
-    return { 0, 0, size.width(), size.height() };
+    return {0, 0, size.width(), size.height()};
 }
 
 NativeRect getWindowRect(WindowHandle window)
@@ -907,10 +918,10 @@ NativeRect getWindowRect(WindowHandle window)
     if (!r || !r->widget)
         return {};
     QWidget* w = r->widget;
-    QRect frame = r->isChild() ? QRect(w->mapToGlobal(QPoint(0, 0)), w->size())
-        : r->presented         ? r->presentedFrame
-                               : w->frameGeometry();
-    return { frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height() };
+    QRect frame = r->isChild()   ? QRect(w->mapToGlobal(QPoint(0, 0)), w->size())
+                  : r->presented ? r->presentedFrame
+                                 : w->frameGeometry();
+    return {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
 }
 
 bool clientToScreen(WindowHandle window, NativePoint& point)
@@ -920,7 +931,7 @@ bool clientToScreen(WindowHandle window, NativePoint& point)
         return false;
     QPoint p = r->presented ? QPoint(point.x, point.y) + clientOrigin(*r)
                             : r->widget->mapToGlobal(QPoint(point.x, point.y));
-    point = { p.x(), p.y() };
+    point = {p.x(), p.y()};
     return true;
 }
 
@@ -931,50 +942,49 @@ bool screenToClient(WindowHandle window, NativePoint& point)
         return false;
     QPoint p = r->presented ? QPoint(point.x, point.y) - clientOrigin(*r)
                             : r->widget->mapFromGlobal(QPoint(point.x, point.y));
-    point = { p.x(), p.y() };
+    point = {p.x(), p.y()};
     return true;
 }
 
 namespace {
 
-    void placeWidget(
-        WindowRecord& r, int32_t x, int32_t y, int32_t width, int32_t height, bool move, bool size)
-    {
-        if (r.presented) {
-            QRect frame = r.presentedFrame;
-            if (move)
-                frame.moveTo(x, y);
-            if (size)
-                frame.setSize(QSize(std::max(width, 0), std::max(height, 0)));
-            // Still the whole presented screen: nothing to do on the real one.
-            if (frame == r.presentedFrame)
-                return;
-            leavePresentation(r);
-        }
-        QWidget* w = r.widget;
-        if (r.isChild()) {
-            if (move)
-                w->move(x, y);
-            if (size)
-                w->resize(std::max(width, 0), std::max(height, 0));
-        } else {
-            // The given rectangle is the outer frame's; the decorations keep
-            // theirs. The client area is placed, never the frame, so that the
-            // desktop keeps the client where it was put whatever border it adds.
-            const QRect frame = w->frameGeometry();
-            const QRect client = w->geometry();
-            const int left = client.x() - frame.x();
-            const int top = client.y() - frame.y();
-            QRect placed = client;
-            if (move)
-                placed.moveTopLeft(QPoint(x + left, y + top));
-            if (size)
-                placed.setSize(QSize(std::max(width - (frame.width() - client.width()), 0),
-                    std::max(height - (frame.height() - client.height()), 0)));
-            if (placed != client)
-                w->setGeometry(placed);
-        }
+void placeWidget(WindowRecord& r, int32_t x, int32_t y, int32_t width, int32_t height, bool move, bool size)
+{
+    if (r.presented) {
+        QRect frame = r.presentedFrame;
+        if (move)
+            frame.moveTo(x, y);
+        if (size)
+            frame.setSize(QSize(std::max(width, 0), std::max(height, 0)));
+        // Still the whole presented screen: nothing to do on the real one.
+        if (frame == r.presentedFrame)
+            return;
+        leavePresentation(r);
     }
+    QWidget* w = r.widget;
+    if (r.isChild()) {
+        if (move)
+            w->move(x, y);
+        if (size)
+            w->resize(std::max(width, 0), std::max(height, 0));
+    } else {
+        // The given rectangle is the outer frame's; the decorations keep
+        // theirs. The client area is placed, never the frame, so that the
+        // desktop keeps the client where it was put whatever border it adds.
+        const QRect frame = w->frameGeometry();
+        const QRect client = w->geometry();
+        const int left = client.x() - frame.x();
+        const int top = client.y() - frame.y();
+        QRect placed = client;
+        if (move)
+            placed.moveTopLeft(QPoint(x + left, y + top));
+        if (size)
+            placed.setSize(QSize(std::max(width - (frame.width() - client.width()), 0),
+                std::max(height - (frame.height() - client.height()), 0)));
+        if (placed != client)
+            w->setGeometry(placed);
+    }
+}
 
 }
 
@@ -992,12 +1002,12 @@ bool moveWindow(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_
 }
 
 bool setWindowPos(WindowHandle window, WindowHandle insertAfter, int32_t x, int32_t y, int32_t cx, int32_t cy,
-    uint32_t flags)
+                  uint32_t flags)
 {
     WindowRecord* r = findWindow(window);
     if (!r || !r->widget)
         return false;
-    WindowPos pos { window, insertAfter, x, y, cx, cy, flags };
+    WindowPos pos{window, insertAfter, x, y, cx, cy, flags};
     sendMessage(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LParam>(&pos));
     if (!findWindow(window))
         return false;
@@ -1038,13 +1048,16 @@ bool setWindowPos(WindowHandle window, WindowHandle insertAfter, int32_t x, int3
     return true;
 }
 
-NativeRect adjustWindowRect(const NativeRect& client, uint32_t, bool, uint32_t) { return client; }
+NativeRect adjustWindowRect(const NativeRect& client, uint32_t, bool, uint32_t)
+{
+    return client;
+}
 
 WindowHandle windowFromPoint(NativePoint screenPoint)
 {
     ensureQtApplication();
     QPoint real = programToRealScreen(QPoint(screenPoint.x, screenPoint.y));
-    screenPoint = { real.x(), real.y() };
+    screenPoint = {real.x(), real.y()};
     // Offscreen there is no window system that knows the stacking: our own
     // windows are searched, the top-level ones in their stacking order.
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
@@ -1076,7 +1089,7 @@ bool getPresentedArea(WindowHandle window, NativeRect& realArea)
         return false;
     QRect target = presentedTarget(*r);
     QPoint topLeft = r->widget->mapToGlobal(target.topLeft());
-    realArea = { topLeft.x(), topLeft.y(), topLeft.x() + target.width(), topLeft.y() + target.height() };
+    realArea = {topLeft.x(), topLeft.y(), topLeft.x() + target.width(), topLeft.y() + target.height()};
     return true;
 }
 
@@ -1129,7 +1142,10 @@ bool bringWindowToTop(WindowHandle window)
     return true;
 }
 
-WindowHandle getForegroundWindow() { return getActiveWindow(); }
+WindowHandle getForegroundWindow()
+{
+    return getActiveWindow();
+}
 
 WindowHandle setFocus(WindowHandle window)
 {
@@ -1152,18 +1168,18 @@ WindowHandle setFocus(WindowHandle window)
 
 namespace detail {
 
-    void focusMovedTo(WindowHandle window)
-    {
-        auto& reg = registry();
-        WindowHandle old = findWindow(reg.focus) ? reg.focus : nullptr;
-        if (window == old || !findWindow(window))
-            return;
-        reg.focus = window;
-        if (old)
-            sendMessage(old, WM_KILLFOCUS, reinterpret_cast<WParam>(window), 0);
-        if (findWindow(window))
-            sendMessage(window, WM_SETFOCUS, reinterpret_cast<WParam>(old), 0);
-    }
+void focusMovedTo(WindowHandle window)
+{
+    auto& reg = registry();
+    WindowHandle old = findWindow(reg.focus) ? reg.focus : nullptr;
+    if (window == old || !findWindow(window))
+        return;
+    reg.focus = window;
+    if (old)
+        sendMessage(old, WM_KILLFOCUS, reinterpret_cast<WParam>(window), 0);
+    if (findWindow(window))
+        sendMessage(window, WM_SETFOCUS, reinterpret_cast<WParam>(old), 0);
+}
 
 }
 
@@ -1217,13 +1233,13 @@ WindowHandle getCapture()
 
 namespace {
 
-    QRegion clientRegion(const WindowRecord& r, const NativeRect* rect)
-    {
-        QRect client(QPoint(0, 0), clientSize(r));
-        if (!rect)
-            return QRegion(client);
-        return QRegion(QRect(rect->left, rect->top, rect->width(), rect->height()).intersected(client));
-    }
+QRegion clientRegion(const WindowRecord& r, const NativeRect* rect)
+{
+    QRect client(QPoint(0, 0), clientSize(r));
+    if (!rect)
+        return QRegion(client);
+    return QRegion(QRect(rect->left, rect->top, rect->width(), rect->height()).intersected(client));
+}
 
 }
 
@@ -1268,7 +1284,7 @@ bool getUpdateRect(WindowHandle window, NativeRect& rect)
         return false;
     }
     QRect b = r->invalid.boundingRect();
-    rect = { b.left(), b.top(), b.left() + b.width(), b.top() + b.height() };
+    rect = {b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
     return true;
 }
 
@@ -1337,7 +1353,7 @@ bool beginPaint(WindowHandle window, PaintInfo& info)
     r->paintRegion = area;
     r->painting = true;
     QRect b = area.boundingRect();
-    info.paint = { b.left(), b.top(), b.left() + b.width(), b.top() + b.height() };
+    info.paint = {b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
     if (erase && !area.isEmpty())
         info.erase = sendMessage(window, WM_ERASEBKGND, 0, 0) == 0;
     return true;
@@ -1364,12 +1380,11 @@ uintptr_t setTimer(WindowHandle window, uintptr_t id, uint32_t intervalMs)
         return 0;
     uint32_t interval = std::max<uint32_t>(intervalMs, 1);
     uint32_t due = tickCount() + interval;
-    auto it
-        = std::find_if(r->timers.begin(), r->timers.end(), [id](const WindowTimer& t) { return t.id == id; });
+    auto it = std::find_if(r->timers.begin(), r->timers.end(), [id](const WindowTimer& t) { return t.id == id; });
     if (it != r->timers.end())
-        *it = { id, interval, due };
+        *it = {id, interval, due};
     else
-        r->timers.push_back({ id, interval, due });
+        r->timers.push_back({id, interval, due});
     return id == 0 ? 1 : id;
 }
 
@@ -1378,8 +1393,7 @@ bool killTimer(WindowHandle window, uintptr_t id)
     WindowRecord* r = findWindow(window);
     if (!r)
         return false;
-    auto it
-        = std::find_if(r->timers.begin(), r->timers.end(), [id](const WindowTimer& t) { return t.id == id; });
+    auto it = std::find_if(r->timers.begin(), r->timers.end(), [id](const WindowTimer& t) { return t.id == id; });
     if (it == r->timers.end())
         return false;
     r->timers.erase(it);
@@ -1390,41 +1404,41 @@ bool killTimer(WindowHandle window, uintptr_t id)
 
 namespace qt {
 
-    QImage* windowImage(WindowHandle window)
-    {
-        WindowRecord* r = findWindow(window);
-        return r ? &r->image : nullptr;
-    }
+QImage* windowImage(WindowHandle window)
+{
+    WindowRecord* r = findWindow(window);
+    return r ? &r->image : nullptr;
+}
 
-    const QRegion* windowPaintRegion(WindowHandle window)
-    {
-        WindowRecord* r = findWindow(window);
-        return r && r->painting ? &r->paintRegion : nullptr;
-    }
+const QRegion* windowPaintRegion(WindowHandle window)
+{
+    WindowRecord* r = findWindow(window);
+    return r && r->painting ? &r->paintRegion : nullptr;
+}
 
-    void windowImageChanged(WindowHandle window, const QRect& rect)
-    {
-        WindowRecord* r = findWindow(window);
-        if (r && r->widget)
-            showImageArea(*r, QRegion(rect));
-    }
+void windowImageChanged(WindowHandle window, const QRect& rect)
+{
+    WindowRecord* r = findWindow(window);
+    if (r && r->widget)
+        showImageArea(*r, QRegion(rect));
+}
 
-    QWidget* windowWidget(WindowHandle window)
-    {
-        WindowRecord* r = findWindow(window);
-        return r ? r->widget : nullptr;
-    }
+QWidget* windowWidget(WindowHandle window)
+{
+    WindowRecord* r = findWindow(window);
+    return r ? r->widget : nullptr;
+}
 
-    WindowHandle windowFromWidget(const QWidget* widget)
-    {
-        auto& widgets = registry().widgets;
-        for (const QWidget* w = widget; w; w = w->parentWidget()) {
-            auto it = widgets.find(w);
-            if (it != widgets.end())
-                return reinterpret_cast<WindowHandle>(it->second);
-        }
-        return nullptr;
+WindowHandle windowFromWidget(const QWidget* widget)
+{
+    auto& widgets = registry().widgets;
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        auto it = widgets.find(w);
+        if (it != widgets.end())
+            return reinterpret_cast<WindowHandle>(it->second);
     }
+    return nullptr;
+}
 
 }
 
