@@ -58,8 +58,10 @@ const KColor* colorParameter(const KEvent& E, const char* Name)
 
 bool TumbalApplication::handleEvent(KEvent& Event)
 {
-    if (!Event.isEqualOrSubClass("KFormatEvent")
-        || static_cast<KFormatEvent&>(Event).getFormatCode() != KFormatEvent::SetFormatValues)
+    // Asked of the object itself: an event of a class never registered (the
+    // start-up event) has no class record to compare.
+    auto* format = dynamic_cast<KFormatEvent*>(&Event);
+    if (!format || format->getFormatCode() != KFormatEvent::SetFormatValues)
         return true;
     TumbalWindow* window = TumbalWindow::existsTumbalWindow() ? &TumbalWindow::getTumbalWindow() : nullptr;
     KEditFieldControl* field = window && window->hasEditField() ? &window->getEditField() : nullptr;

@@ -133,7 +133,9 @@ TEST_F(ApplicationObjectTest, AStartUpEventIsDefinedButNeverRegisteredAndTheAppl
     EXPECT_EQ(event->getType(), 1);
     event->setValue(7);
     EXPECT_EQ(event->getValue(), 7);
-    EXPECT_EQ(event->dispatch(), 0);
+    // Not a format event: answered without acting, and without asking for
+    // the class record it does not have.
+    EXPECT_EQ(event->dispatch(), 1);
 }
 
 // The rescue runs in the fatal stop, which ends the process: the child

@@ -158,7 +158,7 @@ TEST_F(WindowProcTest, TheSplashTextDefaultsToTheLowerLeftOfThePicture)
     setSplashTextPositionWin32(0, 0);
     WindowCreation creation;
     creation.className = "SplashWindowClass";
-    creation.style = WS_POPUP | WS_BORDER;
+    creation.style = WS_POPUP | WS_VISIBLE | WS_BORDER;
     creation.x = 10;
     creation.y = 10;
     creation.width = 100;
