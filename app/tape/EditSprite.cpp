@@ -309,6 +309,16 @@ int32_t EditSprite::mouseDragged(KMouseEvent& Event)
     };
     auto widthOfHeight = [&] { return truncated(r * float(h)); };
     auto heightOfWidth = [&] { return truncated(float(w) / r); };
+    // A corner grip gives the proportion to the side that moved less.
+    auto keepCornerProportion = [&] {
+        if (!proportional)
+            return;
+        if (dx < dy)
+            h = heightOfWidth();
+        else
+            w = widthOfHeight();
+        keepEdges();
+    };
     const bool move = currentHandle == kInside || currentHandle == kOutline || currentHandle == kTopBar;
 
     switch (currentHandle) {
@@ -336,13 +346,7 @@ int32_t EditSprite::mouseDragged(KMouseEvent& Event)
         w = W0 - dx;
         h = H0 - dy;
         clip();
-        if (proportional) {
-            if (dx < dy)
-                h = heightOfWidth();
-            else
-                w = widthOfHeight();
-            keepEdges();
-        }
+        keepCornerProportion();
         break;
     case kLeft:
         rightStays = true;
@@ -363,13 +367,7 @@ int32_t EditSprite::mouseDragged(KMouseEvent& Event)
         w = W0 - dx;
         h = H0 + dy;
         clip();
-        if (proportional) {
-            if (dx < dy)
-                h = heightOfWidth();
-            else
-                w = widthOfHeight();
-            keepEdges();
-        }
+        keepCornerProportion();
         break;
     }
     case kTopRight: {
@@ -383,13 +381,7 @@ int32_t EditSprite::mouseDragged(KMouseEvent& Event)
         w = W0 + dx;
         h = H0 - dy;
         clip();
-        if (proportional) {
-            if (dx < dy)
-                h = heightOfWidth();
-            else
-                w = widthOfHeight();
-            keepEdges();
-        }
+        keepCornerProportion();
         break;
     }
     case kBottomRight:
