@@ -4,6 +4,7 @@
 #include "app/document/TumbalProject.h"
 #include "app/tape/TumbalText.h"
 #include "platform/Screen.h"
+#include "platform/Speech.h"
 #include "support/ErrorRecorder.h"
 #include "core/KBag.h"
 #include "core/KVariable.h"
@@ -14,6 +15,8 @@
 #include "support/MessageBoxAnswerer.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <vector>
 
 using namespace tapebytes;
@@ -265,13 +268,29 @@ TEST_F(TextElementTest, WordRangesOnEveryLine)
     }
 }
 
+// The speech layer's account of each word: the moment the device played
+// its first sample, by the sound layer's play position.
+struct PlayedWords {
+    std::mutex mutex;
+    std::map<uint32_t, Clock::time_point> played;
+    std::vector<double> postedAfter; // ms from played to posted
+    static void watch(void* context, const platform::SpeechWordTiming& t)
+    {
+        auto& self = *static_cast<PlayedWords*>(context);
+        std::lock_guard lock(self.mutex);
+        self.played.emplace(t.position, t.played);
+        self.postedAfter.push_back(std::chrono::duration<double, std::milli>(t.posted - t.played).count());
+    }
+};
+
 // The headline: a text of three lines spoken for real; each word is drawn
-// highlighted, with the block range of its line, within one tick of the
-// moment the sound layer played its first sample (the moment its word
-// event falls due).
+// highlighted, with the block range of its line, within one 20 ms tick of
+// the moment the sound layer played its first sample, and never before.
 TEST_F(TextElementTest, EveryWordIsHighlightedWithinATickOfBeingHeard)
 {
     TumbalTextPtr text(textOf({ "The quick brown fox", "jumps over the", "lazy dog today" }, true, true, true));
+    PlayedWords heard;
+    platform::setSpeechWordWatcher(&PlayedWords::watch, &heard);
     tape->insertTapeObject(*text);
     tape->setPosition(0);
     tape->start(0);
@@ -284,14 +303,14 @@ TEST_F(TextElementTest, EveryWordIsHighlightedWithinATickOfBeingHeard)
     std::vector<Drawn> drawn;
     bool listening = false;
     const auto until = Clock::now() + std::chrono::seconds(20);
-    // A pass the machine held back delays the tick as much: the allowance
-    // grows with the longest one seen.
+    // A pass the machine held back (one that took longer than the media's
+    // 20 ms bound on the wait) delays the drawing as much: the allowance
+    // grows by what the longest one took beyond.
     double longestPass = 0;
-    Clock::time_point passStart = Clock::now();
     while (tape->isPlaying() && Clock::now() < until) {
+        const Clock::time_point passStart = Clock::now();
         application->runOnce();
         longestPass = std::max(longestPass, std::chrono::duration<double, std::milli>(Clock::now() - passStart).count());
-        passStart = Clock::now();
         if (!listening && text->hasSpeech()) {
             text->getSpeech().getFeedbackTargets().insertAt(clock, 0);
             listening = true;
@@ -300,11 +319,17 @@ TEST_F(TextElementTest, EveryWordIsHighlightedWithinATickOfBeingHeard)
         if (now.first >= 0 && (drawn.empty() || drawn.back().range != now))
             drawn.push_back({ now, Clock::now() });
     }
+    platform::setSpeechWordWatcher(nullptr, nullptr);
     ASSERT_TRUE(listening);
     EXPECT_FALSE(tape->isPlaying());
     const std::string spoken = str(KString("The quick brown fox jumps over the lazy dog today"));
     ASSERT_EQ(clock.words.size(), 10u);
+    const double allowance = 20.0 + std::max(0.0, longestPass - 20.0);
+    std::lock_guard lock(heard.mutex);
+    for (double after : heard.postedAfter)
+        EXPECT_GE(after, 0.0) << "posted before the device played it";
     const int32_t lineStarts[] = { 0, 20, 35 };
+    std::vector<double> lags;
     for (const auto& w : clock.words) {
         SCOPED_TRACE(spoken.substr(size_t(w.start), size_t(w.length)));
         const int32_t line = w.start >= lineStarts[2] ? 2 : w.start >= lineStarts[1] ? 1 : 0;
@@ -314,10 +339,43 @@ TEST_F(TextElementTest, EveryWordIsHighlightedWithinATickOfBeingHeard)
         });
         ASSERT_NE(it, drawn.end()) << "never drawn";
         EXPECT_EQ(it->range.second, want.second) << "ends with the word";
-        const double lag = std::chrono::duration<double, std::milli>(it->at - w.at).count();
-        EXPECT_LE(lag, std::max(20.0, longestPass) + 5.0) << "one 20 ms tick, or the longest pass held back";
+        auto played = heard.played.find(uint32_t(w.start));
+        ASSERT_NE(played, heard.played.end()) << "the speech layer never played it";
+        const double lag = std::chrono::duration<double, std::milli>(it->at - played->second).count();
+        EXPECT_GE(lag, 0.0) << "drawn before it was heard";
+        EXPECT_LE(lag, allowance) << "one 20 ms tick, or the longest pass held back";
+        lags.push_back(lag);
     }
+    std::sort(lags.begin(), lags.end());
+    EXPECT_LT(lags[lags.size() / 2], allowance / 2) << "half a tick for the median word";
     EXPECT_EQ(hilite(*text).first, -2) << "ended: no layout";
+}
+
+// A heard word is drawn on the loop's next pass, not at the tape's next
+// tick; the words of one pass are drawn together, converted once.
+TEST_F(TextElementTest, AHeardWordIsDrawnOnTheNextPass)
+{
+    TumbalTextPtr text(textOf({ "Hello", "world", "again" }, true, true, true));
+    startOnTape(*text);
+    ASSERT_TRUE(text->getSpeech().isPlaying());
+    // The tape does not play: no tick polls the element, only the word's
+    // own request draws it.
+    word(*text, 6, 5);
+    word(*text, 12, 5);
+    EXPECT_EQ(hilite(*text), (std::pair<int32_t, int32_t> { -1, -1 })) << "nothing drawn yet";
+    const auto before = Clock::now();
+    application->runOnce();
+    EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(15)) << "the pass did not wait";
+    EXPECT_EQ(hilite(*text), (std::pair<int32_t, int32_t> { 5, 15 }));
+    // Highlight off: the pending word is never drawn before the end.
+    text->end();
+    tape->removeAt(0);
+    TumbalTextPtr quiet(textOf({ "Hello", "world" }, true, true, false));
+    startOnTape(*quiet);
+    word(*quiet, 6, 5);
+    application->runOnce();
+    EXPECT_EQ(hilite(*quiet), (std::pair<int32_t, int32_t> { -1, -1 }));
+    quiet->end();
 }
 
 // Highlight off: the tape waits while the voice speaks but nothing is
