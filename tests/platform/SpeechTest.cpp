@@ -15,6 +15,7 @@ extern "C" {
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -384,6 +385,47 @@ TEST_F(SpeakerFixture, VolumeIsAGainHeardAtOnce)
     out.resize(std::min(out.size(), want.size()));
     want.resize(out.size());
     EXPECT_NEAR(rms(out) / rms(want), 0.5, 0.05);
+}
+
+// A word is posted once the device has played its first sample (what it
+// took, less what it has not played yet), not when the mixer took it
+// ahead or synthesis made it: never before, and soon after.
+TEST_F(SpeakerFixture, EachWordIsPostedWhenTheDeviceHasPlayedItsFirstSample)
+{
+    struct Watched {
+        std::mutex mutex;
+        std::vector<SpeechWordTiming> words;
+        static void watch(void* context, const SpeechWordTiming& t)
+        {
+            auto& self = *static_cast<Watched*>(context);
+            std::lock_guard lock(self.mutex);
+            self.words.push_back(t);
+        }
+    } watched;
+    const std::string text = "Seven boats went past the old mill, and nobody saw them go.";
+    setSpeechWordWatcher(&Watched::watch, &watched);
+    ASSERT_TRUE(speakerSpeak(speaker_, text));
+    std::vector<SpeakerNotification> got = untilStop(speaker_);
+    setSpeechWordWatcher(nullptr, nullptr);
+    std::vector<uint32_t> notified;
+    for (const SpeakerNotification& n : got)
+        if (n.event == SpeakerEvent::Word)
+            notified.push_back(n.position);
+    std::lock_guard lock(watched.mutex);
+    ASSERT_EQ(watched.words.size(), notified.size());
+    std::vector<double> after;
+    for (size_t i = 0; i < watched.words.size(); ++i) {
+        const SpeechWordTiming& t = watched.words[i];
+        EXPECT_EQ(t.speaker, speaker_);
+        EXPECT_EQ(t.position, notified[i]);
+        after.push_back(std::chrono::duration<double, std::milli>(t.posted - t.played).count());
+        EXPECT_GE(after.back(), 0.0) << "word " << i << " posted before it was played";
+        if (i > 0) {
+            EXPECT_GT(t.played, watched.words[i - 1].played);
+        }
+    }
+    std::sort(after.begin(), after.end());
+    EXPECT_LT(after[after.size() / 2], 3.0) << "posted soon after it was played";
 }
 
 TEST_F(SpeakerFixture, StopLeavesNothingOfTheTextToArrive)
