@@ -351,6 +351,63 @@ TEST_F(TextElementTest, EveryWordIsHighlightedWithinATickOfBeingHeard)
     EXPECT_EQ(hilite(*text).first, -2) << "ended: no layout";
 }
 
+// The same through a recorded sound with word markers: each word is drawn
+// within one tick of the stopwatch passing its marker's time, and never
+// before.
+TEST_F(TextElementTest, EveryMarkedWordIsHighlightedWithinATickOfItsTime)
+{
+    TumbalTextPtr text(textOf({ "Hello", "world", "again" }, false, true, true));
+    text->setUseSoundHighlight(true);
+    text->setHighlightSoundFile(KFileReference(soundFile("Marked.WAV", 0.7)));
+    const int32_t times[] = { 60, 230, 400 };
+    KBagPtr markers(new KBag());
+    for (int i = 0; i < 3; ++i) {
+        KSoundHiliteMarkerPtr m(new KSoundHiliteMarker());
+        m->setTime(times[i]);
+        m->setWordStart(6 * i);
+        m->setWordLength(5);
+        markers->append(*m);
+    }
+    text->setHighlightMarkers(*markers);
+    tape->insertTapeObject(*text);
+    tape->setPosition(0);
+    tape->start(0);
+    KSoundHiliteMedia& medium = text->getSoundHilite();
+    struct Drawn {
+        std::pair<int32_t, int32_t> range;
+        Clock::time_point at;
+    };
+    std::vector<Drawn> drawn;
+    // The stopwatch's zero, from its millisecond count: the latest estimate
+    // is the closest.
+    Clock::time_point zero {};
+    double longestPass = 0;
+    const auto until = Clock::now() + std::chrono::seconds(10);
+    while (tape->isPlaying() && Clock::now() < until) {
+        const Clock::time_point passStart = Clock::now();
+        application->runOnce();
+        const Clock::time_point now = Clock::now();
+        longestPass = std::max(longestPass, std::chrono::duration<double, std::milli>(now - passStart).count());
+        if (medium.isPlaying() && medium.getElapsed() > 0)
+            zero = std::max(zero, now - std::chrono::milliseconds(medium.getElapsed()));
+        const auto h = hilite(*text);
+        if (h.first >= 0 && (drawn.empty() || drawn.back().range != h))
+            drawn.push_back({ h, now });
+    }
+    EXPECT_FALSE(tape->isPlaying());
+    ASSERT_EQ(drawn.size(), 3u);
+    const double allowance = 20.0 + std::max(0.0, longestPass - 20.0);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(drawn[size_t(i)].range, (std::pair<int32_t, int32_t> { 5 * i, 5 * i + 5 }));
+        // Due once the stopwatch is past the time: one millisecond on.
+        const double lag = std::chrono::duration<double, std::milli>(
+            drawn[size_t(i)].at - (zero + std::chrono::milliseconds(times[i] + 1))).count();
+        EXPECT_GE(lag, -1.0) << "drawn before its time";
+        EXPECT_LE(lag, allowance);
+    }
+}
+
 // A heard word is drawn on the loop's next pass, not at the tape's next
 // tick; the words of one pass are drawn together, converted once.
 TEST_F(TextElementTest, AHeardWordIsDrawnOnTheNextPass)
