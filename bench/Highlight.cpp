@@ -81,9 +81,10 @@ struct Figures {
     {
         if (v.empty())
             return;
+        const size_t worstWord = size_t(std::max_element(v.begin(), v.end()) - v.begin());
         std::sort(v.begin(), v.end());
-        std::printf("%-34s median %6.2f ms, 90th %6.2f ms, best %6.2f ms, worst %6.2f ms\n", label, v[v.size() / 2],
-            v[v.size() * 9 / 10], v.front(), v.back());
+        std::printf("%-34s median %6.2f ms, 90th %6.2f ms, best %6.2f ms, worst %6.2f ms (word %zu)\n", label,
+            v[v.size() / 2], v[v.size() * 9 / 10], v.front(), v.back(), worstWord + 1);
     }
 };
 

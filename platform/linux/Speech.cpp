@@ -24,8 +24,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Synthesis runs at most ten seconds ahead of what was played: a second at
+// first, growing by four seconds a second played, so that no pass (which
+// holds the thread for about 5 ms a second of speech) is long.
 constexpr uint32_t kLookAheadSamples = 10 * kSpeechSampleRate;
-constexpr uint32_t kLowWaterSamples = 2 * kSpeechSampleRate;
+constexpr uint32_t kFirstLookAheadSamples = kSpeechSampleRate;
+constexpr uint32_t kLowWaterSamples = kSpeechSampleRate / 2;
 constexpr auto kQuietBeforeWord = std::chrono::milliseconds(20);
 // The streaming ring: one second, refilled at least every tenth of one.
 constexpr uint32_t kRingFrames = kSpeechSampleRate;
@@ -100,6 +104,10 @@ struct SpeakerRecord {
     std::deque<SpeakerNotification> notifications;
 
     uint64_t textPlayed() const { return played > gap ? played - gap : 0; }
+    uint64_t synthesisLimit() const
+    {
+        return textPlayed() + std::min<uint64_t>(kLookAheadSamples, kFirstLookAheadSamples + 4 * textPlayed());
+    }
     // The text's frames heard: what the device played of what it took.
     uint64_t textHeard() const { return played > gap + unheard ? played - gap - unheard : 0; }
 };
@@ -202,7 +210,7 @@ int synthCallback(short* wav, int count, espeak_EVENT* events)
         // Far enough ahead: stop at a word that begins within what was
         // delivered and go on from it later.
         uint64_t absolute = pass.sampleBase + sample;
-        if (absolute > s.textPlayed() + kLookAheadSamples && sample <= after && position > pass.textOffset
+        if (absolute > s.synthesisLimit() && sample <= after && position > pass.textOffset
             && s.placer->isNextWordStart(position)) {
             if (sample > before)
                 s.samples.insert(s.samples.end(), wav, wav + (sample - before));
@@ -466,7 +474,7 @@ void SpeechEngine::run()
         // a word is heard, as long as enough is synthesised ahead.
         SpeakerRecord* due = nullptr;
         for (SpeakerRecord* s : speakers) {
-            if (!s->active || s->synthDone || s->synthesised >= s->textPlayed() + kLookAheadSamples)
+            if (!s->active || s->synthDone || s->synthesised >= s->synthesisLimit())
                 continue;
             if (nextHeard_ < now + kQuietBeforeWord && s->synthesised > s->textPlayed() + kLowWaterSamples)
                 continue;

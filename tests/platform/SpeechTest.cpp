@@ -485,7 +485,7 @@ TEST_F(SpeakerFixture, APausedSpeakerHoldsWhileASecondOneSpeaks)
     releaseSpeaker(other);
 }
 
-TEST_F(SpeakerFixture, SynthesisRunsAtMostAboutTenSecondsAhead)
+TEST_F(SpeakerFixture, SynthesisRampsUpToAboutTenSecondsAhead)
 {
     std::string text;
     for (int i = 0; i < 40; ++i)
@@ -493,10 +493,18 @@ TEST_F(SpeakerFixture, SynthesisRunsAtMostAboutTenSecondsAhead)
     ASSERT_TRUE(speakerSpeak(speaker_, text));
     NativeMessage m;
     SpeakerNotification n{};
-    int words = 0;
-    while (words < 3 && getMessage(m))
-        while (takeSpeakerNotification(speaker_, n))
-            words += n.event == SpeakerEvent::Word;
+    // A second ahead at first, so that the first pass is short; from two
+    // and a half seconds played on, ten.
+    bool first = true;
+    while (getSpeakerPlayedSamples(speaker_) < 5u * kSpeechSampleRate / 2 && getMessage(m)) {
+        while (takeSpeakerNotification(speaker_, n)) {
+            if (first && n.event == SpeakerEvent::Word) {
+                first = false;
+                const uint64_t ahead = getSpeakerSynthesisedSamples(speaker_) - getSpeakerPlayedSamples(speaker_);
+                EXPECT_LT(ahead, 3u * kSpeechSampleRate);
+            }
+        }
+    }
     uint64_t ahead = getSpeakerSynthesisedSamples(speaker_) - getSpeakerPlayedSamples(speaker_);
     EXPECT_GT(ahead, 9u * kSpeechSampleRate);
     EXPECT_LT(ahead, 12u * kSpeechSampleRate);
