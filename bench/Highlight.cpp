@@ -185,7 +185,10 @@ int main()
             int32_t line = 0;
             while (line + 1 < int32_t(lineStarts.size()) && w.start >= lineStarts[size_t(line) + 1])
                 ++line;
-            const int32_t from = w.start - line, to = w.start + w.length - line;
+            // The space that joins two lines is no character of the block.
+            const bool lineEnds
+                = std::find(lineStarts.begin(), lineStarts.end(), w.start + w.length) != lineStarts.end();
+            const int32_t from = w.start - line, to = w.start + w.length - line - (lineEnds ? 1 : 0);
             auto it = std::find_if(drawn.begin(), drawn.end(),
                 [&](const Drawn& d) { return d.at >= w.at && d.from <= from && d.to >= to; });
             if (it == drawn.end()) {

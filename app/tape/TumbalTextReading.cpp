@@ -181,6 +181,12 @@ int32_t TumbalText::toBlockPosition(int32_t Spoken, bool IsEnd) const
     int32_t line = 0;
     if (spokenLength > 0 && !textBlock->findLineAtCharPosition(at, line, 1))
         line = 0;
+    // A range that ends with the space joining two lines (the engines count
+    // a word's separator) ends where its line does: that space is no
+    // character of the block, and the next line's first one is not in it.
+    int32_t next = line;
+    if (IsEnd && at + 1 < spokenLength && textBlock->findLineAtCharPosition(at + 1, next, 1) && next != line)
+        return std::max(at - line, 0);
     return std::max(Spoken - line, 0);
 }
 

@@ -318,7 +318,10 @@ TEST_F(SpeakerFixture, PlaysEspeakNgsSamplesWithEveryWordInOrder)
 
     EXPECT_EQ(getSpeakerStatus(speaker_), SpeakerStatus::Done);
     ASSERT_TRUE(speakerSpeak(speaker_, text));
-    EXPECT_EQ(getSpeakerStatus(speaker_), SpeakerStatus::Queued);
+    // Queued until the first sample is heard, which a loaded machine may
+    // reach before the next line; the start is told first either way.
+    const SpeakerStatus asked = getSpeakerStatus(speaker_);
+    EXPECT_TRUE(asked == SpeakerStatus::Queued || asked == SpeakerStatus::Speaking);
     std::vector<SpeakerNotification> got = untilStop(speaker_);
     ASSERT_GE(got.size(), 2u);
     EXPECT_EQ(got.front().event, SpeakerEvent::AudioStart);

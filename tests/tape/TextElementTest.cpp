@@ -253,6 +253,11 @@ TEST_F(TextElementTest, WordRangesOnEveryLine)
         { "two words between ticks", { { 0, 5 }, { 6, 5 } }, { 0, 10 } },
         { "two words on later lines", { { 6, 5 }, { 12, 5 } }, { 5, 15 } },
         { "the end marker is no word", { { 6, 5 }, { -1, -1 } }, { 5, 10 } },
+        // The engines count a word's separator: the space joining two lines
+        // is no block character, so the next line's first is not drawn.
+        { "a line's last word with its separator", { { 0, 6 } }, { 0, 5 } },
+        { "two lines' words with their separators", { { 0, 6 }, { 6, 6 } }, { 0, 10 } },
+        { "the last word with no separator", { { 12, 5 } }, { 10, 15 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -294,14 +299,11 @@ TEST_F(TextElementTest, EveryWordIsHighlightedWithinATickOfBeingHeard)
     tape->insertTapeObject(*text);
     tape->setPosition(0);
     tape->start(0);
-    KThingPtr hold(new WordClock());
-    auto& clock = static_cast<WordClock&>(*hold);
     struct Drawn {
         std::pair<int32_t, int32_t> range;
         Clock::time_point at;
     };
     std::vector<Drawn> drawn;
-    bool listening = false;
     const auto until = Clock::now() + std::chrono::seconds(20);
     // A pass the machine held back (one that took longer than the media's
     // 20 ms bound on the wait) delays the drawing as much: the allowance
@@ -311,38 +313,37 @@ TEST_F(TextElementTest, EveryWordIsHighlightedWithinATickOfBeingHeard)
         const Clock::time_point passStart = Clock::now();
         application->runOnce();
         longestPass = std::max(longestPass, std::chrono::duration<double, std::milli>(Clock::now() - passStart).count());
-        if (!listening && text->hasSpeech()) {
-            text->getSpeech().getFeedbackTargets().insertAt(clock, 0);
-            listening = true;
-        }
         const auto now = hilite(*text);
         if (now.first >= 0 && (drawn.empty() || drawn.back().range != now))
             drawn.push_back({ now, Clock::now() });
     }
     platform::setSpeechWordWatcher(nullptr, nullptr);
-    ASSERT_TRUE(listening);
     EXPECT_FALSE(tape->isPlaying());
-    const std::string spoken = str(KString("The quick brown fox jumps over the lazy dog today"));
-    ASSERT_EQ(clock.words.size(), 10u);
+    const std::string spoken = "The quick brown fox jumps over the lazy dog today";
     const double allowance = 20.0 + std::max(0.0, longestPass - 20.0);
     std::lock_guard lock(heard.mutex);
+    ASSERT_EQ(heard.played.size(), 10u);
     for (double after : heard.postedAfter)
         EXPECT_GE(after, 0.0) << "posted before the device played it";
     const int32_t lineStarts[] = { 0, 20, 35 };
     std::vector<double> lags;
-    for (const auto& w : clock.words) {
-        SCOPED_TRACE(spoken.substr(size_t(w.start), size_t(w.length)));
-        const int32_t line = w.start >= lineStarts[2] ? 2 : w.start >= lineStarts[1] ? 1 : 0;
-        const std::pair<int32_t, int32_t> want { w.start - line, w.start + w.length - line };
-        auto it = std::find_if(drawn.begin(), drawn.end(), [&](const Drawn& d) {
-            return d.at >= w.at && d.range.first <= want.first && d.range.second >= want.second;
-        });
-        ASSERT_NE(it, drawn.end()) << "never drawn";
+    for (const auto& [position, played] : heard.played) {
+        // The engine's word runs to its separator, which it counts.
+        const int32_t start = int32_t(position);
+        const size_t space = spoken.find(' ', position);
+        const int32_t end = space == std::string::npos ? int32_t(spoken.size()) : int32_t(space) + 1;
+        SCOPED_TRACE(spoken.substr(position, size_t(end - start)));
+        const int32_t line = start >= lineStarts[2] ? 2 : start >= lineStarts[1] ? 1 : 0;
+        // The space that joins two lines is no character of the block.
+        const bool lineEnds = end == lineStarts[1] || end == lineStarts[2];
+        const std::pair<int32_t, int32_t> want { start - line, end - line - (lineEnds ? 1 : 0) };
+        const auto covers = [&](const Drawn& d) { return d.range.first <= want.first && d.range.second >= want.second; };
+        EXPECT_TRUE(std::none_of(drawn.begin(), drawn.end(), [&](const Drawn& d) { return d.at < played && covers(d); }))
+            << "drawn before it was heard";
+        auto it = std::find_if(drawn.begin(), drawn.end(), [&](const Drawn& d) { return d.at >= played && covers(d); });
+        ASSERT_NE(it, drawn.end()) << "never drawn after it was heard";
         EXPECT_EQ(it->range.second, want.second) << "ends with the word";
-        auto played = heard.played.find(uint32_t(w.start));
-        ASSERT_NE(played, heard.played.end()) << "the speech layer never played it";
-        const double lag = std::chrono::duration<double, std::milli>(it->at - played->second).count();
-        EXPECT_GE(lag, 0.0) << "drawn before it was heard";
+        const double lag = std::chrono::duration<double, std::milli>(it->at - played).count();
         EXPECT_LE(lag, allowance) << "one 20 ms tick, or the longest pass held back";
         lags.push_back(lag);
     }
