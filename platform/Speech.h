@@ -17,9 +17,10 @@
 //
 // A speaker plays 22050 Hz mono 16-bit through one streaming sound buffer
 // and keeps at most about 10 s synthesised ahead of what was played. Its
-// words fall due when the play position reaches their first sample; the
-// layer then wakes the GUI loop (a thread WM_NULL) or, when a notification
-// window is set, posts its message there.
+// words fall due when the device has played their first sample (the play
+// position less what the mixer took but has not played yet); the layer then
+// wakes the GUI loop (a thread WM_NULL) or, when a notification window is
+// set, posts its message there.
 namespace platform {
 
 inline constexpr uint32_t kSpeechSampleRate = 22050;
