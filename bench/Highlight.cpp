@@ -1,9 +1,10 @@
 // Figures of reading a text aloud with word highlighting, spoken for real
 // by espeak-ng through the dummy driver (real-time rate): for each of about
-// 100 words, the lag from the moment its first sample was played (its word
-// event falls due then) to its highlight drawn on the page by the tape's
-// 20 ms tick; and the first word's delay after the element starts. Prints
-// them; it is not a test.
+// 100 words, the lag from the moment the device played its first sample (as
+// the sound layer's play position tells it) to its highlight drawn on the
+// page, against the tape's 20 ms tick; on the way, when the speech layer
+// posted the word and when the element heard of it. Also the first word's
+// delay after the element starts. Prints them; it is not a test.
 #include "animation/KAnimationClassBinding.h"
 #include "animation/KSpriteSystem.h"
 #include "app/tape/Tape.h"
@@ -24,10 +25,14 @@
 #include "speechextras/KSpeechExtrasLibrary.h"
 #include "widgets/KFrameworkBinding.h"
 
+#include "platform/Speech.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -56,6 +61,31 @@ public:
         return false;
     }
     std::vector<Word> words;
+};
+
+// The speech layer's own account of each word: played and posted.
+struct Timings {
+    std::mutex mutex;
+    std::map<uint32_t, platform::SpeechWordTiming> byPosition;
+    static void watch(void* context, const platform::SpeechWordTiming& t)
+    {
+        auto& self = *static_cast<Timings*>(context);
+        std::lock_guard lock(self.mutex);
+        self.byPosition.emplace(t.position, t);
+    }
+};
+
+struct Figures {
+    std::vector<double> v;
+    void print(const char* label)
+    {
+        if (v.empty())
+            return;
+        const size_t worstWord = size_t(std::max_element(v.begin(), v.end()) - v.begin());
+        std::sort(v.begin(), v.end());
+        std::printf("%-34s median %6.2f ms, 90th %6.2f ms, best %6.2f ms, worst %6.2f ms (word %zu)\n", label,
+            v[v.size() / 2], v[v.size() * 9 / 10], v.front(), v.back(), worstWord + 1);
+    }
 };
 
 KTextBlock* story(int32_t Words, std::vector<int32_t>& LineStarts)
@@ -121,6 +151,8 @@ int main()
         tape->insertTapeObject(*text);
         tape->setPosition(0);
 
+        Timings timings;
+        platform::setSpeechWordWatcher(&Timings::watch, &timings);
         KThingPtr hold(new WordClock());
         auto& clock = static_cast<WordClock&>(*hold);
         struct Drawn {
@@ -147,32 +179,44 @@ int main()
             }
         }
 
-        std::vector<double> lags;
-        int32_t missed = 0;
+        Figures lags, posted, heard;
+        int32_t missed = 0, untimed = 0;
         for (const WordClock::Word& w : clock.words) {
             int32_t line = 0;
             while (line + 1 < int32_t(lineStarts.size()) && w.start >= lineStarts[size_t(line) + 1])
                 ++line;
-            const int32_t from = w.start - line, to = w.start + w.length - line;
+            // The space that joins two lines is no character of the block.
+            const bool lineEnds
+                = std::find(lineStarts.begin(), lineStarts.end(), w.start + w.length) != lineStarts.end();
+            const int32_t from = w.start - line, to = w.start + w.length - line - (lineEnds ? 1 : 0);
             auto it = std::find_if(drawn.begin(), drawn.end(),
                 [&](const Drawn& d) { return d.at >= w.at && d.from <= from && d.to >= to; });
             if (it == drawn.end()) {
                 ++missed;
                 continue;
             }
-            lags.push_back(ms(it->at - w.at));
+            std::lock_guard lock(timings.mutex);
+            auto t = timings.byPosition.find(uint32_t(w.start));
+            if (t == timings.byPosition.end()) {
+                ++untimed;
+                continue;
+            }
+            lags.v.push_back(ms(it->at - t->second.played));
+            posted.v.push_back(ms(t->second.posted - t->second.played));
+            heard.v.push_back(ms(w.at - t->second.played));
         }
-        std::sort(lags.begin(), lags.end());
-        std::printf("words heard %zu, highlighted %zu, never drawn %d\n", clock.words.size(), lags.size(), missed);
-        if (!lags.empty()) {
-            std::printf("highlight lag: median %.2f ms, 90th %.2f ms, worst %.2f ms (tick %.0f ms; target median "
-                        "< %.0f, worst < %.0f)\n",
-                lags[lags.size() / 2], lags[lags.size() * 9 / 10], lags.back(), kTick, kTick / 2, kTick);
-        }
+        std::printf("words heard %zu, highlighted %zu, never drawn %d, not timed %d\n", clock.words.size(),
+            lags.v.size(), missed, untimed);
+        std::printf("from the word's first sample played (tick %.0f ms; target median < %.0f, worst < %.0f):\n",
+            kTick, kTick / 2, kTick);
+        posted.print("  word posted by the speech layer");
+        heard.print("  word event at the element");
+        lags.print("  highlight drawn");
         if (!clock.words.empty() && !drawn.empty()) {
             std::printf("first word after the element started: heard %.1f ms, drawn %.1f ms\n",
                 ms(clock.words.front().at - started), ms(drawn.front().at - started));
         }
+        platform::setSpeechWordWatcher(nullptr, nullptr);
         tape->stop();
         tape->clearSpriteSystem();
     }

@@ -69,6 +69,17 @@ bool isSoundBufferPlaying(SoundBufferHandle buffer);
 uint32_t getSoundBufferPosition(SoundBufferHandle buffer);
 bool setSoundBufferPosition(SoundBufferHandle buffer, uint32_t offset);
 
+// The play position with what is still to be heard of it: frames (of the
+// buffer's own rate) the mixer took but the device has not played yet, that
+// is its resampler's backlog and the rest of the chunk the last callback
+// handed over, played out at the device's pace from that callback on. The
+// frame heard now lies that far before the position; none while stopped.
+struct SoundBufferPlayback {
+    uint32_t position = 0; // bytes
+    uint32_t unheardFrames = 0;
+};
+SoundBufferPlayback getSoundBufferPlayback(SoundBufferHandle buffer);
+
 // False for values out of range, which leave the setting unchanged.
 bool setSoundBufferVolume(SoundBufferHandle buffer, int32_t hundredthsDb);
 int32_t getSoundBufferVolume(SoundBufferHandle buffer);

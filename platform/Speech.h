@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,9 +17,10 @@
 //
 // A speaker plays 22050 Hz mono 16-bit through one streaming sound buffer
 // and keeps at most about 10 s synthesised ahead of what was played. Its
-// words fall due when the play position reaches their first sample; the
-// layer then wakes the GUI loop (a thread WM_NULL) or, when a notification
-// window is set, posts its message there.
+// words fall due when the device has played their first sample (the play
+// position less what the mixer took but has not played yet); the layer then
+// wakes the GUI loop (a thread WM_NULL) or, when a notification window is
+// set, posts its message there.
 namespace platform {
 
 inline constexpr uint32_t kSpeechSampleRate = 22050;
@@ -129,5 +131,19 @@ struct SpeakerNotification {
 void setSpeakerNotify(SpeakerHandle speaker, WindowHandle window, uint32_t message);
 void endSpeakerNotify(SpeakerHandle speaker);
 bool takeSpeakerNotification(SpeakerHandle speaker, SpeakerNotification& notification);
+
+// For figures and tests: told of every word of every speaker as it falls
+// due, with the moment the device played its first sample (by the sound
+// output's play position) and the moment the word was posted. Called on the
+// synthesis thread holding the layer: it must not call back into it. Null
+// ends it.
+struct SpeechWordTiming {
+    SpeakerHandle speaker = nullptr;
+    uint32_t position = 0;
+    std::chrono::steady_clock::time_point played;
+    std::chrono::steady_clock::time_point posted;
+};
+using SpeechWordWatcher = void (*)(void* context, const SpeechWordTiming& timing);
+void setSpeechWordWatcher(SpeechWordWatcher watcher, void* context);
 
 }

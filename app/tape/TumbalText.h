@@ -97,6 +97,7 @@ private:
     KAbstractMedia* readingMedium() const;
     void restoreBackground(KGraphicDevice& Page, const KGraphicRectangle& R);
     void redrawHighlight(int32_t BlockLimit);
+    void drawPendingHighlight();
     // Spoken-text position to the block's own, which counts no separator.
     int32_t toBlockPosition(int32_t Spoken, bool IsEnd) const;
     void leaveFeedback();

@@ -4,12 +4,18 @@
 #include "animation/KSpriteSystem.h"
 #include "app/tape/Tape.h"
 #include "core/KVariable.h"
+#include "kernel/KEventQueue.h"
 #include "multimedia/KMediaFeedbackEvent.h"
 #include "multimedia/KSpeechSupport.h"
 
 #include <algorithm>
 
 namespace {
+
+// The element's own request to draw the pending highlight, posted with a
+// word so that it is drawn on the next pass instead of the next tick. All
+// words of one pass arrive before it: they are drawn together.
+constexpr int32_t kDrawPendingHighlight = 0x4B48; // 'KH'
 
 bool hasActiveSpeechEngine()
 {
@@ -130,8 +136,16 @@ void TumbalText::start()
 // to the end of this one, both kept in spoken-text positions.
 bool TumbalText::handleEvent(KEvent& Event)
 {
-    if (!dynamic_cast<KMediaFeedbackEvent*>(&Event))
-        return TapeGraphicObject::handleEvent(Event);
+    if (!dynamic_cast<KMediaFeedbackEvent*>(&Event)) {
+        KThingPtr target;
+        if (Event.getType() != kDrawPendingHighlight || !Event.getTarget(target)
+            || target.getObjectPointer() != this)
+            return TapeGraphicObject::handleEvent(Event);
+        // The tick may have drawn it already, or the reading ended.
+        if (highlightText && highlightPending && readingMedium())
+            drawPendingHighlight();
+        return true;
+    }
     if (!textBlockObject.hasObject() || !listenedTo.hasObject())
         return true;
     const KString start(kWordStartParameter);
@@ -147,6 +161,13 @@ bool TumbalText::handleEvent(KEvent& Event)
         highlightStart = s;
         highlightEnd = s + n;
         highlightPending = true;
+        if (highlightText) {
+            KEventPtr request(new KEvent());
+            request->setType(kDrawPendingHighlight);
+            request->setTarget(*this);
+            request->addHandler(*this);
+            postEvent(*request);
+        }
     } else {
         highlightEnd = std::max(highlightEnd, s + n);
     }
@@ -160,6 +181,12 @@ int32_t TumbalText::toBlockPosition(int32_t Spoken, bool IsEnd) const
     int32_t line = 0;
     if (spokenLength > 0 && !textBlock->findLineAtCharPosition(at, line, 1))
         line = 0;
+    // A range that ends with the space joining two lines (the engines count
+    // a word's separator) ends where its line does: that space is no
+    // character of the block, and the next line's first one is not in it.
+    int32_t next = line;
+    if (IsEnd && at + 1 < spokenLength && textBlock->findLineAtCharPosition(at + 1, next, 1) && next != line)
+        return std::max(at - line, 0);
     return std::max(Spoken - line, 0);
 }
 
@@ -179,15 +206,21 @@ void TumbalText::redrawHighlight(int32_t BlockLimit)
     system->invalidateRectangle(r);
 }
 
+void TumbalText::drawPendingHighlight()
+{
+    if (!textBlock.hasObject())
+        return;
+    const int32_t blockLength = static_cast<int32_t>(textBlock->getText(KString("")).getLength());
+    redrawHighlight(blockLength);
+}
+
 void TumbalText::poll()
 {
     KAbstractMedia* medium = readingMedium();
     if (!medium || !textBlock.hasObject())
         return;
-    if (highlightText && highlightPending) {
-        const int32_t blockLength = static_cast<int32_t>(textBlock->getText(KString("")).getLength());
-        redrawHighlight(blockLength);
-    }
+    if (highlightText && highlightPending)
+        drawPendingHighlight();
     if (!medium->isPlaying()) {
         end();
         leaveTape();

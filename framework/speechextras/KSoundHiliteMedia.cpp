@@ -9,6 +9,8 @@
 #include "multimedia/KMediaFeedbackEvent.h"
 #include "speechextras/KSoundHiliteMarker.h"
 
+#include <algorithm>
+
 K_DEFINE_CLASS(KSoundHiliteMedia)
 
 KSoundHiliteMedia::KSoundHiliteMedia()
@@ -165,6 +167,8 @@ void KSoundHiliteMedia::play()
     stopwatch->start();
     tickTimer->setTarget(*this);
     tickTimer->start();
+    // The first pass finds the first marker's time.
+    setUpdateInterval(1);
     KAbstractMedia::play();
 }
 
@@ -223,6 +227,7 @@ void KSoundHiliteMedia::resume()
         stopwatch->start();
         tickTimer->setTarget(*this);
         tickTimer->start();
+        setUpdateInterval(1);
     }
     KAbstractMedia::resume();
 }
@@ -244,11 +249,23 @@ void KSoundHiliteMedia::update()
         return;
     const int32_t e = getElapsed();
     const KSoundHiliteMarker* current = nullptr;
+    int32_t nextTime = -1;
     for (int32_t i = 0; i < markers.getSize(); ++i) {
         const auto* m = dynamic_cast<const KSoundHiliteMarker*>(&markers[i]);
-        if (m && m->getTime() < e)
+        if (!m)
+            continue;
+        if (m->getTime() < e)
             current = m;
+        else if (nextTime < 0 || m->getTime() < nextTime)
+            nextTime = m->getTime();
     }
+    // The next pass comes when the stopwatch passes the next marker, not up
+    // to a whole pass later; never later than the default, so that the end
+    // of the sound is seen as soon.
+    const bool counting = stopwatch.hasObject() && stopwatch->isRunning();
+    setUpdateInterval(counting && nextTime >= 0
+            ? std::clamp(nextTime + 1 - e, 1, kDefaultUpdateInterval)
+            : kDefaultUpdateInterval);
     if (!current || current->getWordStart() == lastWordStart)
         return;
     lastWordStart = wordStart = current->getWordStart();

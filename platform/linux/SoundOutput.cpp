@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -43,6 +44,11 @@ struct SoundBufferRecord {
     SwrContext* resampler = nullptr;
     std::deque<int16_t> resampled;
     bool draining = false; // the end was fed; what is left in the resampler plays out
+    // Taken but not yet heard, in frames of the buffer's own rate, as of the
+    // last callback: what the resampler holds back, and the chunk that
+    // callback mixed, heard across the chunk's duration from then on.
+    double heldBack = 0;
+    double lastChunk = 0;
 
     ~SoundBufferRecord() { swr_free(&resampler); }
 };
@@ -72,6 +78,7 @@ struct Mixer {
     std::vector<SoundBufferRecord*> buffers;
     std::vector<SoundStreamRecord*> streams;
     std::vector<int32_t> sum;
+    std::chrono::steady_clock::time_point lastMix{};
 };
 
 Mixer& mixer()
@@ -193,6 +200,7 @@ void resetResampler(SoundBufferRecord& b)
 {
     b.resampled.clear();
     b.draining = false;
+    b.heldBack = b.lastChunk = 0;
     if (b.resampler) {
         swr_free(&b.resampler);
         makeResampler(b);
@@ -206,18 +214,24 @@ void mixCallback(void*, Uint8* stream, int length)
     bool anyEnded = false;
     {
         std::lock_guard lock(m.mutex);
+        // The device takes this chunk now and plays it out over its length.
+        m.lastMix = std::chrono::steady_clock::now();
         m.sum.assign(static_cast<size_t>(frames) * 2, 0);
         std::vector<int16_t> converted;
         for (SoundBufferRecord* b : m.buffers) {
-            if (!b->playing)
+            if (!b->playing) {
+                b->heldBack = b->lastChunk = 0;
                 continue;
+            }
             double gl, gr;
             channelGains(*b, gl, gr);
             bool ended = false;
             int32_t* acc = m.sum.data();
+            const double rate = b->format.samplesPerSecond;
             if (!b->resampler) {
                 const SoundFormat& f = b->format;
-                takeFrames(
+                b->heldBack = 0;
+                b->lastChunk = takeFrames(
                     *b, frames,
                     [&](const uint8_t* frame) {
                         *acc++ += static_cast<int32_t>(std::lround(sampleAt(f, frame, 0) * gl));
@@ -227,6 +241,9 @@ void mixCallback(void*, Uint8* stream, int length)
             } else {
                 converted.resize(static_cast<size_t>(frames) * 2);
                 int n = resampleInto(*b, converted.data(), frames, ended);
+                b->lastChunk = n * rate / kDeviceRate;
+                b->heldBack = b->resampled.size() / 2 * rate / kDeviceRate
+                    + static_cast<double>(swr_get_delay(b->resampler, static_cast<int64_t>(rate)));
                 for (int i = 0; i < n; ++i) {
                     acc[2 * i] += static_cast<int32_t>(std::lround(converted[2 * i] * gl));
                     acc[2 * i + 1] += static_cast<int32_t>(std::lround(converted[2 * i + 1] * gr));
@@ -456,6 +473,22 @@ uint32_t getSoundBufferPosition(SoundBufferHandle buffer)
         return 0;
     std::lock_guard lock(mixer().mutex);
     return buffer->position;
+}
+
+SoundBufferPlayback getSoundBufferPlayback(SoundBufferHandle buffer)
+{
+    SoundBufferPlayback p;
+    if (!buffer)
+        return p;
+    Mixer& m = mixer();
+    std::lock_guard lock(m.mutex);
+    p.position = buffer->position;
+    if (!buffer->playing)
+        return p;
+    const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - m.lastMix).count();
+    const double heardOfChunk = std::min(buffer->lastChunk, since * buffer->format.samplesPerSecond);
+    p.unheardFrames = static_cast<uint32_t>(std::lround(buffer->heldBack + buffer->lastChunk - heardOfChunk));
+    return p;
 }
 
 bool setSoundBufferPosition(SoundBufferHandle buffer, uint32_t offset)

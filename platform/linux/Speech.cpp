@@ -24,7 +24,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Synthesis runs at most ten seconds ahead of what was played: a second at
+// first, growing by four seconds a second played, so that no pass (which
+// holds the thread for about 5 ms a second of speech) is long.
 constexpr uint32_t kLookAheadSamples = 10 * kSpeechSampleRate;
+constexpr uint32_t kFirstLookAheadSamples = kSpeechSampleRate;
+constexpr uint32_t kLowWaterSamples = kSpeechSampleRate / 2;
+constexpr auto kQuietBeforeWord = std::chrono::milliseconds(20);
 // The streaming ring: one second, refilled at least every tenth of one.
 constexpr uint32_t kRingFrames = kSpeechSampleRate;
 constexpr uint32_t kRingGuard = 512;
@@ -33,6 +39,9 @@ constexpr auto kRefillPeriod = std::chrono::milliseconds(100);
 // silence fills in for want of samples only within the mixer's reach.
 constexpr uint32_t kStartFrames = 2048;
 constexpr uint32_t kUnderrunFrames = 512;
+// Waiting for a sample to be heard.
+constexpr auto kFinalApproach = std::chrono::milliseconds(4);
+constexpr auto kLeastWait = std::chrono::microseconds(500);
 // espeak-ng hands over its samples in chunks of this many milliseconds.
 constexpr int kChunkMs = 20;
 
@@ -89,10 +98,18 @@ struct SpeakerRecord {
     uint64_t played = 0;
     uint64_t gap = 0;
     uint32_t lastPosition = 0;
+    // Of what the mixer took, the frames not yet heard at the last look.
+    uint64_t unheard = 0;
 
     std::deque<SpeakerNotification> notifications;
 
     uint64_t textPlayed() const { return played > gap ? played - gap : 0; }
+    uint64_t synthesisLimit() const
+    {
+        return textPlayed() + std::min<uint64_t>(kLookAheadSamples, kFirstLookAheadSamples + 4 * textPlayed());
+    }
+    // The text's frames heard: what the device played of what it took.
+    uint64_t textHeard() const { return played > gap + unheard ? played - gap - unheard : 0; }
 };
 
 namespace {
@@ -110,6 +127,8 @@ public:
     std::deque<DirectJob*> jobs;
     SpeakerRecord* synthesising = nullptr; // whose text espeak-ng is on
     std::condition_variable passEnded;
+    SpeechWordWatcher watcher = nullptr;
+    void* watcherContext = nullptr;
 
     void run();
     Clock::time_point service(Clock::time_point now);
@@ -122,6 +141,9 @@ private:
 
     std::string currentVoiceId_;
     uint32_t currentRate_ = 0;
+    // When the soonest word or end of any speaker is heard, by the last
+    // service.
+    Clock::time_point nextHeard_ = Clock::time_point::max();
 };
 
 // espeak-ng 1.51 hangs when it is terminated after a second start in one
@@ -188,7 +210,7 @@ int synthCallback(short* wav, int count, espeak_EVENT* events)
         // Far enough ahead: stop at a word that begins within what was
         // delivered and go on from it later.
         uint64_t absolute = pass.sampleBase + sample;
-        if (absolute > s.textPlayed() + kLookAheadSamples && sample <= after && position > pass.textOffset
+        if (absolute > s.synthesisLimit() && sample <= after && position > pass.textOffset
             && s.placer->isNextWordStart(position)) {
             if (sample > before)
                 s.samples.insert(s.samples.end(), wav, wav + (sample - before));
@@ -311,14 +333,17 @@ void SpeechEngine::synthesise(SpeakerRecord& s, std::unique_lock<std::mutex>& lo
 Clock::time_point SpeechEngine::service(Clock::time_point now)
 {
     Clock::time_point next = Clock::time_point::max();
+    nextHeard_ = Clock::time_point::max();
     for (SpeakerRecord* sp : speakers) {
         SpeakerRecord& s = *sp;
         if (!s.active || !s.buffer)
             continue;
         if (s.playing) {
-            uint32_t position = getSoundBufferPosition(s.buffer) / 2;
+            const SoundBufferPlayback playback = getSoundBufferPlayback(s.buffer);
+            uint32_t position = playback.position / 2;
             s.played += (position + kRingFrames - s.lastPosition) % kRingFrames;
             s.lastPosition = position;
+            s.unheard = playback.unheardFrames;
         }
         // Write what the ring has room for: the text's samples, silence
         // after its end, and silence for want of samples only for what is
@@ -359,7 +384,10 @@ Clock::time_point SpeechEngine::service(Clock::time_point now)
         if (!s.playing)
             continue;
         bool woke = false;
-        uint64_t heard = s.textPlayed();
+        // What the device has played, not what the mixer took: that runs a
+        // resampler's backlog and a chunk ahead of what is heard.
+        const uint64_t heard = s.textHeard();
+        std::vector<SpeechWordTiming> timings;
         if (s.status == SpeakerStatus::Queued && heard > 0) {
             s.status = SpeakerStatus::Speaking;
             notify(s, SpeakerEvent::AudioStart, 0, 0);
@@ -367,8 +395,16 @@ Clock::time_point SpeechEngine::service(Clock::time_point now)
         }
         if (s.status == SpeakerStatus::Speaking) {
             while (s.nextWord < s.words.size() && s.words[s.nextWord].sample <= heard) {
-                s.currentWord = static_cast<int32_t>(s.words[s.nextWord].textPosition);
-                notify(s, SpeakerEvent::Word, s.words[s.nextWord].textPosition, s.words[s.nextWord].sample);
+                const SpeechWord& w = s.words[s.nextWord];
+                s.currentWord = static_cast<int32_t>(w.textPosition);
+                notify(s, SpeakerEvent::Word, w.textPosition, w.sample);
+                if (watcher) {
+                    const double since = (double(heard) - double(w.sample)) / kSpeechSampleRate;
+                    timings.push_back(
+                        {&s, w.textPosition,
+                         now - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(since)),
+                         {}});
+                }
                 ++s.nextWord;
                 woke = true;
             }
@@ -383,19 +419,35 @@ Clock::time_point SpeechEngine::service(Clock::time_point now)
         }
         if (woke)
             wakeOwner(s);
+        for (SpeechWordTiming& t : timings) {
+            t.posted = Clock::now();
+            watcher(watcherContext, t);
+        }
         if (!s.active || s.paused)
             continue;
-        // Look again when the next word or the end falls due.
-        // While queued, look every two milliseconds for the first sample.
-        uint64_t due = s.status == SpeakerStatus::Queued ? heard + kSpeechSampleRate / 500
-            : s.nextWord < s.words.size()                ? s.words[s.nextWord].sample
-                                                         : s.synthesised;
-        if (due > heard) {
-            auto wait = std::chrono::microseconds((due - heard) * 1000000 / kSpeechSampleRate + 500);
-            next = std::min(next, now + std::min<Clock::duration>(wait, kRefillPeriod));
-        } else {
-            next = std::min(next, now + kRefillPeriod);
+        // Look again when the next word or the end is heard. The play
+        // position moves on with the clock between the mixer's callbacks,
+        // but at the device's pace, which is not quite the nominal rate: a
+        // far due sample is approached in steps, the last few milliseconds
+        // at once. A callback that comes late holds the position; a wait
+        // then never drops below half a millisecond. While queued, look
+        // each millisecond for the first sample heard.
+        if (s.status == SpeakerStatus::Queued) {
+            next = std::min(next, now + (s.playing ? std::chrono::milliseconds(1) : kRefillPeriod));
+            if (s.playing)
+                nextHeard_ = now;
+            continue;
         }
+        const uint64_t due = s.nextWord < s.words.size() ? s.words[s.nextWord].sample : s.synthesised;
+        Clock::duration wait = kRefillPeriod;
+        if (due > heard) {
+            auto ahead = std::chrono::microseconds((due - heard) * 1000000 / kSpeechSampleRate);
+            nextHeard_ = std::min<Clock::time_point>(nextHeard_, now + ahead);
+            if (ahead > kFinalApproach)
+                ahead = ahead * 9 / 10;
+            wait = std::clamp<Clock::duration>(ahead + std::chrono::microseconds(100), kLeastWait, kRefillPeriod);
+        }
+        next = std::min(next, now + wait);
     }
     return next;
 }
@@ -415,18 +467,24 @@ void SpeechEngine::run()
             runJob(*job, lock);
             continue;
         }
+        const Clock::time_point now = Clock::now();
+        const Clock::time_point next = service(now);
+        // A pass holds this thread for a millisecond or two (far longer on a
+        // loaded machine) before its first samples: none starts just before
+        // a word is heard, as long as enough is synthesised ahead.
         SpeakerRecord* due = nullptr;
-        for (SpeakerRecord* s : speakers)
-            if (s->active && !s->synthDone && s->synthesised < s->textPlayed() + kLookAheadSamples) {
-                due = s;
-                break;
-            }
+        for (SpeakerRecord* s : speakers) {
+            if (!s->active || s->synthDone || s->synthesised >= s->synthesisLimit())
+                continue;
+            if (nextHeard_ < now + kQuietBeforeWord && s->synthesised > s->textPlayed() + kLowWaterSamples)
+                continue;
+            due = s;
+            break;
+        }
         if (due) {
             synthesise(*due, lock);
-            service(Clock::now());
             continue;
         }
-        Clock::time_point next = service(Clock::now());
         if (next == Clock::time_point::max())
             changed.wait(lock);
         else
@@ -504,6 +562,7 @@ void dropText(SpeakerRecord& s)
     s.currentWord = -1;
     s.written = s.played = s.gap = 0;
     s.lastPosition = 0;
+    s.unheard = 0;
     s.notifications.clear();
     s.placer.reset();
 }
@@ -681,6 +740,7 @@ void pauseSpeaker(SpeakerHandle speaker)
         uint32_t position = getSoundBufferPosition(speaker->buffer) / 2;
         speaker->played += (position + kRingFrames - speaker->lastPosition) % kRingFrames;
         speaker->lastPosition = position;
+        speaker->unheard = 0; // the mixer drops what it held back
         speaker->playing = false;
     }
     e.changed.notify_one();
@@ -757,6 +817,14 @@ void endSpeakerNotify(SpeakerHandle speaker)
     speaker->notifyMessage = WM_NULL;
     speaker->queueing = false;
     speaker->notifications.clear();
+}
+
+void setSpeechWordWatcher(SpeechWordWatcher watcher, void* context)
+{
+    SpeechEngine& e = engine();
+    std::lock_guard lock(e.mutex);
+    e.watcher = watcher;
+    e.watcherContext = context;
 }
 
 bool takeSpeakerNotification(SpeakerHandle speaker, SpeakerNotification& notification)

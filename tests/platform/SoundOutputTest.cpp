@@ -6,12 +6,14 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -279,6 +281,49 @@ TEST_F(DiskOutput, StopKeepsThePositionAndPlayGoesOn)
     releaseSoundBuffer(b);
     closeSoundSignal(half);
     closeSoundSignal(done);
+}
+
+// The frame heard lies behind the position by what the mixer took but the
+// device has not played: at most the chunk of one callback and, at another
+// rate, the resampler's backlog. Between callbacks it moves on with the
+// clock while the position stands still; a stopped buffer holds nothing.
+TEST_F(DiskOutput, WhatIsHeardTrailsThePositionAndMovesWithTheClock)
+{
+    struct Case {
+        SoundFormat format;
+        uint32_t mostUnheard; // frames of the buffer's rate
+    };
+    const Case cases[] = {
+        {{2, 44100, 16}, 512},
+        {{1, 22050, 16}, 256 + 512}, // the chunk and about two resampler feeds
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format.samplesPerSecond);
+        const uint32_t frames = c.format.samplesPerSecond; // one second
+        SoundBufferHandle b = createSoundBuffer(c.format, frames * c.format.blockAlign());
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(playSoundBuffer(b, false));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        int64_t lastHeard = -1;
+        int heldPosition = 0;
+        uint32_t lastPosition = 0;
+        while (std::chrono::steady_clock::now() < until) {
+            const SoundBufferPlayback p = getSoundBufferPlayback(b);
+            const uint32_t position = p.position / c.format.blockAlign();
+            ASSERT_LE(p.unheardFrames, std::min(position, c.mostUnheard));
+            const int64_t heard = int64_t(position) - p.unheardFrames;
+            EXPECT_GE(heard, lastHeard) << "never goes back";
+            if (position == lastPosition && heard > lastHeard && lastHeard > 0)
+                ++heldPosition;
+            lastHeard = heard;
+            lastPosition = position;
+            std::this_thread::sleep_for(std::chrono::microseconds(700));
+        }
+        EXPECT_GT(heldPosition, 0) << "heard moved between two callbacks";
+        ASSERT_TRUE(stopSoundBuffer(b));
+        EXPECT_EQ(getSoundBufferPlayback(b).unheardFrames, 0u);
+        releaseSoundBuffer(b);
+    }
 }
 
 TEST_F(DiskOutput, OtherRatesGoThroughTheResampler)

@@ -15,6 +15,7 @@ extern "C" {
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -317,7 +318,10 @@ TEST_F(SpeakerFixture, PlaysEspeakNgsSamplesWithEveryWordInOrder)
 
     EXPECT_EQ(getSpeakerStatus(speaker_), SpeakerStatus::Done);
     ASSERT_TRUE(speakerSpeak(speaker_, text));
-    EXPECT_EQ(getSpeakerStatus(speaker_), SpeakerStatus::Queued);
+    // Queued until the first sample is heard, which a loaded machine may
+    // reach before the next line; the start is told first either way.
+    const SpeakerStatus asked = getSpeakerStatus(speaker_);
+    EXPECT_TRUE(asked == SpeakerStatus::Queued || asked == SpeakerStatus::Speaking);
     std::vector<SpeakerNotification> got = untilStop(speaker_);
     ASSERT_GE(got.size(), 2u);
     EXPECT_EQ(got.front().event, SpeakerEvent::AudioStart);
@@ -386,6 +390,47 @@ TEST_F(SpeakerFixture, VolumeIsAGainHeardAtOnce)
     EXPECT_NEAR(rms(out) / rms(want), 0.5, 0.05);
 }
 
+// A word is posted once the device has played its first sample (what it
+// took, less what it has not played yet), not when the mixer took it
+// ahead or synthesis made it: never before, and soon after.
+TEST_F(SpeakerFixture, EachWordIsPostedWhenTheDeviceHasPlayedItsFirstSample)
+{
+    struct Watched {
+        std::mutex mutex;
+        std::vector<SpeechWordTiming> words;
+        static void watch(void* context, const SpeechWordTiming& t)
+        {
+            auto& self = *static_cast<Watched*>(context);
+            std::lock_guard lock(self.mutex);
+            self.words.push_back(t);
+        }
+    } watched;
+    const std::string text = "Seven boats went past the old mill, and nobody saw them go.";
+    setSpeechWordWatcher(&Watched::watch, &watched);
+    ASSERT_TRUE(speakerSpeak(speaker_, text));
+    std::vector<SpeakerNotification> got = untilStop(speaker_);
+    setSpeechWordWatcher(nullptr, nullptr);
+    std::vector<uint32_t> notified;
+    for (const SpeakerNotification& n : got)
+        if (n.event == SpeakerEvent::Word)
+            notified.push_back(n.position);
+    std::lock_guard lock(watched.mutex);
+    ASSERT_EQ(watched.words.size(), notified.size());
+    std::vector<double> after;
+    for (size_t i = 0; i < watched.words.size(); ++i) {
+        const SpeechWordTiming& t = watched.words[i];
+        EXPECT_EQ(t.speaker, speaker_);
+        EXPECT_EQ(t.position, notified[i]);
+        after.push_back(std::chrono::duration<double, std::milli>(t.posted - t.played).count());
+        EXPECT_GE(after.back(), 0.0) << "word " << i << " posted before it was played";
+        if (i > 0) {
+            EXPECT_GT(t.played, watched.words[i - 1].played);
+        }
+    }
+    std::sort(after.begin(), after.end());
+    EXPECT_LT(after[after.size() / 2], 3.0) << "posted soon after it was played";
+}
+
 TEST_F(SpeakerFixture, StopLeavesNothingOfTheTextToArrive)
 {
     const std::string first = "first first first first first first first first";
@@ -443,7 +488,7 @@ TEST_F(SpeakerFixture, APausedSpeakerHoldsWhileASecondOneSpeaks)
     releaseSpeaker(other);
 }
 
-TEST_F(SpeakerFixture, SynthesisRunsAtMostAboutTenSecondsAhead)
+TEST_F(SpeakerFixture, SynthesisRampsUpToAboutTenSecondsAhead)
 {
     std::string text;
     for (int i = 0; i < 40; ++i)
@@ -451,10 +496,18 @@ TEST_F(SpeakerFixture, SynthesisRunsAtMostAboutTenSecondsAhead)
     ASSERT_TRUE(speakerSpeak(speaker_, text));
     NativeMessage m;
     SpeakerNotification n{};
-    int words = 0;
-    while (words < 3 && getMessage(m))
-        while (takeSpeakerNotification(speaker_, n))
-            words += n.event == SpeakerEvent::Word;
+    // A second ahead at first, so that the first pass is short; from two
+    // and a half seconds played on, ten.
+    bool first = true;
+    while (getSpeakerPlayedSamples(speaker_) < 5u * kSpeechSampleRate / 2 && getMessage(m)) {
+        while (takeSpeakerNotification(speaker_, n)) {
+            if (first && n.event == SpeakerEvent::Word) {
+                first = false;
+                const uint64_t ahead = getSpeakerSynthesisedSamples(speaker_) - getSpeakerPlayedSamples(speaker_);
+                EXPECT_LT(ahead, 3u * kSpeechSampleRate);
+            }
+        }
+    }
     uint64_t ahead = getSpeakerSynthesisedSamples(speaker_) - getSpeakerPlayedSamples(speaker_);
     EXPECT_GT(ahead, 9u * kSpeechSampleRate);
     EXPECT_LT(ahead, 12u * kSpeechSampleRate);

@@ -394,6 +394,48 @@ TEST_F(SoundHiliteTest, StopwatchEdgesPauseHoldsItAndTheHourEndsTheWords)
     EXPECT_EQ(heard().heard[3].wordStart, -1);
 }
 
+// The manager's next pass comes when the stopwatch passes the next marker
+// (due one millisecond after its time), at most one default pass away.
+TEST_F(SoundHiliteTest, TheNextPassComesWhenTheNextMarkerIsPassed)
+{
+    platform::setTickSource(&fakeTicks);
+    fakeNow = 5000;
+    KSoundHiliteMediaPtr m = medium(3, { 10, 1000, 2000 });
+    m->play();
+    ASSERT_EQ(m->getState(), KAbstractMedia::Playing);
+    EXPECT_EQ(m->getUpdateInterval(), 1) << "the first pass at once";
+    struct Case {
+        uint32_t elapsed;
+        int32_t interval;
+        size_t told;
+    };
+    const Case cases[] = {
+        { 0, 11, 0 },
+        { 11, 20, 1 },
+        { 985, 16, 1 },
+        { 1000, 1, 1 },
+        { 1001, 20, 2 },
+        { 1995, 6, 2 },
+        { 2001, KAbstractMedia::kDefaultUpdateInterval, 3 }, // no marker left
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elapsed);
+        fakeNow = 5000 + c.elapsed;
+        m->update();
+        EXPECT_EQ(m->getUpdateInterval(), c.interval);
+        EXPECT_EQ(heard().heard.size(), c.told);
+    }
+    // Past the hour the stopwatch stops and nothing is due any more.
+    fakeNow = 4000;
+    m->stop();
+    m->play();
+    fakeNow = 4000 + KSoundHiliteMedia::kStopwatchPeriod + 1;
+    KTimerManager::getTimerManager().idle();
+    m->update();
+    EXPECT_EQ(m->getUpdateInterval(), KAbstractMedia::kDefaultUpdateInterval);
+    m->stop();
+}
+
 TEST_F(SoundHiliteTest, TickSendsElapsedOnlyWithFlag4)
 {
     platform::setTickSource(&fakeTicks);

@@ -4,6 +4,7 @@
 #include "app/document/TumbalProject.h"
 #include "app/tape/TumbalText.h"
 #include "platform/Screen.h"
+#include "platform/Speech.h"
 #include "support/ErrorRecorder.h"
 #include "core/KBag.h"
 #include "core/KVariable.h"
@@ -14,6 +15,8 @@
 #include "support/MessageBoxAnswerer.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <vector>
 
 using namespace tapebytes;
@@ -250,6 +253,11 @@ TEST_F(TextElementTest, WordRangesOnEveryLine)
         { "two words between ticks", { { 0, 5 }, { 6, 5 } }, { 0, 10 } },
         { "two words on later lines", { { 6, 5 }, { 12, 5 } }, { 5, 15 } },
         { "the end marker is no word", { { 6, 5 }, { -1, -1 } }, { 5, 10 } },
+        // The engines count a word's separator: the space joining two lines
+        // is no block character, so the next line's first is not drawn.
+        { "a line's last word with its separator", { { 0, 6 } }, { 0, 5 } },
+        { "two lines' words with their separators", { { 0, 6 }, { 6, 6 } }, { 0, 10 } },
+        { "the last word with no separator", { { 12, 5 } }, { 10, 15 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -265,59 +273,167 @@ TEST_F(TextElementTest, WordRangesOnEveryLine)
     }
 }
 
+// The speech layer's account of each word: the moment the device played
+// its first sample, by the sound layer's play position.
+struct PlayedWords {
+    std::mutex mutex;
+    std::map<uint32_t, Clock::time_point> played;
+    std::vector<double> postedAfter; // ms from played to posted
+    static void watch(void* context, const platform::SpeechWordTiming& t)
+    {
+        auto& self = *static_cast<PlayedWords*>(context);
+        std::lock_guard lock(self.mutex);
+        self.played.emplace(t.position, t.played);
+        self.postedAfter.push_back(std::chrono::duration<double, std::milli>(t.posted - t.played).count());
+    }
+};
+
 // The headline: a text of three lines spoken for real; each word is drawn
-// highlighted, with the block range of its line, within one tick of the
-// moment the sound layer played its first sample (the moment its word
-// event falls due).
+// highlighted, with the block range of its line, within one 20 ms tick of
+// the moment the sound layer played its first sample, and never before.
 TEST_F(TextElementTest, EveryWordIsHighlightedWithinATickOfBeingHeard)
 {
     TumbalTextPtr text(textOf({ "The quick brown fox", "jumps over the", "lazy dog today" }, true, true, true));
+    PlayedWords heard;
+    platform::setSpeechWordWatcher(&PlayedWords::watch, &heard);
     tape->insertTapeObject(*text);
     tape->setPosition(0);
     tape->start(0);
-    KThingPtr hold(new WordClock());
-    auto& clock = static_cast<WordClock&>(*hold);
     struct Drawn {
         std::pair<int32_t, int32_t> range;
         Clock::time_point at;
     };
     std::vector<Drawn> drawn;
-    bool listening = false;
     const auto until = Clock::now() + std::chrono::seconds(20);
-    // A pass the machine held back delays the tick as much: the allowance
-    // grows with the longest one seen.
+    // A pass the machine held back (one that took longer than the media's
+    // 20 ms bound on the wait) delays the drawing as much: the allowance
+    // grows by what the longest one took beyond.
     double longestPass = 0;
-    Clock::time_point passStart = Clock::now();
     while (tape->isPlaying() && Clock::now() < until) {
+        const Clock::time_point passStart = Clock::now();
         application->runOnce();
         longestPass = std::max(longestPass, std::chrono::duration<double, std::milli>(Clock::now() - passStart).count());
-        passStart = Clock::now();
-        if (!listening && text->hasSpeech()) {
-            text->getSpeech().getFeedbackTargets().insertAt(clock, 0);
-            listening = true;
-        }
         const auto now = hilite(*text);
         if (now.first >= 0 && (drawn.empty() || drawn.back().range != now))
             drawn.push_back({ now, Clock::now() });
     }
-    ASSERT_TRUE(listening);
+    platform::setSpeechWordWatcher(nullptr, nullptr);
     EXPECT_FALSE(tape->isPlaying());
-    const std::string spoken = str(KString("The quick brown fox jumps over the lazy dog today"));
-    ASSERT_EQ(clock.words.size(), 10u);
+    const std::string spoken = "The quick brown fox jumps over the lazy dog today";
+    const double allowance = 20.0 + std::max(0.0, longestPass - 20.0);
+    std::lock_guard lock(heard.mutex);
+    ASSERT_EQ(heard.played.size(), 10u);
+    for (double after : heard.postedAfter)
+        EXPECT_GE(after, 0.0) << "posted before the device played it";
     const int32_t lineStarts[] = { 0, 20, 35 };
-    for (const auto& w : clock.words) {
-        SCOPED_TRACE(spoken.substr(size_t(w.start), size_t(w.length)));
-        const int32_t line = w.start >= lineStarts[2] ? 2 : w.start >= lineStarts[1] ? 1 : 0;
-        const std::pair<int32_t, int32_t> want { w.start - line, w.start + w.length - line };
-        auto it = std::find_if(drawn.begin(), drawn.end(), [&](const Drawn& d) {
-            return d.at >= w.at && d.range.first <= want.first && d.range.second >= want.second;
-        });
-        ASSERT_NE(it, drawn.end()) << "never drawn";
+    std::vector<double> lags;
+    for (const auto& [position, played] : heard.played) {
+        // The engine's word runs to its separator, which it counts.
+        const int32_t start = int32_t(position);
+        const size_t space = spoken.find(' ', position);
+        const int32_t end = space == std::string::npos ? int32_t(spoken.size()) : int32_t(space) + 1;
+        SCOPED_TRACE(spoken.substr(position, size_t(end - start)));
+        const int32_t line = start >= lineStarts[2] ? 2 : start >= lineStarts[1] ? 1 : 0;
+        // The space that joins two lines is no character of the block.
+        const bool lineEnds = end == lineStarts[1] || end == lineStarts[2];
+        const std::pair<int32_t, int32_t> want { start - line, end - line - (lineEnds ? 1 : 0) };
+        const auto covers = [&](const Drawn& d) { return d.range.first <= want.first && d.range.second >= want.second; };
+        EXPECT_TRUE(std::none_of(drawn.begin(), drawn.end(), [&](const Drawn& d) { return d.at < played && covers(d); }))
+            << "drawn before it was heard";
+        auto it = std::find_if(drawn.begin(), drawn.end(), [&](const Drawn& d) { return d.at >= played && covers(d); });
+        ASSERT_NE(it, drawn.end()) << "never drawn after it was heard";
         EXPECT_EQ(it->range.second, want.second) << "ends with the word";
-        const double lag = std::chrono::duration<double, std::milli>(it->at - w.at).count();
-        EXPECT_LE(lag, std::max(20.0, longestPass) + 5.0) << "one 20 ms tick, or the longest pass held back";
+        const double lag = std::chrono::duration<double, std::milli>(it->at - played).count();
+        EXPECT_LE(lag, allowance) << "one 20 ms tick, or the longest pass held back";
+        lags.push_back(lag);
     }
+    std::sort(lags.begin(), lags.end());
+    EXPECT_LT(lags[lags.size() / 2], allowance / 2) << "half a tick for the median word";
     EXPECT_EQ(hilite(*text).first, -2) << "ended: no layout";
+}
+
+// The same through a recorded sound with word markers: each word is drawn
+// within one tick of the stopwatch passing its marker's time, and never
+// before.
+TEST_F(TextElementTest, EveryMarkedWordIsHighlightedWithinATickOfItsTime)
+{
+    TumbalTextPtr text(textOf({ "Hello", "world", "again" }, false, true, true));
+    text->setUseSoundHighlight(true);
+    text->setHighlightSoundFile(KFileReference(soundFile("Marked.WAV", 0.7)));
+    const int32_t times[] = { 60, 230, 400 };
+    KBagPtr markers(new KBag());
+    for (int i = 0; i < 3; ++i) {
+        KSoundHiliteMarkerPtr m(new KSoundHiliteMarker());
+        m->setTime(times[i]);
+        m->setWordStart(6 * i);
+        m->setWordLength(5);
+        markers->append(*m);
+    }
+    text->setHighlightMarkers(*markers);
+    tape->insertTapeObject(*text);
+    tape->setPosition(0);
+    tape->start(0);
+    KSoundHiliteMedia& medium = text->getSoundHilite();
+    struct Drawn {
+        std::pair<int32_t, int32_t> range;
+        Clock::time_point at;
+    };
+    std::vector<Drawn> drawn;
+    // The stopwatch's zero, from its millisecond count: the latest estimate
+    // is the closest.
+    Clock::time_point zero {};
+    double longestPass = 0;
+    const auto until = Clock::now() + std::chrono::seconds(10);
+    while (tape->isPlaying() && Clock::now() < until) {
+        const Clock::time_point passStart = Clock::now();
+        application->runOnce();
+        const Clock::time_point now = Clock::now();
+        longestPass = std::max(longestPass, std::chrono::duration<double, std::milli>(now - passStart).count());
+        if (medium.isPlaying() && medium.getElapsed() > 0)
+            zero = std::max(zero, now - std::chrono::milliseconds(medium.getElapsed()));
+        const auto h = hilite(*text);
+        if (h.first >= 0 && (drawn.empty() || drawn.back().range != h))
+            drawn.push_back({ h, now });
+    }
+    EXPECT_FALSE(tape->isPlaying());
+    ASSERT_EQ(drawn.size(), 3u);
+    const double allowance = 20.0 + std::max(0.0, longestPass - 20.0);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(drawn[size_t(i)].range, (std::pair<int32_t, int32_t> { 5 * i, 5 * i + 5 }));
+        // Due once the stopwatch is past the time: one millisecond on.
+        const double lag = std::chrono::duration<double, std::milli>(
+            drawn[size_t(i)].at - (zero + std::chrono::milliseconds(times[i] + 1))).count();
+        EXPECT_GE(lag, -1.0) << "drawn before its time";
+        EXPECT_LE(lag, allowance);
+    }
+}
+
+// A heard word is drawn on the loop's next pass, not at the tape's next
+// tick; the words of one pass are drawn together, converted once.
+TEST_F(TextElementTest, AHeardWordIsDrawnOnTheNextPass)
+{
+    TumbalTextPtr text(textOf({ "Hello", "world", "again" }, true, true, true));
+    startOnTape(*text);
+    ASSERT_TRUE(text->getSpeech().isPlaying());
+    // The tape does not play: no tick polls the element, only the word's
+    // own request draws it.
+    word(*text, 6, 5);
+    word(*text, 12, 5);
+    EXPECT_EQ(hilite(*text), (std::pair<int32_t, int32_t> { -1, -1 })) << "nothing drawn yet";
+    const auto before = Clock::now();
+    application->runOnce();
+    EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(15)) << "the pass did not wait";
+    EXPECT_EQ(hilite(*text), (std::pair<int32_t, int32_t> { 5, 15 }));
+    // Highlight off: the pending word is never drawn before the end.
+    text->end();
+    tape->removeAt(0);
+    TumbalTextPtr quiet(textOf({ "Hello", "world" }, true, true, false));
+    startOnTape(*quiet);
+    word(*quiet, 6, 5);
+    application->runOnce();
+    EXPECT_EQ(hilite(*quiet), (std::pair<int32_t, int32_t> { -1, -1 }));
+    quiet->end();
 }
 
 // Highlight off: the tape waits while the voice speaks but nothing is
