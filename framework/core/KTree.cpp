@@ -86,6 +86,45 @@ KTreeNode* buildBalanced(KComparable* const* First, KComparable* const* Last, KT
     return node;
 }
 
+// Builds the tree of minimal height over the next N entries of Next, with
+// the shape buildBalanced gives: the left half first, then the middle entry,
+// then the right half. A node is linked to its children right after they
+// are made, while they are still in the cache.
+struct StreamedBuild {
+    const std::function<KComparable*()>& next;
+    KComparable* previous = nullptr;
+    bool ascending = true;
+    bool stopped = false;
+
+    KTreeNode* build(int64_t N, KTreeNodePtr& Holder)
+    {
+        if (N == 0 || stopped)
+            return nullptr;
+        KTreeNodePtr left, right;
+        KTreeNode* lower = build(N / 2, left);
+        if (stopped)
+            return nullptr;
+        KComparable* entry = next();
+        if (!entry) {
+            stopped = true;
+            return nullptr;
+        }
+        // The previous entry is alive: a node on the way up holds it.
+        if (previous && !(*previous < *entry))
+            ascending = false;
+        previous = entry;
+        Holder.setObject(new KTreeNode());
+        KTreeNode* node = Holder.getObjectPointer();
+        node->setData(*entry);
+        KTreeNode* upper = build(N - N / 2 - 1, right);
+        if (stopped)
+            return nullptr;
+        node->setRight(upper);
+        node->setLeft(lower);
+        return node;
+    }
+};
+
 } // namespace
 
 // ---- KTreeNode ----
@@ -224,6 +263,43 @@ void KTree::assignBalanced(const std::vector<KComparable*>& Entries)
     if (KTreeNode* node = buildBalanced(ordered.data(), ordered.data() + ordered.size(), top))
         setRoot(*node);
     count = static_cast<int32_t>(ordered.size());
+}
+
+bool KTree::assignBalanced(int32_t Count, const std::function<KComparable*()>& Next)
+{
+    clear();
+    if (Count <= 0)
+        return Count == 0;
+    StreamedBuild streamed { Next };
+    KTreeNodePtr top;
+    KTreeNode* node = streamed.build(Count, top);
+    if (streamed.stopped || !node)
+        return false;
+    setRoot(*node);
+    count = Count;
+    if (streamed.ascending)
+        return true;
+    // Out of order (only a file made elsewhere is): the nodes hold the
+    // entries in the order they came, which the sorting build is given.
+    std::vector<KComparablePtr> held;
+    std::vector<KComparable*> arrived;
+    held.reserve(static_cast<size_t>(Count));
+    arrived.reserve(static_cast<size_t>(Count));
+    std::vector<KTreeNode*> stack;
+    for (KTreeNode* n = node; n || !stack.empty();) {
+        while (n) {
+            stack.push_back(n);
+            n = n->getLeft();
+        }
+        n = stack.back();
+        stack.pop_back();
+        held.emplace_back(n->getData());
+        arrived.push_back(&n->getData());
+        n = n->getRight();
+    }
+    top.releaseObject();
+    assignBalanced(arrived);
+    return true;
 }
 
 void KTree::clear()
