@@ -6,6 +6,7 @@
 #include "core/KString.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 K_DEFINE_CLASS(KTreeNode)
@@ -142,6 +143,7 @@ KTreeNode::~KTreeNode()
     // so each destructor below finds an empty array and nothing recurses.
     // A child that someone else still holds keeps its subtree.
     std::vector<KTreeNode*> pending;
+    std::vector<KTreeNode*> dying;
     auto detachChildren = [&pending](KArray& Children) {
         for (int32_t i = 0; i < Children.getSize(); ++i) {
             KTreeNode* c = childAt(Children, i);
@@ -156,10 +158,20 @@ KTreeNode::~KTreeNode()
     while (!pending.empty()) {
         KTreeNode* n = pending.back();
         pending.pop_back();
-        if (n->getReferenceCount() == 2)
+        if (n->getReferenceCount() == 2) {
             detachChildren(n->children);
-        n->decReferenceCount();
+            dying.push_back(n);
+        } else {
+            n->decReferenceCount();
+        }
     }
+    // Released from the highest address down: the pool's lists hand the
+    // blocks of the nodes, and of the entries made beside them, back in
+    // ascending order, so the next large build walks memory forwards
+    // instead of jumping about it.
+    std::sort(dying.begin(), dying.end(), std::greater<KTreeNode*>());
+    for (KTreeNode* n : dying)
+        n->decReferenceCount();
 }
 
 KComparable& KTreeNode::getData() const
