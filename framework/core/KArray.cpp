@@ -51,7 +51,7 @@ KArray::KArray(const KArray& Src) : KThing(Src)
 KArray::~KArray()
 {
     resetAll();
-    if (data)
+    if (data && !slotsInline())
         KMemory::dispose(data);
 }
 
@@ -120,7 +120,8 @@ void KArray::setSize(int32_t N)
         return;
     if (N == 0) {
         resetAll();
-        KMemory::dispose(data);
+        if (data && !slotsInline())
+            KMemory::dispose(data);
         data = nullptr;
         size = 0;
         capacity = 0;
@@ -147,15 +148,21 @@ void KArray::setSize(int32_t N)
 // block cannot be had.
 bool KArray::reallocate(int32_t Slots)
 {
-    void** fresh = allocateSlots(Slots);
+    if (Slots <= kInlineSlots && slotsInline())
+        return true;
+    void** fresh = Slots <= kInlineSlots ? inlineSlots : allocateSlots(Slots);
     if (!fresh)
         return false;
+    const int32_t kept = std::min(size, Slots);
+    if (fresh == inlineSlots)
+        std::fill(inlineSlots + kept, inlineSlots + kInlineSlots, nullptr);
     if (data) {
-        std::memcpy(fresh, data, static_cast<size_t>(std::min(size, Slots)) * sizeof(void*));
-        KMemory::dispose(data);
+        std::memcpy(fresh, data, static_cast<size_t>(kept) * sizeof(void*));
+        if (!slotsInline())
+            KMemory::dispose(data);
     }
     data = fresh;
-    capacity = Slots;
+    capacity = Slots <= kInlineSlots ? kInlineSlots : Slots;
     return true;
 }
 

@@ -101,6 +101,7 @@ private:
     void exchange(int32_t A, int32_t B);
     bool inSlots(int32_t Pos) const { return Pos >= 0 && Pos < size; }
     bool reallocate(int32_t Slots);
+    bool slotsInline() const { return data == inlineSlots; }
 
     KArrayCompareProc compareProcedure = nullptr;
     int32_t sortOrder = Ascending;
@@ -109,6 +110,11 @@ private:
     int32_t capacity = 0;
     void** data = nullptr;
     bool isDirect = false;
+    // Most arrays are a tree node's two children or a few columns: their
+    // slots live here, without a block of their own to make, free and miss
+    // in the cache.
+    static constexpr int32_t kInlineSlots = 2;
+    void* inlineSlots[kInlineSlots] = {};
 
 protected:
     int32_t droppedCount = 0;

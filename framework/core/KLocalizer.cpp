@@ -227,13 +227,12 @@ bool KLocalizer::readEntries(KFile& F)
     const int64_t perEntry = (static_cast<int64_t>(languageCount) + 1) * kMinimumStringBlock;
     if (F.getError() != 0 || entryCount < 0 || entryCount * perEntry > F.getRemaining())
         return false;
-    // Built balanced at once: entries come sorted, and one after another
-    // into the tree they would each walk the whole chain before them.
-    std::vector<KLocalizerStringPtr> read;
-    read.reserve(static_cast<size_t>(entryCount));
+    // Entries come sorted: each goes into its node of the balanced tree as
+    // it is read, so the read passes over memory once.
+    KLocalizerStringPtr entry;
     KStringPtr text(new KString());
-    for (int32_t i = 0; i < entryCount; ++i) {
-        KLocalizerStringPtr entry(new KLocalizerString());
+    const auto readEntry = [&]() -> KComparable* {
+        entry.setObject(new KLocalizerString());
         entry->readFromFile(F);
         entry->resetTranslations(languageCount);
         for (int32_t column = 0; column < languageCount; ++column) {
@@ -247,15 +246,10 @@ bool KLocalizer::readEntries(KFile& F)
             }
         }
         if (F.getError() != 0)
-            return false;
-        read.push_back(entry);
-    }
-    std::vector<KComparable*> sorted;
-    sorted.reserve(read.size());
-    for (KLocalizerStringPtr& entry : read)
-        sorted.push_back(entry.getObjectPointer());
-    entries.assignBalanced(sorted);
-    return true;
+            return nullptr;
+        return entry.getObjectPointer();
+    };
+    return entries.assignBalanced(entryCount, readEntry);
 }
 
 void KLocalizer::readDataBaseFromResource(int16_t)

@@ -3,6 +3,7 @@
 #include "core/KMemory.h"
 #include "kernel/KNativeOS.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -86,6 +87,11 @@ constinit thread_local ThreadCache cache {};
 struct Stash {
     std::mutex lock;
     List lists[kClasses + 1];
+    // Whether a list holds blocks, written under the lock and read without
+    // it: a thread cutting fresh blocks one after another takes the lock
+    // only when there is something to take. A stale answer costs one cut
+    // block or one needless lock, never a block.
+    std::atomic<bool> holds[kClasses + 1];
 };
 constinit Stash stash {};
 
@@ -96,8 +102,10 @@ struct Reaper {
     ~Reaper()
     {
         std::lock_guard<std::mutex> hold(stash.lock);
-        for (uint32_t k = 1; k <= kClasses; ++k)
+        for (uint32_t k = 1; k <= kClasses; ++k) {
             stash.lists[k].take(cache.lists[k]);
+            stash.holds[k].store(stash.lists[k].head != nullptr, std::memory_order_relaxed);
+        }
         cache.ended = true;
     }
 };
@@ -156,9 +164,10 @@ void* KThingPool::allocate(std::size_t Size)
     // A thread at its end no longer keeps lists.
     if (cache.ended)
         return ownBlock(Size);
-    {
+    if (stash.holds[k].load(std::memory_order_relaxed)) {
         std::lock_guard<std::mutex> hold(stash.lock);
         list.take(stash.lists[k]);
+        stash.holds[k].store(false, std::memory_order_relaxed);
     }
     if (list.head)
         return list.pop();
@@ -185,6 +194,7 @@ void KThingPool::release(void* Block)
     if (cache.ended) {
         std::lock_guard<std::mutex> hold(stash.lock);
         stash.lists[k].push(dead);
+        stash.holds[k].store(true, std::memory_order_relaxed);
         return;
     }
     if (!cache.armed)
@@ -196,5 +206,6 @@ void KThingPool::release(void* Block)
     if (list.count > kListCap) {
         std::lock_guard<std::mutex> hold(stash.lock);
         stash.lists[k].take(list);
+        stash.holds[k].store(true, std::memory_order_relaxed);
     }
 }

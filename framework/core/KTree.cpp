@@ -6,6 +6,7 @@
 #include "core/KString.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 K_DEFINE_CLASS(KTreeNode)
@@ -86,6 +87,45 @@ KTreeNode* buildBalanced(KComparable* const* First, KComparable* const* Last, KT
     return node;
 }
 
+// Builds the tree of minimal height over the next N entries of Next, with
+// the shape buildBalanced gives: the left half first, then the middle entry,
+// then the right half. A node is linked to its children right after they
+// are made, while they are still in the cache.
+struct StreamedBuild {
+    const std::function<KComparable*()>& next;
+    KComparable* previous = nullptr;
+    bool ascending = true;
+    bool stopped = false;
+
+    KTreeNode* build(int64_t N, KTreeNodePtr& Holder)
+    {
+        if (N == 0 || stopped)
+            return nullptr;
+        KTreeNodePtr left, right;
+        KTreeNode* lower = build(N / 2, left);
+        if (stopped)
+            return nullptr;
+        KComparable* entry = next();
+        if (!entry) {
+            stopped = true;
+            return nullptr;
+        }
+        // The previous entry is alive: a node on the way up holds it.
+        if (previous && !(*previous < *entry))
+            ascending = false;
+        previous = entry;
+        Holder.setObject(new KTreeNode());
+        KTreeNode* node = Holder.getObjectPointer();
+        node->setData(*entry);
+        KTreeNode* upper = build(N - N / 2 - 1, right);
+        if (stopped)
+            return nullptr;
+        node->setRight(upper);
+        node->setLeft(lower);
+        return node;
+    }
+};
+
 } // namespace
 
 // ---- KTreeNode ----
@@ -103,6 +143,7 @@ KTreeNode::~KTreeNode()
     // so each destructor below finds an empty array and nothing recurses.
     // A child that someone else still holds keeps its subtree.
     std::vector<KTreeNode*> pending;
+    std::vector<KTreeNode*> dying;
     auto detachChildren = [&pending](KArray& Children) {
         for (int32_t i = 0; i < Children.getSize(); ++i) {
             KTreeNode* c = childAt(Children, i);
@@ -117,10 +158,20 @@ KTreeNode::~KTreeNode()
     while (!pending.empty()) {
         KTreeNode* n = pending.back();
         pending.pop_back();
-        if (n->getReferenceCount() == 2)
+        if (n->getReferenceCount() == 2) {
             detachChildren(n->children);
-        n->decReferenceCount();
+            dying.push_back(n);
+        } else {
+            n->decReferenceCount();
+        }
     }
+    // Released from the highest address down: the pool's lists hand the
+    // blocks of the nodes, and of the entries made beside them, back in
+    // ascending order, so the next large build walks memory forwards
+    // instead of jumping about it.
+    std::sort(dying.begin(), dying.end(), std::greater<KTreeNode*>());
+    for (KTreeNode* n : dying)
+        n->decReferenceCount();
 }
 
 KComparable& KTreeNode::getData() const
@@ -224,6 +275,43 @@ void KTree::assignBalanced(const std::vector<KComparable*>& Entries)
     if (KTreeNode* node = buildBalanced(ordered.data(), ordered.data() + ordered.size(), top))
         setRoot(*node);
     count = static_cast<int32_t>(ordered.size());
+}
+
+bool KTree::assignBalanced(int32_t Count, const std::function<KComparable*()>& Next)
+{
+    clear();
+    if (Count <= 0)
+        return Count == 0;
+    StreamedBuild streamed { Next };
+    KTreeNodePtr top;
+    KTreeNode* node = streamed.build(Count, top);
+    if (streamed.stopped || !node)
+        return false;
+    setRoot(*node);
+    count = Count;
+    if (streamed.ascending)
+        return true;
+    // Out of order (only a file made elsewhere is): the nodes hold the
+    // entries in the order they came, which the sorting build is given.
+    std::vector<KComparablePtr> held;
+    std::vector<KComparable*> arrived;
+    held.reserve(static_cast<size_t>(Count));
+    arrived.reserve(static_cast<size_t>(Count));
+    std::vector<KTreeNode*> stack;
+    for (KTreeNode* n = node; n || !stack.empty();) {
+        while (n) {
+            stack.push_back(n);
+            n = n->getLeft();
+        }
+        n = stack.back();
+        stack.pop_back();
+        held.emplace_back(n->getData());
+        arrived.push_back(&n->getData());
+        n = n->getRight();
+    }
+    top.releaseObject();
+    assignBalanced(arrived);
+    return true;
 }
 
 void KTree::clear()

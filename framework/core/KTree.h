@@ -6,6 +6,7 @@
 #include "core/KThingPtr.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class KString;
@@ -81,6 +82,13 @@ public:
     // order inserting them one after another would give, in n log n at
     // worst (n for entries already ascending). The entries are shared.
     void assignBalanced(const std::vector<KComparable*>& Entries);
+    // The same from Count entries that Next hands out one at a time (it
+    // keeps each alive until the next call; the tree shares it). While they
+    // come strictly ascending each goes into its node as it arrives, so a
+    // large store is built in one pass over memory; entries out of order
+    // are sorted as assignBalanced does. A null from Next stops the build:
+    // the tree is left empty and false returned.
+    bool assignBalanced(int32_t Count, const std::function<KComparable*()>& Next);
     void clear();
 
     // Error 18 for an empty tree; callers test hasRoot first.

@@ -163,6 +163,45 @@ TEST_F(ArrayTest, SetSizeReleasesExactlyTheCutSlots)
     EXPECT_TRUE(codes().empty());
 }
 
+// Sizes that cross between the few slots an array holds in itself and a
+// block of its own, both ways: what stays keeps its element, what is new is
+// empty, whatever the slots held before.
+TEST_F(ArrayTest, ResizingAcrossTheSlotsHeldInsideKeepsAndEmptiesTheRightSlots)
+{
+    const std::vector<int32_t> sizes = { 1, 2, 3, 1, 2, 9, 40, 2, 0, 2, 1, 5, 1, 2, 0 };
+    for (const bool direct : { false, true }) {
+        SCOPED_TRACE(direct ? "direct" : "objects");
+        KArray a;
+        a.setIsDirect(direct);
+        std::vector<int32_t> model;
+        int32_t next = 1;
+        for (const int32_t size : sizes) {
+            a.setSize(size);
+            model.resize(static_cast<size_t>(size), 0);
+            ASSERT_EQ(a.getSize(), size);
+            for (int32_t i = 0; i < size; ++i) {
+                const bool held = direct ? a.getDirectDataAt(i) != nullptr : a.hasObjectAt(i);
+                ASSERT_EQ(held, model[size_t(i)] != 0) << "size " << size << " slot " << i;
+                if (held) {
+                    ASSERT_EQ(direct ? num(a.getDirectDataAt(i)) : valueAt(a, i), model[size_t(i)]) << "size " << size << " slot " << i;
+                }
+            }
+            // Every slot filled anew, so that the next size finds them full.
+            for (int32_t i = 0; i < size; ++i, ++next) {
+                if (direct)
+                    a.putDirectDataAt(val(next), i);
+                else
+                    a.putAt(*new ArrayTestValue(next), i);
+                model[size_t(i)] = next;
+            }
+            if (!direct) {
+                EXPECT_EQ(ArrayTestValue::alive, aliveBefore + size);
+            }
+        }
+    }
+    EXPECT_TRUE(codes().empty()) << testing::PrintToString(codes());
+}
+
 TEST_F(ArrayTest, DestroyingReleasesEveryElementOnce)
 {
     auto* shared = new ArrayTestValue(7);

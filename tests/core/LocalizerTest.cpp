@@ -297,6 +297,24 @@ TEST_F(Localizer, ReadsTheDataBaseWrittenOutByHand)
             }));
 }
 
+// Only this program's writer keeps the entries ascending; a file made
+// elsewhere is still read whole and looked up alike.
+TEST_F(Localizer, ADataBaseOutOfOrderIsReadWhole)
+{
+    put(dataBase({ "Deutsch" }, { { "Quit", "Beenden" }, { "Cancel", "Abbrechen" }, { "Ok", "Ok" }, { "About", "Info" } }));
+    KLocalizer l;
+    ASSERT_TRUE(l.readDataBase(reference()));
+    ASSERT_EQ(l.getEntries().getCount(), 4);
+    l.setLanguage(KString("Deutsch"));
+    EXPECT_EQ(str(l.translate(KString("Quit"))), "Beenden");
+    EXPECT_EQ(str(l.translate(KString("Cancel"))), "Abbrechen");
+    EXPECT_EQ(str(l.translate(KString("About"))), "Info");
+    EXPECT_EQ(str(l.translate(KString("Ok"))), "Ok");
+    ASSERT_TRUE(l.writeDataBase(reference("again.KLF")));
+    EXPECT_EQ(get("again.KLF"),
+        dataBase({ "Deutsch" }, { { "About", "Info" }, { "Cancel", "Abbrechen" }, { "Ok", "Ok" }, { "Quit", "Beenden" } }));
+}
+
 TEST_F(Localizer, ADamagedDataBaseLeavesTheLocalizerEmpty)
 {
     const Bytes good = dataBase({ "Deutsch" }, { { "Cancel", "Abbrechen" }, { "Quit", "Beenden" } });

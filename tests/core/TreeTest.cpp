@@ -295,8 +295,76 @@ TEST_F(TreeTest, AssigningBalancedKeepsTheOrderOfInsertion)
         for (int32_t i = 0; i < int32_t(values.size()); ++i) {
             ASSERT_EQ(&built.getNodeAt(i)->getData(), &inserted.getNodeAt(i)->getData()) << "at " << i;
         }
+
+        // The same entries handed out one at a time, as a store reads them.
+        KTree streamed;
+        streamed.insert(*new TreeTestValue(-1));
+        size_t next = 0;
+        ASSERT_TRUE(streamed.assignBalanced(int32_t(entries.size()),
+            [&]() -> KComparable* { return next < entries.size() ? entries[next++] : nullptr; }));
+        EXPECT_EQ(next, entries.size());
+        EXPECT_EQ(streamed.getCount(), int32_t(values.size()));
+        EXPECT_EQ(heightOf(streamed.hasRoot() ? &streamed.getRoot() : nullptr), expectedHeight);
+        for (int32_t i = 0; i < int32_t(values.size()); ++i) {
+            ASSERT_EQ(&streamed.getNodeAt(i)->getData(), &inserted.getNodeAt(i)->getData()) << "at " << i;
+        }
     }
 }
+
+// The entries a streamed build was handed before its source ran dry go with
+// the tree, which is left empty; an entry out of order on the way changes
+// nothing of that.
+TEST_F(TreeTest, AStreamedBuildWhoseSourceRunsDryLeavesNothing)
+{
+    for (const bool ascending : { true, false }) {
+        for (const int32_t given : { 0, 1, 5, 9 }) {
+            SCOPED_TRACE(testing::Message() << given << (ascending ? " ascending" : " descending"));
+            KTree t;
+            fill(t, { 4, 2 });
+            KComparablePtr current;
+            int32_t handed = 0;
+            const bool built = t.assignBalanced(10, [&]() -> KComparable* {
+                if (handed == given)
+                    return nullptr;
+                current.setObject(new TreeTestValue(ascending ? handed : 100 - handed));
+                ++handed;
+                return current.getObjectPointer();
+            });
+            EXPECT_FALSE(built);
+            EXPECT_EQ(handed, given);
+            EXPECT_FALSE(t.hasRoot());
+            EXPECT_EQ(t.getCount(), 0);
+            current.releaseObject();
+            EXPECT_EQ(TreeTestValue::alive, aliveBefore);
+        }
+    }
+    KTree empty;
+    EXPECT_TRUE(empty.assignBalanced(0, []() -> KComparable* { return nullptr; }));
+    EXPECT_FALSE(empty.assignBalanced(-1, []() -> KComparable* { return nullptr; }));
+    EXPECT_FALSE(empty.hasRoot());
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// A dead tree's nodes wait in the pool from the lowest address up, whatever
+// order its shape gave them, so that the next large build is laid out
+// forwards in memory.
+TEST_F(TreeTest, ADeadTreeLeavesItsNodesForTheNextBuildInAscendingOrder)
+{
+    std::vector<int32_t> values(300);
+    std::iota(values.begin(), values.end(), 0);
+    std::shuffle(values.begin(), values.end(), std::mt19937(3));
+    {
+        KTree t;
+        fill(t, values);
+    }
+    std::vector<KTreeNodePtr> again;
+    for (size_t i = 0; i < values.size(); ++i)
+        again.emplace_back(new KTreeNode());
+    // The root's own block goes last, after its subtree, and comes first.
+    for (size_t i = 2; i < again.size(); ++i)
+        ASSERT_LT(again[i - 1].getObjectPointer(), again[i].getObjectPointer()) << "at " << i;
+}
+#endif
 
 TEST_F(TreeTest, BalanceSpreadsTheBottomLeavesEvenly)
 {

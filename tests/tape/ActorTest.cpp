@@ -173,6 +173,8 @@ TEST_F(ActorTest, ATimerStepBeforeItsPeriodChangesNothing)
     KTimerPtr other(new KTimer());
     actor->handleTimer(*other);
     EXPECT_EQ(actor->getCurrentFrame(), 1);
+    // A playing actor's timer holds it, as the tape's own discard knows.
+    actor->discardImages();
 }
 
 TEST_F(ActorTest, FrameImagesHoldTheFramesOverBlackAndTheirMasksOverWhite)
@@ -513,6 +515,7 @@ TEST_F(ActorTest, FramesTooLargeForAnyPictureGetNone)
     ASSERT_EQ(actor->getImages().getSize(), 2);
     EXPECT_EQ(static_cast<KImage&>(actor->getImages().getAt(0)).getSize(), KGraphicSize(0, 0));
     EXPECT_EQ(actor->getLastFrame(), 1);
+    actor->discardImages();
 }
 
 TEST_F(ActorTest, ActorsStandStillWhileADialogIsOpen)
