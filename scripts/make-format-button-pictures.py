@@ -2,24 +2,21 @@
 """Draws the four Text Format button pictures (numbers 1984-1987) and writes
 them as PNG files and as the C++ byte tables the programs are built with.
 
-Run from the top of the tree; it rewrites resources/pictures/*.png and
+Run from any folder; it rewrites resources/pictures/*.png and
 platform/linux/FormatButtonPictures.inc."""
 
-import struct
-import zlib
+import os
+import sys
+
+sys.dont_write_bytecode = True  # leave no __pycache__ in the tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from picture_kit import text, write_pictures  # noqa: E402
 
 W, H = 65, 24
 FACE = (0xE8, 0xE8, 0xE8)
 EDGE = (0x70, 0x70, 0x70)
 INK = (0x10, 0x10, 0x10)
-
-GLYPHS = {
-    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
-    "a": ["00000", "00000", "01110", "00001", "01111", "10001", "01111"],
-    "B": ["11110", "10001", "10001", "11110", "10001", "10001", "11110"],
-    "I": ["01110", "00100", "00100", "00100", "00100", "00100", "01110"],
-    "U": ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
-}
 
 
 def blank():
@@ -32,16 +29,7 @@ def blank():
 
 
 def glyph(pixels, ch, left, top, scale, colour=INK, slant=0):
-    for row, bits in enumerate(GLYPHS[ch]):
-        shift = (6 - row) * slant // 6
-        for col, bit in enumerate(bits):
-            if bit != "1":
-                continue
-            for dy in range(scale):
-                for dx in range(scale):
-                    x, y = left + shift + col * scale + dx, top + row * scale + dy
-                    if 0 <= x < W and 0 <= y < H:
-                        pixels[y][x] = colour
+    text(pixels, ch, left, top, scale, colour, slant)
 
 
 def arrow(pixels):
@@ -91,18 +79,6 @@ def color_picture():
     return p
 
 
-def png(pixels):
-    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in pixels)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", len(pixels[0]), len(pixels), 8, 2, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
-            + chunk(b"IEND", b""))
-
-
 PICTURES = [
     (1984, "font-button", face_picture),
     (1985, "size-button", size_picture),
@@ -112,23 +88,8 @@ PICTURES = [
 
 
 def main():
-    lines = [
-        "// Made by scripts/make-format-button-pictures.py; do not edit.",
-        "// The Text Format dialog's four button pictures.",
-        "",
-    ]
-    for number, name, draw in PICTURES:
-        data = png(draw())
-        with open(f"resources/pictures/{number}-{name}.png", "wb") as out:
-            out.write(data)
-        symbol = f"kPicture{number}"
-        lines.append(f"constexpr unsigned char {symbol}[] = {{")
-        for i in range(0, len(data), 16):
-            lines.append("    " + ", ".join(f"0x{b:02X}" for b in data[i:i + 16]) + ",")
-        lines.append("};")
-    lines.append("")
-    with open("platform/linux/FormatButtonPictures.inc", "w") as out:
-        out.write("\n".join(lines))
+    write_pictures(__file__, "The Text Format dialog's four button pictures.",
+                   "FormatButtonPictures.inc", PICTURES)
 
 
 if __name__ == "__main__":

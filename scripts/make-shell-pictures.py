@@ -5,19 +5,18 @@ picture (a page of a picture story with the program's name, 450 x 280),
 10000 and 10001 the start-up dialog's logo and its mask (an open book with
 a speech bubble, 200 x 132). Masks are black where the picture shows.
 
-Run from the top of the tree; it rewrites resources/pictures/257-*.png,
+Run from any folder; it rewrites resources/pictures/257-*.png,
 resources/pictures/1000?-*.png and platform/linux/ShellPictures.inc."""
 
-import importlib.util
 import math
+import os
+import sys
 
-_spec = importlib.util.spec_from_file_location("buttons", "scripts/make-format-button-pictures.py")
-_buttons = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(_buttons)
-png = _buttons.png
+sys.dont_write_bytecode = True  # leave no __pycache__ in the tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-BLACK = (0, 0, 0)
-WHITE = (0xFF, 0xFF, 0xFF)
+from picture_kit import BLACK, WHITE, canvas, text, write_pictures  # noqa: E402
+
 INK = (0x20, 0x28, 0x40)
 SUN = (0xFF, 0xD0, 0x40)
 HILL = (0x50, 0xA0, 0x48)
@@ -26,36 +25,9 @@ PAPER = (0xFA, 0xF4, 0xE4)
 COVER = (0xB0, 0x38, 0x30)
 BUBBLE_EDGE = (0x30, 0x30, 0x60)
 
-GLYPHS = {
-    "K": ["10001", "10010", "10100", "11000", "10100", "10010", "10001"],
-    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
-    "L": ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
-    "V": ["10001", "10001", "10001", "10001", "10001", "01010", "00100"],
-    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
-    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
-    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
-}
-
-
-def canvas(w, h, colour):
-    return [[colour] * w for _ in range(h)]
-
 
 def mix(a, b, t):
     return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(3))
-
-
-def word(p, text, left, top, scale, colour):
-    for k, ch in enumerate(text):
-        for row, bits in enumerate(GLYPHS[ch]):
-            for col, bit in enumerate(bits):
-                if bit != "1":
-                    continue
-                for dy in range(scale):
-                    for dx in range(scale):
-                        x, y = left + k * 6 * scale + col * scale + dx, top + row * scale + dy
-                        if 0 <= y < len(p) and 0 <= x < len(p[0]):
-                            p[y][x] = colour
 
 
 def in_bubble(x, y, cx, cy, rx, ry, tail):
@@ -91,7 +63,7 @@ def about_picture():
             if in_bubble(x, y, 185, 95, 150, 52, (120, 135, 50, 40)):
                 edge = not in_bubble(x, y, 185, 95, 147, 49, (122, 135, 46, 38))
                 p[y][x] = BUBBLE_EDGE if edge else WHITE
-    word(p, "KELVARO", 68, 74, 6, INK)
+    text(p, "KELVARO", 68, 74, 6, INK)
     return p
 
 
@@ -150,23 +122,8 @@ PICTURES = [
 
 
 def main():
-    lines = [
-        "// Made by scripts/make-shell-pictures.py; do not edit.",
-        "// The splash and about-box picture and the start-up dialog's logo.",
-        "",
-    ]
-    for number, name, draw in PICTURES:
-        data = png(draw())
-        with open(f"resources/pictures/{number}-{name}.png", "wb") as out:
-            out.write(data)
-        symbol = f"kPicture{number}"
-        lines.append(f"constexpr unsigned char {symbol}[] = {{")
-        for i in range(0, len(data), 16):
-            lines.append("    " + ", ".join(f"0x{b:02X}" for b in data[i:i + 16]) + ",")
-        lines.append("};")
-    lines.append("")
-    with open("platform/linux/ShellPictures.inc", "w") as out:
-        out.write("\n".join(lines))
+    write_pictures(__file__, "The splash and about-box picture and the start-up dialog's logo.",
+                   "ShellPictures.inc", PICTURES)
 
 
 if __name__ == "__main__":

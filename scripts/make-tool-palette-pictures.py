@@ -4,90 +4,22 @@
 byte tables the programs are built with. Masks are black where the picture
 shows and white where it is clear.
 
-Run from the top of the tree; it rewrites resources/pictures/22*.png,
+Run from any folder; it rewrites resources/pictures/22*.png,
 resources/pictures/23*.png and platform/linux/ToolPalettePictures.inc."""
 
 import math
 import os
-import struct
-import zlib
+import sys
+
+sys.dont_write_bytecode = True  # leave no __pycache__ in the tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from picture_kit import BLACK, WHITE, Picture, write_pictures  # noqa: E402
 
 FACE = (0xE4, 0xE4, 0xDC)
 EDGE = (0x60, 0x60, 0x68)
 LIGHT = (0xFF, 0xFF, 0xFF)
 INK = (0x20, 0x20, 0x28)
-BLACK = (0, 0, 0)
-WHITE = (0xFF, 0xFF, 0xFF)
-
-GLYPHS = {
-    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
-    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
-    "M": ["10001", "11011", "10101", "10101", "10001", "10001", "10001"],
-    "?": ["01110", "10001", "00001", "00110", "00100", "00000", "00100"],
-    "1": ["00100", "01100", "00100", "00100", "00100", "00100", "01110"],
-    "2": ["01110", "10001", "00001", "00010", "00100", "01000", "11111"],
-    "3": ["11110", "00001", "00001", "01110", "00001", "00001", "11110"],
-    "4": ["00010", "00110", "01010", "10010", "11111", "00010", "00010"],
-    "5": ["11111", "10000", "11110", "00001", "00001", "10001", "01110"],
-    "6": ["00110", "01000", "10000", "11110", "10001", "10001", "01110"],
-    "a": ["00000", "00000", "01110", "00001", "01111", "10001", "01111"],
-}
-
-
-class Picture:
-    def __init__(self, w, h, colour):
-        self.w, self.h = w, h
-        self.px = [[colour] * w for _ in range(h)]
-
-    def put(self, x, y, colour):
-        if 0 <= x < self.w and 0 <= y < self.h:
-            self.px[y][x] = colour
-
-    def rect(self, x, y, w, h, colour):
-        for yy in range(y, y + h):
-            for xx in range(x, x + w):
-                self.put(xx, yy, colour)
-
-    def disc(self, cx, cy, r, colour):
-        for yy in range(int(cy - r) - 1, int(cy + r) + 2):
-            for xx in range(int(cx - r) - 1, int(cx + r) + 2):
-                if (xx + 0.5 - cx) ** 2 + (yy + 0.5 - cy) ** 2 <= r * r:
-                    self.put(xx, yy, colour)
-
-    def ring(self, cx, cy, r, width, colour):
-        for yy in range(int(cy - r) - 1, int(cy + r) + 2):
-            for xx in range(int(cx - r) - 1, int(cx + r) + 2):
-                d = math.hypot(xx + 0.5 - cx, yy + 0.5 - cy)
-                if r - width <= d <= r:
-                    self.put(xx, yy, colour)
-
-    def polygon(self, points, colour):
-        ys = [p[1] for p in points]
-        for yy in range(int(min(ys)), int(max(ys)) + 1):
-            cy = yy + 0.5
-            xs = []
-            for i in range(len(points)):
-                (x1, y1), (x2, y2) = points[i], points[(i + 1) % len(points)]
-                if (y1 <= cy < y2) or (y2 <= cy < y1):
-                    xs.append(x1 + (cy - y1) * (x2 - x1) / (y2 - y1))
-            xs.sort()
-            for a, b in zip(xs[0::2], xs[1::2]):
-                for xx in range(int(math.ceil(a - 0.5)), int(math.floor(b - 0.5)) + 1):
-                    self.put(xx, yy, colour)
-
-    def line(self, x1, y1, x2, y2, width, colour):
-        steps = int(max(abs(x2 - x1), abs(y2 - y1)) * 2) + 1
-        for i in range(steps + 1):
-            t = i / steps
-            self.disc(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t, width / 2, colour)
-
-    def text(self, s, left, top, scale, colour):
-        for ch in s:
-            for row, bits in enumerate(GLYPHS[ch]):
-                for col, bit in enumerate(bits):
-                    if bit == "1":
-                        self.rect(left + col * scale, top + row * scale, scale, scale, colour)
-            left += 6 * scale
 
 
 def rounded_inside(x, y, w, h, r):
@@ -364,44 +296,9 @@ def pictures():
     return sorted(out)
 
 
-def png(pic):
-    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in pic.px)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", pic.w, pic.h, 8, 2, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
-            + chunk(b"IEND", b""))
-
-
 def main():
-    lines = [
-        "// Made by scripts/make-tool-palette-pictures.py; do not edit.",
-        "// The tool palette's button pictures and masks.",
-        "",
-    ]
-    table = []
-    os.makedirs("resources/pictures", exist_ok=True)
-    for number, name, draw in pictures():
-        data = png(draw())
-        with open(f"resources/pictures/{number}-{name}.png", "wb") as out:
-            out.write(data)
-        symbol = f"kPicture{number}"
-        lines.append(f"constexpr unsigned char {symbol}[] = {{")
-        for i in range(0, len(data), 16):
-            lines.append("    " + ", ".join(f"0x{b:02X}" for b in data[i:i + 16]) + ",")
-        lines.append("};")
-        table.append(f"    PictureResource {{ {number}, {symbol}, sizeof {symbol} }},")
-    lines.append("")
-    lines.append("// The rows of the built-in table, in number order.")
-    lines.append("#define KELVARO_TOOL_PALETTE_PICTURES \\")
-    lines += [row + " \\" for row in table[:-1]]
-    lines.append(table[-1])
-    lines.append("")
-    with open("platform/linux/ToolPalettePictures.inc", "w") as out:
-        out.write("\n".join(lines))
+    write_pictures(__file__, "The tool palette's button pictures and masks.",
+                   "ToolPalettePictures.inc", pictures(), table_macro="KELVARO_TOOL_PALETTE_PICTURES")
 
 
 if __name__ == "__main__":

@@ -6,40 +6,31 @@ paused indicator and its mask (two upright bars, 64 x 64), 16702 and 16703
 the waiting-for-input indicator and its mask (a clock and a mouse, 64 x 64).
 Masks are black where the picture shows.
 
-Run from the top of the tree; it rewrites resources/pictures/16*.png and
+Run from any folder; it rewrites resources/pictures/16*.png and
 platform/linux/WindowPictures.inc."""
 
-import importlib.util
 import math
+import os
+import sys
 
-_spec = importlib.util.spec_from_file_location("buttons", "scripts/make-format-button-pictures.py")
-_buttons = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(_buttons)
-png = _buttons.png
+sys.dont_write_bytecode = True  # leave no __pycache__ in the tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-BLACK = (0, 0, 0)
-WHITE = (0xFF, 0xFF, 0xFF)
+from picture_kit import BLACK, WHITE, canvas, text, write_pictures  # noqa: E402
+
 LIGHT = (0xF0, 0xF0, 0xF0)
 DARK = (0x30, 0x30, 0x30)
 GREY = (0xB0, 0xB0, 0xB0)
 
-QUESTION = ["01110", "10001", "00001", "00010", "00100", "00000", "00100"]
-
-
-def canvas(w, h, colour):
-    return [[colour] * w for _ in range(h)]
+# Not the shared font's "?" (one pixel differs): the picture stays as built.
+QUESTION = {"?": ["01110", "10001", "00001", "00010", "00100", "00000", "00100"]}
 
 
 def missing_picture():
     p = canvas(64, 48, BLACK)
     scale = 4
     left, top = (64 - 5 * scale) // 2, (48 - 7 * scale) // 2
-    for row, bits in enumerate(QUESTION):
-        for col, bit in enumerate(bits):
-            if bit == "1":
-                for dy in range(scale):
-                    for dx in range(scale):
-                        p[top + row * scale + dy][left + col * scale + dx] = WHITE
+    text(p, "?", left, top, scale, WHITE, glyphs=QUESTION)
     return p
 
 
@@ -121,23 +112,8 @@ PICTURES = [
 
 
 def main():
-    lines = [
-        "// Made by scripts/make-window-pictures.py; do not edit.",
-        "// The main window's picture for what cannot be shown and its two indicators.",
-        "",
-    ]
-    for number, name, draw in PICTURES:
-        data = png(draw())
-        with open(f"resources/pictures/{number}-{name}.png", "wb") as out:
-            out.write(data)
-        symbol = f"kPicture{number}"
-        lines.append(f"constexpr unsigned char {symbol}[] = {{")
-        for i in range(0, len(data), 16):
-            lines.append("    " + ", ".join(f"0x{b:02X}" for b in data[i:i + 16]) + ",")
-        lines.append("};")
-    lines.append("")
-    with open("platform/linux/WindowPictures.inc", "w") as out:
-        out.write("\n".join(lines))
+    write_pictures(__file__, "The main window's picture for what cannot be shown and its two indicators.",
+                   "WindowPictures.inc", PICTURES)
 
 
 if __name__ == "__main__":
