@@ -6,6 +6,7 @@
 // does it; built with KELVARO_FUZZ_WITH_APPLICATION an application runs
 // meanwhile, its start-up done. The error table acts as in the program, so
 // a fatal stop aborts the run and its input is kept.
+#include "app/editor/TumbalApplication.h"
 #include "app/setup/ProgramClasses.h"
 #include "core/KError.h"
 #include "core/KFileReference.h"
@@ -37,7 +38,11 @@ std::string outputPath;
 // Made as the programs make theirs.
 class FuzzApplication : public KApplication {
 public:
-    FuzzApplication() { registerProgramClasses(); }
+    FuzzApplication()
+    {
+        registerProgramClasses();
+        TumbalApplication::registerApplicationClasses();
+    }
     using KApplication::init;
     using KApplication::shutdown;
 };
@@ -65,6 +70,7 @@ void registerClasses()
     });
 #else
     registerProgramClasses();
+    TumbalApplication::registerApplicationClasses();
     registerFrameworkFileTypes();
 #endif
 }

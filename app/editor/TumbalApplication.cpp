@@ -243,6 +243,9 @@ void TumbalApplication::registerApplicationClasses()
     // What the tape layer registers beyond the table's rows (the actor
     // file kind).
     registerTapeClasses();
+    // A singleton of the running editor: reading never makes one.
+    if (KClass::isRegistered("TumbalClipboard"))
+        KClass::findClass("TumbalClipboard")->setStorable(false);
 }
 
 // Filled afresh at each start, so that a second start in one process finds

@@ -1,6 +1,7 @@
 // Documents made by hand to harm the program that opens them, each the
 // smallest form of an input that once stopped or exhausted it. They are
 // read with the program's own classes, registered as the program does.
+#include "app/editor/TumbalApplication.h"
 #include "app/setup/ProgramClasses.h"
 #include "core/KArray.h"
 #include "core/KBag.h"
@@ -103,6 +104,7 @@ protected:
     {
         bindProgramClasses();
         registerProgramClasses();
+        TumbalApplication::registerApplicationClasses();
         registerFrameworkFileTypes();
         folder = std::filesystem::temp_directory_path()
             / ("kelvaro-hostile-" + std::to_string(::getpid()) + "-"
@@ -162,7 +164,9 @@ protected:
 // made so registered the classes again and stopped the program.
 TEST_F(HostileDocument, ClassesWithoutAStoredFormAreLeftOut)
 {
-    for (const char* name : { "KApplication", "KWindow", "KMenuManager", "KTimerManager", "KPreferences", "KMediaManager" }) {
+    for (const char* name : { "KApplication", "KWindow", "KMenuManager", "KTimerManager", "KPreferences",
+             "KMediaManager", "TumbalApplication", "TumbalWindow", "ToolPalette", "TumbalClipboard", "FileMenu",
+             "StartupDialog" }) {
         const Bytes own = block(name, { section(1, longBE(0)) });
         const Bytes variable = block("KVariable", { section(1, cat({ shortBE(7), longBE(idOf(name)), own })) });
         for (const Bytes& entry : { element(own), element(variable) }) {
