@@ -104,6 +104,6 @@ TEST_F(DefaultTextFormatTest, TheShellsMenuAndDialogClassesAreRegisteredUnderThe
     EXPECT_EQ(text(madeEdit->getToolboxMenu().getTitle()), "Toolbox");
     // Registering again changes nothing.
     KClass* before = KClass::findClass("AnimMenu");
-    registerShellMenuClasses();
+    TumbalApplication::registerApplicationClasses();
     EXPECT_EQ(KClass::findClass("AnimMenu"), before);
 }

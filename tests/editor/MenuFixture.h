@@ -11,7 +11,7 @@
 #include "app/editor/EditMenu.h"
 #include "app/editor/FileMenu.h"
 #include "app/editor/ItemsMenu.h"
-#include "app/editor/ShellMenuClasses.h"
+#include "app/editor/TumbalApplication.h"
 #include "app/editor/TumbalClipboard.h"
 #include "controls/KNativeControlWin32.h"
 #include "kernel/KCursorManager.h"
@@ -84,7 +84,7 @@ protected:
         KApplicationPtr hold(*application);
         if (!KClass::isRegistered("TumbalWindow"))
             TumbalWindow::registerClass("TumbalWindow", KWindow::getStaticClass(), 1);
-        registerShellMenuClasses();
+        TumbalApplication::registerApplicationClasses();
         TumbalActions::createActions();
         application->start();
         ASSERT_TRUE(TumbalWindow::existsTumbalWindow());
