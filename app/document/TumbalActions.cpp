@@ -436,6 +436,8 @@ bool TumbalActions::openProjectCommand()
         project->getTape().stop();
     KFileReferencePtr chosen(new KFileReference());
     const KString prompt = KApplication::translate("Open Project") + KString(":");
+    if (hasDocFolder)
+        KDialogHandler::getDialogHandler().setDirectory(docFolder);
     if (!KDialogHandler::getDialogHandler().doOpenFileDialog(*chosen, getProjectFileType(), prompt))
         return false;
     if (!openProject(*chosen))
@@ -451,6 +453,8 @@ bool TumbalActions::insertProject()
         return false;
     KFileReferencePtr chosen(new KFileReference());
     const KString prompt = KApplication::translate("Insert Project") + KString(":");
+    if (hasDocFolder)
+        KDialogHandler::getDialogHandler().setDirectory(docFolder);
     if (!KDialogHandler::getDialogHandler().doOpenFileDialog(*chosen, getProjectFileType(), prompt))
         return false;
     if (!insertProjectFile(*chosen))

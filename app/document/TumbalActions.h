@@ -3,6 +3,7 @@
 #include "app/document/TumbalProject.h"
 #include "app/tape/TapePlayerHost.h"
 
+#include "core/KDirectory.h"
 #include "graphics/KGraphicSize.h"
 
 #include <cstdint>
@@ -37,6 +38,13 @@ public:
     // 2 is full screen with the display mode adapted: pages are checked
     // against the display mode that would be presented.
     void setEditingWindowMode(int32_t Mode) { editingWindowMode = Mode; }
+    // Where the project dialogs start; the application shares its
+    // "DocFolder" setting.
+    void setDocFolder(const KDirectory& D)
+    {
+        docFolder = D;
+        hasDocFolder = true;
+    }
     int32_t getEditingWindowMode() const { return editingWindowMode; }
     // The page of New Project; 0 x 0 takes the current project's page, or
     // 640 x 480 without one.
@@ -191,6 +199,8 @@ private:
     KSpriteSystem* page = nullptr;
     TumbalSpriteSystem* pageView = nullptr;
     int32_t editingWindowMode = 0;
+    KDirectory docFolder;
+    bool hasDocFolder = false;
     KGraphicSize newPageSize;
     QuitHook quitHook = nullptr;
     ShownHook shownHook = nullptr;

@@ -277,7 +277,11 @@ void TumbalApplication::setHighlightElements(bool B)
 void TumbalApplication::setApplicationLanguage(const KString& S) { applicationLanguage = S; }
 void TumbalApplication::setLastUsedVoice(const KString& S) { lastUsedVoice = S; }
 void TumbalApplication::setDefaultColorPalette(const KString& S) { defaultColorPalette = S; }
-void TumbalApplication::setDocFolder(const KDirectory& D) { docFolder = D; }
+void TumbalApplication::setDocFolder(const KDirectory& D)
+{
+    docFolder = D;
+    shareWithCommands();
+}
 void TumbalApplication::setSpeechSpeed(int16_t S) { speechSpeed = S; }
 void TumbalApplication::setCustomSpeechSpeed(bool B) { customSpeechSpeed = B; }
 void TumbalApplication::setLimitActorSize(bool B) { limitActorSize = B; }

@@ -101,6 +101,7 @@ void TumbalApplication::shareWithCommands()
     TumbalActions& actions = TumbalActions::getActions();
     actions.setEditingWindowMode(editingWindowMode);
     actions.setHighlightElements(highlightElements);
+    actions.setDocFolder(docFolder);
     actions.setNewPageSize(
         KGraphicSize(static_cast<int16_t>(pageSide(newDocW, kDefaultNewDocW)),
             static_cast<int16_t>(pageSide(newDocH, kDefaultNewDocH))));

@@ -205,6 +205,8 @@ TEST_F(ShellDialogsTest, TheStartupDialogOpensWithNewProjectChosenAndItsChoiceGo
         press(startup->getOKButton());
         ASSERT_EQ(dialogs.requests().size(), 1u);
         EXPECT_EQ(dialogs.requests()[0].kind, platform::StandardDialogKind::OpenFile);
+        // It starts in the documents folder of the settings.
+        EXPECT_EQ(fs::path(dialogs.requests()[0].folder).lexically_normal(), (folder / "").lexically_normal());
     }
     startup = front<StartupDialog>();
     ASSERT_NE(startup, nullptr);
