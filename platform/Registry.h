@@ -71,6 +71,9 @@ int32_t queryRegistryValue(
 // ERROR_NO_MORE_ITEMS past the last.
 int32_t enumRegistryValue(
     RegistryKey key, uint32_t index, std::string& name, uint32_t& type, std::vector<uint8_t>& data);
+// Every value of the key in that order, from one look at the store; an
+// existing key without values answers ERROR_SUCCESS and none.
+int32_t getRegistryValues(RegistryKey key, std::vector<RegistryValue>& values);
 
 // Tests point the stores at folders of their own (the files are "registry"
 // in them); empty folders bring back the standard places.

@@ -282,24 +282,31 @@ void KPreferences::load(const KString& group)
     RegistryKey groupKey = openGroupKey(group);
     if (!groupKey)
         return;
-    std::string rawName;
-    uint32_t type = 0;
-    std::vector<uint8_t> data;
+    // One look at the store for the whole group, not one per value.
+    std::vector<RegistryValue> stored;
+    const int32_t found = getRegistryValues(groupKey, stored);
+    closeRegistryKey(groupKey);
+    if (found != ERROR_SUCCESS)
+        return;
     // Read first, merged in once: setting each value by name would search
     // and reshape the bag per value.
     std::vector<std::pair<KString, KVariablePtr>> read;
-    auto take = [&read](const KString& name, KVariable* value) { read.emplace_back(name, KVariablePtr(value)); };
+    read.reserve(stored.size());
     // Names and data of any length are read: nothing that save wrote is lost.
-    for (uint32_t index = 0; enumRegistryValue(groupKey, index, rawName, type, data) == ERROR_SUCCESS;
-         ++index) {
-        const KString name = stringOf(rawName);
+    for (const RegistryValue& value : stored) {
+        const KString name = stringOf(value.name);
+        auto take = [&read, &name](KVariable* v) { read.emplace_back(name, KVariablePtr(v)); };
+        const std::vector<uint8_t>& data = value.data;
+        const uint32_t type = value.type;
         if (type == REG_SZ) {
             const auto end = std::find(data.begin(), data.end(), uint8_t(0));
-            take(name, new KVariable(KString(stringOf(std::string(data.begin(), end)))));
+            KString text;
+            text.setText(reinterpret_cast<const char*>(data.data()), static_cast<int32_t>(end - data.begin()));
+            take(new KVariable(text));
             continue;
         }
         if (type == REG_DWORD && data.size() == 4) {
-            take(name, new KVariable(static_cast<int16_t>(getLE(data, 0, 2))));
+            take(new KVariable(static_cast<int16_t>(getLE(data, 0, 2))));
             continue;
         }
         if (type != REG_BINARY && type != REG_DWORD) {
@@ -311,19 +318,18 @@ void KPreferences::load(const KString& group)
         const size_t size = data.size();
         const int tag = (type == REG_BINARY && size > 0) ? data[0] : -1;
         if (tag == KVariable::Char && size >= 2)
-            take(name, new KVariable(static_cast<char>(data[1])));
+            take(new KVariable(static_cast<char>(data[1])));
         else if (tag == KVariable::Bool && size >= 2)
-            take(name, new KVariable(data[1] != 0));
+            take(new KVariable(data[1] != 0));
         else if (tag == KVariable::Long && size >= 5)
-            take(name, new KVariable(static_cast<int32_t>(static_cast<uint32_t>(getLE(data, 1, 4)))));
+            take(new KVariable(static_cast<int32_t>(static_cast<uint32_t>(getLE(data, 1, 4)))));
         else if (tag == KVariable::Float && size >= 5)
-            take(name, new KVariable(std::bit_cast<float>(static_cast<uint32_t>(getLE(data, 1, 4)))));
+            take(new KVariable(std::bit_cast<float>(static_cast<uint32_t>(getLE(data, 1, 4)))));
         else if (tag == KVariable::Double && size >= 9)
-            take(name, new KVariable(std::bit_cast<double>(getLE(data, 1, 8))));
+            take(new KVariable(std::bit_cast<double>(getLE(data, 1, 8))));
         else
             knsNotYetImplemented("KPreferences::load unimplemented data format");
     }
-    closeRegistryKey(groupKey);
     mergeValues(read);
 }
 

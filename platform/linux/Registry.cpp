@@ -642,6 +642,22 @@ int32_t enumRegistryValue(
     return ERROR_SUCCESS;
 }
 
+int32_t getRegistryValues(RegistryKey key, std::vector<RegistryValue>& values)
+{
+    values.clear();
+    OpenKey open;
+    if (!resolve(key, open))
+        return ERROR_INVALID_HANDLE;
+    Store& store = loadStore(open.root);
+    const Key* k = findKey(store, open.path);
+    if (!k)
+        return keyExists(store, open.path) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+    values.reserve(k->values.size());
+    for (const Value& v : k->values)
+        values.push_back(RegistryValue { v.name, v.type, v.data });
+    return ERROR_SUCCESS;
+}
+
 void setRegistryFolders(const std::string& userFolder, const std::string& machineFolder)
 {
     userFolderOverride = userFolder;
