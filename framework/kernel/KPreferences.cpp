@@ -8,7 +8,8 @@
 #include <bit>
 #include <cstring>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -338,14 +339,31 @@ void KPreferences::mergeValues(const std::vector<std::pair<KString, KVariablePtr
     if (read.empty())
         return;
     // As putting each in turn would leave them: held values of other names
-    // in their order, then the read ones in theirs, a later one of a name
-    // winning.
-    std::unordered_map<std::string, size_t> last;
-    for (size_t i = 0; i < read.size(); ++i)
-        last[textOf(read[i].first)] = i;
+    // in their order, then the read ones in theirs. The names of one key
+    // are unique in the store, so the read ones need no matching among
+    // themselves.
+    auto viewOf = [](const KString& name) {
+        return std::string_view(name.getText() ? name.getText() : "", static_cast<size_t>(name.getLength()));
+    };
+    auto appendRead = [&read](KNamedBag& into) {
+        for (const auto& [name, value] : read) {
+            into.getObjects().append(*value);
+            into.getNames().append(*new KString(name));
+        }
+    };
+    // Loading into an empty group, the usual case, appends in place.
+    if (values.getSize() == 0) {
+        values.removeAll();
+        appendRead(values);
+        return;
+    }
+    std::unordered_set<std::string_view> readNames;
+    readNames.reserve(read.size());
+    for (const auto& entry : read)
+        readNames.insert(viewOf(entry.first));
     KNamedBag merged;
     merged.setCaseSensitive(values.isCaseSensitive());
-    const int32_t total = values.getSize() + static_cast<int32_t>(last.size());
+    const int32_t total = values.getSize() + static_cast<int32_t>(read.size());
     merged.getNames().setGrowSize(std::max(total, 1));
     merged.getObjects().setGrowSize(std::max(total, 1));
     const KBag& names = values.getNames();
@@ -353,18 +371,12 @@ void KPreferences::mergeValues(const std::vector<std::pair<KString, KVariablePtr
     for (int32_t i = 0; i < values.getSize(); ++i) {
         if (!names.hasObjectAt(i) || !objects.hasObjectAt(i))
             continue;
-        const auto& name = static_cast<const KString&>(names[i]);
-        if (!last.count(textOf(name))) {
+        if (!readNames.count(viewOf(static_cast<const KString&>(names[i])))) {
             merged.getObjects().append(const_cast<KThing&>(objects[i]));
             merged.getNames().append(const_cast<KThing&>(names[i]));
         }
     }
-    for (size_t i = 0; i < read.size(); ++i) {
-        if (last[textOf(read[i].first)] != i)
-            continue;
-        merged.getObjects().append(*read[i].second);
-        merged.getNames().append(*new KString(read[i].first));
-    }
+    appendRead(merged);
     values = merged;
 }
 
