@@ -28,10 +28,11 @@ std::string textOf(const KString& s)
     return std::string(s.getText() ? s.getText() : "", static_cast<size_t>(s.getLength()));
 }
 
-KString stringOf(const std::string& text)
+// A new string on the heap, for a bag to hold.
+KString* stringOf(const std::string& text)
 {
-    KString s;
-    s.setText(text.data(), static_cast<int32_t>(text.size()));
+    auto* s = new KString;
+    s->setText(text.data(), static_cast<int32_t>(text.size()));
     return s;
 }
 
@@ -41,7 +42,7 @@ void putLE(std::vector<uint8_t>& out, uint64_t bits, int count)
         out.push_back(static_cast<uint8_t>(bits >> (8 * i)));
 }
 
-uint64_t getLE(const std::vector<uint8_t>& in, size_t from, int count)
+uint64_t getLE(const uint8_t* in, size_t from, int count)
 {
     uint64_t bits = 0;
     for (int i = 0; i < count; ++i)
@@ -277,64 +278,68 @@ void KPreferences::save(const KString& group)
     closeRegistryKey(software);
 }
 
-void KPreferences::load(const KString& group)
+namespace {
+
+// A stored value as the variable it holds; null for a form that is not ours.
+KVariable* variableOf(uint32_t type, const uint8_t* data, size_t size)
 {
     using namespace platform;
-    RegistryKey groupKey = openGroupKey(group);
-    if (!groupKey)
-        return;
-    // One look at the store for the whole group, not one per value.
-    std::vector<RegistryValue> stored;
-    const int32_t found = getRegistryValues(groupKey, stored);
-    closeRegistryKey(groupKey);
-    if (found != ERROR_SUCCESS)
-        return;
-    // Read first, merged in once: setting each value by name would search
-    // and reshape the bag per value.
-    std::vector<std::pair<KString, KVariablePtr>> read;
-    read.reserve(stored.size());
-    // Names and data of any length are read: nothing that save wrote is lost.
-    for (const RegistryValue& value : stored) {
-        const KString name = stringOf(value.name);
-        auto take = [&read, &name](KVariable* v) { read.emplace_back(name, KVariablePtr(v)); };
-        const std::vector<uint8_t>& data = value.data;
-        const uint32_t type = value.type;
-        if (type == REG_SZ) {
-            const auto end = std::find(data.begin(), data.end(), uint8_t(0));
-            KString text;
-            text.setText(reinterpret_cast<const char*>(data.data()), static_cast<int32_t>(end - data.begin()));
-            take(new KVariable(text));
-            continue;
-        }
-        if (type == REG_DWORD && data.size() == 4) {
-            take(new KVariable(static_cast<int16_t>(getLE(data, 0, 2))));
-            continue;
-        }
-        if (type != REG_BINARY && type != REG_DWORD) {
-            knsNotYetImplemented("KPreferences::load unimplemented register format");
-            continue;
-        }
-        // A REG_DWORD of another length, or a binary value too short for its
-        // tag, is not one of ours.
-        const size_t size = data.size();
-        const int tag = (type == REG_BINARY && size > 0) ? data[0] : -1;
-        if (tag == KVariable::Char && size >= 2)
-            take(new KVariable(static_cast<char>(data[1])));
-        else if (tag == KVariable::Bool && size >= 2)
-            take(new KVariable(data[1] != 0));
-        else if (tag == KVariable::Long && size >= 5)
-            take(new KVariable(static_cast<int32_t>(static_cast<uint32_t>(getLE(data, 1, 4)))));
-        else if (tag == KVariable::Float && size >= 5)
-            take(new KVariable(std::bit_cast<float>(static_cast<uint32_t>(getLE(data, 1, 4)))));
-        else if (tag == KVariable::Double && size >= 9)
-            take(new KVariable(std::bit_cast<double>(getLE(data, 1, 8))));
-        else
-            knsNotYetImplemented("KPreferences::load unimplemented data format");
+    if (type == REG_SZ) {
+        const uint8_t* end = std::find(data, data + size, uint8_t(0));
+        KString text;
+        text.setText(reinterpret_cast<const char*>(data), static_cast<int32_t>(end - data));
+        return new KVariable(text);
     }
-    mergeValues(read);
+    if (type == REG_DWORD && size == 4)
+        return new KVariable(static_cast<int16_t>(getLE(data, 0, 2)));
+    if (type != REG_BINARY && type != REG_DWORD) {
+        knsNotYetImplemented("KPreferences::load unimplemented register format");
+        return nullptr;
+    }
+    // A REG_DWORD of another length, or a binary value too short for its
+    // tag, is not one of ours.
+    const int tag = (type == REG_BINARY && size > 0) ? data[0] : -1;
+    if (tag == KVariable::Char && size >= 2)
+        return new KVariable(static_cast<char>(data[1]));
+    if (tag == KVariable::Bool && size >= 2)
+        return new KVariable(data[1] != 0);
+    if (tag == KVariable::Long && size >= 5)
+        return new KVariable(static_cast<int32_t>(static_cast<uint32_t>(getLE(data, 1, 4))));
+    if (tag == KVariable::Float && size >= 5)
+        return new KVariable(std::bit_cast<float>(static_cast<uint32_t>(getLE(data, 1, 4))));
+    if (tag == KVariable::Double && size >= 9)
+        return new KVariable(std::bit_cast<double>(getLE(data, 1, 8)));
+    knsNotYetImplemented("KPreferences::load unimplemented data format");
+    return nullptr;
 }
 
-void KPreferences::mergeValues(const std::vector<std::pair<KString, KVariablePtr>>& read)
+void takeStoredValue(void* context, const std::string& name, uint32_t type, const uint8_t* data, size_t size)
+{
+    KVariable* value = variableOf(type, data, size);
+    if (!value)
+        return;
+    auto* read = static_cast<std::vector<std::pair<KThingPtr, KThingPtr>>*>(context);
+    read->emplace_back(KThingPtr(stringOf(name)), KThingPtr(value));
+}
+
+}
+
+void KPreferences::load(const KString& group)
+{
+    platform::RegistryKey groupKey = openGroupKey(group);
+    if (!groupKey)
+        return;
+    // Read first, from one look at the store, and merged in once: setting
+    // each value by name would search and reshape the bag per value.
+    // Names and data of any length are read: nothing that save wrote is lost.
+    std::vector<std::pair<KThingPtr, KThingPtr>> read;
+    const int32_t found = platform::visitRegistryValues(groupKey, takeStoredValue, &read);
+    platform::closeRegistryKey(groupKey);
+    if (found == platform::ERROR_SUCCESS)
+        mergeValues(read);
+}
+
+void KPreferences::mergeValues(const std::vector<std::pair<KThingPtr, KThingPtr>>& read)
 {
     if (read.empty())
         return;
@@ -342,13 +347,14 @@ void KPreferences::mergeValues(const std::vector<std::pair<KString, KVariablePtr
     // in their order, then the read ones in theirs. The names of one key
     // are unique in the store, so the read ones need no matching among
     // themselves.
-    auto viewOf = [](const KString& name) {
+    auto viewOf = [](const KThing& thing) {
+        const auto& name = static_cast<const KString&>(thing);
         return std::string_view(name.getText() ? name.getText() : "", static_cast<size_t>(name.getLength()));
     };
     auto appendRead = [&read](KNamedBag& into) {
         for (const auto& [name, value] : read) {
             into.getObjects().append(*value);
-            into.getNames().append(*new KString(name));
+            into.getNames().append(*name);
         }
     };
     // Loading into an empty group, the usual case, appends in place.
@@ -360,7 +366,7 @@ void KPreferences::mergeValues(const std::vector<std::pair<KString, KVariablePtr
     std::unordered_set<std::string_view> readNames;
     readNames.reserve(read.size());
     for (const auto& entry : read)
-        readNames.insert(viewOf(entry.first));
+        readNames.insert(viewOf(*entry.first));
     KNamedBag merged;
     merged.setCaseSensitive(values.isCaseSensitive());
     const int32_t total = values.getSize() + static_cast<int32_t>(read.size());
@@ -371,7 +377,7 @@ void KPreferences::mergeValues(const std::vector<std::pair<KString, KVariablePtr
     for (int32_t i = 0; i < values.getSize(); ++i) {
         if (!names.hasObjectAt(i) || !objects.hasObjectAt(i))
             continue;
-        if (!readNames.count(viewOf(static_cast<const KString&>(names[i])))) {
+        if (!readNames.count(viewOf(names[i]))) {
             merged.getObjects().append(const_cast<KThing&>(objects[i]));
             merged.getNames().append(const_cast<KThing&>(names[i]));
         }

@@ -642,19 +642,19 @@ int32_t enumRegistryValue(
     return ERROR_SUCCESS;
 }
 
-int32_t getRegistryValues(RegistryKey key, std::vector<RegistryValue>& values)
+int32_t visitRegistryValues(RegistryKey key, RegistryValueVisitor visit, void* context)
 {
-    values.clear();
     OpenKey open;
     if (!resolve(key, open))
         return ERROR_INVALID_HANDLE;
+    if (!visit)
+        return ERROR_INVALID_PARAMETER;
     Store& store = loadStore(open.root);
     const Key* k = findKey(store, open.path);
     if (!k)
         return keyExists(store, open.path) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
-    values.reserve(k->values.size());
     for (const Value& v : k->values)
-        values.push_back(RegistryValue { v.name, v.type, v.data });
+        visit(context, v.name, v.type, v.data.data(), v.data.size());
     return ERROR_SUCCESS;
 }
 
