@@ -280,8 +280,12 @@ void KPreferences::save(const KString& group)
 
 namespace {
 
-// A stored value as the variable it holds; null for a form that is not ours.
-KVariable* variableOf(uint32_t type, const uint8_t* data, size_t size)
+constexpr const char* kUnknownRegisterFormat = "KPreferences::load unimplemented register format";
+constexpr const char* kUnknownDataFormat = "KPreferences::load unimplemented data format";
+
+// A stored value as the variable it holds; null, and why, for a form that
+// is not ours.
+KVariable* variableOf(uint32_t type, const uint8_t* data, size_t size, const char*& refused)
 {
     using namespace platform;
     if (type == REG_SZ) {
@@ -293,7 +297,7 @@ KVariable* variableOf(uint32_t type, const uint8_t* data, size_t size)
     if (type == REG_DWORD && size == 4)
         return new KVariable(static_cast<int16_t>(getLE(data, 0, 2)));
     if (type != REG_BINARY && type != REG_DWORD) {
-        knsNotYetImplemented("KPreferences::load unimplemented register format");
+        refused = kUnknownRegisterFormat;
         return nullptr;
     }
     // A REG_DWORD of another length, or a binary value too short for its
@@ -309,17 +313,39 @@ KVariable* variableOf(uint32_t type, const uint8_t* data, size_t size)
         return new KVariable(std::bit_cast<float>(static_cast<uint32_t>(getLE(data, 1, 4))));
     if (tag == KVariable::Double && size >= 9)
         return new KVariable(std::bit_cast<double>(getLE(data, 1, 8)));
-    knsNotYetImplemented("KPreferences::load unimplemented data format");
+    refused = kUnknownDataFormat;
     return nullptr;
 }
 
+// Where the visited values go: straight into an empty group's bag, or
+// into a list to be merged with the values held.
+struct StoredValues {
+    KNamedBag* empty = nullptr;
+    std::vector<std::pair<KThingPtr, KThingPtr>> read;
+    // Reported once the visit is over: a box may run events that use the
+    // registry, which must not change under the visit.
+    std::vector<const char*> refused;
+};
+
 void takeStoredValue(void* context, const std::string& name, uint32_t type, const uint8_t* data, size_t size)
 {
-    KVariable* value = variableOf(type, data, size);
-    if (!value)
+    auto* into = static_cast<StoredValues*>(context);
+    const char* refused = nullptr;
+    KVariable* variable = variableOf(type, data, size, refused);
+    if (!variable) {
+        into->refused.push_back(refused);
         return;
-    auto* read = static_cast<std::vector<std::pair<KThingPtr, KThingPtr>>*>(context);
-    read->emplace_back(KThingPtr(stringOf(name)), KThingPtr(value));
+    }
+    KThingPtr value(variable);
+    KThingPtr key(stringOf(name));
+    if (into->empty) {
+        // Appended while the new objects are still in the cache: a second
+        // pass over a large group would fetch each one again.
+        into->empty->getObjects().append(*value);
+        into->empty->getNames().append(*key);
+    } else {
+        into->read.emplace_back(std::move(key), std::move(value));
+    }
 }
 
 }
@@ -329,14 +355,22 @@ void KPreferences::load(const KString& group)
     platform::RegistryKey groupKey = openGroupKey(group);
     if (!groupKey)
         return;
-    // Read first, from one look at the store, and merged in once: setting
-    // each value by name would search and reshape the bag per value.
-    // Names and data of any length are read: nothing that save wrote is lost.
-    std::vector<std::pair<KThingPtr, KThingPtr>> read;
-    const int32_t found = platform::visitRegistryValues(groupKey, takeStoredValue, &read);
+    // Read from one look at the store. Into an empty group, the usual
+    // case, the values go in place; otherwise they are read first and
+    // merged in once: setting each by name would search and reshape the
+    // bag per value. Names and data of any length are read: nothing that
+    // save wrote is lost.
+    StoredValues stored;
+    if (values.getSize() == 0) {
+        values.removeAll();
+        stored.empty = &values;
+    }
+    const int32_t found = platform::visitRegistryValues(groupKey, takeStoredValue, &stored);
     platform::closeRegistryKey(groupKey);
+    for (const char* refused : stored.refused)
+        knsNotYetImplemented(refused);
     if (found == platform::ERROR_SUCCESS)
-        mergeValues(read);
+        mergeValues(stored.read);
 }
 
 void KPreferences::mergeValues(const std::vector<std::pair<KThingPtr, KThingPtr>>& read)
@@ -357,9 +391,7 @@ void KPreferences::mergeValues(const std::vector<std::pair<KThingPtr, KThingPtr>
             into.getNames().append(*name);
         }
     };
-    // Loading into an empty group, the usual case, appends in place.
     if (values.getSize() == 0) {
-        values.removeAll();
         appendRead(values);
         return;
     }
