@@ -49,7 +49,11 @@ void BM_PreferencesGroupLoad(benchmark::State& state)
 {
     setUpOnce();
     const int64_t count = state.range(0);
-    {
+    // Written once per size: the setters search the group by name, so
+    // writing 10,000 values takes seconds, and the bench calls this per run.
+    static std::vector<int64_t> writtenSizes;
+    if (std::find(writtenSizes.begin(), writtenSizes.end(), count) == writtenSizes.end()) {
+        writtenSizes.push_back(count);
         KPreferences written;
         char name[32];
         for (int64_t i = 0; i < count; ++i) {
