@@ -72,7 +72,16 @@ void BM_PreferencesGroupLoad(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_PreferencesGroupLoad)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// Other programs on a shared machine only ever add time: the least of
+// several repetitions is the figure to compare across sizes.
+void repeated(benchmark::internal::Benchmark* b)
+{
+    b->Repetitions(5)->ComputeStatistics("min", [](const std::vector<double>& v) {
+        return *std::min_element(v.begin(), v.end());
+    });
+}
+
+BENCHMARK(BM_PreferencesGroupLoad)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Apply(repeated);
 
 void BM_LocalizerDataBaseLoad(benchmark::State& state)
 {
@@ -118,7 +127,7 @@ void BM_LocalizerDataBaseLoad(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_LocalizerDataBaseLoad)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LocalizerDataBaseLoad)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Apply(repeated);
 
 }
 
