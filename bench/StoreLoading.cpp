@@ -49,7 +49,11 @@ void BM_PreferencesGroupLoad(benchmark::State& state)
 {
     setUpOnce();
     const int64_t count = state.range(0);
-    {
+    // Written once per size: the setters search the group by name, so
+    // writing 10,000 values takes seconds, and the bench calls this per run.
+    static std::vector<int64_t> writtenSizes;
+    if (std::find(writtenSizes.begin(), writtenSizes.end(), count) == writtenSizes.end()) {
+        writtenSizes.push_back(count);
         KPreferences written;
         char name[32];
         for (int64_t i = 0; i < count; ++i) {
@@ -68,7 +72,16 @@ void BM_PreferencesGroupLoad(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_PreferencesGroupLoad)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// Other programs on a shared machine only ever add time: the least of
+// several repetitions is the figure to compare across sizes.
+void repeated(benchmark::internal::Benchmark* b)
+{
+    b->Repetitions(5)->ComputeStatistics("min", [](const std::vector<double>& v) {
+        return *std::min_element(v.begin(), v.end());
+    });
+}
+
+BENCHMARK(BM_PreferencesGroupLoad)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Apply(repeated);
 
 void BM_LocalizerDataBaseLoad(benchmark::State& state)
 {
@@ -114,7 +127,7 @@ void BM_LocalizerDataBaseLoad(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_LocalizerDataBaseLoad)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LocalizerDataBaseLoad)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Apply(repeated);
 
 }
 

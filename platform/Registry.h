@@ -71,6 +71,13 @@ int32_t queryRegistryValue(
 // ERROR_NO_MORE_ITEMS past the last.
 int32_t enumRegistryValue(
     RegistryKey key, uint32_t index, std::string& name, uint32_t& type, std::vector<uint8_t>& data);
+// Hands every value of the key to visit, in that order, from one look at
+// the store and without copying them; the bytes are valid during the call
+// only, and visit must not change the registry. An existing key without
+// values answers ERROR_SUCCESS and visits none.
+using RegistryValueVisitor = void (*)(
+    void* context, const std::string& name, uint32_t type, const uint8_t* data, std::size_t size);
+int32_t visitRegistryValues(RegistryKey key, RegistryValueVisitor visit, void* context);
 
 // Tests point the stores at folders of their own (the files are "registry"
 // in them); empty folders bring back the standard places.

@@ -193,7 +193,9 @@ void KFile::open()
         if (hasHandle()) {
             uint32_t size = getSize();
             if (size > 0 && size <= static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) {
-                buffer = static_cast<char*>(KMemory::allocate(size, true));
+                // Not zero-filled: the read fills it, and clearing a block
+                // of the file's size first costs a page fault per page.
+                buffer = static_cast<char*>(KMemory::allocate(size, false));
                 if (buffer) {
                     // A file that shrank meanwhile holds only what was read.
                     bufferSize = directRead(buffer, static_cast<int32_t>(size));

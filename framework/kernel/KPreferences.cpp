@@ -8,7 +8,8 @@
 #include <bit>
 #include <cstring>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -27,10 +28,11 @@ std::string textOf(const KString& s)
     return std::string(s.getText() ? s.getText() : "", static_cast<size_t>(s.getLength()));
 }
 
-KString stringOf(const std::string& text)
+// A new string on the heap, for a bag to hold.
+KString* stringOf(const std::string& text)
 {
-    KString s;
-    s.setText(text.data(), static_cast<int32_t>(text.size()));
+    auto* s = new KString;
+    s->setText(text.data(), static_cast<int32_t>(text.size()));
     return s;
 }
 
@@ -40,7 +42,7 @@ void putLE(std::vector<uint8_t>& out, uint64_t bits, int count)
         out.push_back(static_cast<uint8_t>(bits >> (8 * i)));
 }
 
-uint64_t getLE(const std::vector<uint8_t>& in, size_t from, int count)
+uint64_t getLE(const uint8_t* in, size_t from, int count)
 {
     uint64_t bits = 0;
     for (int i = 0; i < count; ++i)
@@ -276,70 +278,130 @@ void KPreferences::save(const KString& group)
     closeRegistryKey(software);
 }
 
-void KPreferences::load(const KString& group)
+namespace {
+
+constexpr const char* kUnknownRegisterFormat = "KPreferences::load unimplemented register format";
+constexpr const char* kUnknownDataFormat = "KPreferences::load unimplemented data format";
+
+// A stored value as the variable it holds; null, and why, for a form that
+// is not ours.
+KVariable* variableOf(uint32_t type, const uint8_t* data, size_t size, const char*& refused)
 {
     using namespace platform;
-    RegistryKey groupKey = openGroupKey(group);
-    if (!groupKey)
-        return;
-    std::string rawName;
-    uint32_t type = 0;
-    std::vector<uint8_t> data;
-    // Read first, merged in once: setting each value by name would search
-    // and reshape the bag per value.
-    std::vector<std::pair<KString, KVariablePtr>> read;
-    auto take = [&read](const KString& name, KVariable* value) { read.emplace_back(name, KVariablePtr(value)); };
-    // Names and data of any length are read: nothing that save wrote is lost.
-    for (uint32_t index = 0; enumRegistryValue(groupKey, index, rawName, type, data) == ERROR_SUCCESS;
-         ++index) {
-        const KString name = stringOf(rawName);
-        if (type == REG_SZ) {
-            const auto end = std::find(data.begin(), data.end(), uint8_t(0));
-            take(name, new KVariable(KString(stringOf(std::string(data.begin(), end)))));
-            continue;
-        }
-        if (type == REG_DWORD && data.size() == 4) {
-            take(name, new KVariable(static_cast<int16_t>(getLE(data, 0, 2))));
-            continue;
-        }
-        if (type != REG_BINARY && type != REG_DWORD) {
-            knsNotYetImplemented("KPreferences::load unimplemented register format");
-            continue;
-        }
-        // A REG_DWORD of another length, or a binary value too short for its
-        // tag, is not one of ours.
-        const size_t size = data.size();
-        const int tag = (type == REG_BINARY && size > 0) ? data[0] : -1;
-        if (tag == KVariable::Char && size >= 2)
-            take(name, new KVariable(static_cast<char>(data[1])));
-        else if (tag == KVariable::Bool && size >= 2)
-            take(name, new KVariable(data[1] != 0));
-        else if (tag == KVariable::Long && size >= 5)
-            take(name, new KVariable(static_cast<int32_t>(static_cast<uint32_t>(getLE(data, 1, 4)))));
-        else if (tag == KVariable::Float && size >= 5)
-            take(name, new KVariable(std::bit_cast<float>(static_cast<uint32_t>(getLE(data, 1, 4)))));
-        else if (tag == KVariable::Double && size >= 9)
-            take(name, new KVariable(std::bit_cast<double>(getLE(data, 1, 8))));
-        else
-            knsNotYetImplemented("KPreferences::load unimplemented data format");
+    if (type == REG_SZ) {
+        const uint8_t* end = std::find(data, data + size, uint8_t(0));
+        KString text;
+        text.setText(reinterpret_cast<const char*>(data), static_cast<int32_t>(end - data));
+        return new KVariable(text);
     }
-    closeRegistryKey(groupKey);
-    mergeValues(read);
+    if (type == REG_DWORD && size == 4)
+        return new KVariable(static_cast<int16_t>(getLE(data, 0, 2)));
+    if (type != REG_BINARY && type != REG_DWORD) {
+        refused = kUnknownRegisterFormat;
+        return nullptr;
+    }
+    // A REG_DWORD of another length, or a binary value too short for its
+    // tag, is not one of ours.
+    const int tag = (type == REG_BINARY && size > 0) ? data[0] : -1;
+    if (tag == KVariable::Char && size >= 2)
+        return new KVariable(static_cast<char>(data[1]));
+    if (tag == KVariable::Bool && size >= 2)
+        return new KVariable(data[1] != 0);
+    if (tag == KVariable::Long && size >= 5)
+        return new KVariable(static_cast<int32_t>(static_cast<uint32_t>(getLE(data, 1, 4))));
+    if (tag == KVariable::Float && size >= 5)
+        return new KVariable(std::bit_cast<float>(static_cast<uint32_t>(getLE(data, 1, 4))));
+    if (tag == KVariable::Double && size >= 9)
+        return new KVariable(std::bit_cast<double>(getLE(data, 1, 8)));
+    refused = kUnknownDataFormat;
+    return nullptr;
 }
 
-void KPreferences::mergeValues(const std::vector<std::pair<KString, KVariablePtr>>& read)
+// Where the visited values go: straight into an empty group's bag, or
+// into a list to be merged with the values held.
+struct StoredValues {
+    KNamedBag* empty = nullptr;
+    std::vector<std::pair<KThingPtr, KThingPtr>> read;
+    // Reported once the visit is over: a box may run events that use the
+    // registry, which must not change under the visit.
+    std::vector<const char*> refused;
+};
+
+void takeStoredValue(void* context, const std::string& name, uint32_t type, const uint8_t* data, size_t size)
+{
+    auto* into = static_cast<StoredValues*>(context);
+    const char* refused = nullptr;
+    KVariable* variable = variableOf(type, data, size, refused);
+    if (!variable) {
+        into->refused.push_back(refused);
+        return;
+    }
+    KThingPtr value(variable);
+    KThingPtr key(stringOf(name));
+    if (into->empty) {
+        // Appended while the new objects are still in the cache: a second
+        // pass over a large group would fetch each one again.
+        into->empty->getObjects().append(*value);
+        into->empty->getNames().append(*key);
+    } else {
+        into->read.emplace_back(std::move(key), std::move(value));
+    }
+}
+
+}
+
+void KPreferences::load(const KString& group)
+{
+    platform::RegistryKey groupKey = openGroupKey(group);
+    if (!groupKey)
+        return;
+    // Read from one look at the store. Into an empty group, the usual
+    // case, the values go in place; otherwise they are read first and
+    // merged in once: setting each by name would search and reshape the
+    // bag per value. Names and data of any length are read: nothing that
+    // save wrote is lost.
+    StoredValues stored;
+    if (values.getSize() == 0) {
+        values.removeAll();
+        stored.empty = &values;
+    }
+    const int32_t found = platform::visitRegistryValues(groupKey, takeStoredValue, &stored);
+    platform::closeRegistryKey(groupKey);
+    for (const char* refused : stored.refused)
+        knsNotYetImplemented(refused);
+    if (found == platform::ERROR_SUCCESS)
+        mergeValues(stored.read);
+}
+
+void KPreferences::mergeValues(const std::vector<std::pair<KThingPtr, KThingPtr>>& read)
 {
     if (read.empty())
         return;
     // As putting each in turn would leave them: held values of other names
-    // in their order, then the read ones in theirs, a later one of a name
-    // winning.
-    std::unordered_map<std::string, size_t> last;
-    for (size_t i = 0; i < read.size(); ++i)
-        last[textOf(read[i].first)] = i;
+    // in their order, then the read ones in theirs. The names of one key
+    // are unique in the store, so the read ones need no matching among
+    // themselves.
+    auto viewOf = [](const KThing& thing) {
+        const auto& name = static_cast<const KString&>(thing);
+        return std::string_view(name.getText() ? name.getText() : "", static_cast<size_t>(name.getLength()));
+    };
+    auto appendRead = [&read](KNamedBag& into) {
+        for (const auto& [name, value] : read) {
+            into.getObjects().append(*value);
+            into.getNames().append(*name);
+        }
+    };
+    if (values.getSize() == 0) {
+        appendRead(values);
+        return;
+    }
+    std::unordered_set<std::string_view> readNames;
+    readNames.reserve(read.size());
+    for (const auto& entry : read)
+        readNames.insert(viewOf(*entry.first));
     KNamedBag merged;
     merged.setCaseSensitive(values.isCaseSensitive());
-    const int32_t total = values.getSize() + static_cast<int32_t>(last.size());
+    const int32_t total = values.getSize() + static_cast<int32_t>(read.size());
     merged.getNames().setGrowSize(std::max(total, 1));
     merged.getObjects().setGrowSize(std::max(total, 1));
     const KBag& names = values.getNames();
@@ -347,18 +409,12 @@ void KPreferences::mergeValues(const std::vector<std::pair<KString, KVariablePtr
     for (int32_t i = 0; i < values.getSize(); ++i) {
         if (!names.hasObjectAt(i) || !objects.hasObjectAt(i))
             continue;
-        const auto& name = static_cast<const KString&>(names[i]);
-        if (!last.count(textOf(name))) {
+        if (!readNames.count(viewOf(names[i]))) {
             merged.getObjects().append(const_cast<KThing&>(objects[i]));
             merged.getNames().append(const_cast<KThing&>(names[i]));
         }
     }
-    for (size_t i = 0; i < read.size(); ++i) {
-        if (last[textOf(read[i].first)] != i)
-            continue;
-        merged.getObjects().append(*read[i].second);
-        merged.getNames().append(*new KString(read[i].first));
-    }
+    appendRead(merged);
     values = merged;
 }
 

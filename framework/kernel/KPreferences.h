@@ -75,7 +75,7 @@ public:
 private:
     void putValue(const KString& name, KThing& value);
     bool findValue(const KString& name, KThing*& value) const;
-    void mergeValues(const std::vector<std::pair<KString, KVariablePtr>>& read);
+    void mergeValues(const std::vector<std::pair<KThingPtr, KThingPtr>>& read);
 
     KNamedBag values;
 };

@@ -642,6 +642,22 @@ int32_t enumRegistryValue(
     return ERROR_SUCCESS;
 }
 
+int32_t visitRegistryValues(RegistryKey key, RegistryValueVisitor visit, void* context)
+{
+    OpenKey open;
+    if (!resolve(key, open))
+        return ERROR_INVALID_HANDLE;
+    if (!visit)
+        return ERROR_INVALID_PARAMETER;
+    Store& store = loadStore(open.root);
+    const Key* k = findKey(store, open.path);
+    if (!k)
+        return keyExists(store, open.path) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+    for (const Value& v : k->values)
+        visit(context, v.name, v.type, v.data.data(), v.data.size());
+    return ERROR_SUCCESS;
+}
+
 void setRegistryFolders(const std::string& userFolder, const std::string& machineFolder)
 {
     userFolderOverride = userFolder;

@@ -219,11 +219,24 @@ TEST_F(PreferencesTest, LoadMergesAndSaveOnlyWrites)
     EXPECT_EQ(held.getLong(KString("B")), 20);
     EXPECT_EQ(held.getLong(KString("C")), 30);
     EXPECT_EQ(held.getLong(KString("D")), 400);
+    // Held values the store does not name keep their places in front; the
+    // store's follow in its order, as setting each in turn leaves them.
+    auto namesOf = [](const KPreferences& p) {
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < p.getValues().getSize(); ++i)
+            names.emplace_back(static_cast<const KString&>(p.getValues().getNames()[i]).getText());
+        return names;
+    };
+    EXPECT_EQ(namesOf(held), (std::vector<std::string> { "D", "A", "B", "C" }));
+    held.load(KString("G"));
+    EXPECT_EQ(namesOf(held), (std::vector<std::string> { "D", "A", "B", "C" }));
 
     held.removeAll();
     EXPECT_FALSE(held.hasValue(KString("D")));
     held.load(KString("G"));
     EXPECT_EQ(held.getValues().getSize(), 3);
+    EXPECT_EQ(namesOf(held), (std::vector<std::string> { "A", "B", "C" }));
+    EXPECT_EQ(held.getLong(KString("B")), 20);
 }
 
 TEST_F(PreferencesTest, MachineGroupServesOnlyWhenTheUserHasNoApplicationKey)

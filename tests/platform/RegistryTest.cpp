@@ -86,13 +86,23 @@ TEST_F(RegistryTest, KeysExistOnceMadeAndAboveWhatWasMade)
     closeRegistryKey(app);
 }
 
+namespace {
+
+struct Case {
+    std::string name;
+    uint32_t type;
+    std::vector<uint8_t> data;
+};
+
+void collectValue(void* context, const std::string& name, uint32_t type, const uint8_t* data, std::size_t size)
+{
+    static_cast<std::vector<Case>*>(context)->push_back(Case { name, type, std::vector<uint8_t>(data, data + size) });
+}
+
+}
+
 TEST_F(RegistryTest, ValuesComeBackByteForByte)
 {
-    struct Case {
-        std::string name;
-        uint32_t type;
-        std::vector<uint8_t> data;
-    };
     std::vector<uint8_t> longText(4000, 'x');
     longText.push_back(0);
     const std::vector<Case> cases = {
@@ -123,6 +133,15 @@ TEST_F(RegistryTest, ValuesComeBackByteForByte)
     std::vector<uint8_t> data;
     EXPECT_EQ(
         enumRegistryValue(key, static_cast<uint32_t>(cases.size()), name, type, data), ERROR_NO_MORE_ITEMS);
+    // The same values, in the same order, handed over in one pass.
+    std::vector<Case> visited;
+    ASSERT_EQ(visitRegistryValues(key, collectValue, &visited), ERROR_SUCCESS);
+    ASSERT_EQ(visited.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(visited[i].name, cases[i].name);
+        EXPECT_EQ(visited[i].type, cases[i].type);
+        EXPECT_EQ(visited[i].data, cases[i].data) << cases[i].name;
+    }
     ASSERT_EQ(queryRegistryValue(key, "speed", type, data), ERROR_SUCCESS);
     EXPECT_EQ(type, REG_DWORD);
     EXPECT_EQ(queryRegistryValue(key, "Missing", type, data), ERROR_FILE_NOT_FOUND);
@@ -259,6 +278,18 @@ TEST_F(RegistryTest, MachineStoreIsReadOnly)
     EXPECT_EQ(openRegistryKey(HKEY_CURRENT_USER, "SOFTWARE\\A", key), ERROR_FILE_NOT_FOUND);
 }
 
+TEST_F(RegistryTest, VisitingAKeyWithoutValuesOrWithoutAVisitor)
+{
+    put("SOFTWARE\\Story\\Group", "Language", REG_SZ, { 'E', 0 });
+    RegistryKey app = nullptr;
+    ASSERT_EQ(openRegistryKey(HKEY_CURRENT_USER, "SOFTWARE\\Story", app), ERROR_SUCCESS);
+    std::vector<Case> visited;
+    EXPECT_EQ(visitRegistryValues(app, collectValue, &visited), ERROR_SUCCESS);
+    EXPECT_TRUE(visited.empty());
+    EXPECT_EQ(visitRegistryValues(app, nullptr, nullptr), ERROR_INVALID_PARAMETER);
+    closeRegistryKey(app);
+}
+
 TEST_F(RegistryTest, UnknownAndClosedHandlesAreRefused)
 {
     RegistryKey key = nullptr;
@@ -273,6 +304,7 @@ TEST_F(RegistryTest, UnknownAndClosedHandlesAreRefused)
         EXPECT_EQ(openRegistryKey(bad, "X", sub), ERROR_INVALID_HANDLE);
         EXPECT_EQ(setRegistryValue(bad, "X", REG_SZ, "", 1), ERROR_INVALID_HANDLE);
         EXPECT_EQ(enumRegistryValue(bad, 0, name, type, data), ERROR_INVALID_HANDLE);
+        EXPECT_EQ(visitRegistryValues(bad, collectValue, nullptr), ERROR_INVALID_HANDLE);
         EXPECT_EQ(closeRegistryKey(bad), ERROR_INVALID_HANDLE);
     }
 }
