@@ -124,8 +124,13 @@ TEST(DesktopRunTest, AnAlertOverTheEditorsMainWindowAnswersARealClickAndARealKey
             environmentWith({ "DISPLAY=" + desktop.display(), "QT_QPA_PLATFORM=xcb",
                 "XDG_CONFIG_HOME=" + config.path.string(), "KELVARO_TEST_ALERT=1", "KELVARO_TEST_QUIT=30000,99" }));
         ASSERT_GT(editor, 0);
-        const std::string alert = firstLineOf({ "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Alert$" },
-            environmentWith(display), std::chrono::seconds(20));
+        // A search walking the windows while the splash goes away stops on
+        // X's BadWindow; it is asked again until the alert shows.
+        std::string alert;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (alert.empty() && std::chrono::steady_clock::now() < until)
+            alert = firstLineOf({ "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Alert$" },
+                environmentWith(display), std::chrono::seconds(20));
         ASSERT_FALSE(alert.empty());
         if (std::string(c.how) == "click")
             EXPECT_EQ(waitForExit(spawn({ "xdotool", "mousemove", "--sync", "--window", alert, "245", "110", "click",

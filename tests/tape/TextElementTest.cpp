@@ -24,6 +24,14 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+// The sanitizers slow every pass several times over: there the timing is
+// only held to a coarser bound, the ranges as strictly as ever.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kSlowdown = 4.0;
+#else
+constexpr double kSlowdown = 1.0;
+#endif
+
 uint32_t rgbOf(const KColor& C)
 {
     uint16_t r = 0, g = 0, b = 0;
@@ -320,7 +328,7 @@ TEST_F(TextElementTest, EveryWordIsHighlightedWithinATickOfBeingHeard)
     platform::setSpeechWordWatcher(nullptr, nullptr);
     EXPECT_FALSE(tape->isPlaying());
     const std::string spoken = "The quick brown fox jumps over the lazy dog today";
-    const double allowance = 20.0 + std::max(0.0, longestPass - 20.0);
+    const double allowance = (20.0 + std::max(0.0, longestPass - 20.0)) * kSlowdown;
     std::lock_guard lock(heard.mutex);
     ASSERT_EQ(heard.played.size(), 10u);
     for (double after : heard.postedAfter)
@@ -397,7 +405,7 @@ TEST_F(TextElementTest, EveryMarkedWordIsHighlightedWithinATickOfItsTime)
     }
     EXPECT_FALSE(tape->isPlaying());
     ASSERT_EQ(drawn.size(), 3u);
-    const double allowance = 20.0 + std::max(0.0, longestPass - 20.0);
+    const double allowance = (20.0 + std::max(0.0, longestPass - 20.0)) * kSlowdown;
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(drawn[size_t(i)].range, (std::pair<int32_t, int32_t> { 5 * i, 5 * i + 5 }));
@@ -423,7 +431,7 @@ TEST_F(TextElementTest, AHeardWordIsDrawnOnTheNextPass)
     EXPECT_EQ(hilite(*text), (std::pair<int32_t, int32_t> { -1, -1 })) << "nothing drawn yet";
     const auto before = Clock::now();
     application->runOnce();
-    EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(15)) << "the pass did not wait";
+    EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(int(15 * kSlowdown))) << "the pass did not wait";
     EXPECT_EQ(hilite(*text), (std::pair<int32_t, int32_t> { 5, 15 }));
     // Highlight off: the pending word is never drawn before the end.
     text->end();
