@@ -5,10 +5,13 @@
 // change), a getter (error 18 when empty), a has-test and a copy into the
 // caller's pointer, which is emptied first and answers whether there was
 // an object.
-#define TUMBAL_HELD(Type, Name, field)                                                                       \
+// Release is the verb of the emptying setter ("reset" unless the class's
+// own names say otherwise).
+#define TUMBAL_HELD(Type, Name, field) TUMBAL_HELD_WITH(Type, Name, field, reset)
+#define TUMBAL_HELD_WITH(Type, Name, field, Release)                                                         \
 public:                                                                                                      \
     virtual void set##Name(Type& Object) { field.setObject(Object); }                                        \
-    virtual void reset##Name() { field.releaseObject(); }                                                    \
+    virtual void Release##Name() { field.releaseObject(); }                                                  \
     Type& get##Name() const { return field.getObject(); }                                                    \
     bool has##Name() const { return field.hasObject(); }                                                     \
     bool get##Name(Type##Ptr& Out) const                                                                     \

@@ -86,40 +86,6 @@ TumbalClipboard& TumbalClipboard::getTumbalClipboard()
     return static_cast<TumbalClipboard&>(singleton.getObject());
 }
 
-void TumbalClipboard::setTape(Tape& T) { tape.setObject(T); }
-void TumbalClipboard::releaseTape() { tape.releaseObject(); }
-void TumbalClipboard::setUndoTape(Tape& T) { undoTape.setObject(T); }
-void TumbalClipboard::releaseUndoTape() { undoTape.releaseObject(); }
-void TumbalClipboard::setSourceProject(TumbalProject& P) { sourceProject.setObject(P); }
-void TumbalClipboard::releaseSourceProject() { sourceProject.releaseObject(); }
-
-bool TumbalClipboard::getTape(TapePtr& Out) const
-{
-    Out.releaseObject();
-    if (!tape.hasObject())
-        return false;
-    Out.setObject(*tape);
-    return true;
-}
-
-bool TumbalClipboard::getUndoTape(TapePtr& Out) const
-{
-    Out.releaseObject();
-    if (!undoTape.hasObject())
-        return false;
-    Out.setObject(*undoTape);
-    return true;
-}
-
-bool TumbalClipboard::getSourceProject(TumbalProjectPtr& Out) const
-{
-    Out.releaseObject();
-    if (!sourceProject.hasObject())
-        return false;
-    Out.setObject(*sourceProject);
-    return true;
-}
-
 Tape* TumbalClipboard::windowTape()
 {
     if (!TumbalWindow::existsTumbalWindow())

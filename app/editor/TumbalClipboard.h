@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/document/TumbalProject.h"
+#include "app/editor/HeldObject.h"
 #include "app/tape/Tape.h"
 #include "core/KThing.h"
 #include "core/KThingPtr.h"
@@ -49,23 +50,12 @@ public:
     static bool hasTumbalClipboard() { return singleton.hasObject(); }
     static void destroyTumbalClipboard() { singleton.releaseObject(); }
 
-    virtual void setTape(Tape& T);
-    virtual void releaseTape();
-    virtual void setUndoTape(Tape& T);
-    virtual void releaseUndoTape();
-    virtual void setSourceProject(TumbalProject& P);
-    virtual void releaseSourceProject();
-    // Error 18 when empty.
-    Tape& getTape() const { return tape.getObject(); }
-    Tape& getUndoTape() const { return undoTape.getObject(); }
-    TumbalProject& getSourceProject() const { return sourceProject.getObject(); }
-    bool hasTape() const { return tape.hasObject(); }
-    bool hasUndoTape() const { return undoTape.hasObject(); }
-    bool hasSourceProject() const { return sourceProject.hasObject(); }
-    bool getTape(TapePtr& Out) const;
-    bool getUndoTape(TapePtr& Out) const;
-    bool getSourceProject(TumbalProjectPtr& Out) const;
-
+    // The clipboard's tape, the undo tape and the project the elements came
+    // from; getters report error 18 when empty.
+    TUMBAL_HELD_WITH(Tape, Tape, tape, release)
+    TUMBAL_HELD_WITH(Tape, UndoTape, undoTape, release)
+    TUMBAL_HELD_WITH(TumbalProject, SourceProject, sourceProject, release)
+public:
     // What the Edit menu asks when it opens.
     bool canCopy() const;
     bool canPaste() const;
@@ -142,9 +132,6 @@ private:
     static inline KThingPtr singleton;
     static inline MemoryCheck memoryCheck = nullptr;
 
-    TapePtr tape;
-    TapePtr undoTape;
-    TumbalProjectPtr sourceProject;
     int32_t undoPosition = 0;
     int32_t undoKind = kNothing;
     int32_t actionLabel = kNoLabel;
