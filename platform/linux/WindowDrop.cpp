@@ -1,10 +1,13 @@
+#include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
+#include <QWindow>
 
 #include <map>
 #include <vector>
 
+#include "QtApplication.h"
 #include "WindowInternal.h"
 #include "platform/Clock.h"
 #include "platform/EventLoop.h"
@@ -41,11 +44,7 @@ std::vector<std::string> localFiles(const QMimeData* data)
     return files;
 }
 
-}
-
-namespace detail {
-
-void handleDrop(WindowRecord& record, QDropEvent* event)
+void takeDrop(WindowRecord& record, QDropEvent* event, QPoint clientPoint)
 {
     std::vector<std::string> files = localFiles(event->mimeData());
     if (files.empty()) {
@@ -55,10 +54,53 @@ void handleDrop(WindowRecord& record, QDropEvent* event)
     event->acceptProposedAction();
     if (event->type() != QEvent::Drop)
         return;
-    QPoint p = event->position().toPoint();
     DropHandle handle = nextDrop++;
-    drops()[handle] = Drop{std::move(files), {p.x(), p.y()}};
+    drops()[handle] = Drop{std::move(files), {clientPoint.x(), clientPoint.y()}};
     postMessage(record.handle(), WM_DROPFILES, handle, 0);
+}
+
+// Qt offers no drag to a disabled widget, but a window that its dialog
+// blocks still takes the files dropped on it: the drag is taken at the
+// desktop's window, before Qt turns it away.
+class BlockedWindowDrops : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::DragEnter && event->type() != QEvent::DragMove && event->type() != QEvent::Drop)
+            return false;
+        auto* window = qobject_cast<QWindow*>(watched);
+        if (!window)
+            return false;
+        for (WindowRecord* r : allWindows()) {
+            if (r->isChild() || !r->widget || r->widget->windowHandle() != window)
+                continue;
+            if (r->enabled || !r->acceptFiles)
+                return false;
+            auto* drop = static_cast<QDropEvent*>(event);
+            QPoint global = window->mapToGlobal(drop->position().toPoint());
+            takeDrop(*r, drop, r->widget->mapFromGlobal(global));
+            return true;
+        }
+        return false;
+    }
+};
+
+void watchBlockedWindowDrops()
+{
+    static BlockedWindowDrops* watcher = nullptr;
+    if (watcher)
+        return;
+    watcher = new BlockedWindowDrops();
+    ensureQtApplication()->installEventFilter(watcher);
+}
+
+}
+
+namespace detail {
+
+void handleDrop(WindowRecord& record, QDropEvent* event)
+{
+    takeDrop(record, event, event->position().toPoint());
 }
 
 }
@@ -75,6 +117,8 @@ void dragAcceptFiles(WindowHandle window, bool accept)
         r->exStyle &= ~WS_EX_ACCEPTFILES;
     if (r->widget)
         r->widget->setAcceptDrops(accept);
+    if (accept)
+        watchBlockedWindowDrops();
 }
 
 uint32_t dragQueryFileCount(DropHandle drop)

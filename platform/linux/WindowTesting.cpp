@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include "QtApplication.h"
 #include "WindowInternal.h"
@@ -179,11 +180,22 @@ void sendDrop(WindowHandle window, const std::vector<std::string>& paths, int32_
     for (const std::string& p : paths)
         urls.append(QUrl::fromLocalFile(QString::fromStdString(p)));
     data.setUrls(urls);
+    // The desktop hands a drag to the top-level window under it, as a
+    // point in that window; Qt passes it on to the widget that takes it.
+    QObject* target = w;
+    QPoint at(x, y);
+    if (QWindow* desktopWindow = w->window()->windowHandle()) {
+        target = desktopWindow;
+        at = desktopWindow->mapFromGlobal(w->mapToGlobal(at));
+    }
     // A drop reaches only the widget that accepted the drag's entry.
-    QDragEnterEvent enter(QPoint(x, y), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &enter);
-    QDropEvent event(QPointF(x, y), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    // The desktop drops only on a window that took the drag.
+    if (!enter.isAccepted())
+        return;
+    QDropEvent event(QPointF(at), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
 }
 
 void sendActivate(WindowHandle window)

@@ -447,6 +447,43 @@ TEST_F(WindowTest, DroppedFilesArriveAsOneDropHandle)
     EXPECT_EQ(dragQueryFileCount(h), 0u);
 }
 
+// A window its dialog blocks is disabled, yet the files dropped on it
+// arrive: only asking for files decides.
+TEST_F(WindowTest, ADisabledWindowStillTakesTheFilesDroppedOnIt)
+{
+    struct Case {
+        const char* name;
+        bool enabled;
+        bool accepts;
+    };
+    const Case cases[] = {
+        { "enabled", true, true },
+        { "disabled", false, true },
+        { "disabled, asks for no files", false, false },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        WindowHandle w = make(100, 100, 200, 150);
+        dragAcceptFiles(w, k.accepts);
+        enableWindow(w, k.enabled);
+        pump();
+        log().clear();
+        synthetic::sendDrop(w, {"/tmp/palette.TUC"}, 12, 34);
+        pump();
+        const windowtest::Logged* drop = windowtest::lastLogged(WM_DROPFILES);
+        ASSERT_EQ(drop != nullptr, k.accepts);
+        if (!drop)
+            continue;
+        EXPECT_EQ(drop->window, w);
+        DropHandle h = drop->wParam;
+        EXPECT_EQ(dragQueryFile(h, 0), "/tmp/palette.TUC");
+        NativePoint p;
+        ASSERT_TRUE(dragQueryPoint(h, p));
+        EXPECT_EQ(p, (NativePoint{12, 34}));
+        dragFinish(h);
+    }
+}
+
 }
 
 TEST_F(WindowTest, TopLevelWindowsStackAsAskedAndTheFrontOneIsUnderThePoint)
