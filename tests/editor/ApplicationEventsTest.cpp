@@ -7,6 +7,7 @@
 #include "app/tape/TumbalText.h"
 #include "app/tape/WipeOut.h"
 #include "platform/Printing.h"
+#include "platform/WindowTesting.h"
 #include "graphics/KImage.h"
 #include "graphics/KTextBlock.h"
 #include "graphics/KTextLine.h"
@@ -71,6 +72,32 @@ TEST_F(ApplicationEventsTest, ADroppedPaletteIsLoadedAndNothingIsOpenedOrAsked)
     EXPECT_EQ(boxesWith("This file is not a Kelvaro Colors File!"), 1);
     EXPECT_EQ(ToolPalette::getToolPalette().getBrushColor(), KColor(0x1100, 0x2200, 0x3300));
     EXPECT_FALSE(app().hasProject());
+}
+
+// The start-up dialog blocks the windows behind it, yet a palette file
+// dropped on the main window loads as one dropped on the dialog does.
+TEST_F(ApplicationEventsTest, APaletteDroppedWhileTheStartUpDialogShowsIsLoaded)
+{
+    const KColor dropped[] = { KColor(0x1100, 0x2200, 0x3300), KColor(0x4400, 0x5500, 0x6600) };
+    for (bool onDialog : { false, true }) {
+        SCOPED_TRACE(onDialog ? "on the dialog" : "on the main window");
+        start();
+        pumpUntilQuiet();
+        ASSERT_TRUE(app().startupDialog.hasObject());
+        ASSERT_TRUE(app().startupDialog->isOpen());
+        ASSERT_TRUE(window().isBlocked());
+        const KColor& C = dropped[onDialog ? 1 : 0];
+        const fs::path colors = paletteFile(onDialog ? "Dialog.TUC" : "Main.TUC", C);
+        answerer.clear();
+        KWindow& target = onDialog ? static_cast<KWindow&>(app().startupDialog.getObject()) : window();
+        platform::synthetic::sendDrop(target.getNativeWindow(), { colors.string() }, 20, 20);
+        pumpUntilQuiet();
+        EXPECT_EQ(ToolPalette::getToolPalette().getBrushColor(), C);
+        EXPECT_FALSE(app().startupDialog.hasObject());
+        EXPECT_FALSE(app().hasProject());
+        EXPECT_TRUE(answerer.boxes().empty());
+        end();
+    }
 }
 
 TEST_F(ApplicationEventsTest, TheStoredDefaultPaletteIsLoadedAtStartUp)
