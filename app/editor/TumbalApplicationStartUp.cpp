@@ -26,6 +26,7 @@
 #include "multimedia/KSpeechSupport.h"
 #include "speechextras/KLibraryStartup.h"
 #include "speechextras/KSpeechExtrasLibrary.h"
+#include "ui/KWindowManager.h"
 #include "widgets/KToolsLibrary.h"
 
 #include <cctype>
@@ -185,6 +186,11 @@ void TumbalApplication::startUp()
     ToolPalette& palette = ToolPalette::getToolPalette();
     palette.show(true);
     palette.toggleFullPalette();
+    // Showing the palette activated it; in the full-screen layout the page
+    // fills the screen, and its keys (Alt+F4 among them) go to the main
+    // window from the start.
+    if (window && fullScreenLayout && KWindowManager::hasWindowManager())
+        KWindowManager::getWindowManager().bringToFront(*window);
     // The tape preview and the navigation palette are not built yet.
     if (KCursorManager::hasCursorManager())
         KCursorManager::getCursorManager().setCursor(0);

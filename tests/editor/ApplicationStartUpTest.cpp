@@ -4,6 +4,8 @@
 
 #include "app/editor/TumbalClipboard.h"
 #include "multimedia/KSpeechSupport.h"
+#include "platform/Window.h"
+#include "ui/KWindowManager.h"
 #include "widgets/KToolsLibrary.h"
 
 #include <chrono>
@@ -165,6 +167,41 @@ TEST_F(StartUpTest, TheCommandLineBecomesAnOpenOrPrintRequest)
     }
 }
 
+
+// In the full-screen layout the page fills the screen: the main window, not
+// the tool palette shown after it, is the active one, so its keys work at
+// once.
+TEST_F(StartUpTest, TheFullScreenLayoutStartsWithTheMainWindowActive)
+{
+    const fs::path document = root / "Story" / "Story.TPD";
+    writeProject(document);
+    const std::string doc = "\"" + document.string() + "\"";
+    struct Case {
+        const char* name;
+        int32_t storedMode;
+        std::string line;
+    };
+    const Case cases[] = {
+        { "stored mode", 1, doc },
+        { "switch", 0, doc + " /B" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshStore();
+        storeGroup({ longValue("EditingWindowMode", c.storedMode) });
+        start(c.line);
+        ASSERT_TRUE(app().isFullScreenLayout());
+        ASSERT_TRUE(ToolPalette::getToolPalette().isVisible());
+        EXPECT_EQ(platform::getActiveWindow(), window().getNativeWindow());
+        pumpUntilQuiet();
+        ASSERT_TRUE(app().hasProject());
+        EXPECT_EQ(platform::getActiveWindow(), window().getNativeWindow());
+        KWindowPtr active;
+        EXPECT_TRUE(KWindowManager::getWindowManager().getActiveWindow(active));
+        EXPECT_EQ(active.getObjectPointer(), &window());
+        end();
+    }
+}
 }
 
 namespace {
