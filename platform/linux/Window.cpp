@@ -1095,6 +1095,46 @@ bool getPresentedArea(WindowHandle window, NativeRect& realArea)
 
 // --- activation, focus, capture ------------------------------------------
 
+namespace {
+
+// The desktop takes an activation asked for before a window is mapped
+// when the window's mapping is reported, in mapping order, not in the order
+// asked: a window shown after the one activated last would win. So only
+// the last window asked for is handed to the desktop, once it is mapped.
+WindowHandle activateWhenExposed = nullptr;
+
+class ExposeWatcher : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Expose || !activateWhenExposed)
+            return false;
+        auto* window = static_cast<QWindow*>(watched);
+        WindowRecord* r = findWindow(activateWhenExposed);
+        if (!r || !r->widget || r->widget->windowHandle() != window || !window->isExposed())
+            return false;
+        activateWhenExposed = nullptr;
+        if (registry().active == r->handle() && !r->widget->isHidden())
+            r->widget->activateWindow();
+        return false;
+    }
+};
+
+void activateNative(WindowRecord& r)
+{
+    QWindow* desktopWindow = r.widget->windowHandle();
+    if (desktopWindow && !desktopWindow->isExposed()) {
+        static ExposeWatcher* watcher = new ExposeWatcher();
+        desktopWindow->installEventFilter(watcher);
+        activateWhenExposed = r.handle();
+        return;
+    }
+    activateWhenExposed = nullptr;
+    r.widget->activateWindow();
+}
+
+}
+
 WindowHandle setActiveWindow(WindowHandle window)
 {
     auto& reg = registry();
@@ -1113,7 +1153,7 @@ WindowHandle setActiveWindow(WindowHandle window)
             sendMessage(h, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LParam>(old));
     }
     if (WindowRecord* again = findWindow(h); again && again->widget && !again->widget->isHidden())
-        again->widget->activateWindow();
+        activateNative(*again);
     return old;
 }
 
