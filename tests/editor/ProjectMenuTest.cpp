@@ -44,7 +44,10 @@ protected:
     }
     static ToolPalette& palette() { return ToolPalette::getToolPalette(); }
     // The picture the palette's kind indicator shows.
-    static KAlphaImage* shownKind() { return palette().getModifyButton().getNormalImage().getObjectPointer(); }
+    static KAlphaImage* shownKind()
+    {
+        return palette().getModifyButton().getNormalImage().getObjectPointer();
+    }
     static KAlphaImage* pictureOfKind(int16_t Kind)
     {
         KAlphaImage* before = shownKind();
@@ -70,7 +73,8 @@ TEST_F(ProjectMenuTest, InsertProjectShowsTheNewCurrentElementAndCannotBeUndone)
 {
     // The other project: a stroke, then a text.
     TumbalActions& actions = TumbalActions::getActions();
-    ASSERT_TRUE(actions.createProject(KString(folder.string().c_str()), KString("Other"), KGraphicSize(320, 240)));
+    ASSERT_TRUE(
+        actions.createProject(KString(folder.string().c_str()), KString("Other"), KGraphicSize(320, 240)));
     {
         Tape& other = actions.getProject().getTape();
         StrokePtr stroke(new Stroke());

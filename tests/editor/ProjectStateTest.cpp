@@ -5,8 +5,8 @@
 #include "app/editor/ColorPaletteFile.h"
 #include "controls/KNativeControlWin32.h"
 #include "graphics/KImage.h"
-#include "platform/Printing.h"
 #include "platform/Messages.h"
+#include "platform/Printing.h"
 #include "platform/Window.h"
 #include "platform/WindowTesting.h"
 
@@ -104,13 +104,14 @@ TEST_F(ProjectStateTest, WithoutAProjectThePageTakesNoStrokesAndTheTapeButtonsSt
         EXPECT_EQ(window().getTape().getSize(), 0);
         EXPECT_EQ(pagePixel(150, 100), before);
 
-        for (KControl* button : { (KControl*)&palette.getPlayStopButton(), (KControl*)&palette.getEraseButton(),
-                 (KControl*)&palette.getBackButton(), (KControl*)&palette.getForwardButton(),
-                 (KControl*)&palette.getBeginningButton(), (KControl*)&palette.getEndButton(),
-                 (KControl*)&palette.getTextButton(), (KControl*)&palette.getSoundButton(),
-                 (KControl*)&palette.getSpeechButton(), (KControl*)&palette.getPauseButton(),
-                 (KControl*)&palette.getPageTransitionButton(), (KControl*)&palette.getWaitButton(),
-                 (KControl*)&palette.getMovieButton(), (KControl*)&palette.getImageButton() })
+        for (KControl* button :
+            { (KControl*)&palette.getPlayStopButton(), (KControl*)&palette.getEraseButton(),
+                (KControl*)&palette.getBackButton(), (KControl*)&palette.getForwardButton(),
+                (KControl*)&palette.getBeginningButton(), (KControl*)&palette.getEndButton(),
+                (KControl*)&palette.getTextButton(), (KControl*)&palette.getSoundButton(),
+                (KControl*)&palette.getSpeechButton(), (KControl*)&palette.getPauseButton(),
+                (KControl*)&palette.getPageTransitionButton(), (KControl*)&palette.getWaitButton(),
+                (KControl*)&palette.getMovieButton(), (KControl*)&palette.getImageButton() })
             EXPECT_FALSE(button->isEnabled()) << button->getID();
         // A click on Text reaches no command.
         answerer.clear();
