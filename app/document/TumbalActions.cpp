@@ -216,7 +216,18 @@ bool TumbalActions::askPlace(const char* Prompt, KString& Folder, KString& Name)
     if (!KDialogHandler::hasDialogHandler())
         return false;
     KFileReferencePtr chosen(new KFileReference());
-    if (project.hasObject() && project->hasProjectDirectory()) {
+    // As Open does, in the documents folder, where the projects' own folders
+    // are; the current project's name is offered.
+    if (hasDocFolder) {
+        KPath start = docFolder.getPath();
+        KString name("Story");
+        if (project.hasObject() && project->hasFileReference()
+            && !project->getFileReference().getPath().getFileName().isEmpty())
+            name = project->getFileReference().getPath().getFileName();
+        start.setFileName(name);
+        start.setExtension(KString("TPD"));
+        chosen->setPath(start);
+    } else if (project.hasObject() && project->hasProjectDirectory()) {
         KPath start = project->getProjectDirectory().getPath();
         start.setFileName(KString("Story"));
         start.setExtension(KString("TPD"));
@@ -379,7 +390,11 @@ bool TumbalActions::saveProjectTo(const KString& Folder, const KString& Name)
         }
     }
     KFileReferencePtr file(new KFileReference(document));
-    return project->save(*file);
+    if (!project->save(*file))
+        return false;
+    if (renamedHook)
+        renamedHook();
+    return true;
 }
 
 bool TumbalActions::handleProjectDialog(KDialog& Dialog)
@@ -457,6 +472,8 @@ bool TumbalActions::insertProject()
         KDialogHandler::getDialogHandler().setDirectory(docFolder);
     if (!KDialogHandler::getDialogHandler().doOpenFileDialog(*chosen, getProjectFileType(), prompt))
         return false;
+    if (TapePlayerHost* host = TapePlayerHost::get())
+        host->closeEditors();
     if (!insertProjectFile(*chosen))
         return false;
     project->getTape().markModified();
@@ -512,7 +529,12 @@ bool TumbalActions::insertProjectFile(KFileReference& R)
             + failed);
     inserted.removeAllActors();
     current.insertTape(inserted);
-    refreshCurrentElement(true);
+    // The window's host redraws the page and shows the new current
+    // element's kind on the palette.
+    if (TapePlayerHost* host = TapePlayerHost::get())
+        host->refreshCurrentElement(true);
+    else
+        refreshCurrentElement(true);
     return true;
 }
 

@@ -56,6 +56,10 @@ public:
     // its page.
     using ShownHook = void (*)();
     void setShownHook(ShownHook Hook) { shownHook = Hook; }
+    // Called when the current project was saved under another name, so
+    // that the window's title and palette follow.
+    using RenamedHook = void (*)();
+    void setRenamedHook(RenamedHook Hook) { renamedHook = Hook; }
 
     bool hasProject() const { return project.hasObject(); }
     // Error 18 when there is none.
@@ -204,6 +208,7 @@ private:
     KGraphicSize newPageSize;
     QuitHook quitHook = nullptr;
     ShownHook shownHook = nullptr;
+    RenamedHook renamedHook = nullptr;
     bool quitAfterPlay = false;
     int32_t waitWarning = 0;
     bool printingBook = false;

@@ -121,6 +121,9 @@ void TumbalActions::printBookPages(bool RemoveImageBackground, bool RemoveColorB
     Tape& tape = project->getTape();
     const int32_t position = tape.getPosition();
     const int32_t lock = tape.getLockPosition();
+    // The moves through the pages are the printing's, not changes to the
+    // story: the tape ends where it was.
+    const bool wasModified = tape.hasFlag(Tape::kModified);
     tape.goToLockOrStart();
     tape.clearLockPosition();
     const bool highlighting = highlightElements;
@@ -153,6 +156,8 @@ void TumbalActions::printBookPages(bool RemoveImageBackground, bool RemoveColorB
     tape.goToPosition(position);
     if (lock >= 0)
         tape.setLockPosition(lock);
+    if (!wasModified)
+        tape.clearFlag(Tape::kModified);
     highlightElements = highlighting;
     printingBook = false;
     pictureEnds.clear();

@@ -3,6 +3,7 @@
 #include "app/dialogs/ProjectDialogReceiver.h"
 #include "app/document/TumbalActions.h"
 #include "app/editor/MenuConditions.h"
+#include "app/editor/TumbalClipboard.h"
 #include "app/editor/TumbalWindow.h"
 #include "core/KFileReference.h"
 #include "kernel/KNativeOS.h"
@@ -135,7 +136,10 @@ bool FileMenu::doMenuItem(KMenuEvent& Event)
         actions.openProjectCommand();
         break;
     case InsertProjectID:
-        actions.insertProject();
+        // The clipboard's undo knows no insert: what it recorded before
+        // would now undo the wrong elements.
+        if (actions.insertProject() && TumbalClipboard::hasTumbalClipboard())
+            TumbalClipboard::getTumbalClipboard().clearUndo();
         break;
     case SaveID:
         actions.saveProject();

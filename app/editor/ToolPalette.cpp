@@ -690,6 +690,13 @@ void ToolPalette::modifyPressed()
     knsNotYetImplemented("void Tape::editCurrentTapeObject()");
 }
 
+std::vector<KInteractiveElement*> ToolPalette::tapeButtons() const
+{
+    return { &getPlayStopButton(), &getModifyButton(), &getEraseButton(), &getBackButton(), &getBeginningButton(),
+        &getForwardButton(), &getEndButton(), &getTextButton(), &getSoundButton(), &getSpeechButton(),
+        &getPauseButton(), &getPageTransitionButton(), &getWaitButton(), &getMovieButton(), &getImageButton() };
+}
+
 void ToolPalette::updateControls()
 {
     if (!TumbalWindow::existsTumbalWindow() || !hasPlayStopButton())
@@ -698,6 +705,11 @@ void ToolPalette::updateControls()
     const int32_t mode = window.getWindowMode();
     if (mode == TumbalWindow::NoProjectTitled) {
         disable();
+        // Without a project there is nothing to play, step through, erase
+        // or insert into: those buttons grey as well, whatever the window
+        // lets through.
+        for (KInteractiveElement* button : tapeButtons())
+            button->disable();
         return;
     }
     if (mode < TumbalWindow::StoryEditing || mode > TumbalWindow::Paused)
@@ -754,7 +766,7 @@ void ToolPalette::showCurrentElementKind(int16_t Kind)
     getModifyButton().selectImage(Kind);
     getModifyButton().draw();
     TapePtr tape;
-    if (!shownTape(tape))
+    if (!shownTape(tape) || TumbalWindow::getTumbalWindow().getWindowMode() == TumbalWindow::NoProjectTitled)
         return;
     const bool atStart = tape->getPosition() == 0;
     const bool atEnd = tape->getPosition() == tape->getSize();

@@ -9,6 +9,7 @@
 #include "widgets/KSimpleMultiImageControl.h"
 
 #include <cstdint>
+#include <vector>
 
 class KControlActionEvent;
 
@@ -104,6 +105,8 @@ private:
     // gives the brush the colour.
     void paintSwatch(KSimpleImageControl& Swatch, const KColor& C);
     void editSwatchColor(KSimpleImageControl& Swatch);
+    // Play/Stop, Modify, Erase, the four steps and the element buttons.
+    std::vector<KInteractiveElement*> tapeButtons() const;
     void playPressed();
     void stopPressed();
     void modifyPressed();

@@ -54,14 +54,11 @@ void TumbalActions::insertTapeObject(int32_t Type)
         fresh.setObject(new WaitObject());
         opener = "void WaitObjectDialog::open(const WaitObject& W)";
         break;
-    case TapeObject::kText: {
-        TapeObjectPtr text(new TumbalText());
-        text->disable();
-        window.getTape().insertTapeObject(*text);
-        window.refreshCurrentElement(true);
+    case TapeObject::kText:
+        // The text goes into the tape only when its in-place editor takes
+        // it; without the editor nothing is inserted.
         knsNotYetImplemented("void TumbalWindow::startEditText()");
         return;
-    }
     case TapeObject::kSpeech:
         fresh.setObject(new TumbalSpeech());
         opener = "void SpeechDialog::open(const TumbalSpeech& W)";

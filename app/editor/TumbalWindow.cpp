@@ -157,6 +157,7 @@ void TumbalWindow::unlinkPage()
     if (TumbalActions::existsActions()) {
         TumbalActions& actions = TumbalActions::getActions();
         actions.setShownHook(nullptr);
+        actions.setRenamedHook(nullptr);
         actions.setPenPreview(nullptr);
         actions.setPageView(nullptr);
     }
@@ -294,6 +295,7 @@ void TumbalWindow::setUpPage()
         TumbalActions& actions = TumbalActions::getActions();
         actions.setPageView(view.getObjectPointer());
         actions.setShownHook(&TumbalWindow::projectShown);
+        actions.setRenamedHook(&TumbalWindow::projectRenamed);
     }
     linkTape();
 
@@ -318,6 +320,17 @@ void TumbalWindow::projectShown()
 {
     if (existsTumbalWindow())
         getTumbalWindow().showProject();
+}
+
+void TumbalWindow::projectRenamed()
+{
+    if (!existsTumbalWindow())
+        return;
+    TumbalWindow& window = getTumbalWindow();
+    window.closeEditors();
+    window.updateTitle();
+    if (ToolPalette::existsToolPalette())
+        ToolPalette::getToolPalette().updateControls();
 }
 
 void TumbalWindow::showProject()
@@ -785,6 +798,10 @@ int32_t TumbalWindow::doMouseDown(KMouseEvent& E)
     if (shift)
         lineLock.vertical = lineLock.horizontal = lineLock.decided = false;
     if (editState == PlacingClipboard || !tapeStopped())
+        return 1;
+    // Until a project is shown the page's tape is a stand-in that the first
+    // project replaces: a stroke drawn on it would be lost.
+    if (windowMode == NoProjectTitled)
         return 1;
 
     auto actorAt = [&](ActorPtr& Out) {

@@ -173,6 +173,8 @@ public:
 private:
     // The command library's hook when another project became current.
     static void projectShown();
+    // ... and when it was saved under another name.
+    static void projectRenamed();
     void linkTape();
     void unlinkPage();
     bool tapeStopped() const;

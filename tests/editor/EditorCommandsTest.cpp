@@ -59,34 +59,34 @@ protected:
     std::filesystem::path folder;
 };
 
-TEST_F(EditorCommandsTest, InsertingByKindPutsATextInAtOnceAndHandsTheOthersToTheirDialogs)
+// Every kind goes to its editor, which inserts it only when it takes it:
+// until then, and when it refuses, the tape is as it was.
+TEST_F(EditorCommandsTest, InsertingByKindHandsEachKindToItsEditorAndLeavesTheTapeAsItWas)
 {
     struct Case {
         int32_t type;
         const char* opener; // null: nothing happens
-        bool inserted;
     } cases[] = {
-        { 1, "void WaitObjectDialog::open(const WaitObject& W)", false },
-        { 3, "void TumbalWindow::startEditText()", true },
-        { 4, "void SpeechDialog::open(const TumbalSpeech& W)", false },
-        { 5, "void PauseDialog::open(const TumbalPause& W)", false },
-        { 6, "void SoundDialog::open(const TumbalSound& W)", false },
-        { 7, "void WipeOutDialog::open(const WipeOut& W)", false },
-        { 9, "void MovieDialog::open(const TumbalMovie& W)", false },
-        { 10, "void ImageDialog::open(const TumbalImage& W)", false },
-        { 2, nullptr, false },
-        { 8, nullptr, false },
-        { 11, nullptr, false },
-        { 12, nullptr, false },
-        { 0, nullptr, false },
-        { 99, nullptr, false },
+        { 1, "void WaitObjectDialog::open(const WaitObject& W)" },
+        { 3, "void TumbalWindow::startEditText()" },
+        { 4, "void SpeechDialog::open(const TumbalSpeech& W)" },
+        { 5, "void PauseDialog::open(const TumbalPause& W)" },
+        { 6, "void SoundDialog::open(const TumbalSound& W)" },
+        { 7, "void WipeOutDialog::open(const WipeOut& W)" },
+        { 9, "void MovieDialog::open(const TumbalMovie& W)" },
+        { 10, "void ImageDialog::open(const TumbalImage& W)" },
+        { 2, nullptr },
+        { 8, nullptr },
+        { 11, nullptr },
+        { 12, nullptr },
+        { 0, nullptr },
+        { 99, nullptr },
     };
     fill(2, 1);
+    story().clearFlag(Tape::kModified);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         MessageBoxAnswerer boxes;
-        const int32_t size = story().getSize();
-        const int32_t position = story().getPosition();
         actions().insertTapeObject(c.type);
         if (c.opener) {
             ASSERT_EQ(boxes.boxes().size(), 1u);
@@ -95,15 +95,9 @@ TEST_F(EditorCommandsTest, InsertingByKindPutsATextInAtOnceAndHandsTheOthersToTh
         } else {
             EXPECT_TRUE(boxes.boxes().empty());
         }
-        EXPECT_EQ(story().getSize(), size + (c.inserted ? 1 : 0));
-        if (c.inserted) {
-            // At the position, disabled until its editor commits it.
-            ASSERT_EQ(story().getPosition(), position + 1);
-            const TapeObject& text = story().getCurrentTapeObject();
-            EXPECT_EQ(text.getType(), TapeObject::kText);
-            EXPECT_FALSE(text.isEnabled());
-            EXPECT_EQ(story().getTapeObjectAt(position - 1 + 1).getType(), TapeObject::kText);
-        }
+        EXPECT_EQ(story().getSize(), 2);
+        EXPECT_EQ(story().getPosition(), 1);
+        EXPECT_FALSE(story().hasFlag(Tape::kModified));
     }
 }
 

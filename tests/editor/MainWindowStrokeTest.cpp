@@ -8,7 +8,16 @@ namespace syn = platform::synthetic;
 
 namespace {
 
-class MainWindowStrokeTest : public MainWindowFixture { };
+// The page of a story being edited: with no project shown it takes no
+// strokes.
+class MainWindowStrokeTest : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        window().setWindowMode(TumbalWindow::StoryEditing);
+    }
+};
 
 constexpr uint32_t kRed = 0xFF0000;
 

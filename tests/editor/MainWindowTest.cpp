@@ -267,6 +267,8 @@ TEST_F(MainWindowTest, TheHighlightIsDrawnAndTakenBack)
     EXPECT_FALSE(w.getHighlightTimer()->isRunning());
     KImage* saved = &w.getSavedPage();
 
+    // A story shown, so that the page takes the stroke.
+    w.setWindowMode(TumbalWindow::StoryEditing);
     useBrush(8, KColor(kColorRed));
     drawOneStroke();
     const uint32_t before = pixel(90, 66);
@@ -448,6 +450,7 @@ TEST_F(MainWindowTest, ASecondSetUpReplacesThePage)
     EXPECT_TRUE(w.getSpriteSystem().getToolSpriteLayer().contains(w.getWaitSprite()));
     EXPECT_TRUE(w.getSpriteSystem().getToolSpriteLayer().contains(w.getBrushSprite()));
     EXPECT_EQ(TapePlayerHost::get(), static_cast<TapePlayerHost*>(&w));
+    w.setWindowMode(TumbalWindow::StoryEditing);
     useBrush(8, KColor(kColorRed));
     drawOneStroke();
     EXPECT_EQ(tape().getSize(), 1);

@@ -442,10 +442,21 @@ TEST_F(ToolPaletteTest, TheButtonsFollowTheMainWindowsModeAndTheTapesPosition)
         EXPECT_EQ(P.getImageButton().isEnabled(), c.image);
     }
 
-    // Not yet shown: the palette as a whole is disabled.
+    // Not yet shown: the palette as a whole is disabled, and with it every
+    // button that works on the tape, also after a move shows a kind.
     W.setWindowMode(0);
     P.updateControls();
     EXPECT_FALSE(P.isEnabled());
+    tape.setPosition(1);
+    P.showCurrentElementKind(1);
+    for (KControl* button : { (KControl*)&P.getPlayStopButton(), (KControl*)&P.getModifyButton(),
+             (KControl*)&P.getEraseButton(), (KControl*)&P.getBackButton(), (KControl*)&P.getBeginningButton(),
+             (KControl*)&P.getForwardButton(), (KControl*)&P.getEndButton(), (KControl*)&P.getTextButton(),
+             (KControl*)&P.getSoundButton(), (KControl*)&P.getSpeechButton(), (KControl*)&P.getPauseButton(),
+             (KControl*)&P.getPageTransitionButton(), (KControl*)&P.getWaitButton(),
+             (KControl*)&P.getMovieButton(), (KControl*)&P.getImageButton() })
+        EXPECT_FALSE(button->isEnabled()) << button->getID();
+    EXPECT_TRUE(P.getSizeButton().isEnabled());
 
     // An empty tape disables all four.
     W.setWindowMode(1);
@@ -561,11 +572,13 @@ TEST_F(ToolPaletteTest, CommandsNotBuiltYetSayTheirNamesAndModifyWaitsWhileTheTa
 {
     ToolPalette& P = openPalette();
     P.toggleFullPalette();
-    mainWindowWithTape(2, 1);
+    Tape& shown = mainWindowWithTape(2, 1);
+    shown.clearFlag(Tape::kModified);
     P.updateControls();
     TumbalActions::createActions();
     // The element buttons insert through the command library, which opens
-    // each kind's dialog or the text's in-place editor.
+    // each kind's dialog or the text's in-place editor; until one of them
+    // takes its element the tape stays as it was.
     const struct {
         int32_t id;
         const char* name;
@@ -573,6 +586,10 @@ TEST_F(ToolPaletteTest, CommandsNotBuiltYetSayTheirNamesAndModifyWaitsWhileTheTa
         { 25, "void Tape::editCurrentTapeObject()" },
         { 27, "void TumbalWindow::startEditText()" },
         { 28, "void SoundDialog::open(const TumbalSound& W)" },
+        { 29, "void SpeechDialog::open(const TumbalSpeech& W)" },
+        { 30, "void ImageDialog::open(const TumbalImage& W)" },
+        { 31, "void WipeOutDialog::open(const WipeOut& W)" },
+        { 32, "void MovieDialog::open(const TumbalMovie& W)" },
         { 33, "void PauseDialog::open(const TumbalPause& W)" },
         { 34, "void WaitObjectDialog::open(const WaitObject& W)" },
     };
@@ -583,6 +600,9 @@ TEST_F(ToolPaletteTest, CommandsNotBuiltYetSayTheirNamesAndModifyWaitsWhileTheTa
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes()[0].caption, "Not Yet Implemented!");
         EXPECT_EQ(boxes.boxes()[0].text, c.name);
+        EXPECT_EQ(shown.getSize(), 2);
+        EXPECT_EQ(shown.getPosition(), 1);
+        EXPECT_FALSE(shown.hasFlag(Tape::kModified));
     }
 
     // While the tape plays a Modify release does nothing at all.
