@@ -338,4 +338,15 @@ TEST_F(NativeControlInputTest, AClickOnAControlReachesItOnceAndNotTheWindowBehin
     }
 }
 
+TEST_F(NativeControlInputTest, AClickIntoAnEditsTextAreaReachesTheEditOnce)
+{
+    WindowHandle edit = control("RichEdit20A", 0, top_, 10, 10);
+    // The right button the edit's text has no use for.
+    s::sendMouseInside(edit, s::MouseAction::Press, s::MouseButton::Right, 20, 20, MK_RBUTTON);
+    s::sendMouseInside(edit, s::MouseAction::Release, s::MouseButton::Right, 20, 20, 0);
+    pump();
+    EXPECT_EQ(input(edit), (std::vector<uint32_t> { WM_RBUTTONDOWN, WM_RBUTTONUP }));
+    EXPECT_TRUE(input(top_).empty());
+}
+
 }
