@@ -23,6 +23,11 @@ constexpr uint32_t ModAlt = 4;
 void sendMouse(WindowHandle window, MouseAction action, MouseButton button, int32_t x, int32_t y,
                uint32_t buttonsHeld, uint32_t modifiers = 0);
 
+// As sendMouse, but to the innermost widget at the point, as the desktop
+// hands a click over a control's inner part (an edit's text area).
+void sendMouseInside(WindowHandle window, MouseAction action, MouseButton button, int32_t x, int32_t y,
+                     uint32_t buttonsHeld, uint32_t modifiers = 0);
+
 // As sendMouse, but the event waits in the desktop's queue until a loop
 // delivers it, as input arriving while the program waits does.
 void postMouse(WindowHandle window, MouseAction action, MouseButton button, int32_t x, int32_t y,

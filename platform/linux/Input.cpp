@@ -237,6 +237,19 @@ KeyMessage keyMessageFor(const QKeyEvent* ke)
     return k;
 }
 
+void offerUntakenKey(const KeyMessage& k)
+{
+    if (k.message != WM_KEYDOWN && k.message != WM_SYSKEYDOWN)
+        return;
+    uint32_t now = tickCount();
+    QPoint pos = realToProgramScreen(input().cursor);
+    uint32_t lParam = k.lParam;
+    if (!k.text.empty())
+        lParam |= rememberKeyText(k.virtualKey, now, k.text) << 16;
+    enqueueMessage(NativeMessage{nullptr, k.message, k.virtualKey, static_cast<LParam>(static_cast<int32_t>(lParam)),
+                                 now, pos.x(), pos.y()});
+}
+
 void handleInputEvent(WindowRecord& record, QEvent* event)
 {
     switch (event->type()) {

@@ -2,8 +2,8 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -82,6 +82,22 @@ protected:
         }
     }
 
+    // Arrows would move the toolkit's focus along its chain: a button does
+    // nothing with them itself, its program does.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            event->ignore();
+            return;
+        default:
+            QAbstractButton::keyPressEvent(event);
+        }
+    }
+
 private:
     void clickedInside()
     {
@@ -123,13 +139,6 @@ protected:
             setText(windowTitle());
         QLabel::changeEvent(event);
     }
-
-    // The window's procedure had the press already; it goes no further up,
-    // where the parent window would be told it a second time.
-    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
-    void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
-    void mouseMoveEvent(QMouseEvent* event) override { event->accept(); }
 
 private:
     uint32_t alignment_ = SS_LEFT;

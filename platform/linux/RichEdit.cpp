@@ -689,7 +689,13 @@ protected:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
             flush();
-            return viewportMouse(static_cast<QMouseEvent*>(event));
+            if (!viewportMouse(static_cast<QMouseEvent*>(event))) {
+                // Left to the edit, and there it ends: what the edit
+                // ignores would climb to its window, told it a second time.
+                viewportEvent(event);
+            }
+            event->accept();
+            return true;
         default:
             return false;
         }

@@ -283,6 +283,9 @@ bool NativeWidget::event(QEvent* event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         handleInputEvent(*record_, event);
+        // Taken, or Qt hands it on to the parent widget (always so for
+        // the wheel), whose window would queue it again.
+        event->accept();
         return true;
     case QEvent::Resize:
     case QEvent::Move:

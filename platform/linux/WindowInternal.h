@@ -136,6 +136,10 @@ struct KeyMessage {
     std::string text;  // cp1252, for presses
 };
 KeyMessage keyMessageFor(const QKeyEvent* event);
+// A key press that a widget's procedure and the widget itself both left:
+// queued for no window, so that the program's loop still sees it (its
+// accelerators) while no window is told it again.
+void offerUntakenKey(const KeyMessage& key);
 
 // Widget classes: sends a message from a widget's own event and answers
 // whether it reached defaultWindowProc, which leaves it to the widget.

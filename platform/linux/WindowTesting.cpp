@@ -11,6 +11,8 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <memory>
+
 #include "QtApplication.h"
 #include "WindowInternal.h"
 #include "WindowSurface.h"
@@ -126,6 +128,20 @@ void sendMouse(WindowHandle window, MouseAction action, MouseButton button, int3
     QPointF global = w->mapToGlobal(local.toPoint());
     QMouseEvent event(type, local, local, global, b, qtButtons(buttonsHeld), qtModifiers(modifiers));
     QApplication::sendEvent(w, &event);
+}
+
+void sendMouseInside(WindowHandle window, MouseAction action, MouseButton button, int32_t x, int32_t y,
+                     uint32_t buttonsHeld, uint32_t modifiers)
+{
+    QWidget* w = widgetOf(window);
+    if (!w)
+        return;
+    QWidget* inner = w->childAt(x, y);
+    QWidget* target = inner ? inner : w;
+    const QPoint local = target->mapFrom(w, QPoint(x, y));
+    std::unique_ptr<QMouseEvent> event(
+        mouseEventFor(target, action, button, local.x(), local.y(), buttonsHeld, modifiers));
+    QApplication::sendEvent(target, event.get());
 }
 
 void sendKey(WindowHandle window, bool press, uint32_t virtualKey, const std::string& utf8Text, uint32_t modifiers)

@@ -50,19 +50,18 @@ protected:
         case QEvent::MouseMove: {
             const bool taken = mouse(*r, static_cast<QMouseEvent*>(event));
             noteInputDelivered();
-            return taken;
+            finishInput(watched, event, taken);
+            return true;
         }
         case QEvent::Wheel: {
             const bool taken = wheel(static_cast<QWheelEvent*>(event));
             noteInputDelivered();
-            return taken;
+            finishInput(watched, event, taken);
+            return true;
         }
         case QEvent::KeyPress:
-        case QEvent::KeyRelease: {
-            const bool taken = key(static_cast<QKeyEvent*>(event));
-            noteInputDelivered();
-            return taken;
-        }
+        case QEvent::KeyRelease:
+            return key(watched, static_cast<QKeyEvent*>(event));
         case QEvent::FocusIn:
             focusMovedTo(window_);
             return false;
@@ -74,6 +73,26 @@ protected:
     }
 
 private:
+    // The procedure has had the event: what it left to default processing
+    // is the widget's own, and there the event ends. Qt would hand what the
+    // widget ignores on to the parent widgets, and their windows (or,
+    // through the queue, the focus window) would be told the same input
+    // again. Answers whether the procedure or the widget took it.
+    bool finishInput(QObject* watched, QEvent* event, bool taken)
+    {
+        bool took = taken;
+        if (!taken) {
+            WindowRecord* r = findWindow(window_);
+            if (r && !r->destroying && r->widget == watched) {
+                event->accept();
+                watched->event(event);
+                took = event->isAccepted();
+            }
+        }
+        event->accept();
+        return took;
+    }
+
     bool mouse(WindowRecord& r, QMouseEvent* me)
     {
         WindowHandle capture = getCapture();
@@ -104,7 +123,7 @@ private:
         return !sendToWidgetClass(window_, WM_MOUSEWHEEL, wParam, makeLParam(global.x(), global.y()));
     }
 
-    bool key(QKeyEvent* ke)
+    bool key(QObject* watched, QKeyEvent* ke)
     {
         KeyMessage k = keyMessageFor(ke);
         setCurrentMessageInfo(tickCount(), 0, 0);
@@ -116,11 +135,16 @@ private:
                 if (findWindow(window_))
                     leftToWidget &= sendToWidgetClass(window_, charMessage, static_cast<unsigned char>(c),
                                                       static_cast<LParam>(static_cast<int32_t>(k.lParam)));
+        noteInputDelivered();
         // The toolkit's own focus chain would move the focus a second time:
         // Tab belongs to whoever reads the key messages.
-        if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab)
+        if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) {
+            ke->accept();
             return true;
-        return !leftToWidget;
+        }
+        if (!finishInput(watched, ke, !leftToWidget))
+            offerUntakenKey(k);
+        return true;
     }
 
     bool paint(WindowRecord& r, QPaintEvent* pe)

@@ -6,6 +6,7 @@
 #include "core/KArray.h"
 #include "kernel/KKeyEvent.h"
 #include "kernel/KKeyboardManager.h"
+#include "platform/Input.h"
 #include "platform/Messages.h"
 #include "platform/NativeControls.h"
 #include "platform/NativeValueControls.h"
@@ -142,6 +143,41 @@ TEST_F(RadioGroupAndPopUpListTest, KeysMoveTheSelectionWithoutWrapping)
 
     KRadioButtonGroupPtr empty(*new KRadioButtonGroup());
     EXPECT_FALSE(key(*empty, kKeyDown));
+}
+
+TEST_F(RadioGroupAndPopUpListTest, AKeyTypedOnAButtonMovesTheGroupOnceAndTellsOnce)
+{
+    createKeyboardManager();
+    ActionLog log;
+    ActionWindow& W = openWindow();
+    auto& group = makeGroup(W, log, 4);
+    KWindowManager::getWindowManager().setActiveWindow(W);
+    struct Case {
+        uint32_t virtualKey;
+        const char* after;
+    } cases[] = {
+        { platform::VK_DOWN, "0010" }, { platform::VK_UP, "1000" }, { platform::VK_RIGHT, "0010" },
+        { platform::VK_LEFT, "1000" }, { platform::VK_HOME, "1000" }, { platform::VK_END, "0001" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.virtualKey);
+        group.selectButton(1L);
+        pump();
+        log.clear();
+        // Where the user types: the button that holds the focus.
+        platform::WindowHandle focused = getControlHWNDWin32(button(group, 1));
+        ASSERT_EQ(platform::getFocus(), focused);
+        platform::synthetic::sendKey(focused, true, c.virtualKey);
+        platform::synthetic::sendKey(focused, false, c.virtualKey);
+        pump();
+        EXPECT_EQ(states(group), c.after);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "group:4"), 1);
+        // The focus stays with the button the group selected.
+        const long selected = group.getSelectedIndex();
+        ASSERT_GE(selected, 0);
+        EXPECT_EQ(&getKeyboardManager().getFocusElement(), &button(group, int(selected)));
+    }
+    releaseKeyboardManager();
 }
 
 TEST_F(RadioGroupAndPopUpListTest, AClickOnAButtonSelectsThroughItsGroup)

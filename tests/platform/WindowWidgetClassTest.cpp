@@ -1,10 +1,12 @@
 #include "WindowTestSupport.h"
 
 #include "platform/Input.h"
+#include "platform/NativeControls.h"
 #include "platform/WindowTesting.h"
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <thread>
 
 using namespace platform;
@@ -187,4 +189,164 @@ TEST_F(WindowWidgetClassTest, InputReachingAProcedureDuringTheWaitEndsTheWait)
     EXPECT_EQ(m.message, static_cast<uint32_t>(WM_NULL));
     EXPECT_EQ(loggedMessages(control_), (std::vector<uint32_t> { WM_MOUSEMOVE }));
     pump();
+}
+
+namespace {
+
+// Native controls whose widgets ignore what they have no use for (a label
+// every key, a button a right press), each subclassed to record what its
+// procedure is told.
+std::map<WindowHandle, WindowProc>& oldProcs()
+{
+    static std::map<WindowHandle, WindowProc> procs;
+    return procs;
+}
+
+LResult recordingSubclass(WindowHandle w, uint32_t m, WParam wp, LParam lp)
+{
+    log().push_back({w, m, wp, lp});
+    return callWindowProc(oldProcs()[w], w, m, wp, lp);
+}
+
+class NativeControlInputTest : public windowtest::WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        ASSERT_TRUE(registerNativeControlClasses());
+        top_ = make();
+    }
+    void TearDown() override
+    {
+        for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
+            destroyWindow(*it);
+        controls_.clear();
+        oldProcs().clear();
+        WindowFixture::TearDown();
+    }
+
+    WindowHandle control(const char* className, uint32_t style, WindowHandle parent, int x, int y)
+    {
+        WindowCreation c;
+        c.className = className;
+        c.style = WS_CHILD | WS_VISIBLE | style;
+        c.x = x;
+        c.y = y;
+        c.width = 80;
+        c.height = 60;
+        c.parent = parent;
+        WindowHandle h = createWindow(c);
+        EXPECT_NE(h, nullptr);
+        oldProcs()[h] = setWindowProc(h, recordingSubclass);
+        controls_.push_back(h);
+        pump();
+        return h;
+    }
+    // What reached a window, without the focus changes on the way.
+    static std::vector<uint32_t> input(WindowHandle w)
+    {
+        std::vector<uint32_t> out;
+        for (uint32_t m : loggedMessages(w))
+            if (m != WM_SETFOCUS && m != WM_KILLFOCUS && m != WM_CAPTURECHANGED && m != WM_COMMAND)
+                out.push_back(m);
+        return out;
+    }
+
+    WindowHandle top_ = nullptr;
+    std::vector<WindowHandle> controls_;
+};
+
+TEST_F(NativeControlInputTest, AKeyReachesTheFocusedControlOnceAndNoWindowAboveIt)
+{
+    WindowHandle label = control("STATIC", 0, top_, 10, 10);
+    WindowHandle group = control("button", BS_GROUPBOX, top_, 100, 10);
+    WindowHandle radio = control("button", BS_RADIOBUTTON, group, 5, 15);
+    struct Case {
+        uint32_t virtualKey;
+        const char* text;
+    } cases[] = {
+        { VK_DOWN, "" }, { VK_UP, "" }, { VK_NEXT, "" }, { VK_PRIOR, "" }, { VK_HOME, "" }, { VK_END, "" },
+        { 'A', "a" },
+    };
+    for (WindowHandle focused : { label, radio }) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.virtualKey);
+            setFocus(focused);
+            pump();
+            log().clear();
+            s::sendKey(focused, true, c.virtualKey, c.text);
+            s::sendKey(focused, false, c.virtualKey);
+            pump();
+            std::vector<uint32_t> expected { WM_KEYDOWN, WM_KEYUP };
+            if (*c.text)
+                expected.insert(expected.begin() + 1, WM_CHAR);
+            EXPECT_EQ(input(focused), expected);
+            EXPECT_TRUE(input(group).empty());
+            EXPECT_TRUE(input(top_).empty());
+        }
+    }
+}
+
+TEST_F(NativeControlInputTest, AKeyNoOneTookStillReachesTheLoopForNoWindow)
+{
+    WindowHandle label = control("STATIC", 0, top_, 10, 10);
+    setFocus(label);
+    pump();
+    log().clear();
+    s::sendKey(label, true, 'N', "\x0e", s::ModControl);
+    EXPECT_EQ(input(label), (std::vector<uint32_t> { WM_KEYDOWN, WM_CHAR }));
+    // Offered to accelerators, as every key is; told to no window again.
+    NativeMessage m;
+    ASSERT_TRUE(peekMessage(m, nullptr, true));
+    EXPECT_EQ(m.message, WM_KEYDOWN);
+    EXPECT_EQ(m.wParam, static_cast<WParam>('N'));
+    EXPECT_EQ(m.window, nullptr);
+    translateMessage(m);
+    dispatchMessage(m);
+    pump();
+    s::sendKey(label, false, 'N', {}, s::ModControl);
+    pump();
+    EXPECT_EQ(input(label), (std::vector<uint32_t> { WM_KEYDOWN, WM_CHAR, WM_KEYUP }));
+    EXPECT_TRUE(input(top_).empty());
+}
+
+TEST_F(NativeControlInputTest, AClickOnAControlReachesItOnceAndNotTheWindowBehind)
+{
+    WindowHandle label = control("STATIC", 0, top_, 10, 10);
+    WindowHandle button = control("button", BS_PUSHBUTTON, top_, 100, 10);
+    struct Case {
+        s::MouseAction action;
+        s::MouseButton button;
+        uint32_t held;
+        uint32_t message;
+    } cases[] = {
+        { s::MouseAction::Move, s::MouseButton::None, 0, WM_MOUSEMOVE },
+        { s::MouseAction::Press, s::MouseButton::Right, MK_RBUTTON, WM_RBUTTONDOWN },
+        { s::MouseAction::Release, s::MouseButton::Right, 0, WM_RBUTTONUP },
+        { s::MouseAction::Press, s::MouseButton::Left, MK_LBUTTON, WM_LBUTTONDOWN },
+        { s::MouseAction::Release, s::MouseButton::Left, 0, WM_LBUTTONUP },
+    };
+    for (WindowHandle target : { label, button }) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.message);
+            log().clear();
+            s::sendMouse(target, c.action, c.button, 7, 8, c.held);
+            pump();
+            EXPECT_EQ(input(target), (std::vector<uint32_t> { c.message }));
+            EXPECT_TRUE(input(top_).empty());
+        }
+    }
+}
+
+TEST_F(NativeControlInputTest, AClickIntoAnEditsTextAreaReachesTheEditOnce)
+{
+    WindowHandle edit = control("RichEdit20A", 0, top_, 10, 10);
+    // The right button the edit's text has no use for.
+    s::sendMouseInside(edit, s::MouseAction::Press, s::MouseButton::Right, 20, 20, MK_RBUTTON);
+    s::sendMouseInside(edit, s::MouseAction::Release, s::MouseButton::Right, 20, 20, 0);
+    pump();
+    EXPECT_EQ(input(edit), (std::vector<uint32_t> { WM_RBUTTONDOWN, WM_RBUTTONUP }));
+    EXPECT_TRUE(input(top_).empty());
+}
+
 }

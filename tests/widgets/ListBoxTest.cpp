@@ -298,6 +298,35 @@ TEST_F(ListBoxTest, TabMovesTheFocusEitherWayAndNeverReachesTheList)
     EXPECT_FALSE(A.handleKeyEvent(letter));
 }
 
+TEST_F(ListBoxTest, AKeyTypedIntoTheListMovesItOnceAndTellsTheOwnerOnce)
+{
+    // 30 rows of 20 in a view of 96: a page is four rows on.
+    struct Case {
+        uint32_t virtualKey;
+        int32_t selected;
+    } cases[] = {
+        { platform::VK_DOWN, 11 }, { platform::VK_UP, 9 }, { platform::VK_NEXT, 14 },
+        { platform::VK_PRIOR, 6 }, { platform::VK_HOME, 0 }, { platform::VK_END, 29 },
+    };
+    KListBoxControl& B = listBox();
+    fill(B, 30);
+    B.getActionKinds().add(7);
+    KWindowManager::getWindowManager().setActiveWindow(W);
+    getKeyboardManager().setFocusElement(B);
+    const platform::WindowHandle canvas = getControlHWNDWin32(B);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.virtualKey);
+        B.selectItem(10);
+        pump();
+        log.clear();
+        platform::synthetic::sendKey(canvas, true, c.virtualKey);
+        platform::synthetic::sendKey(canvas, false, c.virtualKey);
+        pump();
+        EXPECT_EQ(B.getSelectedIndex(), c.selected);
+        EXPECT_EQ(logged("window:7"), 1u);
+    }
+}
+
 // --- items -----------------------------------------------------------------------------------
 
 TEST_F(ListBoxTest, TextRowsAreFoundByTextAndCarryTheOwnersObject)
