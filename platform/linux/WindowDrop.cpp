@@ -55,7 +55,7 @@ void handleDrop(WindowRecord& record, QDropEvent* event)
     event->acceptProposedAction();
     if (event->type() != QEvent::Drop)
         return;
-    QPoint p = event->position().toPoint();
+    QPoint p = event->position().toPoint() - clientOffset(record);
     DropHandle handle = nextDrop++;
     drops()[handle] = Drop{std::move(files), {p.x(), p.y()}};
     postMessage(record.handle(), WM_DROPFILES, handle, 0);
