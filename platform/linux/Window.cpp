@@ -12,6 +12,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "DesktopFrame.h"
 #include "QtApplication.h"
 #include "WindowInternal.h"
 #include "WindowSurface.h"
@@ -396,6 +397,17 @@ using namespace detail;
 
 namespace {
 
+// A top-level widget's outer frame, with the decorations the desktop will
+// give it while it has not framed it yet.
+QRect outerFrame(QWidget* w)
+{
+    QRect frame = w->frameGeometry();
+    QMargins expected;
+    if (frame == w->geometry() && expectedDesktopFrame(*w, expected))
+        frame = frame.marginsAdded(expected);
+    return frame;
+}
+
 // Only a child lives inside its parent's widget. An owned window is a
 // top-level widget of its own: a Qt parent would pass its owner's enabled
 // and shown state down to it, which the owned window keeps for itself.
@@ -549,6 +561,8 @@ WindowHandle createWindow(const WindowCreation& c)
     // as such whatever border the desktop adds later.
     const QPoint inParent = r->isChild() ? parentClientOffset(*r) : QPoint(0, 0);
     r->widget->setGeometry(c.x + inParent.x(), c.y + inParent.y(), std::max(c.width, 0), std::max(c.height, 0));
+    if (!r->isChild())
+        askDesktopFrame();
     if (r->cls.cursor >= 0)
         r->widget->setCursor(QCursor(qtCursorShape(r->cls.cursor)));
     reg.windows.emplace(r->id, std::move(record));
@@ -963,7 +977,7 @@ NativeRect getWindowRect(WindowHandle window)
     QWidget* w = r->widget;
     QRect frame = r->isChild()   ? QRect(w->mapToGlobal(QPoint(0, 0)), w->size())
                   : r->presented ? r->presentedFrame
-                                 : w->frameGeometry();
+                                 : outerFrame(w);
     return {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
 }
 
@@ -1015,7 +1029,7 @@ void placeWidget(WindowRecord& r, int32_t x, int32_t y, int32_t width, int32_t h
         // theirs. The widget (menu bar and client area) is placed, never the
         // frame, so that the desktop keeps it where it was put whatever
         // border it adds.
-        const QRect frame = w->frameGeometry();
+        const QRect frame = outerFrame(w);
         const QRect client = w->geometry();
         const int left = client.x() - frame.x();
         const int top = client.y() - frame.y();
