@@ -71,7 +71,9 @@ int32_t getMenuItemCount(MenuHandle menu);  // -1 for an unknown menu
 MenuEntry getMenuEntry(MenuHandle menu, int32_t position);  // kind None when absent
 
 // The bar shown by a top-level window; null takes it away. A destroyed
-// window or bar ends the link.
+// window or bar ends the link. The bar takes the top getMenuBarHeight rows
+// of the window's rectangle, whose size stays: its client area lies below
+// the bar and shrinks or grows by those rows (WM_SIZE and WM_MOVE follow).
 bool setWindowMenu(WindowHandle window, MenuHandle bar);
 MenuHandle getWindowMenu(WindowHandle window);
 // Shows the bar's current entries in the window.

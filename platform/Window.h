@@ -189,8 +189,9 @@ struct WindowCreation {
     // Top-level windows: in screen pixels; child windows: in the parent's
     // client area. A negative width or height becomes 0. The decorations of
     // a top-level window are the desktop's, unknown until it shows, so this
-    // rectangle is its client area, which stays there once it is framed
-    // (see adjustWindowRect).
+    // rectangle is what lies inside them, which stays there once it is
+    // framed: the menu bar the window is given (setWindowMenu) and the
+    // client area below it (see adjustWindowRect).
     int32_t x = 0;
     int32_t y = 0;
     int32_t width = 0;
@@ -298,8 +299,8 @@ bool moveWindow(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_
 // Sends WM_WINDOWPOSCHANGING first; the procedure may change the order.
 bool setWindowPos(WindowHandle window, WindowHandle insertAfter, int32_t x, int32_t y, int32_t cx, int32_t cy, uint32_t flags);
 // The outer rectangle a window of that style needs around a client area.
-// Decorations belong to the desktop's window manager here, so the client
-// area is the window's own rectangle and this answers it unchanged.
+// Decorations belong to the desktop's window manager here and are not
+// counted; a menu bar adds its rows above the client area.
 NativeRect adjustWindowRect(const NativeRect& client, uint32_t style, bool hasMenu, uint32_t exStyle);
 // The deepest visible window of ours under a screen point, or null.
 WindowHandle windowFromPoint(NativePoint screenPoint);

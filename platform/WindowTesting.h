@@ -33,6 +33,12 @@ void sendMouseInside(WindowHandle window, MouseAction action, MouseButton button
 void postMouse(WindowHandle window, MouseAction action, MouseButton button, int32_t x, int32_t y,
                uint32_t buttonsHeld, uint32_t modifiers = 0);
 
+// A mouse event as the desktop delivers it at a screen point: to the
+// top-level window under the point, and within it to whatever is there (its
+// menu bar, a control, the client area). False when none of ours is there.
+bool sendMouseAtScreen(MouseAction action, MouseButton button, int32_t x, int32_t y, uint32_t buttonsHeld,
+                       uint32_t modifiers = 0);
+
 // A key press or release by virtual key; text is the UTF-8 the key types.
 void sendKey(WindowHandle window, bool press, uint32_t virtualKey, const std::string& utf8Text = {},
              uint32_t modifiers = 0);

@@ -338,16 +338,25 @@ NativeMenu* makeMenu(bool bar)
     return raw;
 }
 
-void refreshBar(BarLink& link, QWidget* widget)
+void refreshBar(BarLink& link, detail::WindowRecord& record)
 {
     if (!link.widget) {
-        link.widget = new QMenuBar(widget);
+        link.widget = new QMenuBar(record.widget);
         link.widget->setNativeMenuBar(false);
     }
     link.widget->clear();
     link.widget->addActions(link.bar->qmenu->actions());
-    link.widget->setGeometry(0, 0, widget->width(), link.widget->sizeHint().height());
-    link.widget->show();
+    // The bar's rows are the window's, above its client area.
+    detail::setMenuBarWidget(record, link.widget, getMenuBarHeight());
+    link.widget->setVisible(!record.presented);
+}
+
+// The bar leaves the window: its client area takes the bar's rows back.
+void removeBarWidget(WindowHandle window, BarLink& link)
+{
+    if (detail::WindowRecord* record = detail::findWindow(window))
+        detail::setMenuBarWidget(*record, nullptr, 0);
+    delete link.widget.data();
 }
 
 void unlinkBar(NativeMenu* bar)
@@ -355,7 +364,7 @@ void unlinkBar(NativeMenu* bar)
     State& s = state();
     for (auto it = s.links.begin(); it != s.links.end();) {
         if (it->second.bar == bar) {
-            delete it->second.widget.data();
+            removeBarWidget(it->first, it->second);
             it = s.links.erase(it);
         } else {
             ++it;
@@ -581,7 +590,7 @@ bool setWindowMenu(WindowHandle window, MenuHandle bar)
     State& s = state();
     if (!bar) {
         if (auto it = s.links.find(window); it != s.links.end()) {
-            delete it->second.widget.data();
+            removeBarWidget(window, it->second);
             s.links.erase(it);
         }
         return true;
@@ -592,7 +601,7 @@ bool setWindowMenu(WindowHandle window, MenuHandle bar)
     BarLink& link = s.links[window];
     link.bar = m;
     if (record->widget)
-        refreshBar(link, record->widget);
+        refreshBar(link, *record);
     return true;
 }
 
@@ -615,7 +624,7 @@ bool drawMenuBar(WindowHandle window)
     auto it = state().links.find(window);
     if (!record || !record->widget || it == state().links.end())
         return false;
-    refreshBar(it->second, record->widget);
+    refreshBar(it->second, *record);
     return true;
 }
 

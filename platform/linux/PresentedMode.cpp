@@ -47,8 +47,11 @@ namespace {
         QWidget* w = r.widget;
         r.presentedMaximized = w->isMaximized();
         r.presentedFrame = r.presentedMaximized ? QRect(0, 0, mode.width, mode.height) : w->frameGeometry();
-        r.presentedClient = r.presentedMaximized ? r.presentedFrame : w->geometry();
+        r.presentedClient = r.presentedMaximized ? r.presentedFrame : w->geometry().adjusted(0, r.menuBarRows, 0, 0);
         r.presented = true;
+        // The image fills the whole screen; the bar comes back with the window.
+        if (r.menuBar)
+            r.menuBar->hide();
         r.changingPresentation = true;
         w->setWindowState(w->windowState() | Qt::WindowFullScreen);
         r.changingPresentation = false;
@@ -83,7 +86,10 @@ QSize clientSize(const WindowRecord& record)
 {
     if (record.presented)
         return record.presentedClient.size();
-    return record.widget ? record.widget->size() : QSize();
+    if (!record.widget)
+        return QSize();
+    const QSize widget = record.widget->size();
+    return QSize(widget.width(), std::max(widget.height() - clientOffset(record).y(), 0));
 }
 
 WindowRecord* presentedWindow()
@@ -124,8 +130,10 @@ void leavePresentation(WindowRecord& record)
     // A maximized window fills the real screen again.
     if (!record.presentedMaximized) {
         w->move(record.presentedFrame.topLeft());
-        w->resize(record.presentedClient.size());
+        w->resize(record.presentedClient.size() + QSize(0, record.menuBarRows));
     }
+    if (record.menuBar)
+        record.menuBar->show();
     record.changingPresentation = false;
     w->update();
 }
@@ -159,7 +167,7 @@ QRect presentedTarget(const WindowRecord& record)
 QPoint clientFromGlobal(const WindowRecord& record, QPoint global)
 {
     QPoint local = record.widget->mapFromGlobal(global);
-    return record.presented ? widgetToClient(record, local) : local;
+    return record.presented ? widgetToClient(record, local) : local - clientOffset(record);
 }
 
 QPoint realToProgramScreen(QPoint real)
@@ -183,7 +191,7 @@ void showImageArea(WindowRecord& record, const QRegion& area)
     if (!record.widget || area.isEmpty())
         return;
     if (!record.presented) {
-        record.widget->update(area);
+        record.widget->update(area.translated(clientOffset(record)));
         return;
     }
     for (const QRect& r : area) {

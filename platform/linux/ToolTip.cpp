@@ -54,12 +54,15 @@ namespace {
             if (event->type() != QEvent::ToolTip)
                 return QObject::eventFilter(watched, event);
             auto* help = static_cast<QHelpEvent*>(event);
-            const Tip* tip = tipAt(owner, NativePoint { help->pos().x(), help->pos().y() });
+            const detail::WindowRecord* record = detail::findWindow(owner);
+            const QPoint offset = record ? detail::clientOffset(*record) : QPoint(0, 0);
+            const QPoint at = help->pos() - offset;
+            const Tip* tip = tipAt(owner, NativePoint { at.x(), at.y() });
             if (!tip) {
                 QToolTip::hideText();
                 return false;
             }
-            QRect area(tip->area.left, tip->area.top, tip->area.width(), tip->area.height());
+            QRect area(tip->area.left, tip->area.top + offset.y(), tip->area.width(), tip->area.height());
             QToolTip::showText(help->globalPos(), QString::fromStdString(cp1252ToUtf8(tip->text)),
                 qobject_cast<QWidget*>(watched), area);
             return true;

@@ -12,12 +12,14 @@
 #include <map>
 #include <unordered_map>
 
+#include "DesktopFrame.h"
 #include "QtApplication.h"
 #include "WindowInternal.h"
 #include "WindowSurface.h"
 #include "platform/Clock.h"
 #include "platform/EventLoop.h"
 #include "platform/Input.h"
+#include "platform/Menus.h"
 #include "platform/Messages.h"
 #include "platform/Text.h"
 
@@ -176,14 +178,50 @@ void setCurrentMessageInfo(uint32_t time, int32_t x, int32_t y)
     registry().messagePos = {x, y};
 }
 
+QPoint clientOffset(const WindowRecord& record)
+{
+    // A presented window shows its image over the whole widget.
+    if (record.isChild() || record.presented)
+        return QPoint(0, 0);
+    return QPoint(0, record.menuBarRows);
+}
+
+QPoint parentClientOffset(const WindowRecord& record)
+{
+    const WindowRecord* parent = record.isChild() ? findWindow(record.parent) : nullptr;
+    return parent ? clientOffset(*parent) : QPoint(0, 0);
+}
+
 QPoint clientOrigin(const WindowRecord& record)
 {
     QWidget* w = record.widget;
     if (record.isChild())
-        return w->pos();
+        return w->pos() - parentClientOffset(record);
     if (record.presented)
         return record.presentedClient.topLeft();
-    return w->geometry().topLeft();
+    return w->geometry().topLeft() + clientOffset(record);
+}
+
+void setMenuBarWidget(WindowRecord& record, QWidget* bar, int rows)
+{
+    if (!record.widget || record.isChild())
+        return;
+    const int before = record.menuBarRows;
+    record.menuBar = bar;
+    record.menuBarRows = bar ? std::max(rows, 0) : 0;
+    if (bar) {
+        bar->setGeometry(0, 0, record.widget->width(), record.menuBarRows);
+        bar->setVisible(!record.presented);
+    }
+    const int delta = record.menuBarRows - before;
+    if (delta == 0)
+        return;
+    // The children keep their place in the client area.
+    for (WindowRecord* child : allWindows())
+        if (child->isChild() && child->parent == record.handle() && child->widget)
+            child->widget->move(child->widget->pos() + QPoint(0, delta));
+    record.widget->update();
+    syncGeometry(record);
 }
 
 void syncGeometry(WindowRecord& record)
@@ -264,9 +302,12 @@ void NativeWidget::paintEvent(QPaintEvent* event)
         paintPresented(*record_, *this, event->region());
         return;
     }
+    // The menu bar draws its own rows.
+    const QPoint offset = clientOffset(*record_);
+    const QRegion client = event->region() & QRect(offset, clientSize(*record_));
     QPainter p(this);
-    for (const QRect& r : event->region())
-        p.drawImage(r.topLeft(), record_->image, r);
+    for (const QRect& r : client)
+        p.drawImage(r.topLeft(), record_->image, r.translated(-offset));
 }
 
 bool NativeWidget::event(QEvent* event)
@@ -290,6 +331,8 @@ bool NativeWidget::event(QEvent* event)
     case QEvent::Resize:
     case QEvent::Move:
         QWidget::event(event);
+        if (record_->menuBar)
+            record_->menuBar->resize(width(), record_->menuBarRows);
         syncGeometry(*record_);
         return true;
     case QEvent::WindowStateChange:
@@ -356,6 +399,17 @@ bool NativeWidget::event(QEvent* event)
 using namespace detail;
 
 namespace {
+
+// A top-level widget's outer frame, with the decorations the desktop will
+// give it while it has not framed it yet.
+QRect outerFrame(QWidget* w)
+{
+    QRect frame = w->frameGeometry();
+    QMargins expected;
+    if (frame == w->geometry() && expectedDesktopFrame(*w, expected))
+        frame = frame.marginsAdded(expected);
+    return frame;
+}
 
 // Only a child lives inside its parent's widget. An owned window is a
 // top-level widget of its own: a Qt parent would pass its owner's enabled
@@ -508,7 +562,10 @@ WindowHandle createWindow(const WindowCreation& c)
     // Before it is shown a top-level window has no decorations yet (they
     // are the desktop's), so its given rectangle is its client area, placed
     // as such whatever border the desktop adds later.
-    r->widget->setGeometry(c.x, c.y, std::max(c.width, 0), std::max(c.height, 0));
+    const QPoint inParent = r->isChild() ? parentClientOffset(*r) : QPoint(0, 0);
+    r->widget->setGeometry(c.x + inParent.x(), c.y + inParent.y(), std::max(c.width, 0), std::max(c.height, 0));
+    if (!r->isChild())
+        askDesktopFrame();
     if (r->cls.cursor >= 0)
         r->widget->setCursor(QCursor(qtCursorShape(r->cls.cursor)));
     reg.windows.emplace(r->id, std::move(record));
@@ -923,7 +980,7 @@ NativeRect getWindowRect(WindowHandle window)
     QWidget* w = r->widget;
     QRect frame = r->isChild()   ? QRect(w->mapToGlobal(QPoint(0, 0)), w->size())
                   : r->presented ? r->presentedFrame
-                                 : w->frameGeometry();
+                                 : outerFrame(w);
     return {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
 }
 
@@ -933,7 +990,7 @@ bool clientToScreen(WindowHandle window, NativePoint& point)
     if (!r || !r->widget)
         return false;
     QPoint p = r->presented ? QPoint(point.x, point.y) + clientOrigin(*r)
-                            : r->widget->mapToGlobal(QPoint(point.x, point.y));
+                            : r->widget->mapToGlobal(QPoint(point.x, point.y) + clientOffset(*r));
     point = {p.x(), p.y()};
     return true;
 }
@@ -944,7 +1001,7 @@ bool screenToClient(WindowHandle window, NativePoint& point)
     if (!r || !r->widget)
         return false;
     QPoint p = r->presented ? QPoint(point.x, point.y) - clientOrigin(*r)
-                            : r->widget->mapFromGlobal(QPoint(point.x, point.y));
+                            : r->widget->mapFromGlobal(QPoint(point.x, point.y)) - clientOffset(*r);
     point = {p.x(), p.y()};
     return true;
 }
@@ -967,14 +1024,15 @@ void placeWidget(WindowRecord& r, int32_t x, int32_t y, int32_t width, int32_t h
     QWidget* w = r.widget;
     if (r.isChild()) {
         if (move)
-            w->move(x, y);
+            w->move(QPoint(x, y) + parentClientOffset(r));
         if (size)
             w->resize(std::max(width, 0), std::max(height, 0));
     } else {
         // The given rectangle is the outer frame's; the decorations keep
-        // theirs. The client area is placed, never the frame, so that the
-        // desktop keeps the client where it was put whatever border it adds.
-        const QRect frame = w->frameGeometry();
+        // theirs. The widget (menu bar and client area) is placed, never the
+        // frame, so that the desktop keeps it where it was put whatever
+        // border it adds.
+        const QRect frame = outerFrame(w);
         const QRect client = w->geometry();
         const int left = client.x() - frame.x();
         const int top = client.y() - frame.y();
@@ -1051,9 +1109,12 @@ bool setWindowPos(WindowHandle window, WindowHandle insertAfter, int32_t x, int3
     return true;
 }
 
-NativeRect adjustWindowRect(const NativeRect& client, uint32_t, bool, uint32_t)
+NativeRect adjustWindowRect(const NativeRect& client, uint32_t, bool hasMenu, uint32_t)
 {
-    return client;
+    NativeRect outer = client;
+    if (hasMenu)
+        outer.top -= getMenuBarHeight();
+    return outer;
 }
 
 WindowHandle windowFromPoint(NativePoint screenPoint)

@@ -44,7 +44,7 @@ std::vector<std::string> localFiles(const QMimeData* data)
     return files;
 }
 
-void takeDrop(WindowRecord& record, QDropEvent* event, QPoint clientPoint)
+void takeDrop(WindowRecord& record, QDropEvent* event, QPoint widgetPoint)
 {
     std::vector<std::string> files = localFiles(event->mimeData());
     if (files.empty()) {
@@ -54,8 +54,9 @@ void takeDrop(WindowRecord& record, QDropEvent* event, QPoint clientPoint)
     event->acceptProposedAction();
     if (event->type() != QEvent::Drop)
         return;
+    QPoint p = widgetPoint - clientOffset(record);
     DropHandle handle = nextDrop++;
-    drops()[handle] = Drop{std::move(files), {clientPoint.x(), clientPoint.y()}};
+    drops()[handle] = Drop{std::move(files), {p.x(), p.y()}};
     postMessage(record.handle(), WM_DROPFILES, handle, 0);
 }
 

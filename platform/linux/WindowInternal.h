@@ -60,6 +60,10 @@ struct WindowRecord {
     bool presentedMaximized = false;
     QRect presentedFrame;
     QRect presentedClient;
+    // A top-level window's menu bar runs across the top of its widget; the
+    // client area starts below its rows.
+    QPointer<QWidget> menuBar;
+    int menuBarRows = 0;
 
     bool isChild() const { return (style & WS_CHILD) != 0; }
     WindowHandle handle() const { return reinterpret_cast<WindowHandle>(id); }
@@ -74,6 +78,14 @@ std::vector<WindowRecord*> allWindows();
 void syncGeometry(WindowRecord& record);
 // Where the client origin is in the parent's client (child) or screen.
 QPoint clientOrigin(const WindowRecord& record);
+// Where the client area starts in the window's own widget (below its menu
+// bar), and where a child's widget sits in its parent's for a client point.
+QPoint clientOffset(const WindowRecord& record);
+QPoint parentClientOffset(const WindowRecord& record);
+// Puts a menu bar widget (null: none) across the top of a top-level window.
+// The widget keeps its size: the client area gives up the bar's rows, and
+// the window is told of its new client size and origin.
+void setMenuBarWidget(WindowRecord& record, QWidget* bar, int rows);
 
 // The presented display mode (PresentedMode.cpp). While a window is
 // presented, its own coordinates differ from its widget's: these map between

@@ -87,19 +87,35 @@ QWidget* widgetOf(WindowHandle window)
 
 namespace {
 
-QMouseEvent* mouseEventFor(QWidget* w, MouseAction action, MouseButton button, int32_t x, int32_t y,
-                           uint32_t buttonsHeld, uint32_t modifiers)
+QEvent::Type qtMouseType(MouseAction action)
 {
-    QEvent::Type type = action == MouseAction::Move    ? QEvent::MouseMove
-                        : action == MouseAction::Press ? QEvent::MouseButtonPress
-                                                       : QEvent::MouseButtonRelease;
-    Qt::MouseButton b = button == MouseButton::Left    ? Qt::LeftButton
-                        : button == MouseButton::Right ? Qt::RightButton
-                        : button == MouseButton::Middle ? Qt::MiddleButton
-                                                        : Qt::NoButton;
-    QPointF local(x, y);
+    return action == MouseAction::Move    ? QEvent::MouseMove
+           : action == MouseAction::Press ? QEvent::MouseButtonPress
+                                          : QEvent::MouseButtonRelease;
+}
+
+Qt::MouseButton qtButton(MouseButton button)
+{
+    return button == MouseButton::Left     ? Qt::LeftButton
+           : button == MouseButton::Right  ? Qt::RightButton
+           : button == MouseButton::Middle ? Qt::MiddleButton
+                                           : Qt::NoButton;
+}
+
+// Client points lie below the window's menu bar in its widget.
+QPoint widgetPoint(WindowHandle window, int32_t x, int32_t y)
+{
+    WindowRecord* r = findWindow(window);
+    return QPoint(x, y) + (r ? clientOffset(*r) : QPoint(0, 0));
+}
+
+QMouseEvent* mouseEventFor(WindowHandle window, QWidget* w, MouseAction action, MouseButton button, int32_t x,
+                           int32_t y, uint32_t buttonsHeld, uint32_t modifiers)
+{
+    QPointF local(widgetPoint(window, x, y));
     QPointF global = w->mapToGlobal(local.toPoint());
-    return new QMouseEvent(type, local, local, global, b, qtButtons(buttonsHeld), qtModifiers(modifiers));
+    return new QMouseEvent(qtMouseType(action), local, local, global, qtButton(button), qtButtons(buttonsHeld),
+                           qtModifiers(modifiers));
 }
 
 }
@@ -108,7 +124,7 @@ void postMouse(WindowHandle window, MouseAction action, MouseButton button, int3
                uint32_t buttonsHeld, uint32_t modifiers)
 {
     if (QWidget* w = widgetOf(window))
-        QCoreApplication::postEvent(w, mouseEventFor(w, action, button, x, y, buttonsHeld, modifiers));
+        QCoreApplication::postEvent(w, mouseEventFor(window, w, action, button, x, y, buttonsHeld, modifiers));
 }
 
 void sendMouse(WindowHandle window, MouseAction action, MouseButton button, int32_t x, int32_t y,
@@ -117,17 +133,27 @@ void sendMouse(WindowHandle window, MouseAction action, MouseButton button, int3
     QWidget* w = widgetOf(window);
     if (!w)
         return;
-    QEvent::Type type = action == MouseAction::Move    ? QEvent::MouseMove
-                        : action == MouseAction::Press ? QEvent::MouseButtonPress
-                                                       : QEvent::MouseButtonRelease;
-    Qt::MouseButton b = button == MouseButton::Left    ? Qt::LeftButton
-                        : button == MouseButton::Right ? Qt::RightButton
-                        : button == MouseButton::Middle ? Qt::MiddleButton
-                                                        : Qt::NoButton;
-    QPointF local(x, y);
-    QPointF global = w->mapToGlobal(local.toPoint());
-    QMouseEvent event(type, local, local, global, b, qtButtons(buttonsHeld), qtModifiers(modifiers));
-    QApplication::sendEvent(w, &event);
+    std::unique_ptr<QMouseEvent> event(mouseEventFor(window, w, action, button, x, y, buttonsHeld, modifiers));
+    QApplication::sendEvent(w, event.get());
+}
+
+bool sendMouseAtScreen(MouseAction action, MouseButton button, int32_t x, int32_t y, uint32_t buttonsHeld,
+                       uint32_t modifiers)
+{
+    ensureQtApplication();
+    const QPoint global = programToRealScreen(QPoint(x, y));
+    WindowRecord* r = findWindow(windowFromPoint(NativePoint { x, y }));
+    QWidget* top = r && r->widget ? r->widget->window() : nullptr;
+    QWindow* native = top ? top->windowHandle() : nullptr;
+    if (!native)
+        return false;
+    // The desktop hands the event to the native window; Qt passes it on to
+    // whatever widget is under the point, as it does with real input.
+    const QPointF local = native->mapFromGlobal(QPointF(global));
+    QMouseEvent event(qtMouseType(action), local, local, QPointF(global), qtButton(button), qtButtons(buttonsHeld),
+                      qtModifiers(modifiers));
+    QCoreApplication::sendEvent(native, &event);
+    return true;
 }
 
 void sendMouseInside(WindowHandle window, MouseAction action, MouseButton button, int32_t x, int32_t y,
@@ -136,12 +162,13 @@ void sendMouseInside(WindowHandle window, MouseAction action, MouseButton button
     QWidget* w = widgetOf(window);
     if (!w)
         return;
-    QWidget* inner = w->childAt(x, y);
+    const QPoint at = widgetPoint(window, x, y);
+    QWidget* inner = w->childAt(at);
     QWidget* target = inner ? inner : w;
-    const QPoint local = target->mapFrom(w, QPoint(x, y));
-    std::unique_ptr<QMouseEvent> event(
-        mouseEventFor(target, action, button, local.x(), local.y(), buttonsHeld, modifiers));
-    QApplication::sendEvent(target, event.get());
+    const QPointF local(target->mapFrom(w, at));
+    QMouseEvent event(qtMouseType(action), local, local, QPointF(target->mapToGlobal(local.toPoint())),
+                      qtButton(button), qtButtons(buttonsHeld), qtModifiers(modifiers));
+    QApplication::sendEvent(target, &event);
 }
 
 void sendKey(WindowHandle window, bool press, uint32_t virtualKey, const std::string& utf8Text, uint32_t modifiers)
@@ -199,7 +226,7 @@ void sendDrop(WindowHandle window, const std::vector<std::string>& paths, int32_
     // The desktop hands a drag to the top-level window under it, as a
     // point in that window; Qt passes it on to the widget that takes it.
     QObject* target = w;
-    QPoint at(x, y);
+    QPoint at = widgetPoint(window, x, y);
     if (QWindow* desktopWindow = w->window()->windowHandle()) {
         target = desktopWindow;
         at = desktopWindow->mapFromGlobal(w->mapToGlobal(at));

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "MenuFixture.h"
 
 #include "kernel/KCursorManager.h"
 #include "kernel/KMouseEvent.h"
@@ -18,6 +19,9 @@ protected:
         window().setWindowMode(TumbalWindow::StoryEditing);
     }
 };
+
+// The editor's window layout, with the menu bar in the window.
+class StrokeBelowTheMenuBarTest : public menutest::MenuFixture { };
 
 constexpr uint32_t kRed = 0xFF0000;
 
@@ -336,4 +340,44 @@ TEST_F(MainWindowStrokeTest, TheBrushCursorLeavesAndComesBackWithTheMouse)
     window().doMouseExited(*mouseAt(-5, 50, false));
     EXPECT_TRUE(window().getBrushSprite().isVisible());
     window().setEditState(TumbalWindow::NotEditing);
+}
+
+// The page starts right below the menu bar: a drag through screen points
+// over the page's top rows and its (100, 100) leaves the page points under
+// them, the bar's rows being the bar's.
+TEST_F(StrokeBelowTheMenuBarTest, AStrokeIsStoredAtThePagePointsUnderThePresses)
+{
+    app().layoutWindows(false);
+    pump();
+    ASSERT_NE(platform::getWindowMenu(window().getNativeWindow()), nullptr);
+    const KGraphicRectangle frame = window().getFrameRectangle();
+    EXPECT_EQ(frame.getWidth(), Tape::kDefaultPageWidth);
+    EXPECT_EQ(frame.getHeight(), Tape::kDefaultPageHeight);
+    const platform::NativeRect outer = platform::getWindowRect(window().getNativeWindow());
+    EXPECT_LE(outer.top + platform::getMenuBarHeight(), frame.getY());
+    EXPECT_EQ(outer.bottom - outer.top - (frame.getHeight() + platform::getMenuBarHeight()),
+        outer.right - outer.left - frame.getWidth());
+
+    struct Case {
+        const char* what;
+        std::vector<Point> page;
+    } cases[] = {
+        { "the first rows", { { 100, 2 }, { 130, 2 }, { 160, 4 } } },
+        { "(100, 100)", { { 100, 100 }, { 130, 100 }, { 160, 100 } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tape().clear();
+        useBrush(8, KColor(kColorRed));
+        auto at = [&](size_t i, syn::MouseAction action, syn::MouseButton button, uint32_t held) {
+            ASSERT_TRUE(syn::sendMouseAtScreen(action, button, frame.getX() + c.page[i].x,
+                frame.getY() + c.page[i].y, held));
+            pump();
+        };
+        at(0, syn::MouseAction::Press, syn::MouseButton::Left, platform::MK_LBUTTON);
+        at(1, syn::MouseAction::Move, syn::MouseButton::None, platform::MK_LBUTTON);
+        at(2, syn::MouseAction::Release, syn::MouseButton::Left, 0);
+        ASSERT_EQ(tape().getSize(), 1);
+        EXPECT_EQ(pointsOf(onlyStroke()), c.page);
+    }
 }

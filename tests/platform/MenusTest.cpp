@@ -146,6 +146,77 @@ TEST_F(MenusTest, PicksInABarComeBackAsCommands)
     EXPECT_FALSE(pickMenuItemForTest(edit, 0));  // no owner any more
 }
 
+// The bar takes the top rows of the window's rectangle: the client area of
+// the size asked for lies below it, and every conversion, the children and
+// the mouse agree on where it is.
+TEST_F(MenusTest, AWindowWithABarHasItsClientBelowTheBar)
+{
+    namespace t = platform::synthetic;
+    const int32_t rows = getMenuBarHeight();
+    const NativeRect client { 100, 100, 400, 300 };
+    const NativeRect outer = adjustWindowRect(client, WS_POPUP, true, 0);
+    EXPECT_EQ(outer, (NativeRect { 100, 100 - rows, 400, 300 }));
+    EXPECT_EQ(adjustWindowRect(client, WS_POPUP, false, 0), client);
+
+    WindowHandle w = make(outer.left, outer.top, outer.width(), outer.height());
+    WindowHandle child = make(10, 20, 30, 30, true, w);
+    MenuHandle b = bar();
+    MenuHandle file = popup();
+    appendMenuString(file, 1, "Open");
+    appendMenuPopup(b, file, "File");
+    ASSERT_TRUE(setWindowMenu(w, b));
+    ASSERT_TRUE(drawMenuBar(w));
+    pump();
+
+    EXPECT_EQ(getWindowRect(w), outer);
+    EXPECT_EQ(getClientRect(w), (NativeRect { 0, 0, 300, 200 }));
+    const windowtest::Logged* size = lastLogged(WM_SIZE);
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->lParam, makeLParam(300, 200));
+    NativePoint origin { 0, 0 };
+    ASSERT_TRUE(clientToScreen(w, origin));
+    EXPECT_EQ(origin, (NativePoint { 100, 100 }));
+    NativePoint back { 150, 160 };
+    ASSERT_TRUE(screenToClient(w, back));
+    EXPECT_EQ(back, (NativePoint { 50, 60 }));
+    // The child kept its place in the client area.
+    EXPECT_EQ(getWindowRect(child), (NativeRect { 110, 120, 140, 150 }));
+
+    struct Press {
+        const char* what;
+        NativePoint screen;
+        bool reachesClient;
+        NativePoint client;
+    } presses[] = {
+        { "the client's (100, 100)", { 200, 200 }, true, { 100, 100 } },
+        { "the client's first row", { 250, 100 }, true, { 150, 0 } },
+        { "the bar", { 350, 100 - rows + 2 }, false, {} },
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.what);
+        log().clear();
+        ASSERT_TRUE(t::sendMouseAtScreen(t::MouseAction::Press, t::MouseButton::Left, p.screen.x, p.screen.y,
+            MK_LBUTTON));
+        t::sendMouseAtScreen(t::MouseAction::Release, t::MouseButton::Left, p.screen.x, p.screen.y, 0);
+        pump();
+        const windowtest::Logged* down = lastLogged(WM_LBUTTONDOWN);
+        ASSERT_EQ(down != nullptr, p.reachesClient);
+        if (down) {
+            EXPECT_EQ(down->window, w);
+            EXPECT_EQ((NativePoint { pointX(down->lParam), pointY(down->lParam) }), p.client);
+        }
+    }
+
+    // Without the bar the client area takes its rows back.
+    ASSERT_TRUE(setWindowMenu(w, nullptr));
+    EXPECT_EQ(getWindowRect(w), outer);
+    EXPECT_EQ(getClientRect(w), (NativeRect { 0, 0, 300, 200 + rows }));
+    origin = { 0, 0 };
+    clientToScreen(w, origin);
+    EXPECT_EQ(origin, (NativePoint { 100, 100 - rows }));
+    EXPECT_EQ(getWindowRect(child), (NativeRect { 110, 120 - rows, 140, 150 - rows }));
+}
+
 TEST_F(MenusTest, PopupsAreAnsweredByTheTest)
 {
     WindowHandle w = make();

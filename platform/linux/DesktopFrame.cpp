@@ -1,0 +1,100 @@
+#include "DesktopFrame.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include <xcb/xcb.h>
+
+namespace platform::detail {
+
+namespace {
+
+    xcb_connection_t* connection()
+    {
+        auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        return x11 ? x11->connection() : nullptr;
+    }
+
+    xcb_atom_t atom(xcb_connection_t* c, const char* name)
+    {
+        static std::map<std::string, xcb_atom_t> known;
+        auto it = known.find(name);
+        if (it != known.end())
+            return it->second;
+        xcb_intern_atom_reply_t* reply
+            = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        known[name] = a;
+        return a;
+    }
+
+    bool decorated(const QWidget& w)
+    {
+        const Qt::WindowFlags flags = w.windowFlags();
+        return w.isWindow() && !(flags & Qt::FramelessWindowHint) && (flags & Qt::WindowType_Mask) != Qt::Popup
+            && !w.isFullScreen();
+    }
+
+    // The never shown window the question is about, until its answer is read.
+    xcb_window_t probe = XCB_WINDOW_NONE;
+    bool answered = false;
+    QMargins answer;
+
+}
+
+void askDesktopFrame()
+{
+    static bool asked = false;
+    xcb_connection_t* c = asked ? nullptr : connection();
+    if (!c)
+        return;
+    asked = true;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen)
+        return;
+    probe = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 100, 100, 0,
+        XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    xcb_client_message_event_t ask;
+    std::memset(&ask, 0, sizeof ask);
+    ask.response_type = XCB_CLIENT_MESSAGE;
+    ask.format = 32;
+    ask.window = probe;
+    ask.type = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+        reinterpret_cast<const char*>(&ask));
+    xcb_flush(c);
+}
+
+bool expectedDesktopFrame(const QWidget& topLevel, QMargins& margins)
+{
+    xcb_connection_t* c = decorated(topLevel) ? connection() : nullptr;
+    if (!c)
+        return false;
+    if (!answered && probe != XCB_WINDOW_NONE) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, probe, atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4), nullptr);
+        if (reply && reply->format == 32 && reply->value_len == 4) {
+            // left, right, top, bottom
+            const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+            answer = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+            answered = true;
+            xcb_destroy_window(c, probe);
+            xcb_flush(c);
+            probe = XCB_WINDOW_NONE;
+        }
+        std::free(reply);
+    }
+    if (!answered)
+        return false;
+    margins = answer;
+    return true;
+}
+
+}

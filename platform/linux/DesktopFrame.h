@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QMargins>
+
+class QWidget;
+
+// The decorations the desktop puts around a top-level window. The window
+// manager frames a window only once it is shown, in its own time, yet the
+// program places windows by their outer frames before that. So the manager
+// is asked, once, for the decorations it would give a plain window (a
+// window of our own that is never shown, so that no widget sees the
+// answer), and until a window is framed that answer stands in.
+namespace platform::detail {
+
+void askDesktopFrame();
+// False when nothing is known (no window manager, not on X11, no
+// decorations for this widget).
+bool expectedDesktopFrame(const QWidget& topLevel, QMargins& margins);
+
+}
