@@ -388,11 +388,17 @@ TEST_F(MainWindowTest, AWaitForAClickShowsItsSignOnThePageUntilTheClick)
     frame();
     EXPECT_EQ(cornerPixels(), waiting);
 
-    using namespace platform::synthetic;
-    sendMouse(w.getNativeWindow(), MouseAction::Press, MouseButton::Left, 300, 300, platform::MK_LBUTTON);
-    pump();
-    sendMouse(w.getNativeWindow(), MouseAction::Release, MouseButton::Left, 300, 300, 0);
-    pump();
+    // The click, as the window hands it to its page view.
+    for (bool down : { true, false }) {
+        KMouseEvent click;
+        click.setPosition(KWidePoint(300, 300));
+        click.setButton(1);
+        click.setButtonDown(down);
+        if (down)
+            EXPECT_EQ(w.getSpriteSystem().mouseDown(click), 4);
+        else
+            w.getSpriteSystem().mouseUp(click);
+    }
     tick();
     EXPECT_NE(static_cast<WaitObject&>(*wait).getWaitState(), WaitObject::kWaitingForInput);
     EXPECT_EQ(cornerPixels(), page);
