@@ -49,6 +49,9 @@ void StandInShell::start(KApplication& Application, KWindow& Window, bool Always
     TumbalActions::createActions();
     TumbalActions& actions = TumbalActions::getActions();
     actions.setPageView(&page.getPageView());
+    indicator.setObject(new PageIndicator());
+    indicator->attach(page.getPageView());
+    actions.setIndicator(indicator.getObjectPointer());
     quitting = &Application;
     actions.setQuitHook(&quitProgram);
     actions.setShownHook(&StandInShell::projectShown);
@@ -167,6 +170,8 @@ void StandInShell::showProject()
     const KGraphicSize& size = actions.getProject().getTape().getPageSize();
     fitWindowTo(size);
     page.setPageSize(size.getWidth(), size.getHeight());
+    if (indicator.hasObject())
+        indicator->setTape(actions.getProject().getTape());
     actions.showTape(actions.getProject().getTape());
     actions.refreshCurrentElement(true);
     page.showWhole();
@@ -180,6 +185,10 @@ void StandInShell::stop()
     if (KCursorManager::hasCursorManager())
         KCursorManager::getCursorManager().releaseCaptureWindow();
     releaseActor();
+    TumbalActions::getActions().setIndicator(nullptr);
+    if (indicator.hasObject())
+        indicator->detach();
+    indicator.releaseObject();
     TumbalActions::getActions().setPageView(nullptr);
     TumbalActions::releaseActions();
     quitting = nullptr;

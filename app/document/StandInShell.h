@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/actors/Actor.h"
+#include "app/document/PageIndicator.h"
 #include "app/tape/StandInPageView.h"
 #include "kernel/KEvent.h"
 
@@ -60,6 +61,8 @@ private:
     void fitWindowTo(const KGraphicSize& Size);
 
     StandInPageView page;
+    // The wait and pause signs on the page, as the player's window shows them.
+    KPtrOf<PageIndicator, KThingPtr> indicator;
     ActorPtr actor;
     KWindow* window = nullptr;
     bool started = false;

@@ -15,6 +15,7 @@ class KGraphicRectangle;
 class KSprite;
 class KSpriteSystem;
 class KString;
+class PageIndicator;
 class TumbalSpriteSystem;
 
 // The editor's command library: one object, made at start-up and released
@@ -182,8 +183,11 @@ public:
 
     void endHighlight(bool) override { }
     void refreshCurrentElement(bool Redraw) override;
-    void setWaitWarning(int32_t Kind) override { waitWarning = Kind; }
-    void stopWaitWarning() override { waitWarning = 0; }
+    // The signs go to the page's indicator, in a program whose window has
+    // none of its own.
+    void setWaitWarning(int32_t Kind) override;
+    void stopWaitWarning() override;
+    void setIndicator(PageIndicator* Indicator) { indicator = Indicator; }
     int32_t getWaitWarning() const { return waitWarning; }
     void updateMenus() override { }
     void endPlay() override;
@@ -211,6 +215,7 @@ private:
     RenamedHook renamedHook = nullptr;
     bool quitAfterPlay = false;
     int32_t waitWarning = 0;
+    PageIndicator* indicator = nullptr;
     bool printingBook = false;
     bool removeImageBackground = false;
     bool removeColorBackground = true;

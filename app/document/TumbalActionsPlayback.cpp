@@ -1,5 +1,7 @@
 #include "app/document/TumbalActions.h"
 
+#include "app/document/PageIndicator.h"
+
 #include "core/KFileReference.h"
 #include "core/KPath.h"
 #include "kernel/KApplication.h"
@@ -57,6 +59,20 @@ void TumbalActions::endPlay()
         quitHook();
     else if (KApplication::hasApplication())
         KApplication::getApplication()->requestQuit();
+}
+
+void TumbalActions::setWaitWarning(int32_t Kind)
+{
+    waitWarning = Kind;
+    if (indicator)
+        indicator->setWaitWarning(Kind);
+}
+
+void TumbalActions::stopWaitWarning()
+{
+    waitWarning = 0;
+    if (indicator)
+        indicator->stop();
 }
 
 bool TumbalActions::findFileInMediaFolder(KFileReference& R)

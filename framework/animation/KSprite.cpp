@@ -72,6 +72,20 @@ KSprite::~KSprite()
 
 int32_t KSprite::getLiveCount() { return liveSprites; }
 
+void KSprite::show()
+{
+    if (!isVisible())
+        spriteFlags.set(ChangedFlag);
+    KAnimationObject::show();
+}
+
+void KSprite::hide()
+{
+    if (isVisible())
+        spriteFlags.set(ChangedFlag);
+    KAnimationObject::hide();
+}
+
 void KSprite::setLayer(KSpriteLayer* Layer)
 {
     resetLayer();

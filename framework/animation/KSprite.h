@@ -35,6 +35,10 @@ public:
 
     // True when the bounds of both intersect (the other must be a sprite).
     bool collidesWith(KAnimationObject& Other) override;
+    // A change of the visible bit marks the sprite changed: a sprite that
+    // appears or goes without moving is drawn or erased at the next redraw.
+    void show() override;
+    void hide() override;
 
     virtual void setLayer(KSpriteLayer* Layer);
     virtual void resetLayer();

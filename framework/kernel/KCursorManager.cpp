@@ -340,7 +340,10 @@ void KCursorManager::trackMouse(const KWidePoint& screenPoint)
             setTrackedWindow(window.getObject());
         else
             clearTrackedWindow();
-    } else if (KThing* found = routing.findWindowAt(screenPoint)) {
+    } else if (KThing* found = routing.findWindowAt(screenPoint);
+               found && routing.boundsContain(*found, toLocal(*found, screenPoint))) {
+        // Over a window's frame or menu bar the pointer has left its page:
+        // only the client area tracks it.
         KThingPtr window(*found);
         setTrackedWindow(window.getObject());
         KThingPtr layer(routing.findLayerAt(window.getObject(), toLocal(window.getObject(), screenPoint)));

@@ -180,6 +180,40 @@ TEST_F(SpriteSystemTest, InvalidatedRectanglesAreRepairedAndCopiedAfterTheSprite
     EXPECT_TRUE(sys().copies.empty());
 }
 
+// A cursor or a blinking sign goes and comes back where it stands: the
+// redraw erases it from the screen and draws it again, with what overlaps
+// it, and copies only its area.
+TEST_F(SpriteSystemTest, ASpriteHiddenOrShownInPlaceIsErasedOrDrawn)
+{
+    setUpScene(2);
+    KSprite& s = add(10, 10, 0xFF0000, 30, 30);
+    add(10, 10, 0x00FF00, 35, 35); // in front of s, overlapping it
+    settle();
+    KGraphicDevice& d = screen->getGraphicDevice();
+    const KGraphicRectangle r(30, 30, 10, 10);
+    for (bool visible : { false, true, false }) {
+        SCOPED_TRACE(visible ? "shown" : "hidden");
+        if (visible)
+            s.show();
+        else
+            s.hide();
+        tick();
+        EXPECT_EQ(pixelAt(d, kDestX + 31, kDestY + 31), visible ? 0xFF0000u : kPaper);
+        EXPECT_EQ(pixelAt(d, kDestX + 36, kDestY + 36), 0x00FF00u);
+        ASSERT_FALSE(sys().copies.empty());
+        EXPECT_EQ(sys().copies.front(), (Copy { r, moved(r) }));
+        expectScreenShowsScene();
+        sys().copies.clear();
+        // Showing what is shown, or hiding what is hidden, changes nothing.
+        if (visible)
+            s.show();
+        else
+            s.hide();
+        tick();
+        EXPECT_TRUE(sys().copies.empty());
+    }
+}
+
 TEST_F(SpriteSystemTest, RemovalTakesTwoRedraws)
 {
     setUpScene(2);

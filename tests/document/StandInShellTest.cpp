@@ -114,6 +114,60 @@ TEST_F(StandInShellTest, AKeyEndsTheWaitOnlyWhilePlaying)
     EXPECT_EQ(tape().getPlayIndex(), 1);
 }
 
+// The player's window shows the wait sign in the page's top-right corner
+// while the story waits for a key, blinking once a second, and the pause
+// sign while it is paused; each goes with what it shows.
+TEST_F(StandInShellTest, TheWaitAndPauseSignsShowOnThePageWhileTheyLast)
+{
+    ASSERT_TRUE(shell.openDocument(*file, false, false));
+    const KGraphicRectangle shown = shell.getPage().getSpriteSystem().getRectangle();
+    // The signs' corner: 96 from the page's right edge, 16 from its top.
+    const KGraphicRectangle sign(
+        int16_t(shown.getX() + shown.getWidth() - 96), int16_t(shown.getY() + 16), 64, 64);
+    auto cornerPixels = [&] {
+        std::vector<uint32_t> out;
+        for (int16_t y = sign.getY(); y < sign.getY() + sign.getHeight(); ++y)
+            for (int16_t x = sign.getX(); x < sign.getX() + sign.getWidth(); ++x) {
+                uint16_t r = 0, g = 0, b = 0;
+                window->getPixel(x, y).getRGB(r, g, b);
+                out.push_back((uint32_t(r >> 8) << 16) | (uint32_t(g >> 8) << 8) | uint32_t(b >> 8));
+            }
+        return out;
+    };
+    const std::vector<uint32_t> page = cornerPixels();
+
+    TumbalActions::getActions().play(false, false, false);
+    now += 1;
+    tick();
+    ASSERT_EQ(TumbalActions::getActions().getWaitWarning(), 1);
+    const std::vector<uint32_t> waiting = cornerPixels();
+    EXPECT_NE(waiting, page);
+    // A blink takes the sign away and the next brings it back.
+    now += 1000;
+    tick();
+    EXPECT_EQ(cornerPixels(), page);
+    now += 1000;
+    tick();
+    EXPECT_EQ(cornerPixels(), waiting);
+
+    KKeyEvent key;
+    EXPECT_EQ(shell.key(key), 1);
+    tick();
+    ASSERT_EQ(tape().getPlayIndex(), 1);
+    EXPECT_EQ(cornerPixels(), page);
+    // The pause that follows, paused by the user.
+    tape().pause();
+    const std::vector<uint32_t> paused = cornerPixels();
+    EXPECT_NE(paused, page);
+    EXPECT_NE(paused, waiting);
+    tape().resume();
+    EXPECT_EQ(cornerPixels(), page);
+    // No blink is left running after the signs went.
+    now += 2000;
+    tick(3);
+    EXPECT_EQ(cornerPixels(), page);
+}
+
 // The press captures the mouse; the release frees it before it goes on, so
 // that it ends the wait also outside the window.
 TEST_F(StandInShellTest, AClickEndsTheWaitWithTheMouseCaptured)

@@ -3,6 +3,10 @@
 
 #include "kernel/KCursorManager.h"
 #include "kernel/KMouseEvent.h"
+#include "kernel/win32/KNativeMessagePumpWin32.h"
+#include "platform/Input.h"
+
+#include <functional>
 
 using namespace mainwindowtest;
 namespace syn = platform::synthetic;
@@ -379,5 +383,74 @@ TEST_F(StrokeBelowTheMenuBarTest, AStrokeIsStoredAtThePagePointsUnderThePresses)
         at(2, syn::MouseAction::Release, syn::MouseButton::Left, 0);
         ASSERT_EQ(tape().getSize(), 1);
         EXPECT_EQ(pointsOf(onlyStroke()), c.page);
+    }
+}
+
+// The brush cursor is a sprite over the page: when the pointer goes off the
+// page, onto the tool palette or onto the window's menu bar, the window
+// shows the page under it again, not the brush left behind.
+TEST_F(MainWindowStrokeTest, TheBrushCursorLeavesNoMarkWhereThePointerLeftThePage)
+{
+    // The program's loop passes: each message is dispatched and the
+    // pointer tracked where the desktop has it.
+    auto passes = [] {
+        for (int i = 0; i < 50 && kksProcessNextMessage(false, nullptr, 0); ++i)
+            processEvents();
+        processEvents();
+    };
+    auto windowPixel = [](int16_t X, int16_t Y) {
+        uint16_t r = 0, g = 0, b = 0;
+        window().getPixel(X, Y).getRGB(r, g, b);
+        return (uint32_t(r >> 8) << 16) | (uint32_t(g >> 8) << 8) | uint32_t(b >> 8);
+    };
+    useBrush(24, KColor(kColorRed));
+    ToolPalette& palette = ToolPalette::getToolPalette();
+    palette.show(true);
+    window().rebuildBrushSprite();
+    KSpriteSystem& sprites = window().getSpriteSystem().getSpriteSystem();
+    sprites.redrawAll();
+    const uint32_t paper = windowPixel(200, 40);
+    ASSERT_NE(paper, kRed);
+
+    struct Exit {
+        const char* name;
+        std::function<void()> leave;
+    };
+    const Exit exits[] = {
+        { "onto the tool palette",
+            [&] {
+                syn::sendMouse(palette.getNativeWindow(), syn::MouseAction::Move, syn::MouseButton::None, 5, 5, 0);
+            } },
+        { "onto the menu bar",
+            [&] {
+                // Just above the page: still inside the window's frame.
+                KGraphicPoint above(200, 0);
+                window().localToGlobal(above);
+                above = KGraphicPoint(above.getX(), static_cast<int16_t>(above.getY() - 1));
+                ASSERT_TRUE(window().computeNativeFrame().contains(above));
+                platform::setCursorPos({ above.getX(), above.getY() });
+            } },
+    };
+    // One tick of the page's clock.
+    auto tick = [&] {
+        sprites.redraw();
+        sprites.step(0.0f);
+    };
+    for (const Exit& exit : exits) {
+        SCOPED_TRACE(exit.name);
+        for (int16_t y : { 40, 5 }) {
+            syn::sendMouse(window().getNativeWindow(), syn::MouseAction::Move, syn::MouseButton::None, 200, y, 0);
+            passes();
+            tick();
+            ASSERT_TRUE(window().getBrushSprite().isVisible());
+            ASSERT_EQ(windowPixel(200, y), kRed);
+        }
+        exit.leave();
+        passes();
+        tick();
+        EXPECT_FALSE(window().getBrushSprite().isVisible());
+        for (int16_t y : { 0, 5, 16 })
+            EXPECT_EQ(windowPixel(200, y), paper) << y;
+        EXPECT_EQ(windowPixel(200, 40), paper);
     }
 }

@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "animation/KSpriteLayer.h"
+#include "app/tape/WaitObject.h"
 #include "kernel/KCursorManager.h"
 #include "kernel/KMouseEvent.h"
 #include "support/ErrorRecorder.h"
@@ -341,6 +342,68 @@ TEST_F(MainWindowTest, TheIndicatorBlinksWhileTheTapeWaits)
     w.setWaitWarning(1);
     w.setWaitWarning(0);
     EXPECT_FALSE(wait.isVisible());
+    EXPECT_FALSE(w.getBlinkTimer()->isRunning());
+}
+
+// Played, a Wait element with its warning on shows the wait sign in the
+// page's top-right corner of the window until the click it waits for.
+TEST_F(MainWindowTest, AWaitForAClickShowsItsSignOnThePageUntilTheClick)
+{
+    ASSERT_TRUE(newProject("Wait", 640, 480));
+    TumbalWindow& w = window();
+    TapeObjectPtr wait(new WaitObject());
+    tape().insertTapeObject(*wait);
+    w.getSpriteSystem().getSpriteSystem().redrawAll();
+    auto cornerPixels = [&] {
+        std::vector<uint32_t> out;
+        for (int16_t y = 16; y < 16 + 64; ++y)
+            for (int16_t x = 640 - 96; x < 640 - 96 + 64; ++x) {
+                uint16_t r = 0, g = 0, b = 0;
+                w.getPixel(x, y).getRGB(r, g, b);
+                out.push_back((uint32_t(r >> 8) << 16) | (uint32_t(g >> 8) << 8) | uint32_t(b >> 8));
+            }
+        return out;
+    };
+    const std::vector<uint32_t> page = cornerPixels();
+    // One tick of the playing tape, then one of the page's clock.
+    KTimerPtr beat(new KTimer());
+    KSpriteSystem& sprites = w.getSpriteSystem().getSpriteSystem();
+    auto frame = [&] {
+        sprites.redraw();
+        sprites.step(0.0f);
+    };
+    auto tick = [&] {
+        tape().handleTimer(*beat);
+        frame();
+    };
+
+    TumbalActions::getActions().play(false, false, false);
+    ASSERT_TRUE(tape().isPlaying());
+    tick();
+    ASSERT_EQ(static_cast<WaitObject&>(*wait).getWaitState(), WaitObject::kWaitingForInput);
+    const std::vector<uint32_t> waiting = cornerPixels();
+    EXPECT_NE(waiting, page);
+    w.handleTimer(*w.getBlinkTimer());
+    frame();
+    EXPECT_EQ(cornerPixels(), page);
+    w.handleTimer(*w.getBlinkTimer());
+    frame();
+    EXPECT_EQ(cornerPixels(), waiting);
+
+    // The click, as the window hands it to its page view.
+    for (bool down : { true, false }) {
+        KMouseEvent click;
+        click.setPosition(KWidePoint(300, 300));
+        click.setButton(1);
+        click.setButtonDown(down);
+        if (down)
+            EXPECT_EQ(w.getSpriteSystem().mouseDown(click), 4);
+        else
+            w.getSpriteSystem().mouseUp(click);
+    }
+    tick();
+    EXPECT_NE(static_cast<WaitObject&>(*wait).getWaitState(), WaitObject::kWaitingForInput);
+    EXPECT_EQ(cornerPixels(), page);
     EXPECT_FALSE(w.getBlinkTimer()->isRunning());
 }
 
