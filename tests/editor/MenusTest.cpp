@@ -3,6 +3,7 @@
 #include "app/dialogs/NewProjectDialog.h"
 #include "app/tape/WaitObject.h"
 #include "core/KVariable.h"
+#include "kernel/KNativeOS.h"
 #include "kernel/win32/KNativeMessagePumpWin32.h"
 #include "platform/Input.h"
 #include "support/DialogAnswerer.h"
@@ -605,4 +606,19 @@ TEST_F(MenusTest, EveryBarMenuIsGreyedWhileABoxOrChooserIsUp)
         EXPECT_EQ(whileUp, std::vector<std::vector<bool>>(c.runs, std::vector<bool>(before.size(), false)));
         EXPECT_EQ(barTitles(), before);
     }
+}
+
+// The format menus' stand-in for reading the edited selection speaks when
+// one is opened, not when a dialog or box coming or going updates the bar.
+TEST_F(MenusTest, UpdatingTheWholeBarOpensNoFormatMenu)
+{
+    KEditFieldControlPtr field(new KEditFieldControl());
+    window().setEditField(*field);
+    MessageBoxAnswerer boxes;
+    openADialog();
+    closeTheDialog();
+    knsAlert("Caption", "Text");
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Text");
+    window().resetEditField();
 }
