@@ -168,8 +168,8 @@ void sendInitPopup(NativeMenu* m)
         sendInitPopupTo(owner, m);
 }
 
-// The menus from below the bar down to the one holding the command's
-// entry, outermost first; empty when the bar has no such entry.
+// Whether the menu holds the command's entry, with the menus from below it
+// down to the one holding the entry added to the path, outermost first.
 bool pathToCommand(NativeMenu* m, uint32_t id, std::vector<NativeMenu*>& path)
 {
     for (Entry& e : m->entries) {
@@ -922,17 +922,20 @@ bool translateAccelerator(WindowHandle window, AcceleratorHandle table, const Na
         }
         std::vector<NativeMenu*> path;
         if (bar && pathToCommand(bar, a.command, path)) {
-            for (NativeMenu* m : path) {
-                const MenuHandle handle = m->handle();
+            std::vector<MenuHandle> handles;
+            for (NativeMenu* m : path)
+                handles.push_back(m->handle());
+            for (MenuHandle handle : handles) {
+                // The owner may have changed the menus while it answered.
+                NativeMenu* m = find(handle);
+                if (!m)
+                    break;
                 if (std::find(initialised.begin(), initialised.end(), handle) != initialised.end())
                     continue;
                 initialised.push_back(handle);
                 sendInitPopupTo(window, m);
                 if (!isWindow(window))
                     return true;
-                // The owner may have changed the menus while it answered.
-                if (!find(handle))
-                    break;
             }
             bar = barOf(window);
             if (!bar || !commandEnabled(bar, a.command))
