@@ -168,7 +168,11 @@ AcceleratorHandle createAcceleratorTable(const std::vector<AcceleratorEntry>& en
 bool destroyAcceleratorTable(AcceleratorHandle table);
 // For a key-down message whose key and held modifiers match an entry (the
 // first in table order), sends the window WM_COMMAND with the entry's
-// command and notification 1 and answers true.
+// command and notification 1 and answers true. When the command is an entry
+// of the window's menu bar, the window is first sent WM_INITMENU (the bar)
+// and WM_INITMENUPOPUP for each menu from the bar down to the entry, as if
+// it were opened; then an entry greyed (or under a greyed menu) sends
+// nothing and the next matching entry is tried; with none, false.
 bool translateAccelerator(WindowHandle window, AcceleratorHandle table, const NativeMessage& message);
 
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/GraphicTypes.h"
+#include "platform/ModalRunScope.h"
 #include "platform/Window.h"
 
 // The system's own modal dialogs: open file, save file, colour and folder.
@@ -77,6 +78,9 @@ public:
     ~StandardDialogScope();
     StandardDialogScope(const StandardDialogScope&) = delete;
     StandardDialogScope& operator=(const StandardDialogScope&) = delete;
+
+private:
+    ModalRunScope run;
 };
 
 // The colour dialog's 16 custom colours; black at start, kept for the run,

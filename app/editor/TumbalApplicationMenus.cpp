@@ -134,7 +134,10 @@ KEventReturn TumbalApplication::doMenuInit(KMenuEvent& Event)
     if (!Event.hasMenu() || !TumbalWindow::getTumbalWindow().hasEditField())
         return 0;
     // The open sub-menu would check the edited selection's value, which
-    // the text editor will give.
+    // the text editor will give. A refresh of the whole bar (a dialog or
+    // box coming or going) opens none.
+    if (KMenuBar::isUpdatingMenus())
+        return 0;
     const KMenu& menu = Event.getMenu();
     for (const char* name : kFormatSubMenus)
         if (menu.isEqualOrSubClass(name)) {

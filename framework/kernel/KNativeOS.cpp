@@ -3,6 +3,7 @@
 #include "kernel/KKernel.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/ModalRunScope.h"
 #include "platform/Process.h"
 
 #include <algorithm>
@@ -137,8 +138,12 @@ void knsFatalError(const char* caption, const char* text)
         if (applicationHooksInstalled && applicationHooks.handleFatalError)
             dealtWith = applicationHooks.handleFatalError(caption ? caption : "", text ? text : "");
     }
-    if (!dealtWith)
+    if (!dealtWith) {
+        // The program's state is broken: its menus are not brought up to
+        // date around the last box.
+        platform::setModalRunObserver({});
         askBox(caption, text, MessageBoxIcon::Stop, MessageBoxButtons::Ok, MessageBoxButton::Ok);
+    }
     knsCallScreenRestorer();
     if (fatalStopObserver)
         fatalStopObserver();

@@ -15,6 +15,8 @@ namespace {
 
 KMenu& menuOf(const KBag& menus, int32_t index) { return static_cast<KMenu&>(menus.getAt(index)); }
 
+int32_t updatingMenus = 0;
+
 }
 
 KMenuBar::KMenuBar()
@@ -371,10 +373,14 @@ void KMenuBar::updateMenus()
         return;
     KBag* all = getAllMenus();
     KBag& list = *all;
+    ++updatingMenus;
     for (int32_t i = 0; i < list.getSize(); ++i)
         host->sendMenuInit(static_cast<KMenu&>(list.getAt(i)));
+    --updatingMenus;
     delete all;
 }
+
+bool KMenuBar::isUpdatingMenus() { return updatingMenus > 0; }
 
 void KMenuBar::generateAcceleratorTable()
 {
@@ -389,11 +395,9 @@ void KMenuBar::generateAcceleratorTable()
     KBag commands;
     keys.setIsDirect(true);
     commands.setIsDirect(true);
-    for (int32_t i = 0; i < bar->menus.getSize(); ++i) {
-        KMenu& M = menuOf(bar->menus, i);
-        if (M.isEnabled())
-            collectAcceleratorsWin32(M, keys, commands);
-    }
+    // Greyed menus too: their update before the key acts may enable them.
+    for (int32_t i = 0; i < bar->menus.getSize(); ++i)
+        collectAcceleratorsWin32(menuOf(bar->menus, i), keys, commands);
     if (keys.getSize() != commands.getSize())
         knsFatalError("KMenuBar::generateAcceleratorTable", "data inconsistency");
     if (keys.getSize() == 0)

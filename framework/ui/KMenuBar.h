@@ -81,6 +81,9 @@ public:
     bool isEnabled() const { return flags.isSet(EnabledFlag); }
     // A menu event of type 0 for every menu of getAllMenus, in that order.
     void updateMenus();
+    // True while updateMenus sends its events: the menus are brought up to
+    // date, none is being opened.
+    static bool isUpdatingMenus();
 
     KNativeMenuBarWin32* getNativeMenuBar() const { return nativeBar; }
     // Rebuilds the process's accelerator table when it is stale.

@@ -54,7 +54,9 @@ void collectAcceleratorsWin32(KMenu& M, KBag& Keys, KBag& Commands)
         if (item.getType() == kSubMenuItem) {
             if (item.hasSubMenu())
                 collectAcceleratorsWin32(item.getSubMenu(), Keys, Commands);
-        } else if (item.getType() == kTextMenuItem && item.hasShortcut() && item.isEnabled()) {
+        } else if (item.getType() == kTextMenuItem && item.hasShortcut()) {
+            // Greyed items too: the menus are brought up to date before a
+            // key acts, and the item's state then decides.
             // The character widened with its sign, as the key code.
             const intptr_t key = static_cast<signed char>(item.getShortcut());
             Keys.appendDirectData(reinterpret_cast<void*>(key));

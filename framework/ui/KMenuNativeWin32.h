@@ -32,8 +32,9 @@ public:
 void setMenuHost(KMenuHost* host);
 KMenuHost* getMenuHost();
 
-// The accelerators of a menu's items and submenus, in order: Ctrl and the
-// shortcut character read as a virtual-key code, for the item's native ID.
+// The accelerators of a menu's items and submenus, in order, enabled or
+// not: Ctrl and the shortcut character read as a virtual-key code, for the
+// item's native ID.
 void collectAcceleratorsWin32(KMenu& M, KBag& Keys, KBag& Commands);
 
 // Puts the accelerators of the installed bar into the native message step:

@@ -11,6 +11,7 @@
 #include "kernel/win32/KMacStyleMenuBarWin32.h"
 #include "kernel/win32/KNativeEventsWin32.h"
 #include "kernel/win32/KWindowServicesWin32.h"
+#include "platform/ModalRunScope.h"
 #include "platform/Window.h"
 #include "ui/KDialog.h"
 #include "ui/KInteractiveElement.h"
@@ -44,9 +45,21 @@ void KWindowManager::createWindowManager()
 {
     installWindowRouting();
     theManager.setObject(new KWindowManager());
+    platform::setModalRunObserver([](bool begins) {
+        if (!hasWindowManager())
+            return;
+        if (begins)
+            getWindowManager().beginModalRun();
+        else
+            getWindowManager().endModalRun();
+    });
 }
 
-void KWindowManager::destroyWindowManager() { theManager.setObject(nullptr); }
+void KWindowManager::destroyWindowManager()
+{
+    platform::setModalRunObserver({});
+    theManager.setObject(nullptr);
+}
 
 KWindowManager& KWindowManager::getWindowManager()
 {
@@ -119,6 +132,24 @@ void KWindowManager::addWindow(KWindow& W)
             if (&windowAt(i) != &W)
                 windowAt(i).block();
     restackWindows();
+}
+
+void KWindowManager::beginModalRun()
+{
+    if (modalRunOpen)
+        return;
+    modalRunOpen = true;
+    if (++dialogCount == 1 && KMenuManager::hasMenuManager())
+        KMenuManager::getMenuManager().deactivateMenuBar();
+}
+
+void KWindowManager::endModalRun()
+{
+    if (!modalRunOpen)
+        return;
+    modalRunOpen = false;
+    if (--dialogCount == 0 && KMenuManager::hasMenuManager())
+        KMenuManager::getMenuManager().setMenuBarActive(true);
 }
 
 void KWindowManager::recomputeBlocking()

@@ -47,7 +47,13 @@ public:
     KBag& getWindowList() { return windows; }
     const KBag& getWindowList() const { return windows; }
     bool containsWindow(const KWindow& W) const;
+    // The dialog windows open, and one more while a system modal run (a
+    // message box, a standard dialog) is up.
     int32_t getDialogCount() const { return dialogCount; }
+    // The system's modal run counts as a dialog: the menu bar goes off while
+    // it is up, as for the first dialog window, and comes back after.
+    void beginModalRun();
+    void endModalRun();
 
     // Screen coordinates; the front-most visible window whose outer
     // rectangle holds the point.
@@ -99,6 +105,7 @@ private:
     KThingPtr activeWindow;
     KBag windows;
     int32_t dialogCount = 0;
+    bool modalRunOpen = false;
 };
 
 K_DECLARE_PTR(KWindowManager, KThingPtr);

@@ -152,17 +152,62 @@ void picked(NativeMenu* m, uint32_t id)
         postMessage(owner, WM_COMMAND, makeWParam(id, 0), 0);
 }
 
-void sendInitPopup(NativeMenu* m)
+void sendInitPopupTo(WindowHandle owner, NativeMenu* m)
 {
-    WindowHandle owner = ownerOf(m);
-    if (!owner)
-        return;
     int32_t position = 0;
     if (m->parent)
         for (size_t i = 0; i < m->parent->entries.size(); ++i)
             if (m->parent->entries[i].sub == m)
                 position = static_cast<int32_t>(i);
     sendMessage(owner, WM_INITMENUPOPUP, reinterpret_cast<WParam>(m->handle()), makeLParam(position, 0));
+}
+
+void sendInitPopup(NativeMenu* m)
+{
+    if (WindowHandle owner = ownerOf(m))
+        sendInitPopupTo(owner, m);
+}
+
+// Whether the menu holds the command's entry, with the menus from below it
+// down to the one holding the entry added to the path, outermost first.
+bool pathToCommand(NativeMenu* m, uint32_t id, std::vector<NativeMenu*>& path)
+{
+    for (Entry& e : m->entries) {
+        if (e.kind == MenuEntryKind::Popup && e.sub) {
+            path.push_back(e.sub);
+            if (pathToCommand(e.sub, id, path))
+                return true;
+            path.pop_back();
+        } else if (e.id == id && (e.kind == MenuEntryKind::String || e.kind == MenuEntryKind::OwnerDraw)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the command's entry and every menu entry above it can be picked.
+bool commandEnabled(NativeMenu* bar, uint32_t id)
+{
+    std::vector<NativeMenu*> path;
+    if (!pathToCommand(bar, id, path))
+        return false;
+    NativeMenu* holder = bar;
+    for (NativeMenu* m : path) {
+        for (const Entry& e : holder->entries)
+            if (e.sub == m && !e.enabled)
+                return false;
+        holder = m;
+    }
+    for (const Entry& e : holder->entries)
+        if (e.id == id && e.kind != MenuEntryKind::Popup && e.kind != MenuEntryKind::Separator)
+            return e.enabled;
+    return false;
+}
+
+NativeMenu* barOf(WindowHandle window)
+{
+    auto it = state().links.find(window);
+    return it == state().links.end() ? nullptr : it->second.bar;
 }
 
 constexpr uint32_t kDrawEntire = 1;
@@ -859,7 +904,11 @@ bool translateAccelerator(WindowHandle window, AcceleratorHandle table, const Na
         return false;
     const bool keyDown = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
     const bool character = message.message == WM_CHAR || message.message == WM_SYSCHAR;
-    for (const AcceleratorEntry& a : it->second) {
+    bool barInitSent = false;
+    std::vector<MenuHandle> initialised;
+    // A copy: the owner may rebuild the table while it answers.
+    const std::vector<AcceleratorEntry> entries = it->second;
+    for (const AcceleratorEntry& a : entries) {
         bool hit = false;
         if (a.flags & FVIRTKEY) {
             hit = keyDown && message.wParam == a.key && ((a.flags & FCONTROL) != 0) == isKeyDown(VK_CONTROL)
@@ -868,10 +917,41 @@ bool translateAccelerator(WindowHandle window, AcceleratorHandle table, const Na
         } else {
             hit = character && message.wParam == a.key;
         }
-        if (hit) {
-            sendMessage(window, WM_COMMAND, makeWParam(a.command, 1), 0);
-            return true;
+        if (!hit)
+            continue;
+        // The owner brings the menus up to date as before they open, and
+        // the entry's state then decides; a command not in the bar just goes.
+        NativeMenu* bar = barOf(window);
+        if (bar && !barInitSent) {
+            barInitSent = true;
+            sendMessage(window, WM_INITMENU, reinterpret_cast<WParam>(bar->handle()), 0);
+            if (!isWindow(window))
+                return true;
+            bar = barOf(window);
         }
+        std::vector<NativeMenu*> path;
+        if (bar && pathToCommand(bar, a.command, path)) {
+            std::vector<MenuHandle> handles;
+            for (NativeMenu* m : path)
+                handles.push_back(m->handle());
+            for (MenuHandle handle : handles) {
+                // The owner may have changed the menus while it answered.
+                NativeMenu* m = find(handle);
+                if (!m)
+                    break;
+                if (std::find(initialised.begin(), initialised.end(), handle) != initialised.end())
+                    continue;
+                initialised.push_back(handle);
+                sendInitPopupTo(window, m);
+                if (!isWindow(window))
+                    return true;
+            }
+            bar = barOf(window);
+            if (!bar || !commandEnabled(bar, a.command))
+                continue;
+        }
+        sendMessage(window, WM_COMMAND, makeWParam(a.command, 1), 0);
+        return true;
     }
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "QtApplication.h"
 #include "ScreenPresence.h"
+#include "platform/ModalRunScope.h"
 #include "platform/Text.h"
 
 #include <QApplication>
@@ -102,6 +103,7 @@ namespace {
 
 MessageBoxButton showMessageBox(const MessageBoxRequest& request)
 {
+    const ModalRunScope run;
     if (answerer)
         return answerer(request);
 

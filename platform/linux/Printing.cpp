@@ -3,6 +3,7 @@
 #include "BitmapImpl.h"
 #include "QtApplication.h"
 #include "ScreenPresence.h"
+#include "platform/ModalRunScope.h"
 
 #include <QImage>
 #include <QPageLayout>
@@ -31,6 +32,7 @@ namespace {
         ~OpenDialog() { --openDialogs; }
         OpenDialog(const OpenDialog&) = delete;
         OpenDialog& operator=(const OpenDialog&) = delete;
+        ModalRunScope run;
     };
 
     constexpr int32_t kMinDotsPerInch = 36;

@@ -40,7 +40,9 @@ public:
     }
     KEventReturn doMenuInit(KMenuEvent& E) override
     {
-        reached.push_back("init");
+        // The whole bar's update around a box or dialog is no menu opening.
+        if (!KMenuBar::isUpdatingMenus())
+            reached.push_back("init");
         return TumbalApplication::doMenuInit(E);
     }
     KEventReturn doMenuCommand(KMenuEvent& E) override

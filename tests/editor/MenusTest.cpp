@@ -3,6 +3,9 @@
 #include "app/dialogs/NewProjectDialog.h"
 #include "app/tape/WaitObject.h"
 #include "core/KVariable.h"
+#include "kernel/KNativeOS.h"
+#include "kernel/win32/KNativeMessagePumpWin32.h"
+#include "platform/Input.h"
 #include "support/DialogAnswerer.h"
 #include "support/ErrorRecorder.h"
 #include "ui/KDialog.h"
@@ -73,6 +76,36 @@ protected:
     {
         auto it = Items.find(ID);
         return it == Items.end() ? "<none>" : it->second.title;
+    }
+
+    // Ctrl with the key on the main window, through the program's own
+    // message step, as a user's keys arrive.
+    static void pressWithControl(uint32_t Key)
+    {
+        namespace t = platform::synthetic;
+        const platform::WindowHandle w = window().getNativeWindow();
+        t::sendKey(w, true, platform::VK_CONTROL, {}, t::ModControl);
+        t::sendKey(w, true, Key, {}, t::ModControl);
+        // The key state is read as the message is handled.
+        runMessageSteps();
+        t::sendKey(w, false, Key, {}, t::ModControl);
+        t::sendKey(w, false, platform::VK_CONTROL, {}, 0);
+        runMessageSteps();
+    }
+    static void runMessageSteps()
+    {
+        for (int i = 0; i < 200 && kksProcessNextMessage(false, nullptr, 0); ++i) {
+        }
+        pump();
+    }
+    // Whether each title of the bar can be opened, in order, Help last.
+    static std::vector<bool> barTitles()
+    {
+        std::vector<bool> out;
+        const platform::MenuHandle native = getHMENUWin32(bar());
+        for (int32_t i = 0; i < platform::getMenuItemCount(native); ++i)
+            out.push_back(platform::getMenuEntry(native, i).enabled);
+        return out;
     }
 
     fs::path folder;
@@ -499,4 +532,93 @@ TEST_F(MenusTest, ItemsShowTheirShortcuts)
         ASSERT_TRUE(M.getItemWithID(c.id).isShownNatively(&native));
         EXPECT_EQ(platform::getMenuEntry(M.getNativeMenu(), native).text, c.shown);
     }
+}
+
+// A new project, then the shortcuts before any menu was opened: each acts as
+// its item would, by the state the item has when the key comes.
+TEST_F(MenusTest, ShortcutsActBeforeTheirMenuWasEverOpened)
+{
+    // The new-project dialog came and went while there was nothing to
+    // save, cut, paste, undo or play: the menus' last update greyed those.
+    openADialog();
+    closeTheDialog();
+    makeProject(folder.string());
+    addStroke();
+    addStroke();
+    tape().markModified();
+    MessageBoxAnswerer boxes;
+    DialogAnswerer dialogs;
+    struct Step {
+        const char* what;
+        uint32_t key;
+        std::function<void()> check;
+    };
+    const Step steps[] = {
+        { "Ctrl+S saves", 'S', [] { EXPECT_FALSE(tape().hasFlag(Tape::kModified)); } },
+        { "Ctrl+X cuts", 'X', [] { EXPECT_EQ(tape().getSize(), 1); } },
+        { "Ctrl+V pastes", 'V', [] { EXPECT_EQ(tape().getSize(), 2); } },
+        { "Ctrl+Z undoes the paste", 'Z', [] { EXPECT_EQ(tape().getSize(), 1); } },
+        { "Ctrl+G plays", 'G', [] { EXPECT_EQ(tape().getState(), Tape::kPlaying); } },
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        pressWithControl(s.key);
+        s.check();
+    }
+    // Playing greys Save: its key does nothing.
+    tape().markModified();
+    pressWithControl('S');
+    EXPECT_TRUE(tape().hasFlag(Tape::kModified));
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_TRUE(dialogs.requests().empty());
+}
+
+// While the save question, a file chooser or a not-yet-implemented box is up,
+// every title of the bar is greyed; after it they are as they were.
+TEST_F(MenusTest, EveryBarMenuIsGreyedWhileABoxOrChooserIsUp)
+{
+    makeProject(folder.string());
+    addStroke();
+    std::vector<std::vector<bool>> whileUp;
+    MessageBoxAnswerer boxes(platform::MessageBoxButton::No);
+    boxes.setWhileOpen([&](const platform::MessageBoxRequest&) { whileUp.push_back(barTitles()); });
+    DialogAnswerer dialogs;
+    dialogs.setWhileOpen([&](const platform::StandardDialogRequest&) { whileUp.push_back(barTitles()); });
+    struct Case {
+        const char* what;
+        int32_t item;
+        size_t runs;
+    };
+    const Case cases[] = {
+        { "the save question, then the file chooser", FileMenu::OpenProjectID, 2 },
+        { "the save-file chooser", FileMenu::SaveAsImageID, 1 },
+        { "a not-yet-implemented box", FileMenu::PublishID, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tape().markModified();
+        open(file());
+        const std::vector<bool> before = barTitles();
+        ASSERT_EQ(before.size(), 5u);
+        ASSERT_TRUE(before[0] && before[1] && before[3] && before[4]);
+        whileUp.clear();
+        pick(file(), c.item);
+        EXPECT_EQ(whileUp, std::vector<std::vector<bool>>(c.runs, std::vector<bool>(before.size(), false)));
+        EXPECT_EQ(barTitles(), before);
+    }
+}
+
+// The format menus' stand-in for reading the edited selection speaks when
+// one is opened, not when a dialog or box coming or going updates the bar.
+TEST_F(MenusTest, UpdatingTheWholeBarOpensNoFormatMenu)
+{
+    KEditFieldControlPtr field(new KEditFieldControl());
+    window().setEditField(*field);
+    MessageBoxAnswerer boxes;
+    openADialog();
+    closeTheDialog();
+    knsAlert("Caption", "Text");
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Text");
+    window().resetEditField();
 }

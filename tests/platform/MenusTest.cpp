@@ -6,6 +6,10 @@
 #include "platform/Menus.h"
 #include "platform/WindowTesting.h"
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 using namespace platform;
 using windowtest::lastLogged;
 using windowtest::log;
@@ -285,6 +289,119 @@ TEST_F(MenusTest, AcceleratorsTranslateControlKeysToCommands)
 
     EXPECT_TRUE(destroyAcceleratorTable(table));
     EXPECT_FALSE(destroyAcceleratorTable(table));
+}
+
+// An owner that brings its menus up to date when told one is about to be
+// shown, and notes the menu messages it gets.
+struct MenuOwnerLog {
+    std::vector<std::pair<uint32_t, WParam>> heard;
+    std::function<void(MenuHandle)> onInit;
+};
+MenuOwnerLog menuOwner;
+
+LResult menuOwnerProc(WindowHandle w, uint32_t m, WParam wp, LParam lp)
+{
+    if (m == WM_INITMENU || m == WM_INITMENUPOPUP || m == WM_COMMAND)
+        menuOwner.heard.emplace_back(m, m == WM_COMMAND ? static_cast<WParam>(loWord(wp)) : wp);
+    if (m == WM_INITMENUPOPUP && menuOwner.onInit)
+        menuOwner.onInit(reinterpret_cast<MenuHandle>(wp));
+    return defaultWindowProc(w, m, wp, lp);
+}
+
+// Before an accelerator's command the owner hears of its menus as when they
+// open, so that an entry greyed until then acts and one greyed by then does
+// not.
+TEST_F(MenusTest, AnAcceleratorUpdatesItsMenusBeforeTheEntrysStateDecides)
+{
+    namespace t = platform::synthetic;
+    WindowClassInfo info;
+    info.name = "MenuOwnerTestClass";
+    info.proc = menuOwnerProc;
+    if (!isWindowClassRegistered(info.name))
+        registerWindowClass(info);
+    WindowCreation c;
+    c.className = info.name;
+    c.style = WS_POPUP | WS_VISIBLE;
+    c.width = 200;
+    c.height = 100;
+    WindowHandle w = createWindow(c);
+    ASSERT_NE(w, nullptr);
+
+    // Edit: Cut (7, greyed) and More > Deep (9, greyed); View (greyed):
+    // Zoom (11).
+    MenuHandle b = bar();
+    MenuHandle edit = popup();
+    MenuHandle more = popup();
+    MenuHandle view = popup();
+    appendMenuString(edit, 7, "Cut\tCtrl+X");
+    appendMenuPopup(edit, more, "More");
+    appendMenuString(more, 9, "Deep\tCtrl+D");
+    appendMenuString(view, 11, "Zoom\tCtrl+Z");
+    appendMenuPopup(b, edit, "Edit");
+    appendMenuPopup(b, view, "View");
+    enableMenuItem(edit, 0, false);
+    enableMenuItem(more, 0, false);
+    enableMenuItem(b, 1, false);
+    ASSERT_TRUE(setWindowMenu(w, b));
+    AcceleratorHandle table = createAcceleratorTable({
+        { FVIRTKEY | FCONTROL, 'X', 7 },
+        { FVIRTKEY | FCONTROL, 'D', 9 },
+        { FVIRTKEY | FCONTROL, 'Z', 11 },
+        { FVIRTKEY | FCONTROL, 'Q', 40 }, // on no menu
+    });
+    auto translated = [&](uint32_t key) {
+        menuOwner.heard.clear();
+        t::sendKey(w, true, VK_CONTROL, {}, t::ModControl);
+        t::sendKey(w, true, key, {}, t::ModControl);
+        bool hit = false;
+        NativeMessage m;
+        while (peekMessage(m)) {
+            if (m.message == WM_KEYDOWN && m.wParam == key)
+                hit = translateAccelerator(w, table, m);
+            else
+                dispatchMessage(m);
+        }
+        t::sendKey(w, false, key, {}, t::ModControl);
+        t::sendKey(w, false, VK_CONTROL, {}, 0);
+        pump();
+        return hit;
+    };
+    using Heard = std::vector<std::pair<uint32_t, WParam>>;
+    auto menu = [](MenuHandle m) { return reinterpret_cast<WParam>(m); };
+
+    // The owner enables Cut and Deep when their menus are about to show.
+    menuOwner.onInit = [&](MenuHandle m) {
+        if (m == edit)
+            enableMenuItem(edit, 0, true);
+        if (m == more)
+            enableMenuItem(more, 0, true);
+    };
+    EXPECT_TRUE(translated('X'));
+    EXPECT_EQ(menuOwner.heard,
+        (Heard { { WM_INITMENU, menu(b) }, { WM_INITMENUPOPUP, menu(edit) }, { WM_COMMAND, 7 } }));
+    EXPECT_TRUE(translated('D'));
+    EXPECT_EQ(menuOwner.heard,
+        (Heard { { WM_INITMENU, menu(b) }, { WM_INITMENUPOPUP, menu(edit) }, { WM_INITMENUPOPUP, menu(more) },
+            { WM_COMMAND, 9 } }));
+
+    // Greyed by its update, or under a greyed menu: no command, and the key
+    // is left to the window.
+    menuOwner.onInit = [&](MenuHandle m) {
+        if (m == edit)
+            enableMenuItem(edit, 0, false);
+    };
+    EXPECT_FALSE(translated('X'));
+    EXPECT_EQ(menuOwner.heard, (Heard { { WM_INITMENU, menu(b) }, { WM_INITMENUPOPUP, menu(edit) } }));
+    EXPECT_FALSE(translated('Z'));
+    EXPECT_EQ(menuOwner.heard, (Heard { { WM_INITMENU, menu(b) }, { WM_INITMENUPOPUP, menu(view) } }));
+    // A command that is on no menu goes at once.
+    EXPECT_TRUE(translated('Q'));
+    EXPECT_EQ(menuOwner.heard, (Heard { { WM_INITMENU, menu(b) }, { WM_COMMAND, 40 } }));
+
+    menuOwner.onInit = {};
+    destroyAcceleratorTable(table);
+    setWindowMenu(w, nullptr);
+    destroyWindow(w);
 }
 
 // A window class answering owner-draw requests: entries 30 x 12, painted

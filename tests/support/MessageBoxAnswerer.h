@@ -2,6 +2,7 @@
 
 #include "platform/MessageBox.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,13 @@ public:
     MessageBoxAnswerer& operator=(const MessageBoxAnswerer&) = delete;
 
     void setAnswer(platform::MessageBoxButton button) { answer = button; }
+    // Runs while a box is up, before it is answered.
+    void setWhileOpen(std::function<void(const platform::MessageBoxRequest&)> f) { whileOpen = std::move(f); }
     const std::vector<Box>& boxes() const { return shown; }
     void clear() { shown.clear(); }
 
 private:
     platform::MessageBoxButton answer;
+    std::function<void(const platform::MessageBoxRequest&)> whileOpen;
     std::vector<Box> shown;
 };

@@ -8,6 +8,7 @@
 #include "kernel/KEventQueue.h"
 #include "kernel/KFrameworkRegistration.h"
 #include "kernel/KInputRouting.h"
+#include "kernel/KNativeOS.h"
 #include "kernel/win32/KMenusWin32.h"
 #include "kernel/win32/KNativeMessagePumpWin32.h"
 #include "kernel/win32/KWindowClassesWin32.h"
@@ -16,9 +17,12 @@
 #include "platform/Input.h"
 #include "platform/Menus.h"
 #include "platform/Messages.h"
+#include "platform/Printing.h"
 #include "platform/WindowTesting.h"
+#include "support/DialogAnswerer.h"
 #include "support/ErrorRecorder.h"
 #include "support/EventPump.h"
+#include "support/MessageBoxAnswerer.h"
 #include "ui/KMenu.h"
 #include "ui/KMenuBar.h"
 #include "ui/KMenuClassBinding.h"
@@ -30,6 +34,7 @@
 #include "ui/KWindowManager.h"
 #include "ui/WindowFixture.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,7 +79,12 @@ public:
 
 class LoggingMenu : public KMenu {
 public:
-    bool doMenuInit(KMenuEvent&) override { return note("init"); }
+    bool doMenuInit(KMenuEvent&) override
+    {
+        if (update)
+            update();
+        return note("init");
+    }
     bool doMenuItem(KMenuEvent&) override { return note("item"); }
     bool note(const char* what)
     {
@@ -82,6 +92,8 @@ public:
         return answer;
     }
     bool answer = false;
+    // What the menu's update does to its items.
+    std::function<void()> update;
 };
 
 class LoggingBar : public KMenuBar {
@@ -243,12 +255,14 @@ TEST_F(MenuManagerTest, AMenuThatHandlesThePickEndsTheWalk)
     EXPECT_EQ(menuLog, (std::vector<std::string> { "item:Close", "menu:File:item" }));
 }
 
-TEST_F(MenuManagerTest, TheAcceleratorGivesTheSameEventAsAPick)
+// As the menu opened and the item picked: the menu's update, then the item.
+TEST_F(MenuManagerTest, TheAcceleratorGivesTheSameEventsAsAPick)
 {
     manager().installMenuBar(*bar);
     ASSERT_TRUE(pressWithControl('O'));
     EXPECT_EQ(menuLog,
-        (std::vector<std::string> { "item:Open", "menu:File:item", "bar:item", "app:item 1 File Open" }));
+        (std::vector<std::string> { "menu:File:init", "bar:init", "app:init 0 File", "item:Open",
+            "menu:File:item", "bar:item", "app:item 1 File Open" }));
 }
 
 TEST_F(MenuManagerTest, TheAcceleratorTableFollowsTheBarsState)
@@ -275,7 +289,8 @@ TEST_F(MenuManagerTest, TheAcceleratorTableFollowsTheBarsState)
         { "shown", [](KMenuManager& M, KMenuItem&) { M.showMenuBar(true); }, true },
         { "disabled", [](KMenuManager& M, KMenuItem&) { M.disableMenuBar(); }, false },
         { "enabled", [](KMenuManager& M, KMenuItem&) { M.enableMenuBar(true); }, true },
-        { "item disabled", [](KMenuManager&, KMenuItem& I) { I.disable(); }, false },
+        // A greyed item keeps its key: its menu's update may enable it.
+        { "item disabled", [](KMenuManager&, KMenuItem& I) { I.disable(); }, true },
         { "item enabled", [](KMenuManager&, KMenuItem& I) { I.enable(); }, true },
         { "removed", [](KMenuManager& M, KMenuItem&) { M.removeMenuBar(); }, false },
     };
@@ -288,6 +303,111 @@ TEST_F(MenuManagerTest, TheAcceleratorTableFollowsTheBarsState)
     menuLog.clear();
     EXPECT_FALSE(pressWithControl('O'));
     EXPECT_TRUE(menuLog.empty());
+}
+
+// The key brings the menu up to date first, as opening it would; the
+// item's state then decides, not its state at the table's last rebuild.
+TEST_F(MenuManagerTest, AShortcutActsByTheStateItsMenusUpdateGivesIt)
+{
+    manager().installMenuBar(*bar);
+    struct Case {
+        const char* what;
+        bool enabledBefore;
+        bool enabledByUpdate;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        { "greyed until the update", false, true,
+            { "menu:File:init", "bar:init", "app:init 0 File", "item:Open", "menu:File:item", "bar:item",
+                "app:item 1 File Open" } },
+        { "greyed by the update", true, false, { "menu:File:init", "bar:init", "app:init 0 File" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        file->update = {};
+        open->enable(c.enabledBefore);
+        KMenuBar::generateAcceleratorTable();
+        const bool enable = c.enabledByUpdate;
+        file->update = [this, enable] { open->enable(enable); };
+        menuLog.clear();
+        EXPECT_EQ(pressWithControl('O'), c.enabledByUpdate);
+        EXPECT_EQ(menuLog, c.log);
+    }
+    file->update = {};
+}
+
+// A system box or dialog is a dialog too: every bar menu is greyed while it
+// is up, and comes back after.
+TEST_F(MenuManagerTest, EveryModalRunTakesTheBarOffWhileItIsUp)
+{
+    manager().installMenuBar(*bar);
+    file->update = [this] { file->enable(KWindowManager::getWindowManager().getDialogCount() == 0); };
+    struct Seen {
+        bool barEnabled;
+        bool fileEntryEnabled;
+        bool fileEnabled;
+        bool table;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> seen;
+    auto look = [&] {
+        KMenuBar::generateAcceleratorTable();
+        seen.push_back({ bar->isEnabled(), platform::getMenuEntry(getHMENUWin32(*bar), 0).enabled,
+            file->isEnabled(), hasAcceleratorTableWin32() });
+    };
+    MessageBoxAnswerer boxes;
+    boxes.setWhileOpen([&](const platform::MessageBoxRequest&) { look(); });
+    DialogAnswerer dialogs;
+    dialogs.setWhileOpen([&](const platform::StandardDialogRequest&) { look(); });
+    platform::setPrintDialogAnswerer([&](platform::PrintDialogRequest&) {
+        look();
+        return false;
+    });
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        { "message box", [] { knsAlert("Caption", "Text"); } },
+        { "not yet implemented", [] { knsNotYetImplemented("void Thing::do()"); } },
+        { "open file", [] {
+             platform::StandardDialogRequest request;
+             platform::showOpenFileDialog(request);
+         } },
+        { "colour", [] {
+             platform::StandardDialogRequest request;
+             platform::showColorDialog(request);
+         } },
+        { "print", [] {
+             platform::PrintDialogRequest request;
+             platform::showPrintDialog(request);
+         } },
+    };
+    const Seen off { false, false, false, false };
+    const Seen on { true, true, true, true };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        seen.clear();
+        c.run();
+        look();
+        EXPECT_EQ(seen, (std::vector<Seen> { off, on }));
+    }
+
+    // Over a dialog window the bar stays off when the box goes.
+    KWindowPtr dialog(new KWindow());
+    dialog->setWindowLayer(KWindow::DialogLayer);
+    dialog->open(OpenHidden);
+    seen.clear();
+    knsAlert("Caption", "Text");
+    look();
+    EXPECT_EQ(seen, (std::vector<Seen> { off, off }));
+    dialog->close();
+    pump();
+    seen.clear();
+    look();
+    EXPECT_EQ(seen, (std::vector<Seen> { on }));
+    platform::setPrintDialogAnswerer({});
+    file->update = {};
 }
 
 TEST_F(MenuManagerTest, AnInactiveBarComesBackOnlyWhenTheManagerEnabledIt)

@@ -553,7 +553,7 @@ TEST_F(MenuBarTest, StandardItemsAndErrors)
     EXPECT_EQ(errors.codes().size(), 2u);
 }
 
-TEST_F(MenuBarTest, AcceleratorsComeFromEnabledItemsOfTheInstalledBar)
+TEST_F(MenuBarTest, AcceleratorsOfTheInstalledBarActOnlyForEnabledItems)
 {
     file->appendItem(KString("Open"), 'O');
     file->appendItem(KString("Save"), 'S');
@@ -585,7 +585,10 @@ TEST_F(MenuBarTest, AcceleratorsComeFromEnabledItemsOfTheInstalledBar)
     ASSERT_TRUE(hasAcceleratorTableWin32());
     EXPECT_FALSE(isAcceleratorTableStaleWin32());
 
+    // Greyed items are in the table; the window showing the bar finds them
+    // greyed when the key comes.
     platform::WindowHandle w = makeOwner();
+    ASSERT_TRUE(platform::setWindowMenu(w, getHMENUWin32(*bar)));
     auto press = [&](uint32_t key) { return pressWithControl(w, key); };
     ASSERT_TRUE(press('O'));
     ASSERT_EQ(commandsSeen.size(), 1u);
@@ -609,10 +612,12 @@ TEST_F(MenuBarTest, AcceleratorKeysAreTheShortcutCodesInCollectionOrder)
     ASSERT_TRUE(hasAcceleratorTableWin32());
 
     platform::WindowHandle w = makeOwner();
+    ASSERT_TRUE(platform::setWindowMenu(w, getHMENUWin32(*bar)));
     // Both O items are in the table; the first collected takes the key.
     ASSERT_TRUE(pressWithControl(w, 'O'));
     ASSERT_EQ(commandsSeen.size(), 1u);
     EXPECT_EQ(getMenuItemWithIDWin32(platform::loWord(commandsSeen[0])), &file->getItemAt(1));
+    // Greyed, it passes the key to the next.
     file->getItemAt(1).disable();
     KMenuBar::generateAcceleratorTable();
     ASSERT_TRUE(pressWithControl(w, 'O'));
