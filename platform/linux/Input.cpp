@@ -109,7 +109,7 @@ void handleMouse(WindowRecord& record, QMouseEvent* me)
     WindowHandle target = getCapture();
     if (!target) {
         target = record.handle();
-        if (!record.enabled)
+        if (!takesInput(&record))
             return;
     }
     uint32_t message = mouseMessageFor(me, findWindow(target)->cls.style);
@@ -144,6 +144,8 @@ void handleWheel(WindowRecord& record, QWheelEvent* we)
     noteCursorPos(global);
     global = realToProgramScreen(global);
     WindowHandle target = getFocus() ? getFocus() : record.handle();
+    if (!takesInput(findWindow(target)))
+        return;
     int delta = we->angleDelta().y();
     enqueueMessage(NativeMessage{target, WM_MOUSEWHEEL,
                                  makeWParam(mouseKeyFlags(we->buttons(), we->modifiers()), static_cast<uint16_t>(delta)),
@@ -155,7 +157,7 @@ void handleKey(WindowRecord& record, QKeyEvent* ke)
     KeyMessage k = keyMessageFor(ke);
     WindowHandle target = getFocus() ? getFocus() : record.handle();
     WindowRecord* t = findWindow(target);
-    if (!t || !t->enabled)
+    if (!t || !takesInput(t))
         return;
     uint32_t now = tickCount();
     QPoint pos = realToProgramScreen(input().cursor);
@@ -170,6 +172,16 @@ void handleKey(WindowRecord& record, QKeyEvent* ke)
 }
 
 namespace detail {
+
+// A disabled window takes no input, and neither do the windows inside it.
+bool takesInput(const WindowRecord* r)
+{
+    for (; r; r = r->isChild() ? findWindow(r->parent) : nullptr)
+        if (!r->enabled)
+            return false;
+    return true;
+}
+
 
 void handleDrop(WindowRecord& record, QDropEvent* event);
 

@@ -152,6 +152,8 @@ KeyMessage keyMessageFor(const QKeyEvent* event);
 // queued for no window, so that the program's loop still sees it (its
 // accelerators) while no window is told it again.
 void offerUntakenKey(const KeyMessage& key);
+// A window takes input while it and every window it lies in are enabled.
+bool takesInput(const WindowRecord* record);
 
 // Widget classes: sends a message from a widget's own event and answers
 // whether it reached defaultWindowProc, which leaves it to the widget.

@@ -47,6 +47,24 @@ protected:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            // A control inside a disabled window hears nothing, as the
+            // window itself does not.
+            if (r->isChild() && !takesInput(findWindow(r->parent))) {
+                event->accept();
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove: {
             const bool taken = mouse(*r, static_cast<QMouseEvent*>(event));
             noteInputDelivered();

@@ -352,6 +352,7 @@ TEST_F(MainWindowStrokeTest, TheBrushCursorLeavesAndComesBackWithTheMouse)
 TEST_F(StrokeBelowTheMenuBarTest, AStrokeIsStoredAtThePagePointsUnderThePresses)
 {
     app().layoutWindows(false);
+    window().setWindowMode(TumbalWindow::StoryEditing);
     pump();
     ASSERT_NE(platform::getWindowMenu(window().getNativeWindow()), nullptr);
     const KGraphicRectangle frame = window().getFrameRectangle();

@@ -15,6 +15,7 @@
 #include "app/editor/TumbalClipboard.h"
 #include "controls/KNativeControlWin32.h"
 #include "kernel/KCursorManager.h"
+#include "platform/Clipboard.h"
 #include "platform/Menus.h"
 #include "ui/KMenuBar.h"
 #include "ui/KMenuEvent.h"
@@ -74,6 +75,12 @@ class MenuFixture : public MainWindowFixture {
 protected:
     void SetUp() override
     {
+        // Text an earlier test left on the desktop's clipboard would come
+        // in at the start and turn Paste on.
+        if (platform::openClipboard(nullptr)) {
+            platform::emptyClipboard();
+            platform::closeClipboard();
+        }
         KClass::unregisterAll();
         errorModeBefore = getErrorMode();
         knsEnterKernel();

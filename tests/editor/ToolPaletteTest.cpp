@@ -578,7 +578,9 @@ TEST_F(ToolPaletteTest, CommandsNotBuiltYetSayTheirNamesAndModifyWaitsWhileTheTa
     TumbalActions::createActions();
     // The element buttons insert through the command library, which opens
     // each kind's dialog or the text's in-place editor; until one of them
-    // takes its element the tape stays as it was.
+    // takes its element the tape stays as it was. (A new speech needs the
+    // speech layer, which this fixture does not start: the command tests
+    // try it.)
     const struct {
         int32_t id;
         const char* name;
@@ -586,7 +588,6 @@ TEST_F(ToolPaletteTest, CommandsNotBuiltYetSayTheirNamesAndModifyWaitsWhileTheTa
         { 25, "void Tape::editCurrentTapeObject()" },
         { 27, "void TumbalWindow::startEditText()" },
         { 28, "void SoundDialog::open(const TumbalSound& W)" },
-        { 29, "void SpeechDialog::open(const TumbalSpeech& W)" },
         { 30, "void ImageDialog::open(const TumbalImage& W)" },
         { 31, "void WipeOutDialog::open(const WipeOut& W)" },
         { 32, "void MovieDialog::open(const TumbalMovie& W)" },

@@ -350,3 +350,35 @@ TEST_F(NativeControlInputTest, AClickIntoAnEditsTextAreaReachesTheEditOnce)
 }
 
 }
+
+namespace {
+
+TEST_F(NativeControlInputTest, ControlsInsideADisabledWindowHearNoInput)
+{
+    WindowHandle group = control("button", BS_GROUPBOX, top_, 100, 10);
+    WindowHandle button = control("button", BS_PUSHBUTTON, group, 5, 15);
+    WindowHandle label = control("STATIC", 0, top_, 10, 10);
+    setFocus(button);
+    pump();
+    enableWindow(top_, false);
+    pump();
+    log().clear();
+    for (WindowHandle target : { button, label }) {
+        s::sendMouseInside(target, s::MouseAction::Press, s::MouseButton::Left, 7, 8, MK_LBUTTON);
+        s::sendMouseInside(target, s::MouseAction::Release, s::MouseButton::Left, 7, 8, 0);
+    }
+    s::sendKey(button, true, VK_SPACE, " ");
+    s::sendKey(button, false, VK_SPACE);
+    pump();
+    for (WindowHandle w : { button, label, group, top_ })
+        EXPECT_TRUE(input(w).empty()) << input(w).size();
+    // Enabled again, the same click arrives.
+    enableWindow(top_, true);
+    pump();
+    log().clear();
+    s::sendMouseInside(label, s::MouseAction::Press, s::MouseButton::Left, 7, 8, MK_LBUTTON);
+    pump();
+    EXPECT_EQ(input(label), (std::vector<uint32_t> { WM_LBUTTONDOWN }));
+}
+
+}
