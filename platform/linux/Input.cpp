@@ -152,13 +152,10 @@ void handleWheel(WindowRecord& record, QWheelEvent* we)
                                  makeLParam(global.x(), global.y()), tickCount(), global.x(), global.y()});
 }
 
-void handleKey(WindowRecord& record, QKeyEvent* ke)
+// The key joins the queue with its text kept for the character that
+// translating it makes.
+void queueKey(WindowHandle target, const KeyMessage& k)
 {
-    KeyMessage k = keyMessageFor(ke);
-    WindowHandle target = getFocus() ? getFocus() : record.handle();
-    WindowRecord* t = findWindow(target);
-    if (!t || !takesInput(t))
-        return;
     uint32_t now = tickCount();
     QPoint pos = realToProgramScreen(input().cursor);
     uint32_t lParam = k.lParam;
@@ -167,6 +164,16 @@ void handleKey(WindowRecord& record, QKeyEvent* ke)
     setCurrentMessageInfo(now, pos.x(), pos.y());
     enqueueMessage(NativeMessage{target, k.message, k.virtualKey, static_cast<LParam>(static_cast<int32_t>(lParam)),
                                  now, pos.x(), pos.y()});
+}
+
+void handleKey(WindowRecord& record, QKeyEvent* ke)
+{
+    KeyMessage k = keyMessageFor(ke);
+    WindowHandle target = getFocus() ? getFocus() : record.handle();
+    WindowRecord* t = findWindow(target);
+    if (!t || !takesInput(t))
+        return;
+    queueKey(target, k);
 }
 
 }
@@ -253,13 +260,7 @@ void offerUntakenKey(const KeyMessage& k)
 {
     if (k.message != WM_KEYDOWN && k.message != WM_SYSKEYDOWN)
         return;
-    uint32_t now = tickCount();
-    QPoint pos = realToProgramScreen(input().cursor);
-    uint32_t lParam = k.lParam;
-    if (!k.text.empty())
-        lParam |= rememberKeyText(k.virtualKey, now, k.text) << 16;
-    enqueueMessage(NativeMessage{nullptr, k.message, k.virtualKey, static_cast<LParam>(static_cast<int32_t>(lParam)),
-                                 now, pos.x(), pos.y()});
+    queueKey(nullptr, k);
 }
 
 void handleInputEvent(WindowRecord& record, QEvent* event)
