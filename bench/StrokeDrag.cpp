@@ -121,7 +121,10 @@ void run(TumbalWindow& Window)
     Window.show(true);
     TapePtr story(new Tape());
     Window.setTape(*story);
+    // A story being edited: with no project shown the page takes no strokes.
+    Window.setWindowMode(TumbalWindow::StoryEditing);
     ToolPalette::createToolPalette();
+    ToolPalette::getToolPalette().open(OpenAndShow);
     ToolPalette::getToolPalette().setBrushSize(16);
     ToolPalette::getToolPalette().setBrushColor(KColor(kColorRed));
     Window.setUpPage();
