@@ -206,10 +206,15 @@ bool EditMenu::doMenuInit(KMenuEvent& Event)
         MenuConditions::enableItem(*this, CutID, copyable);
         MenuConditions::enableItem(*this, CopyID, copyable);
         MenuConditions::enableItem(*this, ClearID, copyable);
-        const bool pastable = board && board->canPaste();
+        const bool pastable = board && board->canPaste() && MenuConditions::projectShown();
         MenuConditions::enableItem(*this, PasteID, pastable);
         MenuConditions::enableItem(
             *this, PasteSpecialID, pastable && window.getEditState() != TumbalWindow::PlacingClipboard);
+    }
+    for (int32_t position = 1; position <= getNumberOfItems(); ++position) {
+        KMenuItem& item = getItemAt(position);
+        if (item.hasSubMenu() && dynamic_cast<ItemsMenu*>(&item.getSubMenu()))
+            item.enable(MenuConditions::projectShown());
     }
     // No navigation palette is shown yet.
     MenuConditions::setItemTitle(*this, NavigationToolID, MenuConditions::title("Show Navigation Tool"));

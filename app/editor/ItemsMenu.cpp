@@ -61,6 +61,11 @@ bool ItemsMenu::doMenuInit(KMenuEvent&)
     const bool actor = MenuConditions::actorEditing();
     // Items are taken by their place in the menu here, not by ID.
     const int32_t count = getNumberOfItems();
+    if (!MenuConditions::projectShown()) {
+        for (int32_t position = 1; position <= count; ++position)
+            getItemAt(position).enable(false);
+        return false;
+    }
     if (MenuConditions::tapeStopped() && !actor) {
         if (count >= 1)
             getItemAt(1).enable(!window.hasEditField());

@@ -49,6 +49,11 @@ bool MenuConditions::actorEditing()
     return hasMainWindow() && TumbalWindow::getTumbalWindow().getWindowMode() == TumbalWindow::ActorEditing;
 }
 
+bool MenuConditions::projectShown()
+{
+    return hasMainWindow() && TumbalWindow::getTumbalWindow().getWindowMode() != TumbalWindow::NoProjectTitled;
+}
+
 bool MenuConditions::mouseCaptured()
 {
     return KCursorManager::hasCursorManager() && KCursorManager::getCursorManager().hasCaptureWindow();

@@ -25,6 +25,9 @@ public:
     // The window's tape neither plays nor is paused (false without one).
     static bool tapeStopped();
     static bool actorEditing();
+    // The main window shows a project; until then its tape is a stand-in
+    // that the first project replaces, so nothing may be put into it.
+    static bool projectShown();
     // A drag holds the mouse: the commands of the Edit, Toolbox and
     // Animate menus wait.
     static bool mouseCaptured();

@@ -6,12 +6,13 @@
 // then shown and given its page over an empty tape. Input reaches it as
 // real platform mouse messages.
 
+#include "ProgramBinding.h"
+
 #include "app/document/TumbalActions.h"
 #include "app/editor/ColorPaletteFile.h"
 #include "app/editor/ToolPalette.h"
 #include "app/editor/TumbalApplication.h"
 #include "app/editor/TumbalWindow.h"
-#include "app/setup/ProgramClasses.h"
 #include "core/KClass.h"
 #include "core/KError.h"
 #include "kernel/KApplicationEvent.h"
@@ -94,7 +95,7 @@ protected:
         KClass::unregisterAll();
         errorModeBefore = getErrorMode();
         knsEnterKernel();
-        bindProgramClasses();
+        bindProgramForTest();
         application = new EditorTestApplication();
         KApplicationPtr hold(*application);
         if (!KClass::isRegistered("TumbalWindow"))

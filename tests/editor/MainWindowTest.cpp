@@ -4,6 +4,7 @@
 #include "app/tape/WaitObject.h"
 #include "kernel/KCursorManager.h"
 #include "kernel/KMouseEvent.h"
+#include "kernel/win32/KNativeMessagePumpWin32.h"
 #include "support/ErrorRecorder.h"
 #include "ui/KWindowEvent.h"
 
@@ -390,21 +391,60 @@ TEST_F(MainWindowTest, AWaitForAClickShowsItsSignOnThePageUntilTheClick)
     frame();
     EXPECT_EQ(cornerPixels(), waiting);
 
-    // The click, as the window hands it to its page view.
-    for (bool down : { true, false }) {
-        KMouseEvent click;
-        click.setPosition(KWidePoint(300, 300));
-        click.setButton(1);
-        click.setButtonDown(down);
-        if (down)
-            EXPECT_EQ(w.getSpriteSystem().mouseDown(click), 4);
-        else
-            w.getSpriteSystem().mouseUp(click);
+    // The click, as a user's arrives at the window.
+    {
+        using namespace platform::synthetic;
+        const platform::WindowHandle h = w.getNativeWindow();
+        sendMouse(h, MouseAction::Press, MouseButton::Left, 300, 300, platform::MK_LBUTTON);
+        pump();
+        sendMouse(h, MouseAction::Release, MouseButton::Left, 300, 300, 0);
+        pump();
     }
     tick();
     EXPECT_NE(static_cast<WaitObject&>(*wait).getWaitState(), WaitObject::kWaitingForInput);
     EXPECT_EQ(cornerPixels(), page);
     EXPECT_FALSE(w.getBlinkTimer()->isRunning());
+}
+
+// A wait for input ends on whichever of a click on the page or a typed key
+// comes, each as the desktop delivers it and the program's loop takes it.
+TEST_F(MainWindowTest, AWaitForInputEndsOnAClickOrAKey)
+{
+    using namespace platform::synthetic;
+    auto passes = [] {
+        for (int i = 0; i < 50 && kksProcessNextMessage(false, nullptr, 0); ++i)
+            processEvents();
+        processEvents();
+    };
+    const struct {
+        const char* name;
+        void (*give)(platform::WindowHandle, bool);
+    } inputs[] = {
+        { "click",
+            [](platform::WindowHandle h, bool Down) {
+                sendMouse(h, Down ? MouseAction::Press : MouseAction::Release, MouseButton::Left, 200, 200,
+                    Down ? platform::MK_LBUTTON : 0);
+            } },
+        { "key", [](platform::WindowHandle h, bool Down) { sendKey(h, Down, 'A', "a"); } },
+    };
+    KTimerPtr beat(new KTimer());
+    for (const auto& input : inputs) {
+        SCOPED_TRACE(input.name);
+        ASSERT_TRUE(newProject(input.name, 640, 480));
+        TapeObjectPtr wait(new WaitObject());
+        tape().insertTapeObject(*wait);
+        TumbalActions::getActions().play(false, false, false);
+        ASSERT_TRUE(tape().isPlaying());
+        tape().handleTimer(*beat);
+        ASSERT_EQ(static_cast<WaitObject&>(*wait).getWaitState(), WaitObject::kWaitingForInput);
+        for (bool down : { true, false }) {
+            input.give(window().getNativeWindow(), down);
+            passes();
+        }
+        EXPECT_EQ(static_cast<WaitObject&>(*wait).getWaitState(), WaitObject::kInputReceived);
+        tape().handleTimer(*beat);
+        EXPECT_FALSE(tape().isPlaying());
+    }
 }
 
 // The brush cursor is a disc of the palette's size and colour; leaving the

@@ -84,10 +84,7 @@ protected:
         KClass::unregisterAll();
         errorModeBefore = getErrorMode();
         knsEnterKernel();
-        bindProgramClasses();
-        // The binding is made once a run, and an earlier test's tear-down
-        // took the controls' window services away with the kernel's.
-        installNativeControlsWin32();
+        bindProgramForTest();
         recording = new RecordingApplication();
         application = recording;
         KApplicationPtr hold(*application);

@@ -252,6 +252,8 @@ TEST_F(MenusTest, AnimateItemsFollowThePlayState)
 
 TEST_F(MenusTest, TheEditMenuGreysAsAWholeAndTitlesItsItemsByTheCurrentElement)
 {
+    // A story is being edited: without a project nothing can be put in.
+    window().setWindowMode(TumbalWindow::StoryEditing);
     struct Expect {
         IDs enabled;
         std::map<int32_t, std::string> titles;
@@ -343,6 +345,8 @@ TEST_F(MenusTest, UndoReadsTheLastClipboardActionAndRedoAfterUndoing)
 
 TEST_F(MenusTest, TheToolboxFollowsThePlayStateAndActorEditing)
 {
+    // A story is being edited: without a project nothing can be put in.
+    window().setWindowMode(TumbalWindow::StoryEditing);
     const IDs all = { 1, 2, 3, 4, 5, 6, 7, 8 };
     struct Case {
         const char* state;
@@ -388,6 +392,8 @@ TEST_F(MenusTest, TheToolboxFollowsThePlayStateAndActorEditing)
 // answers ends the road.
 TEST_F(MenusTest, MenuEventsTakeTheRouteFromTheItemToTheApplication)
 {
+    // A story is being edited: without a project nothing can be put in.
+    window().setWindowMode(TumbalWindow::StoryEditing);
     MessageBoxAnswerer boxes;
     addStroke();
     struct Case {

@@ -3,12 +3,21 @@
 #include "StartUpFixture.h"
 
 #include "app/editor/ColorPaletteFile.h"
+#include "app/editor/EditMenu.h"
+#include "app/editor/ItemsMenu.h"
 #include "controls/KNativeControlWin32.h"
 #include "graphics/KImage.h"
+#include "kernel/win32/KNativeMessagePumpWin32.h"
+#include "platform/Clipboard.h"
+#include "platform/Input.h"
+#include "platform/Menus.h"
 #include "platform/Messages.h"
 #include "platform/Printing.h"
 #include "platform/Window.h"
 #include "platform/WindowTesting.h"
+#include "ui/KMenuBar.h"
+#include "ui/KMenuItem.h"
+#include "ui/KMenuManager.h"
 
 #include <array>
 #include <functional>
@@ -120,6 +129,73 @@ TEST_F(ProjectStateTest, WithoutAProjectThePageTakesNoStrokesAndTheTapeButtonsSt
         EXPECT_EQ(window().getTape().getSize(), 0);
         end();
     }
+}
+
+// With no project the page's tape is a stand-in: the Edit menu's items that
+// insert into it (Paste, Paste Special, the Toolbox and its kinds) are greyed,
+// and their shortcuts do nothing, even with something to paste.
+TEST_F(ProjectStateTest, WithoutAProjectTheEditMenuInsertsNothing)
+{
+    // Text on the desktop's clipboard comes in as something to paste.
+    ASSERT_TRUE(platform::openClipboard(nullptr));
+    platform::emptyClipboard();
+    platform::setClipboardText("Left on the clipboard");
+    platform::closeClipboard();
+    start();
+    pumpUntilQuiet();
+    ASSERT_TRUE(app().startupDialog.hasObject());
+    platform::sendMessage(app().startupDialog->getNativeWindow(), platform::WM_CLOSE, 0, 0);
+    pumpUntilQuiet();
+    ASSERT_FALSE(app().hasProject());
+    ASSERT_EQ(window().getWindowMode(), TumbalWindow::NoProjectTitled);
+
+    // Ctrl with the key on the main window, through the program's own loop.
+    auto pressWithControl = [](uint32_t Key) {
+        const platform::WindowHandle w = window().getNativeWindow();
+        auto steps = [] {
+            for (int i = 0; i < 200 && kksProcessNextMessage(false, nullptr, 0); ++i) { }
+            pumpUntilQuiet();
+        };
+        syn::sendKey(w, true, platform::VK_CONTROL, {}, syn::ModControl);
+        syn::sendKey(w, true, Key, {}, syn::ModControl);
+        steps();
+        syn::sendKey(w, false, Key, {}, syn::ModControl);
+        syn::sendKey(w, false, platform::VK_CONTROL, {}, 0);
+        steps();
+    };
+    // The keys first: a shortcut is no less greyed for its menu never
+    // having been opened.
+    answerer.clear();
+    for (uint32_t key : { 'V', '5', 'T', 'W', 'Y' }) {
+        SCOPED_TRACE(static_cast<char>(key));
+        pressWithControl(key);
+        EXPECT_EQ(window().getTape().getSize(), 0);
+        EXPECT_EQ(boxesWith("Not Yet Implemented"), 0);
+    }
+
+    EditMenu* edit = nullptr;
+    const KBag& menus = KMenuManager::getMenuManager().getMenuBar().getMenus();
+    for (int32_t i = 0; i < menus.getSize() && !edit; ++i)
+        edit = dynamic_cast<EditMenu*>(&menus.getAt(i));
+    ASSERT_NE(edit, nullptr);
+    // Whether the item shows enabled once its menu opens.
+    auto shownEnabled = [](KMenu& M, KMenuItem& Item) {
+        EXPECT_TRUE(platform::openMenuForTest(M.getNativeMenu()));
+        int32_t native = -1;
+        EXPECT_TRUE(Item.isShownNatively(&native));
+        return platform::getMenuEntry(M.getNativeMenu(), native).enabled;
+    };
+    EXPECT_FALSE(shownEnabled(*edit, edit->getItemWithID(EditMenu::PasteID)));
+    EXPECT_FALSE(shownEnabled(*edit, edit->getItemWithID(EditMenu::PasteSpecialID)));
+    for (int32_t p = 1; p <= edit->getNumberOfItems(); ++p) {
+        if (edit->getItemAt(p).hasSubMenu()) {
+            EXPECT_FALSE(shownEnabled(*edit, edit->getItemAt(p))) << "the Toolbox";
+        }
+    }
+    ItemsMenu& toolbox = edit->getToolboxMenu();
+    for (int32_t p = 1; p <= toolbox.getNumberOfItems(); ++p)
+        EXPECT_FALSE(shownEnabled(toolbox, toolbox.getItemAt(p))) << p;
+    end();
 }
 
 // The print request's moves through the book's pages leave the story where

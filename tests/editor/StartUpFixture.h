@@ -7,11 +7,12 @@
 // answered and recorded. The splash time is left out unless a test asks
 // for it.
 
+#include "ProgramBinding.h"
+
 #include "app/document/TumbalActions.h"
 #include "app/editor/ToolPalette.h"
 #include "app/editor/TumbalApplication.h"
 #include "app/editor/TumbalWindow.h"
-#include "app/setup/ProgramClasses.h"
 #include "document/ProjectBytes.h"
 #include "core/KClass.h"
 #include "core/KError.h"
@@ -125,7 +126,7 @@ protected:
         KClass::unregisterAll();
         errorModeBefore = getErrorMode();
         knsEnterKernel();
-        bindProgramClasses();
+        bindProgramForTest();
         TumbalApplication::setSplashMilliseconds(0);
     }
     void TearDown() override
