@@ -863,6 +863,11 @@ bool showWindow(WindowHandle window, int32_t command)
         return false;
     QWidget* w = r->widget;
     bool wasVisible = !w->isHidden();
+    // Showing a window already up in its normal state changes nothing, not
+    // even which window is active.
+    const bool alreadyShown = wasVisible &&
+                              (command == SW_SHOW || ((command == SW_SHOWNORMAL || command == SW_RESTORE) &&
+                                                         !w->isMinimized() && !w->isMaximized()));
     bool show = command != SW_HIDE;
     if (show != wasVisible)
         sendMessage(window, WM_SHOWWINDOW, show ? 1 : 0, 0);
@@ -897,7 +902,7 @@ bool showWindow(WindowHandle window, int32_t command)
     syncGeometry(*r);
     if (show && !wasVisible)
         invalidateRect(window, nullptr, true);
-    bool activates = show && !r->isChild() &&
+    bool activates = show && !alreadyShown && !r->isChild() &&
                      (command == SW_SHOWNORMAL || command == SW_SHOW || command == SW_MAXIMIZE ||
                       command == SW_SHOWMINIMIZED || command == SW_RESTORE);
     if (activates && findWindow(window))

@@ -323,6 +323,38 @@ TEST_F(WindowTest, ActivationTellsBothWindows)
     EXPECT_EQ(seen, (std::vector<std::pair<WindowHandle, WParam>>{{a, WA_INACTIVE}, {b, WA_ACTIVE}}));
 }
 
+// Showing a window activates it only when it comes up; one already shown,
+// neither minimized nor maximized, is left as it is and takes no keys.
+TEST_F(WindowTest, ShowingAWindowAlreadyShownLeavesTheActiveWindowAlone)
+{
+    struct Case {
+        const char* name;
+        int32_t command;
+        bool shownBefore;
+        bool activates;
+    };
+    const Case cases[] = {
+        { "show, shown", SW_SHOW, true, false },
+        { "show normal, shown", SW_SHOWNORMAL, true, false },
+        { "restore, shown", SW_RESTORE, true, false },
+        { "show, hidden", SW_SHOW, false, true },
+        { "show normal, hidden", SW_SHOWNORMAL, false, true },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        WindowHandle a = make(0, 0, 50, 50);
+        WindowHandle b = make(60, 0, 50, 50, k.shownBefore);
+        setActiveWindow(a);
+        log().clear();
+        showWindow(b, k.command);
+        EXPECT_TRUE(isWindowVisible(b));
+        EXPECT_EQ(getActiveWindow(), k.activates ? b : a);
+        EXPECT_EQ(windowtest::lastLogged(WM_ACTIVATE) != nullptr, k.activates);
+        destroyWindow(b);
+        destroyWindow(a);
+    }
+}
+
 // A click on a window its dialog blocks activates the dialog: the keys
 // then reach the dialog, not a window that takes none.
 TEST_F(WindowTest, ActivatingABlockedOwnerActivatesItsFrontDialog)
