@@ -54,12 +54,19 @@ enum class LinkCopy {
     FollowLink, // the bytes of the file it names are copied
 };
 
+// The permissions copyFile gives the copy.
+enum class CopyPermissions {
+    FromSource, // the source's
+    AsNewFile, // those of any new file of the user: 0666 less the umask
+};
+
 // Copies a file's bytes and permissions; only a regular file (or a link)
 // is copied. The copy is written beside the destination and renamed over it
 // only when complete, so a failed copy leaves any earlier file intact, and a
 // destination that is a link is replaced, never written through. With
 // overwrite false an existing destination gives EEXIST.
-int copyFile(const std::string& from, const std::string& to, bool overwrite, LinkCopy links);
+int copyFile(const std::string& from, const std::string& to, bool overwrite, LinkCopy links,
+    CopyPermissions permissions = CopyPermissions::FromSource);
 
 // The longest path text the system takes.
 constexpr std::size_t kMaxPathLength = 4095;

@@ -67,6 +67,30 @@ bool KFileReference::doesExist() const
     return KDiskObjectReference::doesExist();
 }
 
+bool KFileReference::findIgnoringCase(KPath& Found) const
+{
+    if (doesExist()) {
+        Found = getPath();
+        return true;
+    }
+    if (getPath().getFileName().isEmpty() && getPath().getExtension().isEmpty())
+        return false;
+    const KDirectory folder = getDirectory();
+    // Listing a path over the system's limit is fatal.
+    if (folder.getNativeText().empty() || folder.getNativeText().size() > platform::kMaxPathLength)
+        return false;
+    const KString wanted = getPath().getName().getLowerCase();
+    const KBag files = folder.getFiles(kContentFiles);
+    for (int32_t i = 0; i < files.getSize(); ++i) {
+        const KPath& entry = static_cast<const KFileReference&>(files.getAt(i)).getPath();
+        if (entry.getName().getLowerCase() == wanted) {
+            Found = entry;
+            return true;
+        }
+    }
+    return false;
+}
+
 KDirectory KFileReference::getDirectory() const
 {
     KPath folder(getPath());

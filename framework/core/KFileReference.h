@@ -28,6 +28,10 @@ public:
     void pathChanged() override;
     void refresh() override;
     bool doesExist() const override;
+    // This file when it exists, else a file of its folder whose name and
+    // extension differ from this one's in letter case alone: media are
+    // found by name ignoring case, so such a file counts as this one.
+    bool findIgnoringCase(KPath& Found) const;
     void remove() override;
     // A new file name N; the extension stays. N must be a plain name.
     void rename(const KString& N) override;

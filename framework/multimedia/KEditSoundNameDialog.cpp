@@ -108,7 +108,8 @@ bool KEditSoundNameDialog::doControlAction(KControlActionEvent& E)
         KPath path(directory.getPath());
         path.setFileName(name);
         path.setExtension(KSoundRecorder::getRecordingExtension());
-        if (KFileReference(path).doesExist() && knsAskYesNo(warningTitle, overwriteMessage) != kAskYes)
+        KPath existing;
+        if (KFileReference(path).findIgnoringCase(existing) && knsAskYesNo(warningTitle, overwriteMessage) != kAskYes)
             return true;
         accepted = true;
         setVariable(KString("NewValue"), *new KVariable(name));

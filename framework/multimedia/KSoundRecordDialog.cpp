@@ -355,8 +355,10 @@ bool KSoundRecordDialog::doCancel()
 bool KSoundRecordDialog::keepAs(const KPath& destination)
 {
     const std::string to = nativeText(destination.getAsNativeString(0));
+    // The recording itself is private to this user; what is kept is a new
+    // file like any other of theirs.
     const int r = platform::copyFile(nativeText(recordingPath.getAsNativeString(0)), to, true,
-                                     platform::LinkCopy::FollowLink);
+                                     platform::LinkCopy::FollowLink, platform::CopyPermissions::AsNewFile);
     if (r != 0) {
         // The recording stays, so the user can try another place.
         reportError(50, "void KFileReference::copyAndRename(const KPath&)");
@@ -393,7 +395,8 @@ bool KSoundRecordDialog::doOK()
         destination.setFileName(soundName);
         destination.setExtension(extension);
         KString proposal = soundName;
-        for (int32_t n = 2; KFileReference(destination).doesExist(); ++n) {
+        KPath existing;
+        for (int32_t n = 2; KFileReference(destination).findIgnoringCase(existing); ++n) {
             KString number;
             number.setLong(n);
             proposal = soundName;
@@ -411,6 +414,10 @@ bool KSoundRecordDialog::doOK()
             return true;
         destination.setFileName(accepted);
         soundName = accepted;
+        // The overwrite was confirmed for the file as it is named, whatever
+        // its letter case: it is replaced, never joined by a second one.
+        if (KFileReference(destination).findIgnoringCase(existing))
+            destination = existing;
         if (!keepAs(destination))
             return true;
         return false;

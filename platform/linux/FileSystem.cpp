@@ -361,7 +361,8 @@ int movePath(const std::string& from, const std::string& to)
     return renameNoReplace(withoutTrailingSlash(from), withoutTrailingSlash(to));
 }
 
-int copyFile(const std::string& from, const std::string& to, bool overwrite, LinkCopy links)
+int copyFile(const std::string& from, const std::string& to, bool overwrite, LinkCopy links,
+    CopyPermissions permissions)
 {
     if (from.empty() || to.empty())
         return ENOENT;
@@ -415,7 +416,9 @@ int copyFile(const std::string& from, const std::string& to, bool overwrite, Lin
             break;
     }
     ::close(in);
-    if (r == 0 && ::fchmod(out, opened.st_mode & 0777) != 0)
+    const mode_t mode
+        = permissions == CopyPermissions::AsNewFile ? (0666 & ~currentUmask()) : (opened.st_mode & 0777);
+    if (r == 0 && ::fchmod(out, mode) != 0)
         r = errno;
     if (r == 0)
         r = syncFile(out);

@@ -23,12 +23,19 @@ protected:
 
 TEST_F(EditSoundNameDialogTest, AnExistingSoundIsOverwrittenOnlyAfterYes)
 {
-    touch("Take.wav");
     struct Case {
+        const char* stored; // media are found by name ignoring case
         MessageBoxButton answer;
         bool accepted;
     };
-    for (const Case& c : { Case{ MessageBoxButton::No, false }, Case{ MessageBoxButton::Yes, true } }) {
+    for (const Case& c : { Case{ "Take.wav", MessageBoxButton::No, false },
+                           Case{ "Take.wav", MessageBoxButton::Yes, true },
+                           Case{ "tAKE.WAV", MessageBoxButton::No, false },
+                           Case{ "tAKE.WAV", MessageBoxButton::Yes, true } }) {
+        SCOPED_TRACE(c.stored);
+        for (const auto& entry : std::filesystem::directory_iterator(media()))
+            std::filesystem::remove(entry.path());
+        touch(c.stored);
         Watchdog watchdog(10000);
         MessageBoxAnswerer boxes(c.answer);
         KEditSoundNameDialog& D = makeDialog();

@@ -4,7 +4,9 @@
 
 #include <csignal>
 #include <fstream>
+#include <iterator>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -59,6 +61,22 @@ protected:
         auto* file = dynamic_cast<KFileReference*>(v->getObject());
         return file ? file->getNativeText() : std::string("not a file");
     }
+    static unsigned modeOf(const std::string& path)
+    {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+    }
+    size_t entries() const
+    {
+        const std::filesystem::directory_iterator all(media());
+        return static_cast<size_t>(std::distance(begin(all), end(all)));
+    }
+    // The process's file-creation mask for the test's span.
+    struct UserMask {
+        explicit UserMask(mode_t m) : old(::umask(m)) {}
+        ~UserMask() { ::umask(old); }
+        mode_t old;
+    };
     int waited = 0;
 };
 
@@ -164,8 +182,12 @@ TEST_F(SoundRecordDialogTest, OKInNameModeKeepsTheSoundUnderAFreeName)
         std::vector<const char*> present;
         const char* proposed;
     };
+    // Media are found by name ignoring case: a name taken in another case
+    // is taken.
+    const UserMask mask(022);
     for (const Case& c : { Case{ "a free name", {}, "Sound" },
-                           Case{ "taken twice", { "Sound.wav", "Sound-2.wav" }, "Sound-3" } }) {
+                           Case{ "taken twice", { "Sound.wav", "Sound-2.wav" }, "Sound-3" },
+                           Case{ "taken in another case", { "Sound.WAV", "sound-2.Wav" }, "Sound-3" } }) {
         SCOPED_TRACE(c.what);
         Watchdog watchdog(20000);
         MessageBoxAnswerer boxes(MessageBoxButton::Yes);
@@ -190,9 +212,37 @@ TEST_F(SoundRecordDialogTest, OKInNameModeKeepsTheSoundUnderAFreeName)
         EXPECT_FALSE(std::filesystem::exists(temporary(D)));
         EXPECT_FALSE(listed(D));
         EXPECT_TRUE(boxes.boxes().empty()) << "a free name asks nothing";
+        EXPECT_EQ(modeOf(kept), 0644u) << "kept as any new file of the user";
+        EXPECT_EQ(entries(), c.present.size() + 1);
         for (const auto& entry : std::filesystem::directory_iterator(media()))
             std::filesystem::remove(entry.path());
     }
+}
+
+TEST_F(SoundRecordDialogTest, AConfirmedOverwriteReplacesTheSoundWhateverItsCase)
+{
+    Watchdog watchdog(20000);
+    MessageBoxAnswerer boxes(MessageBoxButton::Yes);
+    wavebytes::writeFile(media() / "Sound.WAV", wavebytes::Bytes{ 1 });
+    KSoundRecordDialog& D = makeDialog();
+    std::string proposal;
+    waited = 0;
+    script(then(recordBriefly(D), { { [&] { return true; }, [&] { press(D.getOKButton()); } },
+                                    { [&] { return nameDialog() != nullptr; },
+                                      [&] {
+                                          proposal = text(nameDialog()->getNameField().getText());
+                                          nameDialog()->getNameField().setText(KString("sound"));
+                                          press(nameDialog()->getOKButton());
+                                      } } }));
+    EXPECT_EQ(D.runModal(OpenAndShow), KDialog::OKResult);
+    EXPECT_EQ(proposal, "Sound-2");
+    EXPECT_EQ(boxes.boxes().size(), 1u) << "the overwrite is asked";
+    const std::string kept = (media() / "Sound.WAV").string();
+    EXPECT_EQ(handedOver(D), kept);
+    Recording r = load(kept);
+    EXPECT_EQ(r.code, 0u);
+    EXPECT_FALSE(r.data.empty());
+    EXPECT_EQ(entries(), 1u) << "no second file beside the old one";
 }
 
 TEST_F(SoundRecordDialogTest, OKInFileDialogModeKeepsTheSoundWhereTheUserSays)
@@ -200,6 +250,7 @@ TEST_F(SoundRecordDialogTest, OKInFileDialogModeKeepsTheSoundWhereTheUserSays)
     Watchdog watchdog(20000);
     const std::string chosen = (media() / "Chosen.wav").string();
     DialogAnswerer dialogs(DialogAnswerer::Answer{ true, chosen });
+    const UserMask mask(027);
     KSoundRecordDialog& D = makeDialog(1);
     waited = 0;
     script(then(recordBriefly(D), { { [&] { return true; }, [&] { press(D.getOKButton()); } } }));
@@ -207,6 +258,7 @@ TEST_F(SoundRecordDialogTest, OKInFileDialogModeKeepsTheSoundWhereTheUserSays)
     ASSERT_EQ(dialogs.requests().size(), 1u);
     EXPECT_EQ(handedOver(D), chosen);
     EXPECT_EQ(load(chosen).code, 0u);
+    EXPECT_EQ(modeOf(chosen), 0640u);
     EXPECT_FALSE(std::filesystem::exists(temporary(D)));
 }
 

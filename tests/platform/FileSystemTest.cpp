@@ -215,6 +215,30 @@ TEST_F(FileSystemTest, CopyKeepsBytesAndModeAndCopiesLinksAsLinks)
         EXPECT_EQ(e.name.find(".part"), std::string::npos) << e.name;
 }
 
+TEST_F(FileSystemTest, ACopyAsANewFileGetsTheModeOfTheUsersNewFiles)
+{
+    writeText(dir + "private", "bytes");
+    ::chmod((dir + "private").c_str(), 0600);
+    writeText(dir + "dst", "old");
+    ::chmod((dir + "dst").c_str(), 0640);
+    const mode_t old = ::umask(022);
+    for (const mode_t mask : { 022, 077, 002 }) {
+        SCOPED_TRACE(mask);
+        ::umask(mask);
+        // Fresh and over an earlier file alike.
+        for (const char* name : { "fresh", "dst" }) {
+            SCOPED_TRACE(name);
+            ASSERT_EQ(copyFile(dir + "private", dir + name, true, LinkCopy::FollowLink, CopyPermissions::AsNewFile),
+                      0);
+            EXPECT_EQ(readText(dir + name), "bytes");
+            EXPECT_EQ(modeOf(dir + name), 0666u & ~mask);
+        }
+        ::unlink((dir + "fresh").c_str());
+    }
+    ::umask(old);
+    EXPECT_EQ(modeOf(dir + "private"), 0600u);
+}
+
 TEST_F(FileSystemTest, CopyWorksForTheLongestNames)
 {
     std::string name(255, 'n');
