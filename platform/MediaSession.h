@@ -39,7 +39,8 @@ double getMediaSessionDuration(MediaSessionHandle session);
 // Starts the worker, which prepares the first audio stream and reports
 // Ready. False when the sound output is not open.
 bool prepareMediaSession(MediaSessionHandle session, MediaSessionCallback callback, void* context);
-// Plays from the current position (after a stop: from the start).
+// Plays from the current position (after a stop or the end: from the start;
+// each play to the end reports Ended once).
 bool startMediaSession(MediaSessionHandle session);
 // Keeps the position.
 bool pauseMediaSession(MediaSessionHandle session);

@@ -62,7 +62,8 @@ void unlockSoundBuffer(SoundBufferHandle buffer);
 // Plays from the current position; a looping buffer wraps at its end, any
 // other stops there with its position back at 0.
 bool playSoundBuffer(SoundBufferHandle buffer, bool looping);
-// Stops and keeps the position.
+// Stops and keeps the position (and what the resampler holds): playing
+// again goes on with nothing lost.
 bool stopSoundBuffer(SoundBufferHandle buffer);
 bool isSoundBufferPlaying(SoundBufferHandle buffer);
 // Play position in bytes (the next byte the mixer takes).
@@ -73,7 +74,9 @@ bool setSoundBufferPosition(SoundBufferHandle buffer, uint32_t offset);
 // buffer's own rate) the mixer took but the device has not played yet, that
 // is its resampler's backlog and the rest of the chunk the last callback
 // handed over, played out at the device's pace from that callback on. The
-// frame heard now lies that far before the position; none while stopped.
+// frame heard now lies that far before the position. A stopped buffer
+// keeps its resampler's backlog, heard first when it plays again: that is
+// all it holds while stopped (none at the device's rate).
 struct SoundBufferPlayback {
     uint32_t position = 0; // bytes
     uint32_t unheardFrames = 0;

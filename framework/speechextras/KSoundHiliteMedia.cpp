@@ -175,12 +175,6 @@ void KSoundHiliteMedia::play()
 void KSoundHiliteMedia::restart()
 {
     stop();
-    // A sound that ran to its end is opened anew, so that it plays from its
-    // start again on every engine.
-    if (sound.hasObject() && getState() == Loaded) {
-        sound->unload();
-        sound->load();
-    }
     play();
     KAbstractMedia::restart();
 }

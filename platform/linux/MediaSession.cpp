@@ -7,6 +7,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -40,6 +41,9 @@ struct MediaSessionRecord {
     double base = 0.0; // seconds at the last seek
     uint32_t channels = 0;
     float volumes[2] = {1.0f, 1.0f};
+    // Set by the mixer when the last sample has been played; a start from
+    // there begins again at the start.
+    std::atomic<bool> ended{false};
 
     void report(MediaSessionEvent e, int32_t status = 0)
     {
@@ -52,7 +56,9 @@ namespace {
 
 void streamEnded(void* context)
 {
-    static_cast<MediaSessionRecord*>(context)->report(MediaSessionEvent::Ended);
+    auto* s = static_cast<MediaSessionRecord*>(context);
+    s->ended = true;
+    s->report(MediaSessionEvent::Ended);
 }
 
 struct Decoder {
@@ -148,6 +154,17 @@ struct Decoder {
     }
 };
 
+// Drops what is queued and decodes on from the given second.
+void rewind(MediaSessionRecord* s, Decoder& decoder, double seconds)
+{
+    flushSoundStream(s->stream);
+    decoder.rewindTo(s->format, s->audioIndex, seconds);
+    resetSoundStreamFramesPlayed(s->stream);
+    s->ended = false;
+    std::lock_guard lock(s->mutex);
+    s->base = seconds;
+}
+
 void runSession(MediaSessionRecord* s)
 {
     Decoder decoder;
@@ -182,6 +199,9 @@ void runSession(MediaSessionRecord* s)
         if (have) {
             switch (command.first) {
             case Command::Start:
+                // Nothing is left to play after the end: play it again.
+                if (s->ended)
+                    rewind(s, decoder, 0.0);
                 setSoundStreamPlaying(s->stream, true);
                 s->report(MediaSessionEvent::Started);
                 break;
@@ -192,13 +212,7 @@ void runSession(MediaSessionRecord* s)
             case Command::Stop:
             case Command::Seek:
                 setSoundStreamPlaying(s->stream, false);
-                flushSoundStream(s->stream);
-                decoder.rewindTo(s->format, s->audioIndex, command.second);
-                resetSoundStreamFramesPlayed(s->stream);
-                {
-                    std::lock_guard lock(s->mutex);
-                    s->base = command.second;
-                }
+                rewind(s, decoder, command.second);
                 if (command.first == Command::Stop)
                     s->report(MediaSessionEvent::Stopped);
                 break;

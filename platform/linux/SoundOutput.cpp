@@ -220,7 +220,8 @@ void mixCallback(void*, Uint8* stream, int length)
         std::vector<int16_t> converted;
         for (SoundBufferRecord* b : m.buffers) {
             if (!b->playing) {
-                b->heldBack = b->lastChunk = 0;
+                // A stopped buffer's resampler keeps its backlog for the resume.
+                b->lastChunk = 0;
                 continue;
             }
             double gl, gr;
@@ -443,8 +444,8 @@ bool playSoundBuffer(SoundBufferHandle buffer, bool looping)
     std::lock_guard lock(mixer().mutex);
     if (buffer->lost)
         return false;
-    if (!buffer->playing)
-        resetResampler(*buffer);
+    // The resampler keeps what it holds of frames already taken: a stop is a
+    // pause. The end and a new position reset it.
     buffer->looping = looping;
     buffer->playing = true;
     return true;
@@ -483,8 +484,10 @@ SoundBufferPlayback getSoundBufferPlayback(SoundBufferHandle buffer)
     Mixer& m = mixer();
     std::lock_guard lock(m.mutex);
     p.position = buffer->position;
-    if (!buffer->playing)
+    if (!buffer->playing) {
+        p.unheardFrames = static_cast<uint32_t>(std::lround(buffer->heldBack));
         return p;
+    }
     const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - m.lastMix).count();
     const double heardOfChunk = std::min(buffer->lastChunk, since * buffer->format.samplesPerSecond);
     p.unheardFrames = static_cast<uint32_t>(std::lround(buffer->heldBack + buffer->lastChunk - heardOfChunk));
@@ -716,6 +719,7 @@ void loseSoundBuffer(SoundBufferHandle buffer)
     std::lock_guard lock(mixer().mutex);
     buffer->lost = true;
     buffer->playing = false;
+    resetResampler(*buffer);
 }
 
 // Signals and mailboxes share one lock and one condition: a waiter wakes for

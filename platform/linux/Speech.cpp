@@ -740,7 +740,8 @@ void pauseSpeaker(SpeakerHandle speaker)
         uint32_t position = getSoundBufferPosition(speaker->buffer) / 2;
         speaker->played += (position + kRingFrames - speaker->lastPosition) % kRingFrames;
         speaker->lastPosition = position;
-        speaker->unheard = 0; // the mixer drops what it held back
+        // What the mixer holds back is heard after the resume.
+        speaker->unheard = getSoundBufferPlayback(speaker->buffer).unheardFrames;
         speaker->playing = false;
     }
     e.changed.notify_one();

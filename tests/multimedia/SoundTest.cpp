@@ -288,6 +288,41 @@ TEST_F(SoundTest, LoopingFileSoundIsRestartedByTheManager)
     s->stop();
 }
 
+// A file sound that has ended plays again: looping, the manager restarts
+// it at every end; played again after its end, it plays to its end again.
+TEST_F(SoundTest, AnEndedFileSoundPlaysAgain)
+{
+    for (bool looping : {true, false}) {
+        SCOPED_TRACE(looping ? "looping" : "played again");
+        KSoundPtr s(sound(soundFile("a.wav", 0.05)));
+        if (looping)
+            s->getFlags().set(KAbstractMedia::LoopFlag);
+        s->play();
+        auto* r = static_cast<KSoundEngineRecord*>(s->getNativeHandle());
+        ASSERT_NE(r->player, nullptr);
+        int ends = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (ends < 3 && std::chrono::steady_clock::now() < until) {
+            if (!looping) {
+                ASSERT_TRUE(playsToItsEnd(*s)) << "pass " << ends + 1;
+                ++ends;
+                s->play();
+                continue;
+            }
+            pump(20);
+            // The end was handled; the manager's pass restarts it.
+            if (r->player->getState() == CPlayer::Stopped)
+                ++ends;
+            manager().idle();
+            ASSERT_TRUE(s->isPlaying());
+        }
+        EXPECT_EQ(ends, 3);
+        EXPECT_EQ(static_cast<KSoundEngineRecord*>(s->getNativeHandle())->player, r->player) << "one player";
+        s->stop();
+        s->unload();
+    }
+}
+
 TEST_F(SoundTest, DamagedAndWrongFilesLeaveTheSoundClosed)
 {
     wavebytes::Bytes truncated = wavebytes::pcmWave(1, 8000, 8, wavebytes::Bytes(800, 100));

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -32,13 +33,15 @@ struct Events {
         }
         self->changed.notify_all();
     }
-    // Waits (bounded, so a fault fails instead of hanging) for the event.
-    bool waitFor(MediaSessionEvent e, int32_t* status = nullptr)
+    // Waits (bounded, so a fault fails instead of hanging) for the event,
+    // or for its count-th report.
+    bool waitFor(MediaSessionEvent e, int32_t* status = nullptr, int count = 1)
     {
         std::unique_lock lock(mutex);
         return changed.wait_for(lock, std::chrono::seconds(10), [&] {
+            int n = 0;
             for (auto& [k, s] : seen)
-                if (k == e) {
+                if (k == e && ++n == count) {
                     if (status)
                         *status = s;
                     return true;
@@ -46,9 +49,18 @@ struct Events {
             return false;
         });
     }
+    int count(MediaSessionEvent e)
+    {
+        std::lock_guard lock(mutex);
+        int n = 0;
+        for (auto& [k, s] : seen)
+            n += k == e;
+        return n;
+    }
 };
 
-std::vector<uint8_t> wave(uint32_t rate, uint32_t frames)
+// Mono 16-bit; with a base, never silent.
+std::vector<uint8_t> wave(uint32_t rate, uint32_t frames, int base = -5000)
 {
     std::vector<uint8_t> b;
     auto add = [&](uint32_t v, int n) {
@@ -68,7 +80,7 @@ std::vector<uint8_t> wave(uint32_t rate, uint32_t frames)
     b.insert(b.end(), {'d', 'a', 't', 'a'});
     add(frames * 2, 4);
     for (uint32_t i = 0; i < frames; ++i)
-        add(static_cast<uint16_t>(static_cast<int16_t>((i % 100) * 100 - 5000)), 2);
+        add(static_cast<uint16_t>(static_cast<int16_t>((i % 100) * 100 + base)), 2);
     return b;
 }
 
@@ -133,6 +145,82 @@ TEST_F(MediaSessionTest, PausedSessionKeepsItsPosition)
     ASSERT_TRUE(events.waitFor(MediaSessionEvent::Paused));
     EXPECT_EQ(getMediaSessionPosition(s), 0.0);
     closeMediaSession(s);
+}
+
+// On SDL's disk driver, so that what was played can be read back.
+class DiskSessionTest : public MediaSessionTest {
+protected:
+    void SetUp() override
+    {
+        const char* old = std::getenv("SDL_AUDIODRIVER");
+        oldDriver_ = old ? old : "";
+        path_ = std::filesystem::temp_directory_path()
+            / ("kelvaro-session-" + std::to_string(::getpid()) + "-"
+               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        played_ = path_.string() + ".raw";
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", played_.c_str(), 1);
+        ASSERT_TRUE(openSoundOutput());
+    }
+    void TearDown() override
+    {
+        if (isSoundOutputOpen())
+            closeSoundOutput();
+        setenv("SDL_AUDIODRIVER", oldDriver_.c_str(), 1);
+        std::filesystem::remove(path_);
+        std::filesystem::remove(played_);
+    }
+    // Closes the device and answers the stereo frames it played that were
+    // not silent.
+    std::vector<int16_t> heard()
+    {
+        closeSoundOutput();
+        std::ifstream in(played_, std::ios::binary);
+        std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<int16_t> all(raw.size() / 2), out;
+        std::memcpy(all.data(), raw.data(), all.size() * 2);
+        for (size_t k = 0; k + 1 < all.size(); k += 2)
+            if (all[k] != 0 || all[k + 1] != 0)
+                out.insert(out.end(), {all[k], all[k + 1]});
+        return out;
+    }
+    std::string played_;
+    std::string oldDriver_;
+};
+
+// A sound played again after its end plays from its start and ends again,
+// whether or not it was stopped in between: each play is heard whole and
+// each end is reported once.
+TEST_F(DiskSessionTest, EveryPlayAfterTheEndIsHeardWholeAndEndsOnce)
+{
+    const uint32_t frames = 44100 / 5;
+    write(wave(44100, frames, 1000));
+    for (bool stopFirst : {false, true}) {
+        SCOPED_TRACE(stopFirst ? "stopped after the end" : "played again at the end");
+        MediaSessionHandle s = openMediaSession(path_);
+        ASSERT_NE(s, nullptr);
+        Events events;
+        ASSERT_TRUE(prepareMediaSession(s, &Events::record, &events));
+        ASSERT_TRUE(events.waitFor(MediaSessionEvent::Ready));
+        for (int pass = 1; pass <= 3; ++pass) {
+            if (stopFirst && pass > 1) {
+                ASSERT_TRUE(stopMediaSession(s));
+                ASSERT_TRUE(events.waitFor(MediaSessionEvent::Stopped, nullptr, pass - 1));
+            }
+            ASSERT_TRUE(startMediaSession(s));
+            ASSERT_TRUE(events.waitFor(MediaSessionEvent::Ended, nullptr, pass)) << "pass " << pass;
+            EXPECT_NEAR(getMediaSessionPosition(s), 0.2, 0.01) << "counted from its start";
+        }
+        closeMediaSession(s);
+        EXPECT_EQ(events.count(MediaSessionEvent::Ended), 3);
+        std::vector<int16_t> out = heard();
+        ASSERT_EQ(out.size(), 3u * frames * 2);
+        for (size_t k = 0; k < static_cast<size_t>(frames) * 2; ++k) {
+            ASSERT_EQ(out[k + frames * 2], out[k]) << "second pass, sample " << k;
+            ASSERT_EQ(out[k + frames * 4], out[k]) << "third pass, sample " << k;
+        }
+        ASSERT_TRUE(openSoundOutput());
+    }
 }
 
 TEST_F(MediaSessionTest, NonMediaFilesAreRefused)

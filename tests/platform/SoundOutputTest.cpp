@@ -286,7 +286,8 @@ TEST_F(DiskOutput, StopKeepsThePositionAndPlayGoesOn)
 // The frame heard lies behind the position by what the mixer took but the
 // device has not played: at most the chunk of one callback and, at another
 // rate, the resampler's backlog. Between callbacks it moves on with the
-// clock while the position stands still; a stopped buffer holds nothing.
+// clock while the position stands still; a stopped buffer holds no more
+// than its resampler's backlog.
 TEST_F(DiskOutput, WhatIsHeardTrailsThePositionAndMovesWithTheClock)
 {
     struct Case {
@@ -321,9 +322,61 @@ TEST_F(DiskOutput, WhatIsHeardTrailsThePositionAndMovesWithTheClock)
         }
         EXPECT_GT(heldPosition, 0) << "heard moved between two callbacks";
         ASSERT_TRUE(stopSoundBuffer(b));
-        EXPECT_EQ(getSoundBufferPlayback(b).unheardFrames, 0u);
+        // Only the resampler's backlog, kept for the next play.
+        const uint32_t held = getSoundBufferPlayback(b).unheardFrames;
+        if (c.format.samplesPerSecond == 44100)
+            EXPECT_EQ(held, 0u);
+        else
+            EXPECT_LE(held, c.mostUnheard);
         releaseSoundBuffer(b);
     }
+}
+
+// What FFmpeg's resampler makes of the whole sound in one go, from its
+// first frame that is not silent: what the device should have played.
+Frames resampledWhole(const std::vector<uint8_t>& bytes, const SoundFormat& f)
+{
+    const int frames = static_cast<int>(bytes.size() / f.blockAlign());
+    SwrContext* swr = nullptr;
+    AVChannelLayout in, stereo;
+    av_channel_layout_default(&in, f.channels);
+    av_channel_layout_default(&stereo, 2);
+    EXPECT_GE(swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_S16, 44100, &in,
+                                  f.bitsPerSample == 8 ? AV_SAMPLE_FMT_U8 : AV_SAMPLE_FMT_S16,
+                                  static_cast<int>(f.samplesPerSecond), 0, nullptr),
+              0);
+    EXPECT_GE(swr_init(swr), 0);
+    Frames want(static_cast<size_t>(frames) * 2 * 44100 / f.samplesPerSecond * 2 + 4096);
+    uint8_t* o[1] = {reinterpret_cast<uint8_t*>(want.data())};
+    const uint8_t* i[1] = {bytes.data()};
+    int got = swr_convert(swr, o, static_cast<int>(want.size() / 2), i, frames);
+    o[0] = reinterpret_cast<uint8_t*>(want.data() + got * 2);
+    got += swr_convert(swr, o, static_cast<int>(want.size() / 2) - got, nullptr, 0);
+    swr_free(&swr);
+    want.resize(static_cast<size_t>(got) * 2);
+    size_t start = 0;
+    while (start + 1 < want.size() && want[start] == 0 && want[start + 1] == 0)
+        start += 2;
+    want.erase(want.begin(), want.begin() + static_cast<long>(start));
+    return want;
+}
+
+// The played frames match the whole sound resampled in one go. The last
+// input frame is taken before the resampler's tail plays, so the tail may
+// be cut off by the close.
+void expectResampledWhole(const Frames& out, const Frames& want)
+{
+    size_t count = std::min(out.size(), want.size());
+    ASSERT_GE(count + 2 * 1200, want.size());
+    int worst = 0;
+    size_t firstOff = count;
+    for (size_t k = 0; k < count; ++k) {
+        const int d = std::abs(out[k] - want[k]);
+        if (d > 1 && firstOff == count)
+            firstOff = k;
+        worst = std::max(worst, d);
+    }
+    EXPECT_LE(worst, 1) << "first differs at sample " << firstOff << " of " << count;
 }
 
 TEST_F(DiskOutput, OtherRatesGoThroughTheResampler)
@@ -352,39 +405,53 @@ TEST_F(DiskOutput, OtherRatesGoThroughTheResampler)
         SoundBufferHandle b = makeBuffer({r.channels, r.rate, r.bits}, bytes, done);
         ASSERT_TRUE(playSoundBuffer(b, false));
         waitFor(done);
-        // The last input frame is taken before the resampler's tail plays,
-        // so the tail may be cut off by the close.
         Frames out = played();
         releaseSoundBuffer(b);
         closeSoundSignal(done);
+        expectResampledWhole(out, resampledWhole(bytes, {r.channels, r.rate, r.bits}));
+        ASSERT_TRUE(openSoundOutput());
+    }
+}
 
-        SwrContext* swr = nullptr;
-        AVChannelLayout in, stereo;
-        av_channel_layout_default(&in, r.channels);
-        av_channel_layout_default(&stereo, 2);
-        ASSERT_GE(swr_alloc_set_opts2(&swr, &stereo, AV_SAMPLE_FMT_S16, 44100, &in,
-                                      r.bits == 8 ? AV_SAMPLE_FMT_U8 : AV_SAMPLE_FMT_S16,
-                                      static_cast<int>(r.rate), 0, nullptr),
-                  0);
-        ASSERT_GE(swr_init(swr), 0);
-        Frames want(static_cast<size_t>(frames) * 2 * 44100 / r.rate * 2 + 4096);
-        uint8_t* o[1] = {reinterpret_cast<uint8_t*>(want.data())};
-        const uint8_t* i[1] = {bytes.data()};
-        int got = swr_convert(swr, o, static_cast<int>(want.size() / 2), i, frames);
-        o[0] = reinterpret_cast<uint8_t*>(want.data() + got * 2);
-        got += swr_convert(swr, o, static_cast<int>(want.size() / 2) - got, nullptr, 0);
-        swr_free(&swr);
-        want.resize(static_cast<size_t>(got) * 2);
-        size_t start = 0;
-        while (start + 1 < want.size() && want[start] == 0 && want[start + 1] == 0)
-            start += 2;
-        want.erase(want.begin(), want.begin() + static_cast<long>(start));
-        size_t count = std::min(out.size(), want.size());
-        ASSERT_GE(count + 2 * 1200, want.size());
-        int worst = 0;
-        for (size_t k = 0; k < count; ++k)
-            worst = std::max(worst, std::abs(out[k] - want[k]));
-        EXPECT_LE(worst, 1);
+// A stop is a pause: at another rate the frames the resampler held at the
+// stop are heard after the play, so the sound comes out as if never
+// stopped, only with silence in between.
+TEST_F(DiskOutput, StopAndPlayAtAnotherRateLoseNothing)
+{
+    for (SoundFormat f : {SoundFormat{1, 22050, 16}, SoundFormat{2, 48000, 16}}) {
+        SCOPED_TRACE(f.samplesPerSecond);
+        const int frames = static_cast<int>(f.samplesPerSecond / 4);
+        std::vector<uint8_t> bytes;
+        for (int i = 0; i < frames * f.channels; ++i) {
+            // Never near silence, so that the pause's silence can be cut out.
+            int16_t v = static_cast<int16_t>(10000 + 6000 * std::sin(i * 0.05));
+            uint8_t x[2];
+            std::memcpy(x, &v, 2);
+            bytes.insert(bytes.end(), x, x + 2);
+        }
+        SoundSignalHandle done;
+        SoundBufferHandle b = makeBuffer(f, bytes, done);
+        SoundSignalHandle marks[2] = {createSoundSignal(), done};
+        SoundNotification n[3] = {{static_cast<uint32_t>(bytes.size() / 4), marks[0]},
+                                  {static_cast<uint32_t>(bytes.size() / 2), marks[0]},
+                                  {static_cast<uint32_t>(bytes.size()) - f.blockAlign(), done}};
+        ASSERT_TRUE(setSoundBufferNotifications(b, n, 3));
+        ASSERT_TRUE(playSoundBuffer(b, false));
+        for (int pause = 0; pause < 2; ++pause) {
+            waitFor(marks[0]);
+            ASSERT_TRUE(stopSoundBuffer(b));
+            ASSERT_TRUE(playSoundBuffer(b, false));
+        }
+        waitFor(done);
+        Frames out = played();
+        releaseSoundBuffer(b);
+        closeSoundSignal(marks[0]);
+        closeSoundSignal(done);
+        Frames heard;
+        for (size_t k = 0; k + 1 < out.size(); k += 2)
+            if (out[k] != 0 || out[k + 1] != 0)
+                heard.insert(heard.end(), {out[k], out[k + 1]});
+        expectResampledWhole(heard, resampledWhole(bytes, f));
         ASSERT_TRUE(openSoundOutput());
     }
 }

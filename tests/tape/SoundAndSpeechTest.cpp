@@ -1,6 +1,7 @@
 #include "tape/MediaElementFixture.h"
 
 #include "app/tape/TumbalSound.h"
+#include "app/tape/WaitObject.h"
 #include "app/tape/TumbalSpeech.h"
 #include "core/KStringBag.h"
 #include "support/MessageBoxAnswerer.h"
@@ -205,6 +206,41 @@ TEST_F(SoundAndSpeechTest, SoundWithoutWaitingPlaysOnBesideTheTape)
     EXPECT_TRUE(runWhile([&] { return first->isPlaying(); }));
     sound->end();
     EXPECT_FALSE(sound->hasSound());
+}
+
+// A looping story with a sound playing on beside the tape, a waiting sound
+// and a wait for the sounds, on the program's engines. The sound beside has
+// ended before each round ends; its element keeps the medium, which plays
+// whole again in the next round, so the wait for it ends every time.
+TEST_F(SoundAndSpeechTest, ALoopingStoryPlaysItsSoundsEveryRound)
+{
+    KSoundSupport& support = KSoundSupport::getSoundSupport();
+    support.close();
+    support.setEngines(15);
+    support.open();
+    TumbalSoundPtr beside(soundOf(soundFile("Beside.WAV", 0.2), false));
+    TumbalSoundPtr waiting(soundOf(soundFile("Waiting.WAV", 0.3), true));
+    WaitObjectPtr wait(new WaitObject());
+    wait->setWaitSoundCompletion(true);
+    wait->setWaitUserInput(false);
+    for (TapeObject* e : std::initializer_list<TapeObject*>{beside.getObjectPointer(), waiting.getObjectPointer(),
+                                                            wait.getObjectPointer()}) {
+        tape->setPosition(tape->getSize());
+        tape->insertTapeObject(*e);
+    }
+    tape->setFlag(Tape::kLooping);
+    tape->start(0);
+    auto besidePlays = [&] { return beside->hasSound() && beside->getSound().isPlaying(); };
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(runWhile([&] { return !besidePlays(); })) << "started";
+        auto* r = static_cast<KSoundEngineRecord*>(beside->getSound().getNativeHandle());
+        ASSERT_NE(r, nullptr);
+        ASSERT_NE(r->player, nullptr) << "on the session player, as in the programs";
+        ASSERT_TRUE(runWhile(besidePlays)) << "played to its end";
+        EXPECT_TRUE(tape->isPlaying());
+    }
+    tape->stop();
 }
 
 // A missing file plays nothing and moves on whatever the waiting flag.

@@ -159,8 +159,13 @@ HResult CPlayer::handleEvent(const Event& event)
                 state_ = Stopped;
             break;
         case MediaSessionEvent::Ended:
-            if (state_ == Started)
+            // Stopped as by stop: back at the start, so that the next play
+            // (a loop's restart) plays it whole again.
+            if (state_ == Started) {
+                if (!stopMediaSession(session_))
+                    r = E_FAIL;
                 state_ = Stopped;
+            }
             break;
         default:
             break;
