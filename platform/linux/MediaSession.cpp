@@ -168,8 +168,9 @@ void rewind(MediaSessionRecord* s, Decoder& decoder, double seconds)
 void runSession(MediaSessionRecord* s)
 {
     Decoder decoder;
+    SoundStreamHandle stream = nullptr;
     if (s->audioIndex < 0 || !decoder.open(s->format->streams[s->audioIndex])
-        || !(s->stream = createSoundStream(kQueueFrames))) {
+        || !(stream = createSoundStream(kQueueFrames))) {
         s->report(MediaSessionEvent::Ready, -1);
         std::unique_lock lock(s->mutex);
         s->wake.wait(lock, [&] {
@@ -179,6 +180,10 @@ void runSession(MediaSessionRecord* s)
             return false;
         });
         return;
+    }
+    {
+        std::lock_guard lock(s->mutex);
+        s->stream = stream;
     }
     s->channels = 2;
     setSoundStreamEndCallback(s->stream, streamEnded, s);
@@ -216,11 +221,14 @@ void runSession(MediaSessionRecord* s)
                 if (command.first == Command::Stop)
                     s->report(MediaSessionEvent::Stopped);
                 break;
-            case Command::Close:
+            case Command::Close: {
                 setSoundStreamPlaying(s->stream, false);
+                // A poster may be waking the stream this very moment.
+                std::lock_guard lock(s->mutex);
                 releaseSoundStream(s->stream);
                 s->stream = nullptr;
                 return;
+            }
             }
             continue;
         }
@@ -238,11 +246,11 @@ void runSession(MediaSessionRecord* s)
 
 void post(MediaSessionRecord* s, Command c, double value = 0.0)
 {
-    {
-        std::lock_guard lock(s->mutex);
-        s->commands.emplace_back(c, value);
-    }
+    std::lock_guard lock(s->mutex);
+    s->commands.emplace_back(c, value);
     s->wake.notify_all();
+    // Under the lock: once the worker has the command it may release the
+    // stream, a Close at once.
     interruptSoundStream(s->stream);
 }
 
