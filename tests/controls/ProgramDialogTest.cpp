@@ -80,10 +80,12 @@ TEST_F(ProgramDialogTest, ClicksOnTheStandardButtonsOfADialogOverTheMainWindow)
             blocked = mainWindow().isBlocked() && !platform::isWindowEnabled(mainWindow().getNativeWindow());
             buttonEnabled = platform::isWindowEnabled(nativeOf(buttonOf(D, c.button)));
             click(control(buttonOf(D, c.button)));
-        });
-        after(150, [&] {
-            openAfter = D.isOpen();
-            D.close();
+            // Armed only now: on a slow machine two due timers fire in one
+            // pass, and the close would come before the click's action.
+            after(120, [&] {
+                openAfter = D.isOpen();
+                D.close();
+            });
         });
         EXPECT_EQ(D.runModal(OpenAndShow), c.result) << int(c.button);
         EXPECT_FALSE(watchdog.hasFired());
@@ -105,8 +107,10 @@ TEST_F(ProgramDialogTest, ClicksOnTheButtonsOfAnAlertOverTheMainWindow)
         Watchdog watchdog(5000);
         KAlert& A = make<KAlert>();
         A.setMessage(KString("Save the changes?"));
-        after(30, [&, button = button] { click(control(buttonOf(A, button))); });
-        after(1000, [&] { A.close(); });
+        after(30, [&, button = button] {
+            click(control(buttonOf(A, button)));
+            after(1000, [&] { A.close(); });
+        });
         EXPECT_EQ(A.runModal(OpenAndShow), result);
         EXPECT_FALSE(watchdog.hasFired());
     }
@@ -126,8 +130,10 @@ TEST_F(ProgramDialogTest, ReturnAndEscapeFromTheKeyboardPressTheDialogsButtons)
             platform::setFocus(mainWindow().getNativeWindow());
             ASSERT_EQ(platform::getFocus(), mainWindow().getNativeWindow());
             KDialog& D = alert ? make<KAlert>() : make<KDialog>();
-            after(30, [&] { typeKey(c.key); });
-            after(1000, [&] { D.close(); });
+            after(30, [&] {
+                typeKey(c.key);
+                after(1000, [&] { D.close(); });
+            });
             EXPECT_EQ(D.runModal(OpenAndShow), c.result) << c.key << " alert " << alert;
             EXPECT_FALSE(watchdog.hasFired());
             EXPECT_EQ(app().keysReachingTheApplication, 0);

@@ -3,12 +3,19 @@
 #include "StartUpFixture.h"
 
 #include "app/editor/TumbalClipboard.h"
+#include "controls/KControl.h"
+#include "controls/KNativeControlWin32.h"
+#include "kernel/KTimer.h"
 #include "multimedia/KSpeechSupport.h"
 #include "platform/Window.h"
+#include "platform/WindowTesting.h"
+#include "support/Watchdog.h"
+#include "ui/KAlert.h"
 #include "ui/KWindowManager.h"
 #include "widgets/KToolsLibrary.h"
 
 #include <chrono>
+#include <functional>
 
 using namespace startuptest;
 
@@ -219,6 +226,74 @@ TEST_F(StartUpTest, TheStartUpLastsTheSplashTimeAndSleepsThroughTheRest)
     EXPECT_TRUE(window().isVisible());
     EXPECT_TRUE(ToolPalette::getToolPalette().isVisible());
     EXPECT_TRUE(ToolPalette::getToolPalette().isFullPalette());
+}
+
+}
+
+namespace {
+
+// Runs once from the timer pass of a later step of the loop.
+class Later : public KThing {
+public:
+    std::function<void()> action;
+    void handleTimer(KTimer& T) override
+    {
+        T.stop();
+        if (action)
+            action();
+    }
+};
+
+KTimerPtr runLater(KThingPtr& Target, int32_t Milliseconds, std::function<void()> Action)
+{
+    Target.setObject(*new Later());
+    static_cast<Later&>(*Target).action = std::move(Action);
+    KTimerPtr timer(new KTimer());
+    timer->setTarget(*Target);
+    timer->setPeriod(Milliseconds);
+    timer->start();
+    return timer;
+}
+
+// An alert over the main window, its Cancel button clicked through the
+// desktop's input while its modal run waits.
+int32_t alertAnsweredByAClickOnCancel()
+{
+    namespace s = platform::synthetic;
+    KThingPtr hold(*new KAlert());
+    KAlert& alert = static_cast<KAlert&>(*hold);
+    alert.setMessage(KString("Save the changes?"));
+    KThingPtr clicker, closer;
+    KTimerPtr fallback;
+    KTimerPtr click = runLater(clicker, 30, [&] {
+        const platform::WindowHandle h = getControlHWNDWin32(dynamic_cast<KControl&>(alert.getCancelButton()));
+        s::sendMouse(h, s::MouseAction::Press, s::MouseButton::Left, 5, 5, platform::MK_LBUTTON);
+        s::sendMouse(h, s::MouseAction::Release, s::MouseButton::Left, 5, 5, 0);
+        // Ends the run should the click be lost; armed after it, so it
+        // cannot come first.
+        fallback = runLater(closer, 500, [&] { alert.close(); });
+    });
+    watchdogtest::Watchdog watchdog(5000);
+    const int32_t result = alert.runModal(OpenAndShow);
+    click->stop();
+    if (fallback.hasObject())
+        fallback->stop();
+    EXPECT_FALSE(watchdog.hasFired());
+    return result;
+}
+
+// A second start in the same process has the first one's input routing:
+// the clicks in its dialogs arrive as in the first.
+TEST_F(StartUpTest, EveryStartOfTheProgramHearsTheClicksInItsDialogs)
+{
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        freshStore();
+        start();
+        pumpUntilQuiet();
+        EXPECT_EQ(alertAnsweredByAClickOnCancel(), 2);
+        end();
+    }
 }
 
 }

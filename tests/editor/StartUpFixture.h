@@ -126,7 +126,6 @@ protected:
         KClass::unregisterAll();
         errorModeBefore = getErrorMode();
         knsEnterKernel();
-        bindProgramForTest();
         TumbalApplication::setSplashMilliseconds(0);
     }
     void TearDown() override
@@ -152,6 +151,9 @@ protected:
     // The application made and its start-up run with the command line.
     void start(const std::string& CommandLine = "")
     {
+        // Each start as the program's own: end() took the input routing and
+        // the window services away with the last run.
+        bindProgramForTest();
         application = new StartingApplication();
         KApplicationPtr hold(*application);
         application->begin(CommandLine);
