@@ -74,6 +74,8 @@ struct Control {
         e.height = 580;
         e.parent = parent;
         edit = platform::createWindow(e);
+        // Shown, so that the control lays its text out in lines.
+        platform::showWindow(parent, platform::SW_SHOW);
     }
     ~Control() { platform::destroyWindow(parent); }
 };
@@ -202,6 +204,7 @@ void BM_WrapLongParagraph(benchmark::State& state)
         benchmark::DoNotOptimize(object->getSize());
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
+    state.counters["lines"] = double(object->getWrappedLines()->getSize());
 }
 
 void BM_LayOutLongParagraphInTheControl(benchmark::State& state)
@@ -210,9 +213,26 @@ void BM_LayOutLongParagraphInTheControl(benchmark::State& state)
     KTextBlock block;
     block.removeAllLines();
     block.appendLine(*longParagraph(state.range(0)));
+    platform::LResult lines = 0;
     for (auto _ : state) {
         setRichEditTextBlockWin32(block, control().edit);
-        benchmark::DoNotOptimize(platform::sendMessage(control().edit, platform::EM_GETLINECOUNT, 0, 0));
+        lines = platform::sendMessage(control().edit, platform::EM_GETLINECOUNT, 0, 0);
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+    state.counters["lines"] = double(lines);
+}
+
+void BM_ReadLongParagraphFromTheControl(benchmark::State& state)
+{
+    bindGraphicsClasses();
+    KTextBlock block;
+    block.removeAllLines();
+    block.appendLine(*longParagraph(state.range(0)));
+    setRichEditTextBlockWin32(block, control().edit);
+    for (auto _ : state) {
+        KTextBlock back;
+        getRichEditTextBlockWin32(back, control().edit);
+        benchmark::DoNotOptimize(back.getLines().getSize());
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
@@ -221,6 +241,7 @@ void BM_LayOutLongParagraphInTheControl(benchmark::State& state)
 
 BENCHMARK(BM_WrapLongParagraph)->Arg(10 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayOutLongParagraphInTheControl)->Arg(10 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLongParagraphFromTheControl)->Arg(10 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetStyledTextByMessages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetFormatsByCursor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetStyledTextByMessages)->Unit(benchmark::kMillisecond);
