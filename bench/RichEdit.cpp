@@ -1,13 +1,16 @@
 // Styled text of 10,000 characters in 1,000 runs between a text block and
 // the styled text control, through the control's messages, beside the same
 // per-character format reads and per-run format writes done on a text
-// document directly with text cursors.
+// document directly with text cursors. Then one paragraph without line
+// breaks, of 10 KB and of 1 MB, wrapped by the line breaker and laid out by
+// the control: both should grow with the length, not its square.
 #include "controls/win32/KRichEditTextWin32.h"
 #include "graphics/KColor.h"
 #include "graphics/KFont.h"
 #include "graphics/KGraphicsClassBinding.h"
 #include "graphics/KTextBlock.h"
 #include "graphics/KTextLine.h"
+#include "graphics/KTextLineObject.h"
 #include "kernel/KNativeOS.h"
 #include "platform/NativeControls.h"
 #include "platform/RichEdit.h"
@@ -71,6 +74,8 @@ struct Control {
         e.height = 580;
         e.parent = parent;
         edit = platform::createWindow(e);
+        // Shown, so that the control lays its text out in lines.
+        platform::showWindow(parent, platform::SW_SHOW);
     }
     ~Control() { platform::destroyWindow(parent); }
 };
@@ -163,8 +168,80 @@ void BM_GetFormatsByCursor(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kLines * kRunsPerLine * kRunLength);
 }
 
+// Words of 1 to 9 letters in a few styles, as a pasted paragraph has.
+KTextLinePtr longParagraph(int64_t bytes)
+{
+    KTextLinePtr line(new KTextLine());
+    line->removeAllStyleRuns();
+    std::string run;
+    int64_t made = 0;
+    for (int r = 0; made < bytes; ++r) {
+        run.clear();
+        for (int w = 0; w < 20 && made + int64_t(run.size()) < bytes; ++w) {
+            run.append(size_t(1 + (r * 7 + w * 3) % 9), static_cast<char>('a' + (r + w) % 26));
+            run += ' ';
+        }
+        if (made + int64_t(run.size()) > bytes)
+            run.resize(size_t(bytes - made));
+        made += int64_t(run.size());
+        KFont font(KString(r % 2 ? "DejaVu Serif" : "DejaVu Sans"), 10.0 + (r % 3), kPlatformWindows);
+        line->appendText(KString(run.c_str()), font, KColor(0, 0, static_cast<uint16_t>(r * 600)));
+    }
+    return line;
 }
 
+void BM_WrapLongParagraph(benchmark::State& state)
+{
+    bindGraphicsClasses();
+    control();
+    KTextLinePtr line = longParagraph(state.range(0));
+    KTextLineObjectPtr object(new KTextLineObject());
+    object->setTextLine(*line);
+    object->setWrapWidth(400);
+    object->setWrapEnabled(true);
+    for (auto _ : state) {
+        object->computeLayout();
+        benchmark::DoNotOptimize(object->getSize());
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+    state.counters["lines"] = double(object->getWrappedLines()->getSize());
+}
+
+void BM_LayOutLongParagraphInTheControl(benchmark::State& state)
+{
+    bindGraphicsClasses();
+    KTextBlock block;
+    block.removeAllLines();
+    block.appendLine(*longParagraph(state.range(0)));
+    platform::LResult lines = 0;
+    for (auto _ : state) {
+        setRichEditTextBlockWin32(block, control().edit);
+        lines = platform::sendMessage(control().edit, platform::EM_GETLINECOUNT, 0, 0);
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+    state.counters["lines"] = double(lines);
+}
+
+void BM_ReadLongParagraphFromTheControl(benchmark::State& state)
+{
+    bindGraphicsClasses();
+    KTextBlock block;
+    block.removeAllLines();
+    block.appendLine(*longParagraph(state.range(0)));
+    setRichEditTextBlockWin32(block, control().edit);
+    for (auto _ : state) {
+        KTextBlock back;
+        getRichEditTextBlockWin32(back, control().edit);
+        benchmark::DoNotOptimize(back.getLines().getSize());
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+}
+
+BENCHMARK(BM_WrapLongParagraph)->Arg(10 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayOutLongParagraphInTheControl)->Arg(10 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLongParagraphFromTheControl)->Arg(10 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetStyledTextByMessages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetFormatsByCursor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetStyledTextByMessages)->Unit(benchmark::kMillisecond);

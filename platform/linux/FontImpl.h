@@ -15,8 +15,8 @@ struct Font::Impl {
     TextMetrics metrics;
     std::array<quint32, 256> glyphs {}; // per cp1252 byte
     std::array<int32_t, 256> advances {}; // whole pixels, as the text functions add them
-    int32_t underlinePosition = 1; // below the baseline
-    int32_t lineThickness = 1;
+    int32_t underlinePosition = 1; // of the underline's top, below the baseline
+    int32_t lineThickness = 1; // of the underline
 };
 
 }

@@ -27,6 +27,10 @@ namespace {
         double descent = 0;
         double lineGap = 0;
         double avgWidth = 0;
+        // The underline's top (negative below the baseline) and thickness;
+        // a thickness of 0 when the font gives none.
+        double underlinePosition = 0;
+        double underlineThickness = 0;
     };
 
     DesignMetrics designMetricsOf(const QRawFont& raw)
@@ -35,6 +39,11 @@ namespace {
         m.unitsPerEm = raw.unitsPerEm() > 0 ? raw.unitsPerEm() : 2048;
         QByteArray os2 = raw.fontTable("OS/2");
         QByteArray hhea = raw.fontTable("hhea");
+        QByteArray post = raw.fontTable("post");
+        if (post.size() >= 12) {
+            m.underlinePosition = int16_t(be16(post, 8));
+            m.underlineThickness = int16_t(be16(post, 10));
+        }
         if (os2.size() >= 78) {
             // The cell the classic text functions use: usWinAscent, usWinDescent.
             m.ascent = be16(os2, 74);
@@ -127,8 +136,15 @@ namespace {
             }
             tm.aveCharWidth
                 = dm.avgWidth > 0 ? int32_t(std::lround(dm.avgWidth * scale)) : impl->advances['x'];
-            impl->underlinePosition = std::max(1, int32_t(std::lround(impl->raw.underlinePosition())));
-            impl->lineThickness = std::max(1, int32_t(std::lround(impl->raw.lineThickness())));
+            // The font's own underline, as the classic text functions draw
+            // it; what the raw font guesses only when the font names none.
+            if (dm.underlineThickness > 0) {
+                impl->underlinePosition = std::max(1, int32_t(std::lround(-dm.underlinePosition * scale)));
+                impl->lineThickness = std::max(1, int32_t(std::lround(dm.underlineThickness * scale)));
+            } else {
+                impl->underlinePosition = std::max(1, int32_t(std::lround(impl->raw.underlinePosition())));
+                impl->lineThickness = std::max(1, int32_t(std::lround(impl->raw.lineThickness())));
+            }
         }
         return impl;
     }

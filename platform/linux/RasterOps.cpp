@@ -289,12 +289,17 @@ void Raster::textOut(int32_t x, int32_t y, std::string_view text)
         run.setRawFont(f.raw);
         run.setGlyphIndexes(glyphs);
         run.setPositions(positions);
-        run.setUnderline(f.description.underline);
         run.setStrikeOut(f.description.strikeOut);
         QPainter painter(&scratch);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QColor(0, 0, 0));
         painter.drawGlyphRun(QPointF(0, 0), run);
+        // The underline where the font puts it, as thick as the font says,
+        // under the whole extent (spaces too); the glyph run's own would sit
+        // at an offset of its making.
+        if (f.description.underline)
+            painter.fillRect(QRect(left - ox, baseline + f.underlinePosition - oy, width, f.lineThickness),
+                QColor(0, 0, 0));
     }
     const uint32_t ink = devicePixel(dc_.textColor);
     const uint32_t fillA = b_->alphaFill;

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include "NativeControlsInternal.h"
 #include "WindowInternal.h"
@@ -149,6 +151,8 @@ public:
         });
     }
 
+    ~RichEditWidget() override { releaseLayout(); }
+
     // --- styles ---------------------------------------------------------
 
     void created(const CreateInfo& info)
@@ -240,11 +244,13 @@ public:
         }
         if (from == -1) {
             // No selection: the caret stays at its end.
+            holdLayout();
             selection_.setPosition(selection_.selectionEnd());
             return;
         }
         const int32_t anchor = clampIndex(from);
         const int32_t end = to == -1 ? lastIndex() : clampIndex(to);
+        holdLayout();
         selection_.setPosition(anchor);
         selection_.setPosition(end, QTextCursor::KeepAnchor);
     }
@@ -528,23 +534,56 @@ public:
                 return true;
             which = SCF_ALL;
         }
+        QTextCursor c = current();
+        if (!plain_ && !(which & SCF_ALL) && c.hasSelection()) {
+            // On the pending selection itself: showing it first would lay
+            // out its paragraph once more for every range.
+            holdLayout();
+            c.mergeCharFormat(f);
+            return true;
+        }
+        releaseLayout();
         flush();
         if (plain_ || (which & SCF_ALL)) {
-            QTextCursor c(document());
-            c.select(QTextCursor::Document);
-            c.mergeCharFormat(f);
+            QTextCursor all(document());
+            all.select(QTextCursor::Document);
+            all.mergeCharFormat(f);
             mergeCurrentCharFormat(f);
             if (plain_)
                 defaultFormat_.merge(f);
             return true;
         }
-        QTextCursor c = textCursor();
-        if (!c.hasSelection()) {
-            mergeCurrentCharFormat(f);
-            return true;
-        }
-        c.mergeCharFormat(f);
+        mergeCurrentCharFormat(f);
         return true;
+    }
+
+    // Selections and formats set one after another, as a styled text is
+    // written or read range by range, happen in one edit block: the
+    // document lays out a changed paragraph once, when the block closes,
+    // and placing a selection does not look for its line's x meanwhile.
+    // Without it each range laid out or searched its whole paragraph again,
+    // and one long paragraph took time growing with its length's square.
+    // Any other message or event to the control closes the block first.
+    void holdLayout()
+    {
+        if (held_)
+            return;
+        held_.emplace(document());
+        held_->beginEditBlock();
+        QTimer::singleShot(0, this, [this] { releaseLayout(); });
+    }
+
+    void releaseLayout()
+    {
+        if (!held_)
+            return;
+        QTextCursor block = *held_;
+        held_.reset();
+        // What the closing block tells the widget is of its own making,
+        // not a move that drops the pending selection.
+        const bool applying = std::exchange(applying_, true);
+        block.endEditBlock();
+        applying_ = applying;
     }
 
     // --- paragraphs -----------------------------------------------------
@@ -665,6 +704,7 @@ public:
 protected:
     bool event(QEvent* event) override
     {
+        releaseLayout();
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
@@ -683,6 +723,7 @@ protected:
     {
         if (watched != viewport())
             return QTextEdit::eventFilter(watched, event);
+        releaseLayout();
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -844,6 +885,7 @@ private:
     mutable Lookup lookup_;
     QTextCharFormat defaultFormat_;
     QTextCursor selection_;
+    std::optional<QTextCursor> held_;
     bool dirty_ = false;
     bool applying_ = false;
     bool multiLine_ = true;
@@ -871,6 +913,8 @@ LResult richEditProc(WindowHandle window, uint32_t message, WParam wParam, LPara
     RichEditWidget* edit = richEditOf(window);
     if (!edit)
         return defaultWindowProc(window, message, wParam, lParam);
+    if (message != EM_EXSETSEL && message != EM_SETSEL && message != EM_SETCHARFORMAT)
+        edit->releaseLayout();
     switch (message) {
     case WM_CREATE:
         if (const auto* info = reinterpret_cast<const CreateInfo*>(lParam))
@@ -1003,6 +1047,7 @@ LResult richEditProc(WindowHandle window, uint32_t message, WParam wParam, LPara
     case WM_CUT:
         edit->flush();
         edit->cut();
+
         return 0;
     case WM_COPY:
         edit->flush();

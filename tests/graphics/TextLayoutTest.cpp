@@ -156,6 +156,70 @@ TEST_F(TextLayoutTest, WrappedLinesKeepTheStylesOfTheirCharacters)
     EXPECT_EQ(&one[0], empty.getObjectPointer());
 }
 
+// A paragraph of about a megabyte, one pattern over and over in two
+// colours, wraps as a few copies of the pattern do: the same lines at its
+// start and at its end, every line in between one of the pattern's.
+TEST_F(TextLayoutTest, AMegabyteParagraphWrapsAsAShortOneDoes)
+{
+    struct Case {
+        const char* what;
+        const char* first; // red
+        const char* second; // blue
+        int16_t limit;
+    } cases[] = {
+        // Two lines a copy: "quick brown fox-" and "jumps; over".
+        { "words", "quick brown fox-jum", "ps; over ", chars(16) },
+        // No break character anywhere: cut every seven characters.
+        { "one long word", "abcdefg", "hijklmn", chars(7) },
+    };
+    constexpr int32_t kCopies = (1 << 20) / 14;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto paragraph = [&](int32_t copies) {
+            const std::string red(c.first), blue(c.second);
+            std::string text;
+            for (int32_t i = 0; i < copies; ++i)
+                text += red + blue;
+            KTextLinePtr line(new KTextLine(KString(text.c_str())));
+            line->removeAllStyleRuns();
+            for (int32_t i = 0; i < copies; ++i) {
+                line->appendStyleRun(*new KTextStyleRun(style("Courier New", 12.0, KColor(kColorRed)),
+                    int32_t(red.size())));
+                line->appendStyleRun(*new KTextStyleRun(style("Courier New", 12.0, KColor(kColorBlue)),
+                    int32_t(blue.size())));
+            }
+            return line;
+        };
+        auto describe = [](const KTextLine& l) {
+            std::string d = textOf(l);
+            for (int32_t i = 0; i < l.getStyleRuns().getSize(); ++i)
+                d += " " + std::to_string(l.getStyleRun(i).getLength())
+                     + (l.getStyleRun(i).getColor() == KColor(kColorRed) ? "r" : "b");
+            return d;
+        };
+        KBag small, big;
+        kksWrapTextLine(*paragraph(3), c.limit, small, 0, nullptr);
+        KTextLinePtr huge = paragraph(kCopies);
+        ASSERT_GT(huge->getText().getLength(), 1 << 19);
+        kksWrapTextLine(*huge, c.limit, big, 0, nullptr);
+        ASSERT_EQ(small.getSize() % 3, 0);
+        const int32_t perCopy = small.getSize() / 3;
+        ASSERT_EQ(big.getSize(), perCopy * kCopies);
+        std::vector<std::string> pattern;
+        for (int32_t i = 0; i < small.getSize(); ++i)
+            pattern.push_back(describe(static_cast<const KTextLine&>(small[i])));
+        for (int32_t i = 0; i < small.getSize(); ++i) {
+            EXPECT_EQ(describe(static_cast<const KTextLine&>(big[i])), pattern[size_t(i)]);
+            const int32_t fromEnd = big.getSize() - small.getSize() + i;
+            EXPECT_EQ(describe(static_cast<const KTextLine&>(big[fromEnd])), pattern[size_t(i)]);
+        }
+        int32_t wrong = 0;
+        for (int32_t i = 0; i < big.getSize(); ++i)
+            wrong += textOf(static_cast<const KTextLine&>(big[i])) != textOf(static_cast<const KTextLine&>(small[i % perCopy]));
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST_F(TextLayoutTest, UnwrappedSizesAddRunWidthsAndTakeTheTallestRun)
 {
     const KTextStyle small = style("Arial", 12.0), big = style("DejaVu Sans", 24.0);

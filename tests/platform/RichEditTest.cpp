@@ -7,7 +7,10 @@
 #include "platform/RichEdit.h"
 #include "platform/WindowTesting.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <ctime>
+#include <tuple>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -417,6 +420,45 @@ TEST_F(RichEditTest, LineMessagesAnswerTheLaidOutLines)
     EXPECT_EQ(sendMessage(small, EM_GETFIRSTVISIBLELINE, 0, 0), 2);
     sendMessage(small, EM_LINESCROLL, 0, -100);
     EXPECT_EQ(sendMessage(small, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
+// One long paragraph formatted range by range, as a styled text is
+// written: the control wraps it as it wraps a short one with the same
+// beginning, every range keeps its format, and the work grows with the
+// length. Before, each range laid the whole paragraph out again.
+TEST_F(RichEditTest, ALongParagraphFormattedRangeByRangeWrapsAndGrowsWithItsLength)
+{
+    WindowHandle e = makeEdit(ES_MULTILINE, 300, 200);
+    constexpr int32_t kRange = 100;
+    auto paragraph = [](int32_t bytes) {
+        std::string words;
+        for (int i = 0; int32_t(words.size()) < bytes; ++i)
+            words += std::string(size_t(1 + i % 7), char('a' + i % 26)) + ' ';
+        words.resize(size_t(bytes));
+        return words;
+    };
+    // CPU seconds to write and lay out the paragraph, and its line starts.
+    auto write = [&](int32_t bytes) {
+        const std::clock_t start = std::clock();
+        setText(e, paragraph(bytes));
+        for (int32_t at = 0; at < bytes; at += kRange)
+            setFormat(e, at, at + kRange + 1, CFM_BOLD, (at / kRange) % 2 ? CFE_BOLD : 0);
+        const LResult lines = sendMessage(e, EM_GETLINECOUNT, 0, 0);
+        std::vector<LResult> starts;
+        for (LResult i = 0; i < std::min<LResult>(lines, 4); ++i)
+            starts.push_back(sendMessage(e, EM_LINEINDEX, static_cast<WParam>(i), 0));
+        return std::make_tuple(double(std::clock() - start) / CLOCKS_PER_SEC, lines, starts);
+    };
+    const auto [shortTime, shortLines, shortStarts] = write(16 << 10);
+    const auto [longTime, longLines, longStarts] = write(256 << 10);
+    EXPECT_GT(shortLines, 20);
+    EXPECT_GT(longLines, 15 * shortLines);
+    EXPECT_EQ(longStarts, shortStarts);
+    for (int32_t at : { 0, 150, (128 << 10) + 50, (256 << 10) - 1 })
+        EXPECT_EQ(formatOf(e, at, at + 1).dwEffects & CFE_BOLD, (at / kRange) % 2 ? CFE_BOLD : 0u) << at;
+    // Sixteen times the text: about sixteen times the work, far from the
+    // 256 times of laying the paragraph out per range.
+    EXPECT_LT(longTime, 64 * std::max(shortTime, 1e-3));
 }
 
 TEST_F(RichEditTest, TransparencyAndBackgroundShowByPixels)

@@ -10,6 +10,12 @@
 #include "widgets/KTextFormatDialog.h"
 #include "widgets/KTextFormatMenu.h"
 
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 using namespace formattest;
 
 namespace {
@@ -247,6 +253,75 @@ TEST_F(TextFormatTest, TheRoundTripMarksTheMenusAndWritesBackOnlyOnOK)
             EXPECT_EQ(styleVar->getLong(), 3);
             EXPECT_EQ(colorVar->getObject(), red.getObjectPointer());
         }
+    }
+}
+
+// The font file's own numbers, read from its tables: units per em, the
+// cell's ascent, and the underline's top (negative below the baseline) and
+// thickness.
+struct FontFileMetrics {
+    double unitsPerEm = 0, ascent = 0, underlineTop = 0, underlineThickness = 0;
+};
+
+FontFileMetrics readFontFile(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u16 = [&](size_t at) { return at + 2 <= bytes.size() ? unsigned(uint8_t(bytes[at])) << 8 | uint8_t(bytes[at + 1]) : 0u; };
+    auto u32 = [&](size_t at) { return size_t(u16(at)) << 16 | u16(at + 2); };
+    auto table = [&](const char* tag) {
+        for (size_t i = 0, n = u16(4); i < n; ++i)
+            if (bytes.compare(12 + 16 * i, 4, tag) == 0)
+                return u32(12 + 16 * i + 8);
+        return size_t(0);
+    };
+    FontFileMetrics m;
+    m.unitsPerEm = u16(table("head") + 18);
+    m.ascent = u16(table("OS/2") + 74);
+    m.underlineTop = int16_t(u16(table("post") + 8));
+    m.underlineThickness = int16_t(u16(table("post") + 10));
+    return m;
+}
+
+TEST_F(TextFormatTest, ThePreviewUnderlinesAtTheFontsUnderlinePosition)
+{
+    const FontFileMetrics file = readFontFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_GT(file.unitsPerEm, 0);
+    ASSERT_GT(file.underlineThickness, 0);
+    for (int32_t size : { 24, 48, 72 }) {
+        SCOPED_TRACE(size);
+        KTextFormatDialogPtr dialog(new KTextFormatDialog());
+        KVariablePtr faceVar(new KVariable(KString("DejaVu Sans")));
+        KVariablePtr sizeVar(new KVariable(size));
+        KVariablePtr styleVar(new KVariable(int32_t(KFontStyleMenu::Underline)));
+        KColorPtr red(new KColor(0xFFFF, 0, 0));
+        KVariablePtr colorVar(new KVariable());
+        colorVar->setObject(*red);
+        dialog->setVariable(KString("FontFace"), *faceVar);
+        dialog->setVariable(KString("FontSize"), *sizeVar);
+        dialog->setVariable(KString("FontStyle"), *styleVar);
+        dialog->setVariable(KString("FontColor"), *colorVar);
+        dialog->open(OpenAndShow);
+        pump();
+        // The underline is the rows red from one side of the field to the
+        // other: the sample is wider than the field.
+        std::vector<int32_t> rows;
+        for (int32_t y = 48; y < 182; ++y) {
+            int32_t n = 0;
+            for (int32_t x = 18; x < 292; ++x)
+                n += pixel(*dialog, x, y) == 0xFF0000u;
+            if (n >= 270)
+                rows.push_back(y);
+        }
+        const double scale = std::lround(size * 96 / 72.0) / file.unitsPerEm;
+        const int32_t baseline = 48 + int32_t(std::lround(file.ascent * scale));
+        const int32_t top = baseline + std::max(1, int32_t(std::lround(-file.underlineTop * scale)));
+        const int32_t thickness = std::max(1, int32_t(std::lround(file.underlineThickness * scale)));
+        std::vector<int32_t> expected;
+        for (int32_t y = top; y < top + thickness; ++y)
+            expected.push_back(y);
+        EXPECT_EQ(rows, expected);
+        press(dialog->getCancelButton());
     }
 }
 
