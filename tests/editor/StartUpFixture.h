@@ -126,6 +126,7 @@ protected:
         KClass::unregisterAll();
         errorModeBefore = getErrorMode();
         knsEnterKernel();
+        bindProgramForTest();
         TumbalApplication::setSplashMilliseconds(0);
     }
     void TearDown() override
