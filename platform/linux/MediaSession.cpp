@@ -38,6 +38,9 @@ struct MediaSessionRecord {
     MediaSessionCallback callback = nullptr;
     void* context = nullptr;
     double base = 0.0; // seconds at the last seek
+    // Stops and seeks posted that the worker has not done yet: the position
+    // is their target from the moment they are asked, not the old one.
+    uint32_t repositions = 0;
     uint32_t channels = 0;
     float volumes[2] = {1.0f, 1.0f};
 
@@ -198,6 +201,8 @@ void runSession(MediaSessionRecord* s)
                 {
                     std::lock_guard lock(s->mutex);
                     s->base = command.second;
+                    if (s->repositions > 0)
+                        --s->repositions;
                 }
                 if (command.first == Command::Stop)
                     s->report(MediaSessionEvent::Stopped);
@@ -227,6 +232,10 @@ void post(MediaSessionRecord* s, Command c, double value = 0.0)
     {
         std::lock_guard lock(s->mutex);
         s->commands.emplace_back(c, value);
+        if (c == Command::Stop || c == Command::Seek) {
+            s->base = value;
+            ++s->repositions;
+        }
     }
     s->wake.notify_all();
     interruptSoundStream(s->stream);
@@ -319,6 +328,8 @@ double getMediaSessionPosition(MediaSessionHandle session)
     {
         std::lock_guard lock(session->mutex);
         base = session->base;
+        if (session->repositions > 0)
+            return base;
     }
     return base + static_cast<double>(getSoundStreamFramesPlayed(session->stream)) / kRate;
 }
