@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/KFile.h"
@@ -154,7 +155,8 @@ protected:
     SteeredMedium& steered(KSoundHiliteMediaPtr& m) { return static_cast<SteeredMedium&>(m.getObject()); }
     Listener& heard() { return static_cast<Listener&>(listener.getObject()); }
     // The run loop's passes: the session's events, the timers, the media;
-    // each pass held back until at least holdBackMs after the last one.
+    // before each one the thread is kept busy elsewhere for holdBackMs, as a
+    // loaded machine or a slow drawing does, the first pass too.
     bool runToTheEnd(KSoundHiliteMedia& m, double limitSeconds = 10, int32_t holdBackMs = 0)
     {
         auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
@@ -167,10 +169,8 @@ protected:
             longestPass = std::max<int32_t>(longestPass,
                 static_cast<int32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count()));
             last = now;
-            const auto due = now + std::chrono::milliseconds(holdBackMs);
-            do
-                pump(KAbstractMedia::kDefaultUpdateInterval);
-            while (std::chrono::steady_clock::now() < due);
+            std::this_thread::sleep_for(std::chrono::milliseconds(holdBackMs));
+            pump(KAbstractMedia::kDefaultUpdateInterval);
             KTimerManager::getTimerManager().idle();
             manager().idle();
         }
