@@ -47,7 +47,8 @@ bool pauseMediaSession(MediaSessionHandle session);
 // Back to the start.
 bool stopMediaSession(MediaSessionHandle session);
 bool seekMediaSession(MediaSessionHandle session, double seconds);
-// Seconds heard since the start.
+// Seconds heard since the start: the frames the device has taken. A stop or
+// seek counts from the moment it is asked, though the worker does it later.
 double getMediaSessionPosition(MediaSessionHandle session);
 // The session's channels (2 once prepared: the device's) and a linear
 // volume 0..1 for each.

@@ -422,6 +422,21 @@ bool KSound::isDonePlaying()
     return position == 0.0 && r->positionSeen;
 }
 
+double KSound::getPlayedSeconds()
+{
+    KSoundEngineRecord* r = record();
+    if (!r)
+        return -1.0;
+    if (r->quickTimeSound)
+        return qt6SoundGetPosition(r->quickTimeSound);
+    if (r->player)
+        return mfPlayerGetPosition(r->player) / 1000.0;
+    double seconds = 0.0;
+    if (r->graph && takeMediaPosition() && succeeded(r->mediaPosition->getCurrentPosition(&seconds)))
+        return seconds;
+    return -1.0;
+}
+
 void KSound::update()
 {
     if (KSoundEngineRecord* r = record()) {

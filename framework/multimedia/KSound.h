@@ -50,6 +50,9 @@ public:
     void resume() override;
     bool isDonePlaying() override;
     void update() override;
+    // Seconds of the sound the device has taken, on the engines that tell
+    // it (those playing from a file); negative on the others.
+    double getPlayedSeconds();
 
     int16_t getResourceId() const { return resourceId; }
     const KFileReference& getFile() const { return file; }

@@ -80,6 +80,17 @@ int32_t KSoundHiliteMedia::getElapsed() const
         return heldElapsed;
     if (!stopwatch.hasObject() || !stopwatch->isRunning())
         return 0;
+    return getPlayedTime();
+}
+
+// The sound's own position, not a clock started with it: the engine starts
+// the sound later than it is asked to, and a loaded machine lets the two
+// drift apart, so that a word would be told before it is heard.
+int32_t KSoundHiliteMedia::getPlayedTime() const
+{
+    const double played = sound.hasObject() ? sound->getPlayedSeconds() : -1.0;
+    if (played >= 0.0)
+        return static_cast<int32_t>(played * 1000.0);
     return heldElapsed + stopwatch->getElapsed();
 }
 
@@ -160,6 +171,8 @@ void KSoundHiliteMedia::play()
     if (!stopwatch.hasObject() || !tickTimer.hasObject())
         makeTimers();
     lastWordStart = wordStart = wordLength = -1;
+    nextMarker = 0;
+    ++playCount;
     heldElapsed = 0;
     stopwatchExpired = false;
     sound->play();
@@ -242,29 +255,33 @@ void KSoundHiliteMedia::update()
     if (!sound.hasObject() || !sound->isPlaying())
         return;
     const int32_t e = getElapsed();
-    const KSoundHiliteMarker* current = nullptr;
-    int32_t nextTime = -1;
-    for (int32_t i = 0; i < markers.getSize(); ++i) {
-        const auto* m = dynamic_cast<const KSoundHiliteMarker*>(&markers[i]);
-        if (!m)
+    // Every marker passed since the last pass is told, in order: a pass
+    // held back over several words loses none of them. A listener may stop
+    // or play the medium again from its feedback.
+    KThingPtr hold(*this);
+    const uint32_t run = playCount;
+    while (nextMarker < markers.getSize()) {
+        const auto* m = dynamic_cast<const KSoundHiliteMarker*>(&markers[nextMarker]);
+        if (m && m->getTime() >= e)
+            break;
+        ++nextMarker;
+        if (!m || m->getWordStart() == lastWordStart)
             continue;
-        if (m->getTime() < e)
-            current = m;
-        else if (nextTime < 0 || m->getTime() < nextTime)
-            nextTime = m->getTime();
+        lastWordStart = wordStart = m->getWordStart();
+        wordLength = m->getWordLength();
+        sendFeedback();
+        if (run != playCount || getState() != Playing)
+            return;
     }
-    // The next pass comes when the stopwatch passes the next marker, not up
-    // to a whole pass later; never later than the default, so that the end
-    // of the sound is seen as soon.
+    // The next pass comes when the sound passes the next marker, not up to a
+    // whole pass later; never later than the default, so that the end of the
+    // sound is seen as soon.
     const bool counting = stopwatch.hasObject() && stopwatch->isRunning();
-    setUpdateInterval(counting && nextTime >= 0
-            ? std::clamp(nextTime + 1 - e, 1, kDefaultUpdateInterval)
-            : kDefaultUpdateInterval);
-    if (!current || current->getWordStart() == lastWordStart)
-        return;
-    lastWordStart = wordStart = current->getWordStart();
-    wordLength = current->getWordLength();
-    sendFeedback();
+    const auto* next = nextMarker < markers.getSize()
+        ? dynamic_cast<const KSoundHiliteMarker*>(&markers[nextMarker])
+        : nullptr;
+    setUpdateInterval(counting && next ? std::clamp(next->getTime() + 1 - e, 1, kDefaultUpdateInterval)
+                                       : kDefaultUpdateInterval);
 }
 
 void KSoundHiliteMedia::setText(const KString& T) { text = T; }

@@ -12,10 +12,12 @@
 class KArray;
 
 // A recorded sound played with its word markers: while the sound plays, the
-// feedback targets hear of each marker's word as the stopwatch passes its
-// time, and of the end (word start and length -1). The stopwatch is the
-// playing position in milliseconds; pause holds it with the sound. GUI
-// thread only; made on the heap.
+// feedback targets hear of each marker's word, in order, once the sound has
+// played past its time, and of the end (word start and length -1). The
+// playing position is what the device has taken of the sound; the stopwatch
+// stands in for engines that do not tell it, and ends the words after an
+// hour. Pause holds the position with the sound. GUI thread only; made on
+// the heap.
 class KSoundHiliteMedia : public KAbstractMedia {
     K_DECLARE_CLASS(KSoundHiliteMedia)
     void readFromFile(KFile& F) override;
@@ -63,6 +65,10 @@ public:
     int32_t getElapsed() const;
     void sendFeedback();
 
+protected:
+    // Milliseconds of the sound played while it plays.
+    virtual int32_t getPlayedTime() const;
+
 private:
     void makeTimers();
     void releaseTimers();
@@ -75,6 +81,9 @@ private:
     KTimerPtr stopwatch;
     KTimerPtr tickTimer;
     int32_t lastWordStart = -1;
+    // The first marker not yet told in this play, and the play it counts in.
+    int32_t nextMarker = 0;
+    uint32_t playCount = 0;
     int32_t wordStart = -1;
     int32_t wordLength = -1;
     // Milliseconds played before the last pause; the stopwatch counts on

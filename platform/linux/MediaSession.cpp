@@ -39,6 +39,9 @@ struct MediaSessionRecord {
     MediaSessionCallback callback = nullptr;
     void* context = nullptr;
     double base = 0.0; // seconds at the last seek
+    // Stops and seeks posted that the worker has not done yet: the position
+    // is their target from the moment they are asked, not the old one.
+    uint32_t repositions = 0;
     uint32_t channels = 0;
     float volumes[2] = {1.0f, 1.0f};
     // Set by the mixer when the last sample has been played; a start from
@@ -207,6 +210,11 @@ void runSession(MediaSessionRecord* s)
                 // Nothing is left to play after the end: play it again.
                 if (s->ended)
                     rewind(s, decoder, 0.0);
+                if (command.second > 0.0) {
+                    std::lock_guard lock(s->mutex);
+                    if (s->repositions > 0)
+                        --s->repositions;
+                }
                 setSoundStreamPlaying(s->stream, true);
                 s->report(MediaSessionEvent::Started);
                 break;
@@ -218,6 +226,11 @@ void runSession(MediaSessionRecord* s)
             case Command::Seek:
                 setSoundStreamPlaying(s->stream, false);
                 rewind(s, decoder, command.second);
+                {
+                    std::lock_guard lock(s->mutex);
+                    if (s->repositions > 0)
+                        --s->repositions;
+                }
                 if (command.first == Command::Stop)
                     s->report(MediaSessionEvent::Stopped);
                 break;
@@ -247,6 +260,16 @@ void runSession(MediaSessionRecord* s)
 void post(MediaSessionRecord* s, Command c, double value = 0.0)
 {
     std::lock_guard lock(s->mutex);
+    if (c == Command::Stop || c == Command::Seek) {
+        s->base = value;
+        ++s->repositions;
+    } else if (c == Command::Start && s->ended) {
+        // Played again from its end: it reads its start from now on, and
+        // the worker, having rewound, marks the start as done.
+        s->base = 0.0;
+        ++s->repositions;
+        value = 1.0;
+    }
     s->commands.emplace_back(c, value);
     s->wake.notify_all();
     // Under the lock: once the worker has the command it may release the
@@ -341,6 +364,8 @@ double getMediaSessionPosition(MediaSessionHandle session)
     {
         std::lock_guard lock(session->mutex);
         base = session->base;
+        if (session->repositions > 0)
+            return base;
     }
     return base + static_cast<double>(getSoundStreamFramesPlayed(session->stream)) / kRate;
 }

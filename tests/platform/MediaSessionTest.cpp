@@ -124,7 +124,12 @@ TEST_F(MediaSessionTest, PlaysASoundFileToItsEnd)
     ASSERT_TRUE(startMediaSession(s));
     ASSERT_TRUE(events.waitFor(MediaSessionEvent::Ended));
     EXPECT_NEAR(getMediaSessionPosition(s), 0.2, 0.01);
+    // A seek or stop moves the position as it is asked, before the worker
+    // gets to it: a sound played again at once never reads its old end.
+    ASSERT_TRUE(seekMediaSession(s, 0.05));
+    EXPECT_EQ(getMediaSessionPosition(s), 0.05);
     ASSERT_TRUE(stopMediaSession(s));
+    EXPECT_EQ(getMediaSessionPosition(s), 0.0);
     ASSERT_TRUE(events.waitFor(MediaSessionEvent::Stopped));
     EXPECT_EQ(getMediaSessionPosition(s), 0.0);
     closeMediaSession(s);

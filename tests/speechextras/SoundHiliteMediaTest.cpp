@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/KFile.h"
@@ -35,6 +36,17 @@ struct Heard {
     int32_t wordLength;
     int32_t elapsed;
     bool hasWord;
+    // Milliseconds the device had taken of the sound when it was told.
+    int32_t played;
+};
+
+// A medium whose sound stands where the test puts it.
+class SteeredMedium : public KSoundHiliteMedia {
+public:
+    int32_t played = 0;
+
+protected:
+    int32_t getPlayedTime() const override { return played; }
 };
 
 // A feedback target that keeps what it was told.
@@ -46,9 +58,11 @@ public:
         if (!event)
             return false;
         const bool word = event->hasParameter(KString(kWordStartParameter));
+        const bool sounding = medium && medium->hasSound();
         heard.push_back({ word ? event->getParameter(KString(kWordStartParameter)).getLong() : 0,
             word ? event->getParameter(KString(kWordLengthParameter)).getLong() : 0,
-            event->getParameter(KString(kElapsedTimeParameter)).getLong(), word });
+            event->getParameter(KString(kElapsedTimeParameter)).getLong(), word,
+            sounding ? static_cast<int32_t>(medium->getSound().getPlayedSeconds() * 1000.0) : -1 });
         EXPECT_FALSE(event->hasParameter(KString(kMediaTypeParameter)));
         if (onEvent)
             onEvent(heard.back());
@@ -56,6 +70,7 @@ public:
     }
     std::vector<Heard> heard;
     std::function<void(const Heard&)> onEvent;
+    const KSoundHiliteMedia* medium = nullptr;
 };
 
 Bytes markerBlock(int32_t time, int32_t start, int32_t length, const std::string& text, bool selected,
@@ -119,10 +134,12 @@ protected:
         p.setFromNativeString(KString((folder / name).string().c_str()));
         return p;
     }
-    // A medium over a sound of the given length with markers at the times.
-    KSoundHiliteMediaPtr medium(double seconds, const std::vector<int32_t>& times, const char* text = "one two three")
+    // A medium over a sound of the given length with markers at the times,
+    // word i starting at 4 i.
+    KSoundHiliteMediaPtr medium(double seconds, const std::vector<int32_t>& times, const char* text = "one two three",
+        KSoundHiliteMedia* made = nullptr)
     {
-        KSoundHiliteMediaPtr m(new KSoundHiliteMedia());
+        KSoundHiliteMediaPtr m(made ? made : new KSoundHiliteMedia());
         m->setSoundFile(KFileReference(pathOf("word.wav")));
         soundFile("word.wav", seconds);
         m->setText(KString(text));
@@ -131,12 +148,16 @@ protected:
             given->append(*marker(times[i], int32_t(i) * 4, 3));
         m->setMarkers(*given);
         listener.setObject(new Listener());
+        heard().medium = m.getObjectPointer();
         m->getFeedbackTargets().append(*listener);
         return m;
     }
+    SteeredMedium& steered(KSoundHiliteMediaPtr& m) { return static_cast<SteeredMedium&>(m.getObject()); }
     Listener& heard() { return static_cast<Listener&>(listener.getObject()); }
-    // The run loop's passes: the session's events, the timers, the media.
-    bool runToTheEnd(KSoundHiliteMedia& m, double limitSeconds = 10)
+    // The run loop's passes: the session's events, the timers, the media;
+    // before each one the thread is kept busy elsewhere for holdBackMs, as a
+    // loaded machine or a slow drawing does, the first pass too.
+    bool runToTheEnd(KSoundHiliteMedia& m, double limitSeconds = 10, int32_t holdBackMs = 0)
     {
         auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
         auto last = std::chrono::steady_clock::now();
@@ -148,6 +169,7 @@ protected:
             longestPass = std::max<int32_t>(longestPass,
                 static_cast<int32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count()));
             last = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(holdBackMs));
             pump(KAbstractMedia::kDefaultUpdateInterval);
             KTimerManager::getTimerManager().idle();
             manager().idle();
@@ -155,8 +177,36 @@ protected:
         return true;
     }
     // A loaded machine can hold a pass back beyond the update interval:
-    // a word is due within a tick of the loop as it really ran.
-    int32_t tickAllowance() const { return std::max<int32_t>(KAbstractMedia::kDefaultUpdateInterval, longestPass) + 5; }
+    // a word is due within a pass of the loop as it really ran, and the
+    // device takes the sound a callback's frames at a time.
+    int32_t tickAllowance() const
+    {
+        return std::max<int32_t>(KAbstractMedia::kDefaultUpdateInterval, longestPass) + kDeviceChunkMs + 5;
+    }
+    static constexpr int32_t kDeviceChunkMs = 512 * 1000 / 44100 + 1;
+
+    // Each word told once, in order, after the device had taken the sound
+    // up to the word's time and within a pass of the loop after that; then
+    // the end.
+    void expectEachWordOnceInOrderOnceHeard(const std::vector<int32_t>& times, const std::vector<int32_t>& starts)
+    {
+        const std::vector<Heard>& h = heard().heard;
+        std::vector<int32_t> told;
+        for (const Heard& e : h)
+            told.push_back(e.wordStart);
+        std::vector<int32_t> expected = starts;
+        expected.push_back(-1);
+        ASSERT_EQ(told, expected) << "longest pass " << longestPass << " ms";
+        for (size_t i = 0; i < starts.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(h[i].wordLength, 3);
+            EXPECT_GT(h[i].elapsed, times[i]);
+            EXPECT_GT(h[i].played, times[i]) << "told before it was heard";
+            EXPECT_LE(h[i].elapsed, times[i] + tickAllowance()) << "longest pass " << longestPass << " ms";
+        }
+        EXPECT_EQ(h.back().wordLength, -1);
+        EXPECT_EQ(h.back().elapsed, 0);
+    }
 
     KThingPtr listener;
     int32_t longestPass = 0;
@@ -306,21 +356,38 @@ TEST_F(SoundHiliteTest, APlayedWavTellsEachWordWithinATickThenTheEnd)
     m->play();
     ASSERT_EQ(m->getState(), KAbstractMedia::Playing);
     ASSERT_TRUE(runToTheEnd(*m));
-    const std::vector<Heard>& h = heard().heard;
-    ASSERT_EQ(h.size(), 4u);
-    const int32_t times[] = { 100, 200, 300 };
-    const int32_t starts[] = { 0, 4, 12 };
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(h[i].wordStart, starts[i]);
-        EXPECT_EQ(h[i].wordLength, 3);
-        EXPECT_GT(h[i].elapsed, times[i]);
-        EXPECT_LE(h[i].elapsed, times[i] + tickAllowance());
-    }
-    EXPECT_EQ(h[3].wordStart, -1);
-    EXPECT_EQ(h[3].wordLength, -1);
-    EXPECT_EQ(h[3].elapsed, 0);
+    expectEachWordOnceInOrderOnceHeard({ 100, 200, 300 }, { 0, 4, 12 });
     EXPECT_EQ(m->getState(), KAbstractMedia::Loaded);
+}
+
+// A pass held back over more than two words' spacing still tells each word
+// passed since the last pass, in order, and none before it was heard.
+TEST_F(SoundHiliteTest, ALatePassTellsEveryWordPassedSinceTheLastInOrder)
+{
+    const std::vector<int32_t> times { 40, 70, 100, 130, 160, 190, 220 };
+    {
+        platform::setTickSource(&fakeTicks);
+        KSoundHiliteMediaPtr s = medium(0.5, times, "one two three", new SteeredMedium());
+        s->play();
+        steered(s).played = 131;
+        s->update();
+        steered(s).played = 250;
+        s->update();
+        s->stop();
+        std::vector<int32_t> told, elapsed;
+        for (const Heard& e : heard().heard) {
+            told.push_back(e.wordStart);
+            elapsed.push_back(e.elapsed);
+        }
+        EXPECT_EQ(told, (std::vector<int32_t> { 0, 4, 8, 12, 16, 20, 24, -1 }));
+        EXPECT_EQ(elapsed, (std::vector<int32_t> { 131, 131, 131, 131, 250, 250, 250, 0 }));
+        platform::setTickSource(nullptr);
+    }
+    KSoundHiliteMediaPtr m = medium(0.5, times);
+    m->play();
+    ASSERT_EQ(m->getState(), KAbstractMedia::Playing);
+    ASSERT_TRUE(runToTheEnd(*m, 10, 75));
+    expectEachWordOnceInOrderOnceHeard(times, { 0, 4, 8, 12, 16, 20, 24 });
 }
 
 TEST_F(SoundHiliteTest, LoopingTellsTheWordsAgainAfterTheStop)
@@ -347,11 +414,14 @@ TEST_F(SoundHiliteTest, StopwatchEdgesPauseHoldsItAndTheHourEndsTheWords)
 {
     platform::setTickSource(&fakeTicks);
     fakeNow = 5000;
-    KSoundHiliteMediaPtr m = medium(3, { 1000, 2000, 3000 });
+    KSoundHiliteMediaPtr m = medium(3, { 1000, 2000, 3000 }, "one two three", new SteeredMedium());
+    SteeredMedium& sound = steered(m);
     m->play();
     ASSERT_EQ(m->getState(), KAbstractMedia::Playing);
+    uint32_t paused = 0;
     auto at = [&](uint32_t ms) {
-        fakeNow = 5000 + ms;
+        fakeNow = 5000 + paused + ms;
+        sound.played = int32_t(ms);
         m->update();
     };
     at(1000);
@@ -360,21 +430,20 @@ TEST_F(SoundHiliteTest, StopwatchEdgesPauseHoldsItAndTheHourEndsTheWords)
     ASSERT_EQ(heard().heard.size(), 1u);
     EXPECT_EQ(heard().heard[0].elapsed, 1001);
 
-    // Paused, the sound and the stopwatch hold; stop works even so.
+    // Paused, the position holds with the sound; stop works even so.
     m->pause();
     EXPECT_TRUE(m->getSound().isPaused());
-    fakeNow += 5000;
+    paused = 5000;
+    fakeNow += paused;
     EXPECT_EQ(m->getElapsed(), 1001);
     m->resume();
     EXPECT_TRUE(m->getSound().isPlaying());
-    fakeNow += 1499;
-    m->update();
+    at(2500);
     ASSERT_EQ(heard().heard.size(), 2u);
     EXPECT_EQ(heard().heard[1].wordStart, 4);
     EXPECT_EQ(heard().heard[1].elapsed, 2500);
 
-    fakeNow += 600; // 3100: the last word, current until the end
-    m->update();
+    at(3100); // the last word, current until the end
     m->update();
     ASSERT_EQ(heard().heard.size(), 3u);
 
@@ -394,13 +463,13 @@ TEST_F(SoundHiliteTest, StopwatchEdgesPauseHoldsItAndTheHourEndsTheWords)
     EXPECT_EQ(heard().heard[3].wordStart, -1);
 }
 
-// The manager's next pass comes when the stopwatch passes the next marker
+// The manager's next pass comes when the sound passes the next marker
 // (due one millisecond after its time), at most one default pass away.
 TEST_F(SoundHiliteTest, TheNextPassComesWhenTheNextMarkerIsPassed)
 {
     platform::setTickSource(&fakeTicks);
     fakeNow = 5000;
-    KSoundHiliteMediaPtr m = medium(3, { 10, 1000, 2000 });
+    KSoundHiliteMediaPtr m = medium(3, { 10, 1000, 2000 }, "one two three", new SteeredMedium());
     m->play();
     ASSERT_EQ(m->getState(), KAbstractMedia::Playing);
     EXPECT_EQ(m->getUpdateInterval(), 1) << "the first pass at once";
@@ -421,6 +490,7 @@ TEST_F(SoundHiliteTest, TheNextPassComesWhenTheNextMarkerIsPassed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.elapsed);
         fakeNow = 5000 + c.elapsed;
+        steered(m).played = int32_t(c.elapsed);
         m->update();
         EXPECT_EQ(m->getUpdateInterval(), c.interval);
         EXPECT_EQ(heard().heard.size(), c.told);
@@ -440,13 +510,14 @@ TEST_F(SoundHiliteTest, TickSendsElapsedOnlyWithFlag4)
 {
     platform::setTickSource(&fakeTicks);
     fakeNow = 100;
-    KSoundHiliteMediaPtr m = medium(3, {});
+    KSoundHiliteMediaPtr m = medium(3, {}, "one two three", new SteeredMedium());
     m->play();
     fakeNow += 60;
     KTimerManager::getTimerManager().idle();
     EXPECT_TRUE(heard().heard.empty());
     m->getFlags().set(KAbstractMedia::WordFeedbackFlag);
     fakeNow += 60;
+    steered(m).played = 120;
     KTimerManager::getTimerManager().idle();
     ASSERT_EQ(heard().heard.size(), 1u);
     EXPECT_FALSE(heard().heard[0].hasWord);

@@ -361,8 +361,8 @@ TEST_F(TextElementTest, EveryWordIsHighlightedWithinATickOfBeingHeard)
 }
 
 // The same through a recorded sound with word markers: each word is drawn
-// within one tick of the stopwatch passing its marker's time, and never
-// before.
+// once the sound has played past its marker's time, and within a pass of the
+// loop after that, never before.
 TEST_F(TextElementTest, EveryMarkedWordIsHighlightedWithinATickOfItsTime)
 {
     TumbalTextPtr text(textOf({ "Hello", "world", "again" }, false, true, true));
@@ -387,9 +387,9 @@ TEST_F(TextElementTest, EveryMarkedWordIsHighlightedWithinATickOfItsTime)
         Clock::time_point at;
     };
     std::vector<Drawn> drawn;
-    // The stopwatch's zero, from its millisecond count: the latest estimate
-    // is the closest.
-    Clock::time_point zero {};
+    // The end of the first pass after which the sound had played past each
+    // marker's time.
+    Clock::time_point heard[3] {};
     double longestPass = 0;
     const auto until = Clock::now() + std::chrono::seconds(10);
     while (tape->isPlaying() && Clock::now() < until) {
@@ -397,11 +397,13 @@ TEST_F(TextElementTest, EveryMarkedWordIsHighlightedWithinATickOfItsTime)
         application->runOnce();
         const Clock::time_point now = Clock::now();
         longestPass = std::max(longestPass, std::chrono::duration<double, std::milli>(now - passStart).count());
-        if (medium.isPlaying() && medium.getElapsed() > 0)
-            zero = std::max(zero, now - std::chrono::milliseconds(medium.getElapsed()));
         const auto h = hilite(*text);
         if (h.first >= 0 && (drawn.empty() || drawn.back().range != h))
             drawn.push_back({ h, now });
+        const int32_t played = medium.isPlaying() ? medium.getElapsed() : 0;
+        for (int i = 0; i < 3; ++i)
+            if (heard[i] == Clock::time_point {} && played > times[i])
+                heard[i] = now;
     }
     EXPECT_FALSE(tape->isPlaying());
     ASSERT_EQ(drawn.size(), 3u);
@@ -409,11 +411,10 @@ TEST_F(TextElementTest, EveryMarkedWordIsHighlightedWithinATickOfItsTime)
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(drawn[size_t(i)].range, (std::pair<int32_t, int32_t> { 5 * i, 5 * i + 5 }));
-        // Due once the stopwatch is past the time: one millisecond on.
-        const double lag = std::chrono::duration<double, std::milli>(
-            drawn[size_t(i)].at - (zero + std::chrono::milliseconds(times[i] + 1))).count();
-        EXPECT_GE(lag, -1.0) << "drawn before its time";
-        EXPECT_LE(lag, allowance);
+        ASSERT_NE(heard[i], Clock::time_point {}) << "the sound never played past its time";
+        const double lag = std::chrono::duration<double, std::milli>(drawn[size_t(i)].at - heard[i]).count();
+        EXPECT_GE(lag, 0.0) << "drawn before it was heard";
+        EXPECT_LE(lag, allowance) << "longest pass " << longestPass << " ms";
     }
 }
 

@@ -271,6 +271,13 @@ double CPlayer::getDuration()
     return getMediaSessionDuration(session_) * 1000.0;
 }
 
+double CPlayer::getPosition()
+{
+    if (!session_)
+        return 0.0;
+    return getMediaSessionPosition(session_) * 1000.0;
+}
+
 HResult CPlayer::closeSession()
 {
     volumeReady_ = false;

@@ -51,6 +51,8 @@ public:
     HResult setVolume(float volume, double pan);
     // Milliseconds.
     double getDuration();
+    // Milliseconds of the sound the device has taken; 0 without a session.
+    double getPosition();
     HResult shutdown();
     // The pending event of that number, taken out and acted on; S_FALSE when
     // there is none (handled already, or dropped with its session).

@@ -93,6 +93,11 @@ double mfPlayerGetDuration(CPlayer* player)
     return player ? player->getDuration() : 10000.0;
 }
 
+double mfPlayerGetPosition(CPlayer* player)
+{
+    return player ? player->getPosition() : 0.0;
+}
+
 bool mfPlayerIsDone(CPlayer* player)
 {
     return player ? !player->isPlaying() : true;

@@ -25,6 +25,8 @@ void mfPlayerPause(CPlayer* player);
 void mfPlayerSetVolume(CPlayer* player, double volume, double pan);
 // Milliseconds [10000.0].
 double mfPlayerGetDuration(CPlayer* player);
+// Milliseconds played [0.0].
+double mfPlayerGetPosition(CPlayer* player);
 // [true]
 bool mfPlayerIsDone(CPlayer* player);
 void mfPlayerTask(CPlayer* player);

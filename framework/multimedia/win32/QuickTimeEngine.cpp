@@ -564,6 +564,11 @@ double qt6SoundGetDuration(qt6SoundHandle s)
     return static_cast<double>(std::llround(getMediaSessionDuration(s->session) * kTimeScale)) / kTimeScale;
 }
 
+double qt6SoundGetPosition(qt6SoundHandle s)
+{
+    return s ? getMediaSessionPosition(s->session) : 0.0;
+}
+
 bool qt6SoundIsDone(qt6SoundHandle s)
 {
     if (!s)

@@ -91,5 +91,7 @@ void qt6SoundResume(qt6SoundHandle sound);
 void qt6SoundSetVolume(qt6SoundHandle sound, double volume);
 void qt6SoundSetBalance(qt6SoundHandle sound, double balance);
 double qt6SoundGetDuration(qt6SoundHandle sound);
+// Seconds played.
+double qt6SoundGetPosition(qt6SoundHandle sound);
 bool qt6SoundIsDone(qt6SoundHandle sound);
 void qt6SoundTask(qt6SoundHandle sound);
