@@ -36,6 +36,10 @@ void enter(KLocalizer& L, const Row* Rows, size_t Count)
 }
 
 const Row firstRun[] = {
+    { " was changed on disk since it was opened or last saved here.",
+        " a \xE9t\xE9 modifi\xE9 sur le disque depuis son ouverture ou son dernier enregistrement ici.",
+        " \xE8 stato modificato sul disco dopo l'apertura o l'ultimo salvataggio qui.",
+        " wurde seit dem \xD6" "ffnen oder letzten Sichern hier auf dem Datentr\xE4ger ge\xE4ndert.", nullptr },
     { ") exceeds screen resolution (", ") exc\xE8" "de la r\xE9solution de l'\xE9" "cran (",
         ") supera la risoluzione dello schermo (", ") Uebersteigt die Bildschirmaufl\xF6sung (", nullptr },
     { "); this document cannot be opened.", "); Ce document ne peut pas \xEAtre ouvert.",
@@ -60,6 +64,7 @@ const Row firstRun[] = {
     { "Tessuma Document", "Document Kelvaro", "Documento Kelvaro", "Dokument Kelvaro", "Kelvaro Document" },
     { "Tessuma Document - Old Version", nullptr, nullptr, nullptr, "Kelvaro Document - Old Version" },
     { "Tessuma Projects", nullptr, nullptr, nullptr, "Kelvaro Projects" },
+    { "The document ", "Le document ", "Il documento ", "Das Dokument ", nullptr },
     { "This document's resolution (", "La r\xE9solution de ce document (", "La risoluzione di questo documento (",
         "Aufl\xF6sung des Dokuments(", nullptr },
     // The brand's own edition keeps the article "a" before the name.
@@ -71,6 +76,10 @@ const Row firstRun[] = {
         nullptr, "This is an old Kelvaro document file and need to be converted. Do you want to proceed?" },
     { "Ulvo Macro", "Ulvo Macro", "Ulvo Macro", "Ulvo Makro", nullptr },
     { "Undo", "Annuler", "Annulla", "Widerrufen", nullptr },
+    { "Yes replaces it, No saves the project under another name, Cancel saves nothing.",
+        "Oui le remplace, Non enregistre le projet sous un autre nom, Annuler n'enregistre rien.",
+        "S\xEC lo sostituisce, No salva il progetto con un altro nome, Annulla non salva nulla.",
+        "Ja ersetzt es, Nein sichert das Projekt unter einem anderen Namen, Abbrechen sichert nichts.", nullptr },
 };
 
 }
