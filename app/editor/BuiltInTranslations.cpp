@@ -67,6 +67,12 @@ const Row firstRun[] = {
     { "The document ", "Le document ", "Il documento ", "Das Dokument ", nullptr },
     { "This document's resolution (", "La r\xE9solution de ce document (", "La risoluzione di questo documento (",
         "Aufl\xF6sung des Dokuments(", nullptr },
+    { "This file cannot be read as a picture: its format is not supported or it is damaged.",
+        "Ce fichier ne peut pas \xEAtre lu comme une image : son format n'est pas pris en charge ou il est endommag\xE9.",
+        "Questo file non pu\xF2 essere letto come immagine: il formato non \xE8 supportato o \xE8 danneggiato.",
+        "Diese Datei kann nicht als Bild gelesen werden: Das Format wird nicht unterst\xFCtzt oder sie ist besch\xE4"
+        "digt.",
+        nullptr },
     // The brand's own edition keeps the article "a" before the name.
     { "This file is not a Tessuma Colors File!", nullptr, nullptr, nullptr,
         "This file is not a Kelvaro Colors File!" },
@@ -74,6 +80,9 @@ const Row firstRun[] = {
         "This file is not a Kelvaro Document File!" },
     { "This is an old Tessuma document file and need to be converted. Do you want to proceed?", nullptr, nullptr,
         nullptr, "This is an old Kelvaro document file and need to be converted. Do you want to proceed?" },
+    { "This picture is not of the missing file's kind: ", "Cette image n'est pas du type du fichier manquant : ",
+        "Questa immagine non \xE8 del tipo del file mancante: ", "Dieses Bild hat nicht den Typ der fehlenden Datei: ",
+        nullptr },
     { "Ulvo Macro", "Ulvo Macro", "Ulvo Macro", "Ulvo Makro", nullptr },
     { "Undo", "Annuler", "Annulla", "Widerrufen", nullptr },
     { "Yes replaces it, No saves the project under another name, Cancel saves nothing.",
