@@ -26,7 +26,13 @@ struct BitmapInfoHeader {
 };
 static_assert(sizeof(BitmapInfoHeader) == 40);
 
-enum : uint32_t { kCompressionNone = 0, kCompressionRle8 = 1, kCompressionRle4 = 2 };
+enum : uint32_t { kCompressionNone = 0, kCompressionRle8 = 1, kCompressionRle4 = 2, kCompressionBitfields = 3 };
+
+// With kCompressionBitfields (16 and 32 bits only) the red, green and blue
+// masks are three 32-bit words at byte 40 of the header: after a 40-byte
+// header, or inside a longer one. Each must be one run of bits within the
+// pixel, and no two may share a bit.
+bool validColorMasks(uint16_t bitCount, const uint32_t masks[3]);
 
 // The largest picture any reader decodes: 32767 pixels a side and 64
 // megapixels in all (256 MB at 32 bits), so that no file costs more.

@@ -29,3 +29,21 @@ convert "$src" -strip -alpha off -interlace JPEG -quality 80 JPEG:"$out/progress
 convert "$src" -strip -alpha off -compress None TIFF:"$out/plain.tif"
 convert "$src" -strip -compress LZW TIFF:"$out/lzw-alpha.tif"
 convert "$src" -strip -alpha off PICT:"$out/plain.pict"
+# 16 bits with colour masks (5-6-5) in a V5 header.
+convert "$src" -alpha off -define bmp:subtype=RGB565 BMP:"$out/rgb565.bmp"
+# 32 bits with colour masks in the layouts ImageMagick does not write: the
+# masks after a 40-byte header, and a V4 header without alpha.
+python3 - "$out" <<'PY'
+import struct, sys
+out = sys.argv[1]
+w, h = 3, 2
+rows = b"".join(struct.pack("<I", (0x40 * x) << 16 | (0x80 * y) << 8 | 0x20) for y in range(h) for x in range(w))
+def bmp(name, header):
+    offset = 14 + len(header)
+    with open(f"{out}/{name}", "wb") as f:
+        f.write(b"BM" + struct.pack("<IHHI", offset + len(rows), 0, 0, offset) + header + rows)
+base = lambda size: struct.pack("<IiiHHIIiiII", size, w, h, 1, 32, 3, len(rows), 2835, 2835, 0, 0)
+masks = struct.pack("<III", 0x00FF0000, 0x0000FF00, 0x000000FF)
+bmp("masks40.bmp", base(40) + masks)
+bmp("v4-rgbx.bmp", base(108) + masks + struct.pack("<I", 0) + b"sRGB"[::-1] + bytes(48))
+PY

@@ -74,6 +74,9 @@ public:
     // 2 Yes, 3 No (also when nothing needs saving), 1 Cancel; a Yes whose
     // save did not complete answers 1, so that nothing goes on to drop it.
     int32_t askSaveProjectChanges();
+    // Saves over the document; when another program changed the file since
+    // it was read or written here, first asks: Yes replaces it, No saves
+    // under another name (Save As), Cancel saves nothing (false).
     bool saveProject();
     // Asks for the new place modally and saves there; false when nothing
     // was saved.

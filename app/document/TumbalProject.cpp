@@ -10,6 +10,7 @@
 #include "kernel/KNativeOS.h"
 
 #include <cctype>
+#include <string>
 
 K_DEFINE_CLASS(TumbalProject)
 
@@ -47,6 +48,8 @@ TumbalProject::TumbalProject(const TumbalProject& Other)
     : KThing(Other)
     , fileReference(Other.fileReference)
     , tape(Other.tape)
+    , documentStamp(Other.documentStamp)
+    , hasDocumentStamp(Other.hasDocumentStamp)
 {
 }
 
@@ -82,6 +85,9 @@ void TumbalProject::setFileReference(KFileReference& R)
 {
     if (fileReference.hasObject() && &fileReference.getObject() == &R)
         return;
+    // What was known of one file says nothing of another.
+    if (!fileReference.hasObject() || fileReference->getPath() != R.getPath())
+        hasDocumentStamp = false;
     KFileReferencePtr copy(new KFileReference(R));
     assignFileReference(*copy);
     KPath folder = R.getPath();
@@ -134,7 +140,25 @@ bool TumbalProject::save(KFileReference& R)
     story.clearFlag(Tape::kModified);
     story.setFlag(Tape::kWritten);
     setFileReference(R);
+    // The save renamed a new file into place: it is the one to compare with.
+    stampDocument();
     return true;
+}
+
+void TumbalProject::stampDocument()
+{
+    hasDocumentStamp = fileReference.hasObject()
+        && platform::getFileStamp(fileReference->getNativeText(), documentStamp) == 0;
+}
+
+bool TumbalProject::isDocumentChangedOnDisk() const
+{
+    if (!hasDocumentStamp || !fileReference.hasObject())
+        return false;
+    platform::FileStamp now;
+    if (platform::getFileStamp(fileReference->getNativeText(), now) != 0)
+        return false;
+    return !(now == documentStamp);
 }
 
 bool TumbalProject::convertOldVersion(KFileReference&)
@@ -174,9 +198,15 @@ bool TumbalProject::load(KFileReference& R)
     document->setFileReference(*source);
     document->setTypeCode(kSignature);
     document->setVersion(kVersion);
+    // Taken before the read: a save by another program while this one reads
+    // or asks for missing files is seen as a change.
+    platform::FileStamp readStamp;
+    const std::string documentPath = copy->getNativeText();
+    bool stamped = platform::getFileStamp(documentPath, readStamp) == 0;
     bool good = readDocument(*document);
     if (!good) {
         knsDelay(kRetryDelay, true);
+        stamped = platform::getFileStamp(documentPath, readStamp) == 0;
         good = readDocument(*document);
     }
     if (!good) {
@@ -210,6 +240,8 @@ bool TumbalProject::load(KFileReference& R)
     story->setFlag(Tape::kWritten);
     story->locateMediaFiles(media->getPath());
     setFileReference(*copy);
+    documentStamp = readStamp;
+    hasDocumentStamp = stamped;
     if (pageSpriteSystem)
         story->setSpriteSystem(*pageSpriteSystem);
     story->setProject(*this);

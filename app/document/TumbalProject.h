@@ -3,6 +3,7 @@
 #include "app/tape/Tape.h"
 #include "core/KDirectory.h"
 #include "core/KFileReference.h"
+#include "platform/FileStamp.h"
 
 class KSpriteSystem;
 
@@ -53,6 +54,11 @@ public:
     bool load(KFileReference& R);
     bool convertOldVersion(KFileReference& R);
 
+    // Whether the document file is no longer the one this project last read
+    // or wrote: another program saved over it meanwhile. A file gone from
+    // disk, or one this project never read or wrote, has changed nothing.
+    bool isDocumentChangedOnDisk() const;
+
     // The page the loaded tape is shown on.
     static void setPageSpriteSystem(KSpriteSystem* System) { pageSpriteSystem = System; }
 
@@ -61,6 +67,10 @@ private:
     KDirectoryPtr projectDirectory;
     KDirectoryPtr mediaDirectory;
     TapePtr tape;
+    // The document file as last read or written here.
+    void stampDocument();
+    platform::FileStamp documentStamp;
+    bool hasDocumentStamp = false;
     static inline KSpriteSystem* pageSpriteSystem = nullptr;
 };
 

@@ -36,6 +36,10 @@ void enter(KLocalizer& L, const Row* Rows, size_t Count)
 }
 
 const Row firstRun[] = {
+    { " was changed on disk since it was opened or last saved here.",
+        " a \xE9t\xE9 modifi\xE9 sur le disque depuis son ouverture ou son dernier enregistrement ici.",
+        " \xE8 stato modificato sul disco dopo l'apertura o l'ultimo salvataggio qui.",
+        " wurde seit dem \xD6" "ffnen oder letzten Sichern hier auf dem Datentr\xE4ger ge\xE4ndert.", nullptr },
     { ") exceeds screen resolution (", ") exc\xE8" "de la r\xE9solution de l'\xE9" "cran (",
         ") supera la risoluzione dello schermo (", ") Uebersteigt die Bildschirmaufl\xF6sung (", nullptr },
     { "); this document cannot be opened.", "); Ce document ne peut pas \xEAtre ouvert.",
@@ -60,8 +64,15 @@ const Row firstRun[] = {
     { "Tessuma Document", "Document Kelvaro", "Documento Kelvaro", "Dokument Kelvaro", "Kelvaro Document" },
     { "Tessuma Document - Old Version", nullptr, nullptr, nullptr, "Kelvaro Document - Old Version" },
     { "Tessuma Projects", nullptr, nullptr, nullptr, "Kelvaro Projects" },
+    { "The document ", "Le document ", "Il documento ", "Das Dokument ", nullptr },
     { "This document's resolution (", "La r\xE9solution de ce document (", "La risoluzione di questo documento (",
         "Aufl\xF6sung des Dokuments(", nullptr },
+    { "This file cannot be read as a picture: its format is not supported or it is damaged.",
+        "Ce fichier ne peut pas \xEAtre lu comme une image : son format n'est pas pris en charge ou il est endommag\xE9.",
+        "Questo file non pu\xF2 essere letto come immagine: il formato non \xE8 supportato o \xE8 danneggiato.",
+        "Diese Datei kann nicht als Bild gelesen werden: Das Format wird nicht unterst\xFCtzt oder sie ist besch\xE4"
+        "digt.",
+        nullptr },
     // The brand's own edition keeps the article "a" before the name.
     { "This file is not a Tessuma Colors File!", nullptr, nullptr, nullptr,
         "This file is not a Kelvaro Colors File!" },
@@ -69,8 +80,15 @@ const Row firstRun[] = {
         "This file is not a Kelvaro Document File!" },
     { "This is an old Tessuma document file and need to be converted. Do you want to proceed?", nullptr, nullptr,
         nullptr, "This is an old Kelvaro document file and need to be converted. Do you want to proceed?" },
+    { "This picture is not of the missing file's kind: ", "Cette image n'est pas du type du fichier manquant : ",
+        "Questa immagine non \xE8 del tipo del file mancante: ", "Dieses Bild hat nicht den Typ der fehlenden Datei: ",
+        nullptr },
     { "Ulvo Macro", "Ulvo Macro", "Ulvo Macro", "Ulvo Makro", nullptr },
     { "Undo", "Annuler", "Annulla", "Widerrufen", nullptr },
+    { "Yes replaces it, No saves the project under another name, Cancel saves nothing.",
+        "Oui le remplace, Non enregistre le projet sous un autre nom, Annuler n'enregistre rien.",
+        "S\xEC lo sostituisce, No salva il progetto con un altro nome, Annulla non salva nulla.",
+        "Ja ersetzt es, Nein sichert das Projekt unter einem anderen Namen, Abbrechen sichert nichts.", nullptr },
 };
 
 }

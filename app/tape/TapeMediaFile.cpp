@@ -4,7 +4,9 @@
 #include "core/KDirectory.h"
 #include "core/KFileSystem.h"
 #include "core/KFileType.h"
+#include "core/KError.h"
 #include "core/KStringBag.h"
+#include "graphics/KImage.h"
 #include "kernel/KApplication.h"
 #include "kernel/KNativeOS.h"
 #include "platform/FileSystem.h"
@@ -100,19 +102,46 @@ bool TapeMediaFile::findInFolder(const KPath& Folder, const KString& Name, KPath
     return false;
 }
 
-int32_t TapeMediaFile::askUser(KFileReference& Candidate)
+bool TapeMediaFile::isReadablePicture(const KFileReference& Picked, const KFileReference& Missing, KString& Why)
+{
+    KFileReference asUsed(Picked.getPath());
+    const KFileTypeID kind = KFileTypeHandler::getFileTypeID(Missing.getPath().getExtension());
+    if (kind != kNoFileType)
+        asUsed.setFileTypeID(kind);
+    // The reader's own report would come before the reason given here.
+    auto reads = [](const KFileReference& R) {
+        const int32_t mode = getErrorMode();
+        setErrorMode(kErrorModeRemember);
+        KImagePtr picture(new KImage());
+        picture->createFromFile(R);
+        setErrorMode(mode);
+        return picture->hasBitmap() && picture->getSize().getWidth() > 0 && picture->getSize().getHeight() > 0;
+    };
+    if (reads(asUsed))
+        return true;
+    if (kind != kNoFileType && reads(Picked)) {
+        Why = KApplication::translate("This picture is not of the missing file's kind: ")
+            + Missing.getPath().getExtension();
+        return false;
+    }
+    Why = KApplication::translate("This file cannot be read as a picture: its format is not supported or it is damaged.");
+    return false;
+}
+
+int32_t TapeMediaFile::askUser(KFileReference& Candidate, Check Accept)
 {
     if (question)
         return question(Candidate);
     KFindMissingFileDialogPtr dialog(new KFindMissingFileDialog());
     dialog->setFileReference(Candidate);
+    dialog->setFileCheck(Accept);
     const int32_t result = dialog->runModal(OpenAndShow);
     if (result == KDialog::OKResult)
         Candidate = dialog->getFileReference();
     return result;
 }
 
-bool TapeMediaFile::locate(KFileReference& File, const KPath& MediaFolder, const KPath& FurtherFolder)
+bool TapeMediaFile::locate(KFileReference& File, const KPath& MediaFolder, const KPath& FurtherFolder, Check Accept)
 {
     if (isInside(File, MediaFolder))
         return false;
@@ -134,12 +163,20 @@ bool TapeMediaFile::locate(KFileReference& File, const KPath& MediaFolder, const
         }
         candidate->setPath(q);
     }
-    const int32_t answer = askUser(*candidate);
+    const int32_t answer = askUser(*candidate, Accept);
     if (answer == KDialog::ApplyResult)
         return true;
     if (answer != KDialog::OKResult)
         return false;
-    if (!KDirectory(MediaFolder).doesExist()) {
+    // The copy is read under the missing name; a pick used where it lies,
+    // under its own.
+    const bool intoMedia = KDirectory(MediaFolder).doesExist();
+    KString why;
+    if (Accept && !Accept(*candidate, intoMedia ? KFileReference(p) : *candidate, why)) {
+        knsAlert(KApplication::translate("Find Missing File"), why);
+        return false;
+    }
+    if (!intoMedia) {
         File.setPath(candidate->getPath());
         return false;
     }

@@ -23,8 +23,17 @@ public:
     // Folder's file of that name, else the one of that name ignoring case.
     static bool findInFolder(const KPath& Folder, const KString& Name, KPath& Found);
 
-    // True when the user chose "Ignore All".
-    static bool locate(KFileReference& File, const KPath& MediaFolder, const KPath& FurtherFolder);
+    // Whether Picked may stand in for Missing: Check answers false with the
+    // reason when it may not.
+    using Check = bool (*)(const KFileReference& Picked, const KFileReference& Missing, KString& Why);
+    // A picture the image layer reads as the kind the missing name gives,
+    // the kind the copy in "Media" is read as.
+    static bool isReadablePicture(const KFileReference& Picked, const KFileReference& Missing, KString& Why);
+
+    // True when the user chose "Ignore All". A pick that Accept refuses is
+    // not copied; the reference stays as it was.
+    static bool locate(
+        KFileReference& File, const KPath& MediaFolder, const KPath& FurtherFolder, Check Accept = nullptr);
     // With RegisteredExtension the copy takes its kind's registered one.
     static void copy(KFileReference& File, const KPath& Source, const KPath& Destination, bool RegisteredExtension);
     static bool replace(KFileReference& File, const KPath& Old, const KPath& New);
@@ -38,5 +47,5 @@ public:
     static void setQuestion(Question Q);
 
 private:
-    static int32_t askUser(KFileReference& Candidate);
+    static int32_t askUser(KFileReference& Candidate, Check Accept);
 };

@@ -290,7 +290,7 @@ void TumbalImage::fitToPicture()
 
 bool TumbalImage::locateMediaFiles(const KPath& MediaFolder, KPath& LastFound)
 {
-    return TapeMediaFile::locate(imageFile, MediaFolder, LastFound);
+    return TapeMediaFile::locate(imageFile, MediaFolder, LastFound, TapeMediaFile::isReadablePicture);
 }
 
 void TumbalImage::copyMediaFiles(const KPath& Source, const KPath& Destination)

@@ -382,7 +382,8 @@ void WipeOut::draw(KGraphicDevice& Device, const KGraphicRectangle&, const KGrap
 
 bool WipeOut::locateMediaFiles(const KPath& MediaFolder, KPath& LastFound)
 {
-    return withKind == kWithImage && TapeMediaFile::locate(imageFile, MediaFolder, LastFound);
+    return withKind == kWithImage
+        && TapeMediaFile::locate(imageFile, MediaFolder, LastFound, TapeMediaFile::isReadablePicture);
 }
 
 void WipeOut::copyMediaFiles(const KPath& Source, const KPath& Destination)

@@ -209,6 +209,11 @@ bool KFindMissingFileDialog::doControlAction(KControlActionEvent& E)
             knsAlert(translate("Find Missing File"), translate("No File Found!"));
             return true;
         }
+        KString why;
+        if (fileCheck && !fileCheck(*foundFile, *fileReference, why)) {
+            knsAlert(translate("Find Missing File"), why);
+            return true;
+        }
         KFileReferencePtr accepted(foundFile);
         setFileReference(*accepted);
         lastFoundDirectory.setObject(*new KDirectory(accepted->getDirectory()));

@@ -35,6 +35,11 @@ public:
     bool getFoundFile(KFileReferencePtr& Out) const;
     static bool getLastFoundDirectory(KDirectoryPtr& Out);
 
+    // Whether a file may replace the missing one; false with Why set to the
+    // reason, which the dialog shows, staying open. Null takes every file.
+    using FileCheck = bool (*)(const KFileReference& Picked, const KFileReference& Missing, KString& Why);
+    void setFileCheck(FileCheck Check) { fileCheck = Check; }
+
     // The dialog's seven rows, into the columns of "Français", "Italiano"
     // and "Deutsch" that the localiser already has.
     static void addLocalizedStrings(KLocalizer& L);
@@ -56,6 +61,7 @@ private:
     KTextDisplayControlPtr foundFileDisplay;
     KFileReferencePtr foundFile;
     bool cursorPushed = false;
+    FileCheck fileCheck = nullptr;
 };
 
 K_DECLARE_PTR(KFindMissingFileDialog, KDialogPtr);

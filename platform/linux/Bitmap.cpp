@@ -146,17 +146,87 @@ namespace {
         return 0xFF000000u | (uint32_t(e[2]) << 16) | (uint32_t(e[1]) << 8) | e[0];
     }
 
+    // One colour's run of bits in a pixel, widened to 8 bits.
+    struct Channel {
+        uint32_t mask = 0;
+        int shift = 0;
+        int width = 0;
+
+        explicit Channel(uint32_t m)
+            : mask(m)
+        {
+            if (!m)
+                return;
+            while (!((m >> shift) & 1))
+                ++shift;
+            while (width + shift < 32 && ((m >> (shift + width)) & 1))
+                ++width;
+        }
+        uint32_t value(uint32_t pixel) const
+        {
+            if (!width)
+                return 0;
+            uint32_t v = (pixel & mask) >> shift;
+            if (width >= 8)
+                return v >> (width - 8);
+            // Short runs repeat their bits, so that all ones is 255.
+            uint32_t out = 0;
+            for (int filled = 0; filled < 8; filled += width)
+                out = (out << width) | v;
+            return (out >> (((8 + width - 1) / width) * width - 8)) & 0xFF;
+        }
+    };
+
+    uint32_t maskedColor(const Channel* c, uint32_t pixel)
+    {
+        return 0xFF000000u | (c[0].value(pixel) << 16) | (c[1].value(pixel) << 8) | c[2].value(pixel);
+    }
+
+}
+
+bool validColorMasks(uint16_t bitCount, const uint32_t masks[3])
+{
+    if (bitCount != 16 && bitCount != 32)
+        return false;
+    const uint32_t within = bitCount == 32 ? 0xFFFFFFFFu : 0xFFFFu;
+    uint32_t seen = 0;
+    for (int i = 0; i < 3; ++i) {
+        const uint32_t m = masks[i];
+        if (!m || (m & ~within) || (m & seen))
+            return false;
+        // One run: adding the lowest bit carries through it to a single bit.
+        const uint32_t low = m & (~m + 1);
+        const uint64_t carried = uint64_t(m) + low;
+        if (carried & (carried - 1))
+            return false;
+        seen |= m;
+    }
+    return true;
 }
 
 bool decodeDib(
     const BitmapInfoHeader* info, const void* bits, int32_t startScan, int32_t scanCount, DecodedDib& out)
 {
-    if (!info || !bits || info->size < 40 || info->compression != kCompressionNone || info->width <= 0
-        || info->height == 0 || info->height == INT32_MIN)
+    if (!info || !bits || info->size < 40 || info->width <= 0 || info->height == 0 || info->height == INT32_MIN)
         return false;
     const uint32_t bc = info->bitCount;
     if (bc != 1 && bc != 4 && bc != 8 && bc != 16 && bc != 24 && bc != 32)
         return false;
+    // Without masks, 16 bits are 5-5-5 and 32 bits 8-8-8 with the top byte unused.
+    uint32_t masks[3] = { 0x7C00u, 0x03E0u, 0x001Fu };
+    if (bc == 32) {
+        masks[0] = 0x00FF0000u;
+        masks[1] = 0x0000FF00u;
+        masks[2] = 0x000000FFu;
+    }
+    if (info->compression == kCompressionBitfields) {
+        std::memcpy(masks, reinterpret_cast<const uint8_t*>(info) + 40, sizeof masks);
+        if (!validColorMasks(uint16_t(bc), masks))
+            return false;
+    } else if (info->compression != kCompressionNone) {
+        return false;
+    }
+    const Channel channels[3] = { Channel(masks[0]), Channel(masks[1]), Channel(masks[2]) };
     const int32_t w = info->width;
     const int32_t h = info->height < 0 ? -info->height : info->height;
     if (w > kMaxBitmapSide || h > kMaxBitmapSide)
@@ -196,12 +266,8 @@ bool decodeDib(
                 o[x] = tableColor(table, entries, in[x]);
             break;
         case 16:
-            for (int32_t x = 0; x < w; ++x) {
-                uint32_t v = in[2 * x] | (uint32_t(in[2 * x + 1]) << 8);
-                uint32_t r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
-                o[x] = 0xFF000000u | (((r << 3) | (r >> 2)) << 16) | (((g << 3) | (g >> 2)) << 8)
-                    | ((b << 3) | (b >> 2));
-            }
+            for (int32_t x = 0; x < w; ++x)
+                o[x] = maskedColor(channels, in[2 * x] | (uint32_t(in[2 * x + 1]) << 8));
             break;
         case 24:
             for (int32_t x = 0; x < w; ++x)
@@ -210,8 +276,9 @@ bool decodeDib(
             break;
         case 32:
             for (int32_t x = 0; x < w; ++x)
-                o[x] = 0xFF000000u | (uint32_t(in[4 * x + 2]) << 16) | (uint32_t(in[4 * x + 1]) << 8)
-                    | in[4 * x];
+                o[x] = maskedColor(channels,
+                    uint32_t(in[4 * x]) | (uint32_t(in[4 * x + 1]) << 8) | (uint32_t(in[4 * x + 2]) << 16)
+                        | (uint32_t(in[4 * x + 3]) << 24));
             break;
         }
     }

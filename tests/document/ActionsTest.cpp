@@ -9,8 +9,12 @@
 #include "support/MessageBoxAnswerer.h"
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace tapebytes;
 using platform::MessageBoxButton;
@@ -143,6 +147,154 @@ TEST_F(ActionsTest, YesWithoutACompleteSaveAnswersCancel)
     EXPECT_EQ(more.boxes()[0].text, "Save Changes?");
     ASSERT_EQ(cancelled.requests().size(), 1u);
     EXPECT_TRUE(fresh->getTape().hasFlag(Tape::kModified));
+}
+
+Bytes fileBytes(const std::filesystem::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const std::filesystem::path& p, const Bytes& bytes)
+{
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+struct stat statOf(const std::filesystem::path& p)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(p.c_str(), &st), 0);
+    return st;
+}
+
+void setModified(const std::filesystem::path& p, const timespec& t)
+{
+    const timespec times[2] = { t, t };
+    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+}
+
+// Two editors on one story: what the other one's save may look like on
+// disk, each time with the same story of another position.
+const Bytes othersStory = projectDocument(storyTape(2));
+
+void grown(const std::filesystem::path& p)
+{
+    writeBytes(p, cat({ othersStory, Bytes(16, 0) }));
+}
+
+// Same size and contents of the same length; only the time tells.
+void rewrittenLater(const std::filesystem::path& p)
+{
+    timespec t = statOf(p).st_mtim;
+    Bytes same = fileBytes(p);
+    same[same.size() - 1] ^= 1;
+    writeBytes(p, same);
+    t.tv_nsec = (t.tv_nsec + 1) % 1000000000;
+    setModified(p, t);
+}
+
+// A new file renamed over the old one, as safe saves do, with the old one's
+// size and time: only its identity differs.
+void replacedAlike(const std::filesystem::path& p)
+{
+    const struct stat before = statOf(p);
+    Bytes same = fileBytes(p);
+    same[same.size() - 1] ^= 1;
+    const std::filesystem::path fresh = p.string() + ".new";
+    writeBytes(fresh, same);
+    setModified(fresh, before.st_mtim);
+    std::filesystem::rename(fresh, p);
+    const struct stat after = statOf(p);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_NE(after.st_ino, before.st_ino);
+}
+
+const char* const changedText = "The document \"Story\" was changed on disk since it was opened or last saved "
+                                "here.\n\nYes replaces it, No saves the project under another name, Cancel saves "
+                                "nothing.";
+
+TEST_F(ActionsTest, SavingOverADocumentChangedOnDiskAsksFirst)
+{
+    struct Case {
+        const char* what;
+        void (*change)(const std::filesystem::path&);
+    };
+    const Case cases[] = {
+        { "grown", grown },
+        { "rewritten, same size, later time", rewrittenLater },
+        { "replaced by a file of the same size and time", replacedAlike },
+    };
+    const std::filesystem::path document = folder / "Story.TPD";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KFileReferencePtr file = documentWith("Story.TPD", projectDocument(storyTape()));
+        ASSERT_TRUE(actions().openProject(*file));
+        Tape& tape = actions().getProject().getTape();
+        tape.markModified();
+        c.change(document);
+        const Bytes theirs = fileBytes(document);
+
+        MessageBoxAnswerer cancelled(MessageBoxButton::Cancel);
+        EXPECT_FALSE(actions().saveProject());
+        ASSERT_EQ(cancelled.boxes().size(), 1u);
+        EXPECT_EQ(cancelled.boxes()[0].text, changedText);
+        EXPECT_EQ(cancelled.boxes()[0].buttons, platform::MessageBoxButtons::YesNoCancel);
+        EXPECT_EQ(fileBytes(document), theirs);
+        EXPECT_TRUE(tape.hasFlag(Tape::kModified));
+
+        MessageBoxAnswerer replaced(MessageBoxButton::Yes);
+        EXPECT_TRUE(actions().saveProject());
+        EXPECT_EQ(replaced.boxes().size(), 1u);
+        EXPECT_NE(fileBytes(document), theirs);
+        EXPECT_FALSE(tape.hasFlag(Tape::kModified));
+
+        // The file is now this project's own save: saving again asks nothing.
+        tape.markModified();
+        MessageBoxAnswerer again(MessageBoxButton::Cancel);
+        EXPECT_TRUE(actions().saveProject());
+        EXPECT_TRUE(again.boxes().empty());
+    }
+}
+
+TEST_F(ActionsTest, NoToAChangedDocumentSavesUnderAnotherName)
+{
+    KFileReferencePtr file = documentWith("Story.TPD", projectDocument(storyTape()));
+    ASSERT_TRUE(actions().openProject(*file));
+    actions().getProject().getTape().markModified();
+    grown(folder / "Story.TPD");
+    KDialogHandler::createDialogHandler();
+    MessageBoxAnswerer boxes(MessageBoxButton::No);
+    DialogAnswerer saveAs({ true, (folder / "Copy.TPD").string() });
+    const bool saved = actions().saveProject();
+    KDialogHandler::destroyDialogHandler();
+    EXPECT_TRUE(saved);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, changedText);
+    EXPECT_EQ(saveAs.requests().size(), 1u);
+    // The other editor's save stays; this project is now the copy.
+    EXPECT_EQ(fileBytes(folder / "Story.TPD"), cat({ othersStory, Bytes(16, 0) }));
+    EXPECT_TRUE(std::filesystem::exists(folder / "Copy" / "Copy.TPD"));
+    EXPECT_EQ(actions().getProject().getFileReference().getPath().getFileName(), KString("Copy"));
+    EXPECT_FALSE(actions().getProject().getTape().hasFlag(Tape::kModified));
+}
+
+TEST_F(ActionsTest, AnUnchangedDocumentIsSavedWithoutAQuestion)
+{
+    KFileReferencePtr file = documentWith("Story.TPD", projectDocument(storyTape()));
+    ASSERT_TRUE(actions().openProject(*file));
+    Tape& tape = actions().getProject().getTape();
+    MessageBoxAnswerer boxes(MessageBoxButton::Cancel);
+    for (int i = 0; i < 2; ++i) {
+        tape.markModified();
+        EXPECT_TRUE(actions().saveProject());
+    }
+    // Gone from disk: nothing there is lost by writing it again.
+    std::filesystem::remove(folder / "Story.TPD");
+    tape.markModified();
+    EXPECT_TRUE(actions().saveProject());
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_TRUE(std::filesystem::exists(folder / "Story.TPD"));
 }
 
 }

@@ -166,6 +166,149 @@ TEST_F(ImageFileTest, ReadsBMPFilesWithColourTablesAndCoreHeaders)
         [](int x, int y) { return (y == 0 && x == 0) || (y == 1 && x == 1) ? 0xFFFFFFu : 0u; });
 }
 
+// A BMP file of 16 or 32 bits with colour masks (compression 3), laid out as
+// the format gives it: after a 40-byte header the three masks follow it; a
+// BITMAPV4 (108 bytes) or V5 (124 bytes) header holds them at byte 40, the
+// alpha mask after them, then the colour space ("sRGB" here).
+struct MaskedBmp {
+    uint32_t headerSize;
+    uint16_t bits;
+    uint32_t red, green, blue, alpha;
+    bool topDown = false;
+};
+
+// A channel of 8 bits cut to the mask's run and placed there.
+uint32_t packChannel(uint32_t value8, uint32_t mask)
+{
+    if (!mask)
+        return 0;
+    int shift = 0, width = 0;
+    while (!((mask >> shift) & 1))
+        ++shift;
+    while (shift + width < 32 && ((mask >> (shift + width)) & 1))
+        ++width;
+    const uint32_t v = width >= 8 ? value8 << (width - 8) : value8 >> (8 - width);
+    return (v << shift) & mask;
+}
+
+// What a reader makes of the cut channel: its bits repeated to 8 bits.
+uint32_t widenChannel(uint32_t value8, uint32_t mask)
+{
+    int width = 0;
+    for (uint32_t m = mask; m; m >>= 1)
+        width += int(m & 1);
+    if (width >= 8)
+        return value8;
+    const uint32_t v = value8 >> (8 - width);
+    uint32_t out = 0;
+    for (int bit = 7, from = width - 1; bit >= 0; --bit, from = from == 0 ? width - 1 : from - 1)
+        out |= ((v >> from) & 1) << bit;
+    return out;
+}
+
+Bytes maskedBmp(const MaskedBmp& m, int w, int h, const Pattern& colour)
+{
+    const uint32_t rowBytes = uint32_t((m.bits * w + 31) / 32 * 4);
+    const uint32_t image = rowBytes * uint32_t(h);
+    Bytes header = cat({ le32(m.headerSize), le32(uint32_t(w)), le32(uint32_t(m.topDown ? -h : h)), le16(1),
+        le16(m.bits), le32(3), le32(image), le32(2835), le32(2835), le32(0), le32(0), le32(m.red),
+        le32(m.green), le32(m.blue) });
+    if (m.headerSize >= 108) {
+        header = cat({ header, le32(m.alpha), le32(0x73524742), Bytes(36 + 12, 0) });
+        if (m.headerSize == 124)
+            header = cat({ header, le32(4), le32(0), le32(0), le32(0) });
+    }
+    EXPECT_EQ(header.size(), m.headerSize == 40 ? 52u : m.headerSize);
+    const uint32_t offset = 14 + uint32_t(header.size());
+    Bytes out = cat({ le16(0x4D42), le32(offset + image), le32(0), le32(offset), header });
+    for (int r = 0; r < h; ++r) {
+        const int y = m.topDown ? r : h - 1 - r;
+        for (int x = 0; x < w; ++x) {
+            const uint32_t c = colour(x, y);
+            uint32_t v = packChannel((c >> 16) & 0xFF, m.red) | packChannel((c >> 8) & 0xFF, m.green)
+                | packChannel(c & 0xFF, m.blue);
+            // Alpha varies across the picture; an opaque reader ignores it.
+            if (m.alpha)
+                v |= packChannel(uint32_t(x * 60 + y * 20) & 0xFF, m.alpha);
+            for (int b = 0; b < m.bits / 8; ++b)
+                out.push_back(uint8_t(v >> (8 * b)));
+        }
+        for (uint32_t pad = uint32_t(m.bits / 8 * w); pad < rowBytes; ++pad)
+            out.push_back(0);
+    }
+    return out;
+}
+
+TEST_F(ImageFileTest, ReadsBMPFilesWithColourMasks)
+{
+    struct Case {
+        const char* what;
+        MaskedBmp layout;
+    };
+    const Case cases[] = {
+        { "V5, 32 bits with alpha", { 124, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000 } },
+        { "V4, 32 bits without alpha", { 108, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0 } },
+        { "V4, 32 bits, alpha in the low byte, top-down",
+            { 108, 32, 0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF, true } },
+        { "40-byte header and masks, red in the low byte", { 40, 32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0 } },
+        { "40-byte header, 10 bits a channel", { 40, 32, 0x3FF00000, 0x000FFC00, 0x000003FF, 0 } },
+        { "40-byte header, 16 bits 5-6-5", { 40, 16, 0xF800, 0x07E0, 0x001F, 0 } },
+        { "V5, 16 bits 4-4-4 with alpha", { 124, 16, 0x0F00, 0x00F0, 0x000F, 0xF000 } },
+    };
+    const Pattern colours = [](int x, int y) { return uint32_t(0xFF0000 >> (8 * (x % 3))) ^ uint32_t(y * 0x2A4E93); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        save("masked.bmp", maskedBmp(c.layout, 5, 3, colours));
+        KImage image;
+        ErrorRecorder errors;
+        image.createFromFile(ref("masked.bmp"));
+        EXPECT_TRUE(errors.codes().empty());
+        const MaskedBmp& m = c.layout;
+        expectPixels(image, 5, 3, [&](int x, int y) {
+            const uint32_t v = colours(x, y);
+            return widenChannel((v >> 16) & 0xFF, m.red) << 16 | widenChannel((v >> 8) & 0xFF, m.green) << 8
+                | widenChannel(v & 0xFF, m.blue);
+        });
+    }
+}
+
+TEST_F(ImageFileTest, BMPFilesWithUnusableColourMasksReportAndLeaveNoPicture)
+{
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    const MaskedBmp plain { 40, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0 };
+    auto with = [&](MaskedBmp m) { return maskedBmp(m, 3, 2, gradient); };
+    const Bytes whole = with(plain);
+    Bytes noRoomForRows(whole.begin(), whole.end() - 1);
+    // The masks counted in: without them the rows would fit.
+    Bytes masksMissing = cat({ Bytes(whole.begin(), whole.begin() + 54), Bytes(whole.begin() + 66, whole.end()) });
+    Bytes header44 = whole;
+    header44[14] = 44;
+    Bytes twentyFourBits = maskedBmp({ 40, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0 }, 4, 2, gradient);
+    const Case cases[] = {
+        { "last row short", noRoomForRows },
+        { "masks missing", masksMissing },
+        { "header of 44 bytes", header44 },
+        { "24 bits", twentyFourBits },
+        { "zero mask", with({ 40, 32, 0x00FF0000, 0, 0x000000FF, 0 }) },
+        { "masks overlap", with({ 40, 32, 0x00FF0000, 0x00FFFF00, 0x000000FF, 0 }) },
+        { "mask in two runs", with({ 40, 32, 0x00F0F000, 0x00000F00, 0x000000FF, 0 }) },
+        { "16-bit mask past the pixel", with({ 108, 16, 0x000F0000, 0x00F0, 0x000F, 0 }) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        save("bad.bmp", c.bytes);
+        KImage image;
+        paint(image, 2, 2, gradient);
+        ErrorRecorder errors;
+        image.createFromFile(ref("bad.bmp"));
+        EXPECT_FALSE(image.hasBitmap());
+        EXPECT_EQ(errors.codes(), std::vector<int32_t> { 57 });
+    }
+}
+
 TEST_F(ImageFileTest, DamagedBMPFilesReportAndLeaveNoPicture)
 {
     const Bytes good = bmp24(3, 2, gradient);

@@ -154,29 +154,88 @@ TEST_F(MediaFilesTest, FilesOutsideTheProjectAndUnsafeNamesAreNeverTaken)
 
 TEST_F(MediaFilesTest, OnlyTheFileTheUserPicksIsCopiedInUnderTheMissingName)
 {
-    touch(folder / "outside" / "Chosen.png", "chosen");
+    const fs::path chosen = writePicture("outside/Chosen.bmp", 3, 2, [](int, int) { return 0xFFFFFFu; });
+    const std::string bytes = contentOf(chosen);
     question.answer = 1;
-    question.pick = folder / "outside" / "Chosen.png";
+    question.pick = chosen;
     TumbalImagePtr image = imageWith(windowsPath("C:\\Stories\\Lost.BMP"));
     EXPECT_FALSE(locate(*image));
     EXPECT_EQ(pathOf(*image), (media / "Lost.BMP").string());
-    EXPECT_EQ(contentOf(media / "Lost.BMP"), "chosen");
-    EXPECT_TRUE(fs::exists(folder / "outside" / "Chosen.png"));
+    EXPECT_EQ(contentOf(media / "Lost.BMP"), bytes);
+    EXPECT_TRUE(fs::exists(chosen));
 
     // Without a Media folder the pick is used where it is.
     fs::remove_all(media);
     TumbalImagePtr other = imageWith(windowsPath("C:\\Stories\\Other.BMP"));
     EXPECT_FALSE(locate(*other));
-    EXPECT_EQ(pathOf(*other), (folder / "outside" / "Chosen.png").string());
+    EXPECT_EQ(pathOf(*other), chosen.string());
+}
+
+TEST_F(MediaFilesTest, APictureTheImageLayerRefusesIsNotCopiedAndTheReasonIsShown)
+{
+    const char* const unreadable
+        = "This file cannot be read as a picture: its format is not supported or it is damaged.";
+    const fs::path good = writePicture("outside/Good.bmp", 4, 3, [](int, int) { return 0u; });
+    const std::string goodBytes = contentOf(good);
+    touch(folder / "outside" / "Text.bmp", "no picture");
+    std::ofstream(folder / "outside" / "Cut.bmp", std::ios::binary) << goodBytes.substr(0, goodBytes.size() - 1);
+    struct Case {
+        const char* pick;
+        const char* missing;
+        const char* reason; // null: copied
+    };
+    const Case cases[] = {
+        { "Text.bmp", "C:\\Lost.BMP", unreadable },
+        { "Cut.bmp", "C:\\Lost.BMP", unreadable },
+        { "Text.bmp", "C:\\Lost.PNG", unreadable },
+        // A good picture of another kind: the copy would be read as the missing one's.
+        { "Good.bmp", "C:\\Lost.PNG", "This picture is not of the missing file's kind: PNG" },
+        { "Good.bmp", "C:\\Lost.BMP", nullptr },
+    };
+    question.answer = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pick) + " for " + c.missing);
+        fs::remove_all(media);
+        fs::create_directories(media);
+        question.pick = folder / "outside" / c.pick;
+        MessageBoxAnswerer boxes;
+        TumbalImagePtr image = imageWith(windowsPath(c.missing));
+        const std::string before = pathOf(*image);
+        EXPECT_FALSE(locate(*image));
+        const fs::path copy = media / fs::path(before).filename();
+        if (c.reason) {
+            EXPECT_EQ(pathOf(*image), before);
+            EXPECT_TRUE(fs::is_empty(media));
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes()[0].caption, "Find Missing File");
+            EXPECT_EQ(boxes.boxes()[0].text, c.reason);
+        } else {
+            EXPECT_EQ(pathOf(*image), copy.string());
+            EXPECT_EQ(contentOf(copy), goodBytes);
+            EXPECT_TRUE(boxes.boxes().empty());
+        }
+    }
+
+    // A picture for a wipe-out's cover is checked alike.
+    question.pick = folder / "outside" / "Text.bmp";
+    WipeOutPtr cover(new WipeOut());
+    cover->setWithKind(WipeOut::kWithImage);
+    cover->setImageFile(KFileReference(windowsPath("C:\\Cover.BMP")));
+    MessageBoxAnswerer boxes;
+    KPath none;
+    cover->locateMediaFiles(folderPath(media), none);
+    EXPECT_FALSE(fs::exists(media / "Cover.BMP"));
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, unreadable);
 }
 
 TEST_F(MediaFilesTest, AFailedCopyIsReportedAndTheOldReferenceStays)
 {
-    touch(folder / "outside" / "Chosen.png");
+    const fs::path chosen = writePicture("outside/Chosen.bmp", 2, 2, [](int, int) { return 0xFFFFFFu; });
     // Something that is no file holds the name in Media.
     fs::create_directories(media / "Lost.BMP" / "inside");
     question.answer = 1;
-    question.pick = folder / "outside" / "Chosen.png";
+    question.pick = chosen;
     MessageBoxAnswerer boxes;
     TumbalImagePtr image = imageWith(windowsPath("C:\\Stories\\Lost.BMP"));
     const std::string before = pathOf(*image);

@@ -249,6 +249,48 @@ TEST_F(FindMissingFileDialogTest, OKWithoutAFileSaysSoAndTheDialogStaysOpen)
     D.close();
 }
 
+// Refuses picks whose name begins with "Bad", naming the missing file.
+bool refuseBad(const KFileReference& Picked, const KFileReference& Missing, KString& Why)
+{
+    if (text(Picked.getPath().getFileName()).rfind("Bad", 0) != 0)
+        return true;
+    Why = KString((text(Picked.getPath().getFileName()) + " cannot stand in for "
+        + text(Missing.getPath().getFileName())).c_str());
+    return false;
+}
+
+TEST_F(FindMissingFileDialogTest, APickTheCheckRefusesIsExplainedAndTheDialogStaysOpen)
+{
+    touch(root / "other" / "Bad.png");
+    touch(root / "other" / "Good.png");
+    MessageBoxAnswerer boxes;
+    DialogAnswerer answerer({ true, (root / "other" / "Bad.png").string() });
+    KFindMissingFileDialog& D = makeDialog(root / "project" / "Media" / "Pic.png");
+    D.setFileCheck(refuseBad);
+    bool openAfterRefusal = false;
+    size_t boxesAfterRefusal = 0;
+    const int32_t result = run(D, [&] {
+        sendClick(browse(D));
+        after(50, [&] {
+            sendClick(buttonOf(D.getOKButton()));
+            after(50, [&] {
+                openAfterRefusal = D.isOpen();
+                boxesAfterRefusal = boxes.boxes().size();
+                answerer.setAnswer({ true, (root / "other" / "Good.png").string() });
+                sendClick(browse(D));
+                after(50, [&] { sendClick(buttonOf(D.getOKButton())); });
+            });
+        });
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_EQ(boxesAfterRefusal, 1u);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].caption, "Find Missing File");
+    EXPECT_EQ(boxes.boxes()[0].text, "Bad cannot stand in for Pic");
+    EXPECT_EQ(text(D.getFileReference().getPath().getAsNativeString(0)), (root / "other" / "Good.png").string());
+}
+
 TEST_F(FindMissingFileDialogTest, WithoutAReferenceBrowseAndOKDoNothing)
 {
     DialogAnswerer answerer({ true, "/tmp/x.png" });

@@ -154,33 +154,57 @@ bool checkPackedDIB(const uint8_t* data, uint32_t length, CheckedDIBWin32& out)
     } else {
         return false;
     }
-    if (planes != 1 || compression != platform::kCompressionNone)
+    if (planes != 1)
         return false;
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
         return false;
+    // Colour masks follow a 40-byte header and lie inside a longer one at the
+    // same place; headers between the two hold no whole set.
+    uint32_t masks[3] = {};
+    uint32_t maskBytes = 0;
+    if (compression == platform::kCompressionBitfields) {
+        if (headerSize == 40)
+            maskBytes = 12;
+        else if (headerSize < 52)
+            return false;
+        if (length < 40 + 12)
+            return false;
+        for (int i = 0; i < 3; ++i)
+            masks[i] = le32(data + 40 + 4 * i);
+        if (!platform::validColorMasks(uint16_t(bitCount), masks))
+            return false;
+    } else if (compression != platform::kCompressionNone) {
+        return false;
+    }
     const int64_t absHeight = height < 0 ? -height : height;
     if (width <= 0 || width > kMaxSide || absHeight == 0 || absHeight > kMaxSide
         || width * absHeight > platform::kMaxImagePixels)
         return false;
 
     const uint64_t colors = getDIBColorCount(data);
-    const uint64_t tableBytes = colors * entrySize;
+    const uint64_t tableBytes = maskBytes + colors * entrySize;
     const uint64_t rows = imageBytes(bitCount, int32_t(width), int32_t(absHeight));
     if (uint64_t(headerSize) + tableBytes + rows > length)
         return false;
 
-    // Only the entries a pixel can name are kept.
+    // Only the entries a pixel can name are kept; masks go after the header
+    // as the drawing layer takes them.
     const uint32_t kept = bitCount <= 8 ? uint32_t(std::min<uint64_t>(colors, 1u << bitCount)) : 0;
-    out.info.assign(40 + size_t(kept) * 4, 0);
+    const bool masked = compression == platform::kCompressionBitfields;
+    out.info.assign(40 + (masked ? 12 : size_t(kept) * 4), 0);
     BitmapInfoHeader h;
     h.width = int32_t(width);
     h.height = int32_t(height);
     h.planes = 1;
     h.bitCount = uint16_t(bitCount);
+    h.compression = compression;
     h.imageSize = uint32_t(rows);
     h.colorsUsed = kept;
     std::memcpy(out.info.data(), &h, sizeof h);
-    const uint8_t* table = data + headerSize;
+    if (masked)
+        for (int i = 0; i < 3; ++i)
+            put32(out.info.data() + 40 + 4 * i, masks[i]);
+    const uint8_t* table = data + headerSize + maskBytes;
     for (uint32_t i = 0; i < kept; ++i) {
         uint8_t* e = out.info.data() + 40 + i * 4;
         e[0] = table[i * entrySize];

@@ -91,7 +91,10 @@ struct CheckedDIBWin32 {
 
 // True when the bytes hold a whole uncompressed DIB of 1, 4, 8, 16, 24 or
 // 32 bits with one plane, at most 32767 pixels a side: header, colour table
-// and every row inside length.
+// and every row inside length. 16 and 32 bits may carry colour masks
+// (compression 3), after a 40-byte header or inside a longer one (52 bytes
+// and up); they must be valid runs of bits (platform::validColorMasks). The
+// checked header then keeps compression 3, followed by the three masks.
 bool checkPackedDIB(const uint8_t* data, uint32_t length, CheckedDIBWin32& out);
 // The packed DIB inside a BMP file's bytes, checked: the file header must
 // begin with "BM". The pixel-offset field is not used.
