@@ -116,12 +116,16 @@ TEST_F(StringDialogTest, ForbiddenAndWarningListsByCaseRule)
         }
         bool openAfterOK = false;
         std::string fieldAfterOK;
-        after(30, [&] { typeAndOK(D, c.typed); });
-        after(150, [&] {
-            openAfterOK = D.isOpen();
-            fieldAfterOK = text(D.getEditControl().getText());
-            if (D.isOpen())
-                click(control(D.getCancelButton()));
+        // Each step armed by the one before: on a slow machine two due
+        // timers fire in one pass, before the first one's click is handled.
+        after(30, [&] {
+            typeAndOK(D, c.typed);
+            after(120, [&] {
+                openAfterOK = D.isOpen();
+                fieldAfterOK = text(D.getEditControl().getText());
+                if (D.isOpen())
+                    click(control(D.getCancelButton()));
+            });
         });
         KString S("Proposed");
         EXPECT_EQ(D.editString(S), c.accepted) << c.name;
@@ -155,8 +159,10 @@ TEST_F(StringDialogTest, CancelWithoutOKLeavesTheStringAndARefusedOKCanBeMendedT
     KEditStringDialog& E = make<KEditStringDialog>();
     KStringBagPtr forbidden = bagOf({ "Bob" });
     E.setForbiddenStrings(*forbidden);
-    after(30, [&] { typeAndOK(E, "bob"); });
-    after(100, [&] { typeAndOK(E, "Bobby"); });
+    after(30, [&] {
+        typeAndOK(E, "bob");
+        after(70, [&] { typeAndOK(E, "Bobby"); });
+    });
     KString T("Proposed");
     EXPECT_TRUE(E.editString(T));
     EXPECT_EQ(text(T), "Bobby");
@@ -179,12 +185,12 @@ TEST_F(StringDialogTest, ReturnFromTheKeyboardGoesThroughTheSameChecksAsOK)
         fieldHasFocus = platform::getFocus() == getControlHWNDWin32(D.getEditControl().getEditControl());
         D.getEditControl().getEditControl().setText(KString("bob"));
         typeKey(platform::VK_RETURN);
+        after(70, [&] {
+            D.getEditControl().getEditControl().setText(KString("Carl"));
+            typeKey(platform::VK_RETURN);
+            after(1000, [&] { D.close(); });
+        });
     });
-    after(100, [&] {
-        D.getEditControl().getEditControl().setText(KString("Carl"));
-        typeKey(platform::VK_RETURN);
-    });
-    after(1000, [&] { D.close(); });
     KString S("Proposed");
     EXPECT_TRUE(D.editString(S));
     EXPECT_TRUE(fieldHasFocus);
