@@ -10,6 +10,8 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +19,7 @@ extern "C" {
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -390,11 +393,46 @@ TEST_F(SpeakerFixture, VolumeIsAGainHeardAtOnce)
     EXPECT_NEAR(rms(out) / rms(want), 0.5, 0.05);
 }
 
+// How late a sleeping thread of this process wakes while it runs: the
+// scheduler's delay, which a loaded machine adds to any waited-for moment.
+class WakeProbe {
+public:
+    WakeProbe()
+        : thread_([this] {
+              auto next = std::chrono::steady_clock::now();
+              while (!stop_) {
+                  next += std::chrono::milliseconds(1);
+                  std::this_thread::sleep_until(next);
+                  const auto now = std::chrono::steady_clock::now();
+                  longest_ = std::max(longest_.load(), std::chrono::duration<double, std::milli>(now - next).count());
+                  next = now;
+              }
+          })
+    {
+    }
+    ~WakeProbe() { stopped(); }
+    // The longest delay seen, in milliseconds.
+    double stopped()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        return longest_;
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<double> longest_{0};
+    std::thread thread_;
+};
+
 // A word is posted once the device has played its first sample (what it
 // took, less what it has not played yet), not when the mixer took it
-// ahead or synthesis made it: never before, and soon after.
+// ahead or synthesis made it: never before, and soon after, allowing for
+// the longest wake-up delay the machine gave in the run.
 TEST_F(SpeakerFixture, EachWordIsPostedWhenTheDeviceHasPlayedItsFirstSample)
 {
+    WakeProbe probe;
     struct Watched {
         std::mutex mutex;
         std::vector<SpeechWordTiming> words;
@@ -410,6 +448,7 @@ TEST_F(SpeakerFixture, EachWordIsPostedWhenTheDeviceHasPlayedItsFirstSample)
     ASSERT_TRUE(speakerSpeak(speaker_, text));
     std::vector<SpeakerNotification> got = untilStop(speaker_);
     setSpeechWordWatcher(nullptr, nullptr);
+    const double longestWake = probe.stopped();
     std::vector<uint32_t> notified;
     for (const SpeakerNotification& n : got)
         if (n.event == SpeakerEvent::Word)
@@ -428,7 +467,7 @@ TEST_F(SpeakerFixture, EachWordIsPostedWhenTheDeviceHasPlayedItsFirstSample)
         }
     }
     std::sort(after.begin(), after.end());
-    EXPECT_LT(after[after.size() / 2], 3.0) << "posted soon after it was played";
+    EXPECT_LT(after[after.size() / 2], 3.0 + longestWake) << "posted soon after it was played";
 }
 
 TEST_F(SpeakerFixture, StopLeavesNothingOfTheTextToArrive)
