@@ -251,12 +251,28 @@ protected:
         windowtest::WindowFixture::TearDown();
     }
 
+    // Takes the next message; false once the run's generous deadline has
+    // passed, so that an event that never comes fails the test, not hangs it.
+    bool nextMessage()
+    {
+        NativeMessage m;
+        while (!peekMessage(m)) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline_ - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                ADD_FAILURE() << "the awaited notification never came";
+                return false;
+            }
+            waitMessage(static_cast<uint32_t>(left.count()) + 1);
+        }
+        return m.message != WM_QUIT;
+    }
+
     // Takes the speaker's notifications until its audio stops.
     std::vector<SpeakerNotification> untilStop(SpeakerHandle speaker)
     {
         std::vector<SpeakerNotification> got;
-        NativeMessage m;
-        while (getMessage(m)) {
+        while (nextMessage()) {
             SpeakerNotification n;
             while (takeSpeakerNotification(speaker, n)) {
                 got.push_back(n);
@@ -282,6 +298,7 @@ protected:
 
     std::filesystem::path path_;
     SpeakerHandle speaker_ = nullptr;
+    const std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::now() + std::chrono::minutes(2);
 };
 
 // espeak-ng's samples as the mixer plays them: stereo at 44100 Hz.
@@ -475,10 +492,9 @@ TEST_F(SpeakerFixture, StopLeavesNothingOfTheTextToArrive)
     const std::string first = "first first first first first first first first";
     const std::string second = "one two";
     ASSERT_TRUE(speakerSpeak(speaker_, first));
-    NativeMessage m;
     SpeakerNotification n{};
     bool worded = false;
-    while (!worded && getMessage(m))
+    while (!worded && nextMessage())
         while (takeSpeakerNotification(speaker_, n))
             worded |= n.event == SpeakerEvent::Word;
     stopSpeaker(speaker_);
@@ -501,10 +517,9 @@ TEST_F(SpeakerFixture, APausedSpeakerHoldsWhileASecondOneSpeaks)
     setSpeakerNotify(other, nullptr, kNotify);
 
     ASSERT_TRUE(speakerSpeak(speaker_, "one two three four five six seven eight"));
-    NativeMessage m;
     SpeakerNotification n{};
     bool worded = false;
-    while (!worded && getMessage(m))
+    while (!worded && nextMessage())
         while (takeSpeakerNotification(speaker_, n))
             worded |= n.event == SpeakerEvent::Word;
     pauseSpeaker(speaker_);
@@ -533,12 +548,11 @@ TEST_F(SpeakerFixture, SynthesisRampsUpToAboutTenSecondsAhead)
     for (int i = 0; i < 40; ++i)
         text += "This sentence is one of many that make a long text. ";
     ASSERT_TRUE(speakerSpeak(speaker_, text));
-    NativeMessage m;
     SpeakerNotification n{};
     // A second ahead at first, so that the first pass is short; from two
     // and a half seconds played on, ten.
     bool first = true;
-    while (getSpeakerPlayedSamples(speaker_) < 5u * kSpeechSampleRate / 2 && getMessage(m)) {
+    while (getSpeakerPlayedSamples(speaker_) < 5u * kSpeechSampleRate / 2 && nextMessage()) {
         while (takeSpeakerNotification(speaker_, n)) {
             if (first && n.event == SpeakerEvent::Word) {
                 first = false;
