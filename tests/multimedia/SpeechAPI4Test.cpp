@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -11,6 +15,8 @@
 #include "multimedia/KSpeechSupport.h"
 #include "multimedia/win32/SpeechAPI4.h"
 #include "multimedia/win32/SpeechAPI5.h"
+#include "platform/EventLoop.h"
+#include "platform/Messages.h"
 #include "platform/Speech.h"
 
 namespace {
@@ -54,11 +60,50 @@ protected:
         KSpeechSupport::getSpeechSupport().setEngines(7);
         KSpeechSupport::getSpeechSupport().open();
     }
+    // Runs the loop until the check holds; false once a generous deadline
+    // has passed, so that an event that never comes fails the test, not
+    // hangs it.
+    template<typename Check>
+    bool runUntil(Check check)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        // A pass may block for a message: one is posted at the deadline.
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+        std::thread wake([&] {
+            std::unique_lock lock(mutex);
+            if (!ended.wait_until(lock, until, [&] { return done; }))
+                platform::postThreadMessage(platform::WM_NULL, 0, 0);
+        });
+        struct Join {
+            std::mutex& mutex;
+            std::condition_variable& ended;
+            bool& done;
+            std::thread& wake;
+            ~Join()
+            {
+                {
+                    std::lock_guard lock(mutex);
+                    done = true;
+                }
+                ended.notify_one();
+                wake.join();
+            }
+        } join { mutex, ended, done, wake };
+        while (!check()) {
+            if (std::chrono::steady_clock::now() > until) {
+                ADD_FAILURE() << "the awaited event never came";
+                return false;
+            }
+            app().runOnce();
+        }
+        return true;
+    }
     // Runs the loop until the engine is in the state.
     void waitForState(int32_t state)
     {
-        while (speech4GetState() != state)
-            app().runOnce();
+        runUntil([state] { return speech4GetState() == state; });
     }
     static std::string textOf(const KString& s) { return s.getText() ? s.getText() : ""; }
 };
@@ -117,8 +162,7 @@ TEST_F(SpeechAPI4Test, WordEventsOnceEachWithTheSeparatorIncluded)
     // Then each word as it is heard, once. A pass before the first word is
     // heard sends the handed-over pair first.
     auto heard = [&] {
-        while (s->getState() == KAbstractMedia::Playing)
-            app().runOnce();
+        runUntil([&] { return s->getState() != KAbstractMedia::Playing; });
         Words w = listener.words;
         if (!w.empty() && w.front() == std::pair<int32_t, int32_t> { 0, 5 })
             w.erase(w.begin());

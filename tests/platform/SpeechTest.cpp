@@ -10,6 +10,8 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +19,7 @@ extern "C" {
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -248,12 +251,28 @@ protected:
         windowtest::WindowFixture::TearDown();
     }
 
+    // Takes the next message; false once the run's generous deadline has
+    // passed, so that an event that never comes fails the test, not hangs it.
+    bool nextMessage()
+    {
+        NativeMessage m;
+        while (!peekMessage(m)) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline_ - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                ADD_FAILURE() << "the awaited notification never came";
+                return false;
+            }
+            waitMessage(static_cast<uint32_t>(left.count()) + 1);
+        }
+        return m.message != WM_QUIT;
+    }
+
     // Takes the speaker's notifications until its audio stops.
     std::vector<SpeakerNotification> untilStop(SpeakerHandle speaker)
     {
         std::vector<SpeakerNotification> got;
-        NativeMessage m;
-        while (getMessage(m)) {
+        while (nextMessage()) {
             SpeakerNotification n;
             while (takeSpeakerNotification(speaker, n)) {
                 got.push_back(n);
@@ -279,6 +298,7 @@ protected:
 
     std::filesystem::path path_;
     SpeakerHandle speaker_ = nullptr;
+    const std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::now() + std::chrono::minutes(2);
 };
 
 // espeak-ng's samples as the mixer plays them: stereo at 44100 Hz.
@@ -390,11 +410,46 @@ TEST_F(SpeakerFixture, VolumeIsAGainHeardAtOnce)
     EXPECT_NEAR(rms(out) / rms(want), 0.5, 0.05);
 }
 
+// How late a sleeping thread of this process wakes while it runs: the
+// scheduler's delay, which a loaded machine adds to any waited-for moment.
+class WakeProbe {
+public:
+    WakeProbe()
+        : thread_([this] {
+              auto next = std::chrono::steady_clock::now();
+              while (!stop_) {
+                  next += std::chrono::milliseconds(1);
+                  std::this_thread::sleep_until(next);
+                  const auto now = std::chrono::steady_clock::now();
+                  longest_ = std::max(longest_.load(), std::chrono::duration<double, std::milli>(now - next).count());
+                  next = now;
+              }
+          })
+    {
+    }
+    ~WakeProbe() { stopped(); }
+    // The longest delay seen, in milliseconds.
+    double stopped()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        return longest_;
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<double> longest_{0};
+    std::thread thread_;
+};
+
 // A word is posted once the device has played its first sample (what it
 // took, less what it has not played yet), not when the mixer took it
-// ahead or synthesis made it: never before, and soon after.
+// ahead or synthesis made it: never before, and soon after, allowing for
+// the longest wake-up delay the machine gave in the run.
 TEST_F(SpeakerFixture, EachWordIsPostedWhenTheDeviceHasPlayedItsFirstSample)
 {
+    WakeProbe probe;
     struct Watched {
         std::mutex mutex;
         std::vector<SpeechWordTiming> words;
@@ -410,6 +465,7 @@ TEST_F(SpeakerFixture, EachWordIsPostedWhenTheDeviceHasPlayedItsFirstSample)
     ASSERT_TRUE(speakerSpeak(speaker_, text));
     std::vector<SpeakerNotification> got = untilStop(speaker_);
     setSpeechWordWatcher(nullptr, nullptr);
+    const double longestWake = probe.stopped();
     std::vector<uint32_t> notified;
     for (const SpeakerNotification& n : got)
         if (n.event == SpeakerEvent::Word)
@@ -428,7 +484,7 @@ TEST_F(SpeakerFixture, EachWordIsPostedWhenTheDeviceHasPlayedItsFirstSample)
         }
     }
     std::sort(after.begin(), after.end());
-    EXPECT_LT(after[after.size() / 2], 3.0) << "posted soon after it was played";
+    EXPECT_LT(after[after.size() / 2], 3.0 + longestWake) << "posted soon after it was played";
 }
 
 TEST_F(SpeakerFixture, StopLeavesNothingOfTheTextToArrive)
@@ -436,10 +492,9 @@ TEST_F(SpeakerFixture, StopLeavesNothingOfTheTextToArrive)
     const std::string first = "first first first first first first first first";
     const std::string second = "one two";
     ASSERT_TRUE(speakerSpeak(speaker_, first));
-    NativeMessage m;
     SpeakerNotification n{};
     bool worded = false;
-    while (!worded && getMessage(m))
+    while (!worded && nextMessage())
         while (takeSpeakerNotification(speaker_, n))
             worded |= n.event == SpeakerEvent::Word;
     stopSpeaker(speaker_);
@@ -462,10 +517,9 @@ TEST_F(SpeakerFixture, APausedSpeakerHoldsWhileASecondOneSpeaks)
     setSpeakerNotify(other, nullptr, kNotify);
 
     ASSERT_TRUE(speakerSpeak(speaker_, "one two three four five six seven eight"));
-    NativeMessage m;
     SpeakerNotification n{};
     bool worded = false;
-    while (!worded && getMessage(m))
+    while (!worded && nextMessage())
         while (takeSpeakerNotification(speaker_, n))
             worded |= n.event == SpeakerEvent::Word;
     pauseSpeaker(speaker_);
@@ -494,12 +548,11 @@ TEST_F(SpeakerFixture, SynthesisRampsUpToAboutTenSecondsAhead)
     for (int i = 0; i < 40; ++i)
         text += "This sentence is one of many that make a long text. ";
     ASSERT_TRUE(speakerSpeak(speaker_, text));
-    NativeMessage m;
     SpeakerNotification n{};
     // A second ahead at first, so that the first pass is short; from two
     // and a half seconds played on, ten.
     bool first = true;
-    while (getSpeakerPlayedSamples(speaker_) < 5u * kSpeechSampleRate / 2 && getMessage(m)) {
+    while (getSpeakerPlayedSamples(speaker_) < 5u * kSpeechSampleRate / 2 && nextMessage()) {
         while (takeSpeakerNotification(speaker_, n)) {
             if (first && n.event == SpeakerEvent::Word) {
                 first = false;

@@ -66,7 +66,7 @@ private:
 int runEditor(const std::vector<std::string>& settings)
 {
     const pid_t pid = spawn({ editorPath().string() }, environmentWith(settings));
-    return pid > 0 ? waitForExit(pid, std::chrono::seconds(60)) : -2;
+    return pid > 0 ? waitForExit(pid, std::chrono::seconds(120)) : -2;
 }
 
 }
@@ -118,30 +118,36 @@ TEST(DesktopRunTest, AnAlertOverTheEditorsMainWindowAnswersARealClickAndARealKey
     // The alert's OK button stands at (200, 100) in its client area, 90 by
     // 20; Escape presses its cancel button.
     const Case cases[] = { { "click", 11 }, { "key", 12 } };
+    // A start on a loaded machine beside other work takes many times its
+    // usual second: each deadline only ends a run whose event never comes.
+    const auto generous = std::chrono::seconds(120);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         const pid_t editor = spawn({ editorPath().string() },
             environmentWith({ "DISPLAY=" + desktop.display(), "QT_QPA_PLATFORM=xcb",
-                "XDG_CONFIG_HOME=" + config.path.string(), "KELVARO_TEST_ALERT=1", "KELVARO_TEST_QUIT=30000,99" }));
+                "XDG_CONFIG_HOME=" + config.path.string(), "KELVARO_TEST_ALERT=1",
+                "KELVARO_TEST_QUIT=" + std::to_string(std::chrono::milliseconds(2 * generous).count()) + ",99" }));
         ASSERT_GT(editor, 0);
         // A search walking the windows while the splash goes away stops on
         // X's BadWindow; it is asked again until the alert shows.
         std::string alert;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto until = std::chrono::steady_clock::now() + generous;
         while (alert.empty() && std::chrono::steady_clock::now() < until)
             alert = firstLineOf({ "xdotool", "search", "--sync", "--onlyvisible", "--name", "^Alert$" },
-                environmentWith(display), std::chrono::seconds(20));
+                environmentWith(display), generous);
+        if (alert.empty())
+            kill(editor, SIGKILL); // not left to lose its display at the server's end
         ASSERT_FALSE(alert.empty());
         if (std::string(c.how) == "click")
             EXPECT_EQ(waitForExit(spawn({ "xdotool", "mousemove", "--sync", "--window", alert, "245", "110", "click",
                                             "1" },
                                       environmentWith(display)),
-                          std::chrono::seconds(20)),
+                          generous),
                 0);
         else
             EXPECT_EQ(
-                waitForExit(spawn({ "xdotool", "key", "Escape" }, environmentWith(display)), std::chrono::seconds(20)),
+                waitForExit(spawn({ "xdotool", "key", "Escape" }, environmentWith(display)), generous),
                 0);
-        EXPECT_EQ(waitForExit(editor, std::chrono::seconds(40)), c.exitCode);
+        EXPECT_EQ(waitForExit(editor, 3 * generous), c.exitCode);
     }
 }
