@@ -1,5 +1,6 @@
 // The editor's start-up, preferences, command line and quit, run as the
 // program runs them.
+#include "LaterAction.h"
 #include "StartUpFixture.h"
 
 #include "app/editor/TumbalClipboard.h"
@@ -231,29 +232,6 @@ TEST_F(StartUpTest, TheStartUpLastsTheSplashTimeAndSleepsThroughTheRest)
 }
 
 namespace {
-
-// Runs once from the timer pass of a later step of the loop.
-class Later : public KThing {
-public:
-    std::function<void()> action;
-    void handleTimer(KTimer& T) override
-    {
-        T.stop();
-        if (action)
-            action();
-    }
-};
-
-KTimerPtr runLater(KThingPtr& Target, int32_t Milliseconds, std::function<void()> Action)
-{
-    Target.setObject(*new Later());
-    static_cast<Later&>(*Target).action = std::move(Action);
-    KTimerPtr timer(new KTimer());
-    timer->setTarget(*Target);
-    timer->setPeriod(Milliseconds);
-    timer->start();
-    return timer;
-}
 
 // An alert over the main window, its Cancel button clicked through the
 // desktop's input while its modal run waits.

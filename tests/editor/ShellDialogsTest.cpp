@@ -1,3 +1,4 @@
+#include "LaterAction.h"
 #include "MenuFixture.h"
 
 #include "app/dialogs/NewProjectDialog.h"
@@ -326,23 +327,6 @@ TEST_F(ShellDialogsTest, TheFolderButtonChangesOnlyTheFolderAndACancelledChooser
     pump();
 }
 
-namespace {
-
-// Runs once from the timer pass of a later loop step, as a user's press
-// inside a modal run.
-class Later : public KThing {
-public:
-    std::function<void()> action;
-    void handleTimer(KTimer& T) override
-    {
-        T.stop();
-        if (action)
-            action();
-    }
-};
-
-}
-
 TEST_F(ShellDialogsTest, RunModallyTheDialogProposesTheGivenNameAndAnswersTheButton)
 {
     fs::create_directories(folder / "Old Story");
@@ -351,16 +335,12 @@ TEST_F(ShellDialogsTest, RunModallyTheDialogProposesTheGivenNameAndAnswersTheBut
         NewProjectDialogPtr dialog(new NewProjectDialog());
         KVariablePtr name(new KVariable(KString("Old Story")));
         dialog->setVariable(KString("DefaultName"), *name);
-        KThingPtr later(new Later());
+        KThingPtr later;
         std::string proposed;
-        static_cast<Later&>(*later).action = [&] {
+        KTimerPtr timer = runLater(later, 30, [&] {
             proposed = text(dialog->getNameField().getText());
             press(ok ? dialog->getOKButton() : dialog->getCancelButton());
-        };
-        KTimerPtr timer(new KTimer());
-        timer->setTarget(*later);
-        timer->setPeriod(30);
-        timer->start();
+        });
         EXPECT_EQ(dialog->runDialog(), ok ? 1 : 2);
         timer->stop();
         EXPECT_EQ(proposed, "Old Story 2");
