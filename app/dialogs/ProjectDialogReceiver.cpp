@@ -11,7 +11,7 @@
 
 namespace {
 
-bool hasProject() { return TumbalActions::existsActions() && TumbalActions::getActions().hasProject(); }
+bool hasProject() { return TumbalActions::existsTumbalActions() && TumbalActions::getTumbalActions().hasProject(); }
 
 }
 
@@ -37,7 +37,7 @@ bool ProjectDialogReceiver::handleEvent(KEvent& Event)
 
 bool ProjectDialogReceiver::startNewProject()
 {
-    if (TumbalActions::existsActions() && TumbalActions::getActions().askSaveProjectChanges() == kAskCancel)
+    if (TumbalActions::existsTumbalActions() && TumbalActions::getTumbalActions().askSaveProjectChanges() == kAskCancel)
         return false;
     NewProjectDialogPtr dialog(new NewProjectDialog());
     KVariablePtr action(new KVariable(KString("newDocument")));
@@ -58,15 +58,15 @@ void ProjectDialogReceiver::startupChosen(KDialog& Dialog)
             offerStartupAgain();
         return;
     }
-    if (TumbalActions::existsActions())
-        TumbalActions::getActions().openProjectCommand();
+    if (TumbalActions::existsTumbalActions())
+        TumbalActions::getTumbalActions().openProjectCommand();
     offerStartupAgain();
 }
 
 void ProjectDialogReceiver::newProjectAnswered(KDialog& Dialog, bool OK)
 {
-    if (OK && TumbalActions::existsActions())
-        TumbalActions::getActions().handleProjectDialog(Dialog);
+    if (OK && TumbalActions::existsTumbalActions())
+        TumbalActions::getTumbalActions().handleProjectDialog(Dialog);
     offerStartupAgain();
 }
 

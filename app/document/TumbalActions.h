@@ -23,11 +23,11 @@ class TumbalSpriteSystem;
 // playback commands. It is what a playing tape asks to end its play.
 class TumbalActions : public TapePlayerHost {
 public:
-    static void createActions();
-    static void releaseActions();
-    static bool existsActions() { return actions != nullptr; }
+    static void createTumbalActions();
+    static void destroyTumbalActions();
+    static bool existsTumbalActions() { return actions != nullptr; }
     // Error 18 when there is none.
-    static TumbalActions& getActions();
+    static TumbalActions& getTumbalActions();
 
     // The page view the current project's tape is shown on; the program
     // quits through the hook when a play started with quitting ends.

@@ -50,7 +50,7 @@ protected:
         EXPECT_TRUE(ColorPaletteFile::write(*referenceTo(file), colors));
         return file;
     }
-    static Tape& projectTape() { return TumbalActions::getActions().getProject().getTape(); }
+    static Tape& projectTape() { return TumbalActions::getTumbalActions().getProject().getTape(); }
 };
 
 TEST_F(ApplicationEventsTest, ADroppedPaletteIsLoadedAndNothingIsOpenedOrAsked)
@@ -274,7 +274,7 @@ TEST_F(ApplicationEventsTest, TheQuitWritesThePreferencesFirstThenTakesTheShellD
     EXPECT_EQ(*find(group, "ChildMode"), boolValue("ChildMode", true));
     EXPECT_FALSE(ToolPalette::existsToolPalette());
     EXPECT_FALSE(TumbalClipboard::hasTumbalClipboard());
-    EXPECT_FALSE(TumbalActions::existsActions());
+    EXPECT_FALSE(TumbalActions::existsTumbalActions());
     EXPECT_FALSE(KToolsLibrary::existsToolsLibrary());
     EXPECT_FALSE(TumbalWindow::existsTumbalWindow());
     EXPECT_FALSE(app().startupDialog.hasObject());

@@ -216,7 +216,7 @@ TEST_F(ShellDialogsTest, TheStartupDialogOpensWithNewProjectChosenAndItsChoiceGo
     fresh = front<NewProjectDialog>();
     ASSERT_NE(fresh, nullptr);
     press(fresh->getOKButton());
-    EXPECT_TRUE(TumbalActions::getActions().hasProject());
+    EXPECT_TRUE(TumbalActions::getTumbalActions().hasProject());
     EXPECT_TRUE(fs::is_regular_file(folder / "Untitled" / "Untitled.TPD"));
     EXPECT_EQ(front<StartupDialog>(), nullptr);
     EXPECT_EQ(front<NewProjectDialog>(), nullptr);
@@ -244,7 +244,7 @@ TEST_F(ShellDialogsTest, ExitAsksTheApplicationToQuitAndArrowsMoveTheChoice)
     // "Exit" stays open itself and leaves the quit to the program.
     press(startup->getCancelButton());
     EXPECT_NE(front<StartupDialog>(), nullptr);
-    EXPECT_FALSE(TumbalActions::getActions().hasProject());
+    EXPECT_FALSE(TumbalActions::getTumbalActions().hasProject());
 }
 
 TEST_F(ShellDialogsTest, TheNewProjectDialogChecksTheNameAndGivesThePageSize)
@@ -371,9 +371,9 @@ TEST_F(ShellDialogsTest, RunModallyTheDialogProposesTheGivenNameAndAnswersTheBut
 TEST_F(ShellDialogsTest, AProjectOpenedFromTheStartupDialogEndsItAndAnOpenOneIsAskedAboutFirst)
 {
     MessageBoxAnswerer boxes(platform::MessageBoxButton::Cancel);
-    ASSERT_TRUE(TumbalActions::getActions().createProject(
+    ASSERT_TRUE(TumbalActions::getTumbalActions().createProject(
         KString(folder.string().c_str()), KString("Story"), KGraphicSize(640, 480)));
-    TumbalActions::getActions().releaseProject();
+    TumbalActions::getTumbalActions().releaseProject();
 
     app().showStartupDialog();
     pump();
@@ -386,12 +386,12 @@ TEST_F(ShellDialogsTest, AProjectOpenedFromTheStartupDialogEndsItAndAnOpenOneIsA
         press(startup->getOKButton());
         EXPECT_EQ(dialogs.requests().size(), 1u);
     }
-    ASSERT_TRUE(TumbalActions::getActions().hasProject());
+    ASSERT_TRUE(TumbalActions::getTumbalActions().hasProject());
     EXPECT_EQ(front<StartupDialog>(), nullptr);
 
     // With changes to the open project, a new project is asked about
     // first; cancelling the question opens nothing and keeps the project.
-    TumbalProject* before = &TumbalActions::getActions().getProject();
+    TumbalProject* before = &TumbalActions::getTumbalActions().getProject();
     before->getTape().markModified();
     app().showStartupDialog();
     pump();
@@ -400,7 +400,7 @@ TEST_F(ShellDialogsTest, AProjectOpenedFromTheStartupDialogEndsItAndAnOpenOneIsA
     press(startup->getOKButton());
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(front<NewProjectDialog>(), nullptr);
-    EXPECT_EQ(&TumbalActions::getActions().getProject(), before);
+    EXPECT_EQ(&TumbalActions::getTumbalActions().getProject(), before);
     // A project is there, so the start-up dialog does not come back.
     EXPECT_EQ(front<StartupDialog>(), nullptr);
 }
