@@ -24,8 +24,14 @@ bool ProjectDialogReceiver::handleEvent(KEvent& Event)
         return false;
     KDialogPtr hold(*dialog);
     if (dynamic_cast<StartupDialog*>(dialog)) {
-        if (Event.getType() == KDialog::OKPressed)
-            startupChosen(*dialog);
+        if (Event.getType() == KDialog::OKPressed) {
+            if (TumbalApplication* application = MenuConditions::application())
+                application->startupDialog.releaseObject();
+            if (TumbalActions::existsTumbalActions())
+                TumbalActions::getTumbalActions().handleStartupDialog(*dialog);
+            else
+                offerStartupAgain();
+        }
         return true;
     }
     if (dynamic_cast<NewProjectDialog*>(dialog)) {
@@ -45,22 +51,6 @@ bool ProjectDialogReceiver::startNewProject()
     dialog->addObject(*new ProjectDialogReceiver());
     dialog->openDialog();
     return true;
-}
-
-void ProjectDialogReceiver::startupChosen(KDialog& Dialog)
-{
-    if (TumbalApplication* application = MenuConditions::application())
-        application->startupDialog.releaseObject();
-    KVariablePtr selection;
-    const int32_t choice = Dialog.getVariable(KString("Selection"), selection) ? selection->getLong() : 0;
-    if (choice == 0) {
-        if (!startNewProject())
-            offerStartupAgain();
-        return;
-    }
-    if (TumbalActions::existsTumbalActions())
-        TumbalActions::getTumbalActions().openProjectCommand();
-    offerStartupAgain();
 }
 
 void ProjectDialogReceiver::newProjectAnswered(KDialog& Dialog, bool OK)

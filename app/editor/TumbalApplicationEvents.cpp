@@ -176,7 +176,11 @@ KEventReturn TumbalApplication::doQuitRequest(KApplicationEvent&)
         window->closeEditors();
     if (!TumbalActions::existsTumbalActions())
         return 2;
-    return TumbalActions::getTumbalActions().askSaveProjectChanges() == kAskCancel ? 3 : 2;
+    TumbalActions& actions = TumbalActions::getTumbalActions();
+    // The actor being edited first: the story's question would not save it.
+    if (actions.askSaveActorChanges() == kAskCancel)
+        return 3;
+    return actions.askSaveProjectChanges() == kAskCancel ? 3 : 2;
 }
 
 KEventReturn TumbalApplication::doClipboardChanged(KApplicationEvent&)

@@ -1,10 +1,12 @@
 #include "MenuFixture.h"
 
 #include "app/dialogs/NewProjectDialog.h"
+#include "app/dialogs/ProjectDialogReceiver.h"
 #include "app/dialogs/StartupDialog.h"
 #include "controls/KNativeControlWin32.h"
 #include "controls/KPushButtonControl.h"
 #include "core/KVariable.h"
+#include "kernel/KEvent.h"
 #include "kernel/KNativeDisplay.h"
 #include "kernel/KTimer.h"
 #include "platform/WindowTesting.h"
@@ -220,6 +222,30 @@ TEST_F(ShellDialogsTest, TheStartupDialogOpensWithNewProjectChosenAndItsChoiceGo
     EXPECT_TRUE(fs::is_regular_file(folder / "Untitled" / "Untitled.TPD"));
     EXPECT_EQ(front<StartupDialog>(), nullptr);
     EXPECT_EQ(front<NewProjectDialog>(), nullptr);
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// Only the two choices the dialog offers start a command.
+TEST_F(ShellDialogsTest, AStartupAnswerWithoutAKnownChoiceStartsNothing)
+{
+    MessageBoxAnswerer boxes;
+    DialogAnswerer dialogs;
+    for (int16_t choice : { int16_t(2), int16_t(-1), int16_t(0x7fff) }) {
+        SCOPED_TRACE(choice);
+        StartupDialogPtr startup(new StartupDialog());
+        KVariablePtr selection(new KVariable(choice));
+        startup->setVariable(KString("Selection"), *selection);
+        KThingPtr receiver(*new ProjectDialogReceiver());
+        KEventPtr ok(new KEvent());
+        ok->setType(KDialog::OKPressed);
+        ok->setTarget(*startup);
+        EXPECT_TRUE(receiver->handleEvent(*ok));
+        pump();
+        EXPECT_EQ(front<NewProjectDialog>(), nullptr);
+        EXPECT_EQ(front<StartupDialog>(), nullptr);
+        EXPECT_TRUE(dialogs.requests().empty());
+    }
+    EXPECT_FALSE(TumbalActions::getTumbalActions().hasProject());
     EXPECT_TRUE(boxes.boxes().empty());
 }
 
