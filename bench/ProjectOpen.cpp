@@ -123,7 +123,7 @@ int main()
     }
 
     std::vector<double> plain, open;
-    TumbalActions::createActions();
+    TumbalActions::createTumbalActions();
     for (int run = 0; run < 15; ++run) {
         {
             auto t0 = Clock::now();
@@ -139,13 +139,13 @@ int main()
         {
             auto t0 = Clock::now();
             KFileReferencePtr file = referenceTo(document);
-            TumbalActions::getActions().openProject(*file);
+            TumbalActions::getTumbalActions().openProject(*file);
             open.push_back(ms(Clock::now() - t0));
         }
     }
     std::printf("open of 1000 elements: %.2f ms median; plain document read %.2f ms; ratio %.2f\n", median(open),
         median(plain), median(open) / median(plain));
-    TumbalActions::releaseActions();
+    TumbalActions::destroyTumbalActions();
 
     // 200 strokes of 30 points on a 640 by 480 page, every tick timed.
     fakeNow = 1000000;

@@ -45,7 +45,7 @@ public:
             window->show(true);
             startQuitHookFromEnvironment();
             shell.start(*this, *window, true);
-            if (!TumbalActions::getActions().hasProject())
+            if (!TumbalActions::getTumbalActions().hasProject())
                 postQuitMessage(2);
             return;
         }

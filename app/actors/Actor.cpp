@@ -34,9 +34,9 @@ bool sameName(const KString& A, const KString& B) { return A.getBytes() == B.get
 
 TumbalProject* currentProject()
 {
-    if (!TumbalActions::existsActions() || !TumbalActions::getActions().hasProject())
+    if (!TumbalActions::existsTumbalActions() || !TumbalActions::getTumbalActions().hasProject())
         return nullptr;
-    return &TumbalActions::getActions().getProject();
+    return &TumbalActions::getTumbalActions().getProject();
 }
 
 // Building images while the story plays must not flicker the cursor.

@@ -11,7 +11,7 @@
 
 namespace {
 
-bool hasProject() { return TumbalActions::existsActions() && TumbalActions::getActions().hasProject(); }
+bool hasProject() { return TumbalActions::existsTumbalActions() && TumbalActions::getTumbalActions().hasProject(); }
 
 }
 
@@ -24,8 +24,14 @@ bool ProjectDialogReceiver::handleEvent(KEvent& Event)
         return false;
     KDialogPtr hold(*dialog);
     if (dynamic_cast<StartupDialog*>(dialog)) {
-        if (Event.getType() == KDialog::OKPressed)
-            startupChosen(*dialog);
+        if (Event.getType() == KDialog::OKPressed) {
+            if (TumbalApplication* application = MenuConditions::application())
+                application->startupDialog.releaseObject();
+            if (TumbalActions::existsTumbalActions())
+                TumbalActions::getTumbalActions().handleStartupDialog(*dialog);
+            else
+                offerStartupAgain();
+        }
         return true;
     }
     if (dynamic_cast<NewProjectDialog*>(dialog)) {
@@ -37,7 +43,7 @@ bool ProjectDialogReceiver::handleEvent(KEvent& Event)
 
 bool ProjectDialogReceiver::startNewProject()
 {
-    if (TumbalActions::existsActions() && TumbalActions::getActions().askSaveProjectChanges() == kAskCancel)
+    if (TumbalActions::existsTumbalActions() && TumbalActions::getTumbalActions().askSaveProjectChanges() == kAskCancel)
         return false;
     NewProjectDialogPtr dialog(new NewProjectDialog());
     KVariablePtr action(new KVariable(KString("newDocument")));
@@ -47,26 +53,10 @@ bool ProjectDialogReceiver::startNewProject()
     return true;
 }
 
-void ProjectDialogReceiver::startupChosen(KDialog& Dialog)
-{
-    if (TumbalApplication* application = MenuConditions::application())
-        application->startupDialog.releaseObject();
-    KVariablePtr selection;
-    const int32_t choice = Dialog.getVariable(KString("Selection"), selection) ? selection->getLong() : 0;
-    if (choice == 0) {
-        if (!startNewProject())
-            offerStartupAgain();
-        return;
-    }
-    if (TumbalActions::existsActions())
-        TumbalActions::getActions().openProjectCommand();
-    offerStartupAgain();
-}
-
 void ProjectDialogReceiver::newProjectAnswered(KDialog& Dialog, bool OK)
 {
-    if (OK && TumbalActions::existsActions())
-        TumbalActions::getActions().handleProjectDialog(Dialog);
+    if (OK && TumbalActions::existsTumbalActions())
+        TumbalActions::getTumbalActions().handleProjectDialog(Dialog);
     offerStartupAgain();
 }
 

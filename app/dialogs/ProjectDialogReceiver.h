@@ -20,9 +20,9 @@ public:
     // Asks to save the current project's changes, then opens a new-project
     // dialog reporting here; false when the question was cancelled.
     static bool startNewProject();
+    // Shows the start-up dialog again when the editor has no project.
+    static void offerStartupAgain();
 
 private:
-    static void startupChosen(KDialog& Dialog);
     static void newProjectAnswered(KDialog& Dialog, bool OK);
-    static void offerStartupAgain();
 };

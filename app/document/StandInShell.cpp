@@ -46,8 +46,8 @@ void StandInShell::start(KApplication& Application, KWindow& Window, bool Always
     stop();
     window = &Window;
     page.attach(Window);
-    TumbalActions::createActions();
-    TumbalActions& actions = TumbalActions::getActions();
+    TumbalActions::createTumbalActions();
+    TumbalActions& actions = TumbalActions::getTumbalActions();
     actions.setPageView(&page.getPageView());
     indicator.setObject(new PageIndicator());
     indicator->attach(page.getPageView());
@@ -136,7 +136,7 @@ bool StandInShell::openDocument(KFileReference& File, bool Play, bool Quit)
 {
     if (!started || !window)
         return false;
-    TumbalActions& actions = TumbalActions::getActions();
+    TumbalActions& actions = TumbalActions::getTumbalActions();
     if (!actions.openProject(File))
         return false;
     showProject();
@@ -147,8 +147,8 @@ bool StandInShell::openDocument(KFileReference& File, bool Play, bool Quit)
 
 void StandInShell::usePreferences(const KPreferences& P)
 {
-    TumbalActions::createActions();
-    TumbalActions& actions = TumbalActions::getActions();
+    TumbalActions::createTumbalActions();
+    TumbalActions& actions = TumbalActions::getTumbalActions();
     actions.setEditingWindowMode(P.getLong(KString("EditingWindowMode")));
     const int32_t w = P.getLong(KString("NewDocW"));
     const int32_t h = P.getLong(KString("NewDocH"));
@@ -164,7 +164,7 @@ void StandInShell::projectShown()
 
 void StandInShell::showProject()
 {
-    TumbalActions& actions = TumbalActions::getActions();
+    TumbalActions& actions = TumbalActions::getTumbalActions();
     if (!window || !actions.hasProject())
         return;
     const KGraphicSize& size = actions.getProject().getTape().getPageSize();
@@ -185,12 +185,12 @@ void StandInShell::stop()
     if (KCursorManager::hasCursorManager())
         KCursorManager::getCursorManager().releaseCaptureWindow();
     releaseActor();
-    TumbalActions::getActions().setIndicator(nullptr);
+    TumbalActions::getTumbalActions().setIndicator(nullptr);
     if (indicator.hasObject())
         indicator->detach();
     indicator.releaseObject();
-    TumbalActions::getActions().setPageView(nullptr);
-    TumbalActions::releaseActions();
+    TumbalActions::getTumbalActions().setPageView(nullptr);
+    TumbalActions::destroyTumbalActions();
     quitting = nullptr;
     if (running == this)
         running = nullptr;
@@ -200,16 +200,16 @@ void StandInShell::stop()
 
 bool StandInShell::playing() const
 {
-    if (!started || !TumbalActions::existsActions() || !TumbalActions::getActions().hasProject())
+    if (!started || !TumbalActions::existsTumbalActions() || !TumbalActions::getTumbalActions().hasProject())
         return false;
-    return TumbalActions::getActions().getProject().getTape().isPlaying();
+    return TumbalActions::getTumbalActions().getProject().getTape().isPlaying();
 }
 
 KEventReturn StandInShell::key(KKeyEvent& Event)
 {
     if (!playing())
         return 0;
-    return TumbalActions::getActions().getProject().getTape().onKeyDown(Event) == 1 ? 1 : 0;
+    return TumbalActions::getTumbalActions().getProject().getTape().onKeyDown(Event) == 1 ? 1 : 0;
 }
 
 // The page view routes the mouse and holds the capture of a press.
@@ -236,9 +236,9 @@ KEventReturn StandInShell::mouseMove(KMouseEvent& Event)
 
 KEventReturn StandInShell::closeRequest()
 {
-    if (!started || !TumbalActions::existsActions())
+    if (!started || !TumbalActions::existsTumbalActions())
         return 2;
-    TumbalActions& actions = TumbalActions::getActions();
+    TumbalActions& actions = TumbalActions::getTumbalActions();
     if (actions.hasProject())
         actions.getProject().getTape().stop();
     return actions.askSaveProjectChanges() == kAskCancel ? 0 : 2;

@@ -18,14 +18,14 @@
 #include <cstdint>
 #include <string>
 
-void TumbalActions::createActions()
+void TumbalActions::createTumbalActions()
 {
     if (!actions)
         actions = new TumbalActions();
     TapePlayerHost::install(actions);
 }
 
-void TumbalActions::releaseActions()
+void TumbalActions::destroyTumbalActions()
 {
     if (!actions)
         return;
@@ -35,11 +35,11 @@ void TumbalActions::releaseActions()
     actions = nullptr;
 }
 
-TumbalActions& TumbalActions::getActions()
+TumbalActions& TumbalActions::getTumbalActions()
 {
     if (!actions) {
         reportError(18, "KThing& KThingPtr::getObject() const");
-        createActions();
+        createTumbalActions();
     }
     return *actions;
 }

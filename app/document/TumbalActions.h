@@ -23,11 +23,11 @@ class TumbalSpriteSystem;
 // playback commands. It is what a playing tape asks to end its play.
 class TumbalActions : public TapePlayerHost {
 public:
-    static void createActions();
-    static void releaseActions();
-    static bool existsActions() { return actions != nullptr; }
+    static void createTumbalActions();
+    static void destroyTumbalActions();
+    static bool existsTumbalActions() { return actions != nullptr; }
     // Error 18 when there is none.
-    static TumbalActions& getActions();
+    static TumbalActions& getTumbalActions();
 
     // The page view the current project's tape is shown on; the program
     // quits through the hook when a play started with quitting ends.
@@ -122,6 +122,16 @@ public:
     // The voice of the project's texts and speeches, where the flags ask;
     // OnlyMatching changes only those speaking Old (compared exactly).
     void replaceVoices(bool Speech, bool Text, bool OnlyMatching, const KString& Old, const KString& New);
+    // Before a command leaves or replaces the actor the main window edits:
+    // answers as askSaveProjectChanges, 3 at once when no actor is edited
+    // or it is unchanged.
+    int32_t askSaveActorChanges();
+    // The edited actor to the window's actor file; true when written.
+    bool saveActor();
+    void saveActorAs();
+    // The start-up dialog's OK: its "Selection" 0 starts a new project, 1
+    // opens one; when that leaves no project, the dialog comes back.
+    void handleStartupDialog(KDialog& Dialog);
     void publish();
     void pageSetup();
     void editMovementParameters();

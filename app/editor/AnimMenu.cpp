@@ -53,16 +53,16 @@ bool AnimMenu::doMenuItem(KMenuEvent& Event)
         return true;
     switch (Event.getMenuItem().getID()) {
     case PlayID:
-        if (TumbalActions::existsActions())
-            TumbalActions::getActions().play(false, false, false);
+        if (TumbalActions::existsTumbalActions())
+            TumbalActions::getTumbalActions().play(false, false, false);
         break;
     case PlayFromCurrentID:
-        if (TumbalActions::existsActions())
-            TumbalActions::getActions().play(true, false, false);
+        if (TumbalActions::existsTumbalActions())
+            TumbalActions::getTumbalActions().play(true, false, false);
         break;
     case StopID:
-        if (TumbalActions::existsActions())
-            TumbalActions::getActions().endPlay();
+        if (TumbalActions::existsTumbalActions())
+            TumbalActions::getTumbalActions().endPlay();
         break;
     case AnimationSetupID:
         if (MenuConditions::hasMainWindow())

@@ -123,9 +123,9 @@ bool FileMenu::doMenuInit(KMenuEvent&)
 
 bool FileMenu::doMenuItem(KMenuEvent& Event)
 {
-    if (!Event.hasMenuItem() || !TumbalActions::existsActions())
+    if (!Event.hasMenuItem() || !TumbalActions::existsTumbalActions())
         return true;
-    TumbalActions& actions = TumbalActions::getActions();
+    TumbalActions& actions = TumbalActions::getTumbalActions();
     switch (Event.getMenuItem().getID()) {
     case NewProjectID:
         // The command library is no counted object and sits below the

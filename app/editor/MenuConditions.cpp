@@ -16,9 +16,9 @@ TumbalApplication* MenuConditions::application()
 
 TumbalProject* MenuConditions::currentProject()
 {
-    if (!TumbalActions::existsActions() || !TumbalActions::getActions().hasProject())
+    if (!TumbalActions::existsTumbalActions() || !TumbalActions::getTumbalActions().hasProject())
         return nullptr;
-    return &TumbalActions::getActions().getProject();
+    return &TumbalActions::getTumbalActions().getProject();
 }
 
 bool MenuConditions::hasMainWindow() { return TumbalWindow::existsTumbalWindow(); }

@@ -627,8 +627,8 @@ bool ToolPalette::handleControlAction(KControlActionEvent& E)
         stopPressed();
         return true;
     case 20:
-        if (TumbalActions::existsActions())
-            TumbalActions::getActions().eraseCurrentElement();
+        if (TumbalActions::existsTumbalActions())
+            TumbalActions::getTumbalActions().eraseCurrentElement();
         return true;
     case 21:
         TumbalActions::stepBack();
@@ -652,8 +652,8 @@ bool ToolPalette::handleControlAction(KControlActionEvent& E)
         break;
     }
     if (const int32_t inserted = insertedKindOf(id)) {
-        if (TumbalActions::existsActions())
-            TumbalActions::getActions().insertTapeObject(inserted);
+        if (TumbalActions::existsTumbalActions())
+            TumbalActions::getTumbalActions().insertTapeObject(inserted);
         return true;
     }
     return false;
@@ -662,15 +662,15 @@ bool ToolPalette::handleControlAction(KControlActionEvent& E)
 void ToolPalette::playPressed()
 {
     // With Ctrl the play starts at the element before the position.
-    if (TumbalActions::existsActions())
-        TumbalActions::getActions().play(knsIsControlKeyDown(), false, false);
+    if (TumbalActions::existsTumbalActions())
+        TumbalActions::getTumbalActions().play(knsIsControlKeyDown(), false, false);
     updateControls();
 }
 
 void ToolPalette::stopPressed()
 {
-    if (TumbalActions::existsActions())
-        TumbalActions::getActions().endPlay();
+    if (TumbalActions::existsTumbalActions())
+        TumbalActions::getTumbalActions().endPlay();
     else if (TumbalWindow::existsTumbalWindow())
         TumbalWindow::getTumbalWindow().leavePlayMode();
     updateControls();

@@ -1,5 +1,6 @@
 #include "app/document/TumbalActions.h"
 
+#include "app/dialogs/ProjectDialogReceiver.h"
 #include "app/editor/TumbalClipboard.h"
 #include "app/editor/TumbalWindow.h"
 #include "app/tape/TumbalImage.h"
@@ -10,8 +11,13 @@
 #include "app/tape/TumbalText.h"
 #include "app/tape/WaitObject.h"
 #include "app/tape/WipeOut.h"
+#include "core/KVariable.h"
 #include "graphics/KPrintingManager.h"
+#include "kernel/KApplication.h"
 #include "kernel/KNativeOS.h"
+#include "ui/KDialog.h"
+
+#include <string>
 
 // The editing commands of the Items, File and actor menus and the tool
 // palette: editor only, since they reach the main window and the dialogs.
@@ -139,3 +145,65 @@ void TumbalActions::editMovementParameters()
 }
 
 void TumbalActions::removeFrame() { knsNotYetImplemented("void FrameRemoveDialog::open()"); }
+
+int32_t TumbalActions::askSaveActorChanges()
+{
+    if (!TumbalWindow::existsTumbalWindow())
+        return kAskNo;
+    TumbalWindow& window = TumbalWindow::getTumbalWindow();
+    if (!window.isActorModified())
+        return kAskNo;
+    const bool hasDocument = window.getActor().getFlags().has(Actor::kFromFile);
+    std::string message;
+    if (hasDocument) {
+        const KString& name = window.getActorFile().getPath().getFileName();
+        message = std::string(KApplication::translate("Save Changes To ").getText()) + "\""
+            + (name.isEmpty() ? "" : name.getText()) + "\"?";
+    } else {
+        message = KApplication::translate("Save Changes?").getText();
+    }
+    const int32_t answer = knsAskYesNoCancel(KApplication::translate("Tessuma").getText(), message.c_str());
+    if (answer != kAskYes)
+        return answer;
+    if (hasDocument)
+        saveActor();
+    else
+        saveActorAs();
+    // As for the project: a Yes that did not save is a Cancel, so that
+    // nothing goes on to drop the changes.
+    return window.isActorModified() ? kAskCancel : kAskYes;
+}
+
+bool TumbalActions::saveActor()
+{
+    if (!TumbalWindow::existsTumbalWindow())
+        return false;
+    TumbalWindow& window = TumbalWindow::getTumbalWindow();
+    if (window.getWindowMode() != TumbalWindow::ActorEditing || !window.hasActor())
+        return false;
+    if (!window.getActor().save(window.getActorFile()))
+        return false;
+    window.clearActorModified();
+    return true;
+}
+
+void TumbalActions::saveActorAs() { knsNotYetImplemented("void TumbalActions::saveActorAs()"); }
+
+void TumbalActions::handleStartupDialog(KDialog& Dialog)
+{
+    KVariablePtr selection;
+    if (!Dialog.getVariable(KString("Selection"), selection))
+        return;
+    switch (selection->getShort()) {
+    case 0:
+        if (!ProjectDialogReceiver::startNewProject())
+            ProjectDialogReceiver::offerStartupAgain();
+        break;
+    case 1:
+        openProjectCommand();
+        ProjectDialogReceiver::offerStartupAgain();
+        break;
+    default:
+        break;
+    }
+}

@@ -206,19 +206,19 @@ TumbalApplication& TumbalApplication::getTumbalApplication()
     return static_cast<TumbalApplication&>(singleton.getObject());
 }
 
-void TumbalApplication::setProject(TumbalProject& P) { TumbalActions::getActions().setProject(P); }
+void TumbalApplication::setProject(TumbalProject& P) { TumbalActions::getTumbalActions().setProject(P); }
 
 void TumbalApplication::releaseProject()
 {
-    if (TumbalActions::existsActions())
-        TumbalActions::getActions().releaseProject();
+    if (TumbalActions::existsTumbalActions())
+        TumbalActions::getTumbalActions().releaseProject();
 }
 
-TumbalProject& TumbalApplication::getProject() const { return TumbalActions::getActions().getProject(); }
+TumbalProject& TumbalApplication::getProject() const { return TumbalActions::getTumbalActions().getProject(); }
 
 bool TumbalApplication::hasProject() const
 {
-    return TumbalActions::existsActions() && TumbalActions::getActions().hasProject();
+    return TumbalActions::existsTumbalActions() && TumbalActions::getTumbalActions().hasProject();
 }
 
 bool TumbalApplication::getProjectPtr(TumbalProjectPtr& Out) const
@@ -271,8 +271,8 @@ void TumbalApplication::setAutoEdit(bool B) { autoEdit = B; }
 void TumbalApplication::setHighlightElements(bool B)
 {
     highlightElements = B;
-    if (TumbalActions::existsActions())
-        TumbalActions::getActions().setHighlightElements(B);
+    if (TumbalActions::existsTumbalActions())
+        TumbalActions::getTumbalActions().setHighlightElements(B);
 }
 void TumbalApplication::setApplicationLanguage(const KString& S) { applicationLanguage = S; }
 void TumbalApplication::setLastUsedVoice(const KString& S) { lastUsedVoice = S; }

@@ -34,10 +34,10 @@ TumbalWindow* shownWindow()
 // The project's tape is playing or paused.
 bool projectTapeRuns()
 {
-    if (!TumbalActions::existsActions() || !TumbalActions::getActions().hasProject()
-        || !TumbalActions::getActions().getProject().hasTape())
+    if (!TumbalActions::existsTumbalActions() || !TumbalActions::getTumbalActions().hasProject()
+        || !TumbalActions::getTumbalActions().getProject().hasTape())
         return false;
-    return TumbalActions::getActions().getProject().getTape().getState() != Tape::kStopped;
+    return TumbalActions::getTumbalActions().getProject().getTape().getState() != Tape::kStopped;
 }
 
 bool shownTapeRuns()
@@ -51,7 +51,7 @@ bool shownTapeRuns()
 void stopProjectTape()
 {
     if (projectTapeRuns())
-        TumbalActions::getActions().getProject().getTape().stop();
+        TumbalActions::getTumbalActions().getProject().getTape().stop();
 }
 
 // The document of the event as a file reference of its own.
@@ -65,7 +65,7 @@ bool documentOf(KApplicationEvent& Event, KFileReferencePtr& Out)
 
 bool openAsProject(KFileReference& File)
 {
-    TumbalActions& actions = TumbalActions::getActions();
+    TumbalActions& actions = TumbalActions::getTumbalActions();
     if (actions.askSaveProjectChanges() == kAskCancel)
         return false;
     if (!actions.openProject(File))
@@ -150,7 +150,7 @@ KEventReturn TumbalApplication::doOpenDocuments(KApplicationEvent& Event)
     stopProjectTape();
     if (!openAsProject(*file) || !playAfterOpen)
         return 1;
-    TumbalActions& actions = TumbalActions::getActions();
+    TumbalActions& actions = TumbalActions::getTumbalActions();
     actions.play(false, false, quitAfterPlay);
     return 1;
 }
@@ -164,7 +164,7 @@ KEventReturn TumbalApplication::doPrintDocuments(KApplicationEvent& Event)
     if (!openAsProject(*file))
         return 1;
     setPrintMode(TumbalActions::kPrintBook);
-    TumbalActions::getActions().printBookPages(false, true, 4);
+    TumbalActions::getTumbalActions().printBookPages(false, true, 4);
     setPrintMode(TumbalActions::kPrintNone);
     return 1;
 }
@@ -174,9 +174,13 @@ KEventReturn TumbalApplication::doQuitRequest(KApplicationEvent&)
 {
     if (TumbalWindow* window = shownWindow())
         window->closeEditors();
-    if (!TumbalActions::existsActions())
+    if (!TumbalActions::existsTumbalActions())
         return 2;
-    return TumbalActions::getActions().askSaveProjectChanges() == kAskCancel ? 3 : 2;
+    TumbalActions& actions = TumbalActions::getTumbalActions();
+    // The actor being edited first: the story's question would not save it.
+    if (actions.askSaveActorChanges() == kAskCancel)
+        return 3;
+    return actions.askSaveProjectChanges() == kAskCancel ? 3 : 2;
 }
 
 KEventReturn TumbalApplication::doClipboardChanged(KApplicationEvent&)
@@ -222,9 +226,9 @@ KEventReturn TumbalApplication::doClipboardChanged(KApplicationEvent&)
 // library's own.
 void TumbalApplication::printPage(KGraphicDevice& Printer, const KGraphicRectangle& Printable, int32_t Page)
 {
-    if (!TumbalActions::existsActions())
+    if (!TumbalActions::existsTumbalActions())
         return;
-    TumbalActions& actions = TumbalActions::getActions();
+    TumbalActions& actions = TumbalActions::getTumbalActions();
     if (printMode == TumbalActions::kPrintWindow)
         actions.printWindowPage(Printer, Printable);
     else if (printMode == TumbalActions::kPrintBook)

@@ -28,10 +28,10 @@ KGraphicRectangle screenRectangle()
 
 bool projectPage(KGraphicSize& Out)
 {
-    if (!TumbalActions::existsActions() || !TumbalActions::getActions().hasProject()
-        || !TumbalActions::getActions().getProject().hasTape())
+    if (!TumbalActions::existsTumbalActions() || !TumbalActions::getTumbalActions().hasProject()
+        || !TumbalActions::getTumbalActions().getProject().hasTape())
         return false;
-    Out = TumbalActions::getActions().getProject().getTape().getPageSize();
+    Out = TumbalActions::getTumbalActions().getProject().getTape().getPageSize();
     return true;
 }
 

@@ -96,9 +96,9 @@ void TumbalApplication::savePreferences()
 // The command library keeps its own copies of the settings it reads.
 void TumbalApplication::shareWithCommands()
 {
-    if (!TumbalActions::existsActions())
+    if (!TumbalActions::existsTumbalActions())
         return;
-    TumbalActions& actions = TumbalActions::getActions();
+    TumbalActions& actions = TumbalActions::getTumbalActions();
     actions.setEditingWindowMode(editingWindowMode);
     actions.setHighlightElements(highlightElements);
     actions.setDocFolder(docFolder);

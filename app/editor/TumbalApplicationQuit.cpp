@@ -47,9 +47,9 @@ void TumbalApplication::quit()
     closeStartupDialog();
     // The page lets go of the command library's tape before the library
     // goes.
-    if (window && TumbalActions::existsActions())
-        TumbalActions::getActions().setPageView(nullptr);
-    TumbalActions::releaseActions();
+    if (window && TumbalActions::existsTumbalActions())
+        TumbalActions::getTumbalActions().setPageView(nullptr);
+    TumbalActions::destroyTumbalActions();
     endLibraries();
     knsRestoreScreenSettings();
     if (window)
@@ -85,7 +85,7 @@ bool TumbalApplication::handleFatalError(const char* Function, const char* Messa
         project.getTape().setFlag(Tape::kWritten);
         if (window)
             window->updateTitle();
-        TumbalActions::getActions().saveProject();
+        TumbalActions::getTumbalActions().saveProject();
     }
 
     if (editingActor

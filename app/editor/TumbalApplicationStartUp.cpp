@@ -147,8 +147,8 @@ void TumbalApplication::startUp()
     resetDefaultTextFormat();
 
     TumbalClipboard::createTumbalClipboard();
-    TumbalActions::createActions();
-    TumbalActions::getActions().setQuitHook(&quitAtPlayEnd);
+    TumbalActions::createTumbalActions();
+    TumbalActions::getTumbalActions().setQuitHook(&quitAtPlayEnd);
     ToolPalette::createToolPalette();
     ToolPalette::getToolPalette().open(OpenHidden);
 

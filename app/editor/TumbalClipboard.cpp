@@ -172,8 +172,8 @@ void TumbalClipboard::copyElement(int32_t Index)
     Tape* t = workTape();
     if (!t || t->getSize() == 0)
         return;
-    if (TumbalActions::existsActions() && TumbalActions::getActions().hasProject())
-        setSourceProject(TumbalActions::getActions().getProject());
+    if (TumbalActions::existsTumbalActions() && TumbalActions::getTumbalActions().hasProject())
+        setSourceProject(TumbalActions::getTumbalActions().getProject());
     else
         releaseSourceProject();
     pictureFlag = false;
@@ -377,14 +377,14 @@ bool TumbalClipboard::takeSystemPicture()
     if (!picture)
         return true;
     const KBag types = KImage::getWritableFileTypes();
-    if (!TumbalActions::existsActions() || !TumbalActions::getActions().hasProject()
-        || !TumbalActions::getActions().getProject().hasMediaDirectory() || types.getSize() == 0) {
+    if (!TumbalActions::existsTumbalActions() || !TumbalActions::getTumbalActions().hasProject()
+        || !TumbalActions::getTumbalActions().getProject().hasMediaDirectory() || types.getSize() == 0) {
         alertPictureNotSaved();
         return false;
     }
     const auto& type = static_cast<const KFileType&>(types.getAt(0));
     const KString stem = KApplication::translate("Picture-");
-    const KPath media(TumbalActions::getActions().getProject().getMediaDirectory().getPath());
+    const KPath media(TumbalActions::getTumbalActions().getProject().getMediaDirectory().getPath());
     KPath path(media);
     // Media files carry their extensions in capitals, as the kinds' tables
     // are searched; a name taken in another letter case is taken too.
@@ -422,9 +422,9 @@ void TumbalClipboard::collectStoryMedia(KStringBag& Names)
     };
     if (Tape* shown = windowTape())
         addTape(*shown);
-    if (TumbalActions::existsActions() && TumbalActions::getActions().hasProject()
-        && TumbalActions::getActions().getProject().hasTape())
-        addTape(TumbalActions::getActions().getProject().getTape());
+    if (TumbalActions::existsTumbalActions() && TumbalActions::getTumbalActions().hasProject()
+        && TumbalActions::getTumbalActions().getProject().hasTape())
+        addTape(TumbalActions::getTumbalActions().getProject().getTape());
     if (TumbalWindow::existsTumbalWindow() && TumbalWindow::getTumbalWindow().hasActor())
         TumbalWindow::getTumbalWindow().getActor().collectMediaFiles(Names);
 }
@@ -498,8 +498,8 @@ void TumbalClipboard::paste(int16_t DX, int16_t DY, double SX, double SY)
     undoTape->moveElements(DX, DY);
     undoTape->scaleElements(SX, SY);
     TumbalProjectPtr current;
-    if (TumbalActions::existsActions() && TumbalActions::getActions().hasProject())
-        current.setObject(TumbalActions::getActions().getProject());
+    if (TumbalActions::existsTumbalActions() && TumbalActions::getTumbalActions().hasProject())
+        current.setObject(TumbalActions::getTumbalActions().getProject());
     if (sourceProject.hasObject() && current.hasObject() && &*sourceProject != &*current)
         bringMediaFiles(*current);
     // The undo tape keeps exactly what went into the tape, so that its

@@ -95,7 +95,7 @@ TumbalWindow::TumbalWindow()
 TumbalWindow::~TumbalWindow()
 {
     if (TapePlayerHost::get() == this)
-        TapePlayerHost::install(TumbalActions::existsActions() ? &TumbalActions::getActions() : nullptr);
+        TapePlayerHost::install(TumbalActions::existsTumbalActions() ? &TumbalActions::getTumbalActions() : nullptr);
     for (KTimerPtr* timer : { &blinkTimer, &highlightTimer, &cursorTimer })
         if (timer->hasObject()) {
             (*timer)->stop();
@@ -153,9 +153,9 @@ void TumbalWindow::close()
 void TumbalWindow::unlinkPage()
 {
     if (TapePlayerHost::get() == this)
-        TapePlayerHost::install(TumbalActions::existsActions() ? &TumbalActions::getActions() : nullptr);
-    if (TumbalActions::existsActions()) {
-        TumbalActions& actions = TumbalActions::getActions();
+        TapePlayerHost::install(TumbalActions::existsTumbalActions() ? &TumbalActions::getTumbalActions() : nullptr);
+    if (TumbalActions::existsTumbalActions()) {
+        TumbalActions& actions = TumbalActions::getTumbalActions();
         actions.setShownHook(nullptr);
         actions.setRenamedHook(nullptr);
         actions.setPenPreview(nullptr);
@@ -178,17 +178,17 @@ void TumbalWindow::unlinkPage()
 
 // --- project and tape ------------------------------------------------------
 
-Tape& TumbalWindow::getProjectTape() { return TumbalActions::getActions().getProject().getTape(); }
+Tape& TumbalWindow::getProjectTape() { return TumbalActions::getTumbalActions().getProject().getTape(); }
 
 void TumbalWindow::clearProjectModified()
 {
-    if (TumbalActions::existsActions() && TumbalActions::getActions().hasProject())
+    if (TumbalActions::existsTumbalActions() && TumbalActions::getTumbalActions().hasProject())
         getProjectTape().clearFlag(Tape::kModified);
 }
 
 bool TumbalWindow::isProjectModified()
 {
-    return TumbalActions::existsActions() && TumbalActions::getActions().hasProject()
+    return TumbalActions::existsTumbalActions() && TumbalActions::getTumbalActions().hasProject()
         && getProjectTape().hasFlag(Tape::kModified);
 }
 
@@ -234,9 +234,9 @@ void TumbalWindow::updateTitle()
 {
     if (windowMode != ActorEditing) {
         KString name;
-        if (TumbalActions::existsActions() && TumbalActions::getActions().hasProject()
-            && TumbalActions::getActions().getProject().hasFileReference())
-            name = TumbalActions::getActions().getProject().getFileReference().getPath().getFileName();
+        if (TumbalActions::existsTumbalActions() && TumbalActions::getTumbalActions().hasProject()
+            && TumbalActions::getTumbalActions().getProject().hasFileReference())
+            name = TumbalActions::getTumbalActions().getProject().getFileReference().getPath().getFileName();
         setTitle(name);
         if (windowMode == NoProjectTitled)
             windowMode = StoryEditing;
@@ -291,8 +291,8 @@ void TumbalWindow::setUpPage()
     }
 
     TapePlayerHost::install(this);
-    if (TumbalActions::existsActions()) {
-        TumbalActions& actions = TumbalActions::getActions();
+    if (TumbalActions::existsTumbalActions()) {
+        TumbalActions& actions = TumbalActions::getTumbalActions();
         actions.setPageView(view.getObjectPointer());
         actions.setShownHook(&TumbalWindow::projectShown);
         actions.setRenamedHook(&TumbalWindow::projectRenamed);
@@ -335,9 +335,9 @@ void TumbalWindow::projectRenamed()
 
 void TumbalWindow::showProject()
 {
-    if (!TumbalActions::existsActions() || !TumbalActions::getActions().hasProject())
+    if (!TumbalActions::existsTumbalActions() || !TumbalActions::getTumbalActions().hasProject())
         return;
-    TumbalProject& project = TumbalActions::getActions().getProject();
+    TumbalProject& project = TumbalActions::getTumbalActions().getProject();
     if (!project.hasTape())
         return;
     hideBrushCursor();
@@ -412,8 +412,8 @@ void TumbalWindow::restartCursorTimer()
 void TumbalWindow::endPlay()
 {
     TumbalWindowPtr hold(*this);
-    if (TumbalActions::existsActions())
-        TumbalActions::getActions().endPlay();
+    if (TumbalActions::existsTumbalActions())
+        TumbalActions::getTumbalActions().endPlay();
     leavePlayMode();
     stopIndicator();
     showBrushCursor();
@@ -570,8 +570,8 @@ void TumbalWindow::endHighlight(bool Restore)
 
 void TumbalWindow::setWaitWarning(int32_t Kind)
 {
-    if (TumbalActions::existsActions())
-        TumbalActions::getActions().setWaitWarning(Kind);
+    if (TumbalActions::existsTumbalActions())
+        TumbalActions::getTumbalActions().setWaitWarning(Kind);
     if (Kind != 1 && Kind != 2) {
         stopIndicator();
         return;
@@ -595,8 +595,8 @@ void TumbalWindow::setWaitWarning(int32_t Kind)
 
 void TumbalWindow::stopWaitWarning()
 {
-    if (TumbalActions::existsActions())
-        TumbalActions::getActions().stopWaitWarning();
+    if (TumbalActions::existsTumbalActions())
+        TumbalActions::getTumbalActions().stopWaitWarning();
     stopIndicator();
 }
 
@@ -703,8 +703,8 @@ void TumbalWindow::rebuildBrushSprite()
     image->setAlphaMode(0);
     setBrushImage(*image);
     sprite->addImage(*image);
-    if (TumbalActions::existsActions())
-        TumbalActions::getActions().setPenPreview(sprite.getObjectPointer());
+    if (TumbalActions::existsTumbalActions())
+        TumbalActions::getTumbalActions().setPenPreview(sprite.getObjectPointer());
 
     if (editState != NotEditing || !KCursorManager::hasCursorManager() || !hasNativeWindow())
         return;

@@ -38,9 +38,9 @@ int32_t cellAt(const KBag& Cells, int32_t I)
 
 bool printsWhite(bool Image)
 {
-    if (!TumbalActions::existsActions())
+    if (!TumbalActions::existsTumbalActions())
         return false;
-    const TumbalActions& actions = TumbalActions::getActions();
+    const TumbalActions& actions = TumbalActions::getTumbalActions();
     return actions.isPrintingBook()
         && (Image ? actions.getRemoveImageBackground() : actions.getRemoveColorBackground());
 }

@@ -26,11 +26,11 @@ protected:
     void SetUp() override
     {
         TapeFixture::SetUp();
-        TumbalActions::createActions();
+        TumbalActions::createTumbalActions();
     }
     void TearDown() override
     {
-        TumbalActions::releaseActions();
+        TumbalActions::destroyTumbalActions();
         platform::setScreenSizeForTest(0, 0);
         TapeFixture::TearDown();
     }
@@ -44,7 +44,7 @@ protected:
         path.setFromNativeString(KString(p.string().c_str()));
         return KFileReferencePtr(new KFileReference(path));
     }
-    TumbalActions& actions() { return TumbalActions::getActions(); }
+    TumbalActions& actions() { return TumbalActions::getTumbalActions(); }
 };
 
 TEST_F(ActionsTest, OpenedProjectBecomesCurrentAtItsSavedPosition)

@@ -79,18 +79,18 @@ protected:
     {
         TapeFixture::SetUp();
         MediaProbe::registerClass("MediaProbe", KClass::findClass("TapeObject"), 1);
-        TumbalActions::createActions();
+        TumbalActions::createTumbalActions();
         KDialogHandler::createDialogHandler();
         platform::setScreenSizeForTest(1024, 768);
     }
     void TearDown() override
     {
         KDialogHandler::destroyDialogHandler();
-        TumbalActions::releaseActions();
+        TumbalActions::destroyTumbalActions();
         platform::setScreenSizeForTest(0, 0);
         TapeFixture::TearDown();
     }
-    TumbalActions& actions() { return TumbalActions::getActions(); }
+    TumbalActions& actions() { return TumbalActions::getTumbalActions(); }
     static KString native(const fs::path& p) { return KString(p.string().c_str()); }
     KDialogPtr projectDialog(const char* action, const fs::path& where, const char* name, int32_t w = 640,
         int32_t h = 480)

@@ -46,7 +46,7 @@ public:
     void setWaitWarning(int32_t) override { }
     void stopWaitWarning() override { note("stop warning"); }
     void updateMenus() override { }
-    void endPlay() override { TumbalActions::getActions().endPlay(); }
+    void endPlay() override { TumbalActions::getTumbalActions().endPlay(); }
     bool mayStartPlaying() override { return mayPlay; }
     void closeEditors() override { note("close editors"); }
     void layOutForPlaying(bool FullScreen, bool HideMenuBar, bool HideTools) override
@@ -71,7 +71,7 @@ protected:
         PageFixture::SetUp();
         journal = &log;
         quits = 0;
-        TumbalActions::createActions();
+        TumbalActions::createTumbalActions();
         project = new TumbalProject();
         project->setTape(*tape);
         actions().setProject(*project);
@@ -84,12 +84,12 @@ protected:
         tape->stop();
         actions().setPage(nullptr);
         actions().releaseProject();
-        TumbalActions::releaseActions();
+        TumbalActions::destroyTumbalActions();
         project.releaseObject();
         journal = nullptr;
         PageFixture::TearDown();
     }
-    static TumbalActions& actions() { return TumbalActions::getActions(); }
+    static TumbalActions& actions() { return TumbalActions::getTumbalActions(); }
     void fill(int Count, int Position)
     {
         for (int i = 1; i <= Count; ++i) {

@@ -26,7 +26,7 @@ public:
     }
     void printPage(KGraphicDevice& printer, const KGraphicRectangle& printable, int32_t page) override
     {
-        TumbalActions::getActions().printPage(printer, printable, page);
+        TumbalActions::getTumbalActions().printPage(printer, printable, page);
         pages.push_back(page);
     }
     std::vector<int32_t> pages;
@@ -130,14 +130,14 @@ TEST_F(PrintSwitchTest, TheEditorPrintsTheDocumentAsABook)
         std::filesystem::remove(folder / "book.pdf");
         program->setArguments("\"" + document.string() + "\"" + c.switches);
         shell.start(*program, *window, c.player);
-        ASSERT_TRUE(TumbalActions::getActions().hasProject());
+        ASSERT_TRUE(TumbalActions::getTumbalActions().hasProject());
         EXPECT_EQ(dialogs, c.dialogs);
         if (c.dialogs == 1) {
             EXPECT_EQ(sheetsOffered, 2);
             EXPECT_EQ(program->pages, (std::vector<int32_t>{ 1, 2 }));
             EXPECT_TRUE(std::filesystem::exists(folder / "book.pdf"));
         }
-        TumbalActions::getActions().getProject().getTape().stop();
+        TumbalActions::getTumbalActions().getProject().getTape().stop();
         shell.stop();
     }
 }

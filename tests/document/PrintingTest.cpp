@@ -56,7 +56,7 @@ class BookApplication : public KApplication {
 public:
     void printPage(KGraphicDevice& printer, const KGraphicRectangle& printable, int32_t page) override
     {
-        TumbalActions::getActions().printPage(printer, printable, page);
+        TumbalActions::getTumbalActions().printPage(printer, printable, page);
         Sheet s;
         s.number = page;
         s.printable = printable;
@@ -96,14 +96,14 @@ protected:
         platform::setRegistryFolders((folder / "user").string(), (folder / "machine").string());
         KPreferences::setApplicationName(KString("Story Maker"));
         KPrintingManager::createPrintingManager();
-        TumbalActions::createActions();
+        TumbalActions::createTumbalActions();
         usePage(160, 120);
     }
     void TearDown() override
     {
         actions().setPage(nullptr);
         actions().releaseProject();
-        TumbalActions::releaseActions();
+        TumbalActions::destroyTumbalActions();
         KPrintingManager::destroyPrintingManager();
         platform::setPrintDialogAnswerer(nullptr);
         KPreferences::setApplicationName(KString());
@@ -111,7 +111,7 @@ protected:
         screen.releaseObject();
         PageFixture::TearDown();
     }
-    TumbalActions& actions() { return TumbalActions::getActions(); }
+    TumbalActions& actions() { return TumbalActions::getTumbalActions(); }
 
     // The page shown on a screen image, the way the page view shows it.
     void usePage(int16_t W, int16_t H)

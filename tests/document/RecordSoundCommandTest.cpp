@@ -15,16 +15,16 @@ class RecordSoundCommandTest : public ::testing::Test, public SoundDialogsFixtur
 protected:
     RecordSoundCommandTest()
     {
-        TumbalActions::createActions();
+        TumbalActions::createTumbalActions();
         project = new TumbalProject();
         KDirectory mediaFolder = directory(media());
         project->setMediaDirectory(*new KDirectory(mediaFolder));
-        TumbalActions::getActions().setProject(*project);
+        TumbalActions::getTumbalActions().setProject(*project);
     }
     ~RecordSoundCommandTest() override
     {
-        TumbalActions::getActions().releaseProject();
-        TumbalActions::releaseActions();
+        TumbalActions::getTumbalActions().releaseProject();
+        TumbalActions::destroyTumbalActions();
     }
     static KSoundRecordDialog* recorderDialog()
     {
@@ -64,7 +64,7 @@ TEST_F(RecordSoundCommandTest, OKKeepsTheRecordingInTheMediaFolderAndHandsItOver
         } });
     script(steps);
     KFileReferencePtr out(new KFileReference());
-    ASSERT_TRUE(TumbalActions::getActions().recordSound(*out));
+    ASSERT_TRUE(TumbalActions::getTumbalActions().recordSound(*out));
     // The name is the translated "Sound", made free in the project's folder.
     EXPECT_EQ(proposal, "Sound-2");
     const std::string kept = (media() / "Sound-2.wav").string();
@@ -82,13 +82,13 @@ TEST_F(RecordSoundCommandTest, CancelOrNoProjectLeavesTheReferenceAlone)
     before.setFromNativeString(KString("/nowhere/Before.wav"));
     KFileReferencePtr out(new KFileReference(before));
     script(recordThen([](KSoundRecordDialog& D) { press(D.getCancelButton()); }));
-    EXPECT_FALSE(TumbalActions::getActions().recordSound(*out));
+    EXPECT_FALSE(TumbalActions::getTumbalActions().recordSound(*out));
     EXPECT_EQ(out->getNativeText(), "/nowhere/Before.wav");
     EXPECT_TRUE(std::filesystem::is_empty(media()));
 
     // Without a project there is no folder to record into: no dialog.
-    TumbalActions::getActions().releaseProject();
-    EXPECT_FALSE(TumbalActions::getActions().recordSound(*out));
+    TumbalActions::getTumbalActions().releaseProject();
+    EXPECT_FALSE(TumbalActions::getTumbalActions().recordSound(*out));
     EXPECT_EQ(recorderDialog(), nullptr);
     EXPECT_EQ(out->getNativeText(), "/nowhere/Before.wav");
 }

@@ -30,7 +30,7 @@ protected:
         std::filesystem::create_directories(pictures());
         KFileSystem::createFileSystem();
         KDialogHandler::createDialogHandler();
-        TumbalActions::createActions();
+        TumbalActions::createTumbalActions();
 
         tape->clearSpriteSystem();
         screen = new KImage();
@@ -57,7 +57,7 @@ protected:
     {
         actions().setPenPreview(nullptr);
         actions().setPage(nullptr);
-        TumbalActions::releaseActions();
+        TumbalActions::destroyTumbalActions();
         system->removeAllLayers();
         KDialogHandler::destroyDialogHandler();
         KFileSystem::destroyFileSystem();
@@ -68,7 +68,7 @@ protected:
         ::unsetenv("XDG_CONFIG_HOME");
         PageFixture::TearDown();
     }
-    TumbalActions& actions() { return TumbalActions::getActions(); }
+    TumbalActions& actions() { return TumbalActions::getTumbalActions(); }
     std::filesystem::path pictures() const { return folder / "Pictures"; }
     uint32_t shown(int x, int y) { return rgbOf(screen->getGraphicDevice().getPixel(int16_t(x), int16_t(y))); }
 

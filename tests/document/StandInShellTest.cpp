@@ -85,7 +85,7 @@ protected:
             KTimerManager::getTimerManager().idle();
         }
     }
-    Tape& tape() { return TumbalActions::getActions().getProject().getTape(); }
+    Tape& tape() { return TumbalActions::getTumbalActions().getProject().getTape(); }
     KMouseEvent pressAt(int32_t x, int32_t y)
     {
         KMouseEvent e;
@@ -104,13 +104,13 @@ TEST_F(StandInShellTest, AKeyEndsTheWaitOnlyWhilePlaying)
     ASSERT_TRUE(shell.openDocument(*file, false, false));
     KKeyEvent key;
     EXPECT_EQ(shell.key(key), 0);
-    TumbalActions::getActions().play(false, false, false);
+    TumbalActions::getTumbalActions().play(false, false, false);
     now += 1;
     tick();
-    EXPECT_EQ(TumbalActions::getActions().getWaitWarning(), 1);
+    EXPECT_EQ(TumbalActions::getTumbalActions().getWaitWarning(), 1);
     EXPECT_EQ(shell.key(key), 1);
     tick();
-    EXPECT_EQ(TumbalActions::getActions().getWaitWarning(), 0);
+    EXPECT_EQ(TumbalActions::getTumbalActions().getWaitWarning(), 0);
     EXPECT_EQ(tape().getPlayIndex(), 1);
 }
 
@@ -136,10 +136,10 @@ TEST_F(StandInShellTest, TheWaitAndPauseSignsShowOnThePageWhileTheyLast)
     };
     const std::vector<uint32_t> page = cornerPixels();
 
-    TumbalActions::getActions().play(false, false, false);
+    TumbalActions::getTumbalActions().play(false, false, false);
     now += 1;
     tick();
-    ASSERT_EQ(TumbalActions::getActions().getWaitWarning(), 1);
+    ASSERT_EQ(TumbalActions::getTumbalActions().getWaitWarning(), 1);
     const std::vector<uint32_t> waiting = cornerPixels();
     EXPECT_NE(waiting, page);
     // A blink takes the sign away and the next brings it back.
@@ -199,7 +199,7 @@ TEST_F(StandInShellTest, PressesArriveInPageCoordinates)
     TapeObjectPtr keep(recorder);
     tape().setPosition(0);
     tape().insertTapeObject(*recorder);
-    TumbalActions::getActions().play(false, false, false);
+    TumbalActions::getTumbalActions().play(false, false, false);
     now += 1;
     tick();
     const KGraphicRectangle shown = shell.getPage().getSpriteSystem().getRectangle();
@@ -246,12 +246,12 @@ TEST_F(StandInShellTest, PreferencesGiveTheNewPageAndTheWindowMode)
     preferences.setLong("NewDocH", 700);
     preferences.setLong("EditingWindowMode", 2);
     shell.usePreferences(preferences);
-    EXPECT_EQ(TumbalActions::getActions().getEditingWindowMode(), 2);
+    EXPECT_EQ(TumbalActions::getTumbalActions().getEditingWindowMode(), 2);
     KDialogHandler::createDialogHandler();
     {
         DialogAnswerer dialogs(DialogAnswerer::Answer { true, (folder / "Wide.TPD").string() });
         MessageBoxAnswerer boxes;
-        EXPECT_TRUE(TumbalActions::getActions().newProject());
+        EXPECT_TRUE(TumbalActions::getTumbalActions().newProject());
         EXPECT_TRUE(boxes.boxes().empty());
     }
     EXPECT_EQ(tape().getPageSize(), KGraphicSize(2000, 700));
@@ -262,7 +262,7 @@ TEST_F(StandInShellTest, PreferencesGiveTheNewPageAndTheWindowMode)
     {
         DialogAnswerer dialogs(DialogAnswerer::Answer { true, (folder / "Next.TPD").string() });
         MessageBoxAnswerer boxes;
-        EXPECT_FALSE(TumbalActions::getActions().newProject());
+        EXPECT_FALSE(TumbalActions::getTumbalActions().newProject());
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes()[0].text.rfind("This document's resolution (2000x700)", 0), 0u);
     }

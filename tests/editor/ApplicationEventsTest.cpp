@@ -2,6 +2,7 @@
 // alerts, and the quit that takes the start-up's work down again.
 #include "StartUpFixture.h"
 
+#include "app/actors/Actor.h"
 #include "app/editor/ColorPaletteFile.h"
 #include "app/editor/TumbalClipboard.h"
 #include "app/tape/TumbalText.h"
@@ -50,7 +51,7 @@ protected:
         EXPECT_TRUE(ColorPaletteFile::write(*referenceTo(file), colors));
         return file;
     }
-    static Tape& projectTape() { return TumbalActions::getActions().getProject().getTape(); }
+    static Tape& projectTape() { return TumbalActions::getTumbalActions().getProject().getTape(); }
 };
 
 TEST_F(ApplicationEventsTest, ADroppedPaletteIsLoadedAndNothingIsOpenedOrAsked)
@@ -191,6 +192,66 @@ TEST_F(ApplicationEventsTest, TheQuitRequestAsksToSaveAndACancelKeepsTheEditorOp
     projectTape().clearFlag(Tape::kModified);
 }
 
+// An actor changed in the actor editor is asked about before the story;
+// cancelling it, or a Yes that saved nothing, keeps the editor open.
+TEST_F(ApplicationEventsTest, TheQuitRequestAsksAboutTheEditedActorFirst)
+{
+    const fs::path document = root / "Story" / "Story.TPD";
+    writeProject(document);
+    start("\"" + document.string() + "\"");
+    pumpUntilQuiet();
+    ASSERT_TRUE(app().hasProject());
+    const fs::path actorFile = root / "Story" / "Media" / "Bob.ACT";
+    fs::create_directories(actorFile.parent_path());
+    window().setWindowMode(TumbalWindow::ActorEditing);
+    window().setActor(*new Actor());
+    window().setActorFile(*referenceTo(actorFile));
+    KApplicationEvent quit(KApplicationEvent::QuitRequested);
+
+    struct Case {
+        const char* name;
+        bool fromFile;
+        platform::MessageBoxButton answer;
+        KEventReturn result;
+        const char* question;
+        bool written;
+    };
+    const Case cases[] = {
+        { "cancelled", true, platform::MessageBoxButton::Cancel, 3, "Save Changes To \"Bob\"?", false },
+        { "not saved", true, platform::MessageBoxButton::No, 2, "Save Changes To \"Bob\"?", false },
+        { "saved to its file", true, platform::MessageBoxButton::Yes, 2, "Save Changes To \"Bob\"?", true },
+        // Saving under a new name is not built: nothing is saved, so the
+        // editor stays open.
+        { "never saved", false, platform::MessageBoxButton::Yes, 3, "Save Changes?", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(actorFile);
+        if (c.fromFile)
+            window().getActor().getFlags().add(Actor::kFromFile);
+        else
+            window().getActor().getFlags().remove(Actor::kFromFile);
+        window().setActorModified();
+        answerer.clear();
+        answerer.setAnswer(c.answer);
+        EXPECT_EQ(app().doQuitRequest(quit), c.result);
+        ASSERT_FALSE(answerer.boxes().empty());
+        EXPECT_EQ(answerer.boxes()[0].text, c.question);
+        EXPECT_EQ(fs::exists(actorFile), c.written);
+        EXPECT_EQ(window().isActorModified(), !c.written);
+    }
+
+    // Unchanged, the actor is not asked about; the story still is.
+    window().clearActorModified();
+    projectTape().setFlag(Tape::kModified);
+    answerer.clear();
+    answerer.setAnswer(platform::MessageBoxButton::No);
+    EXPECT_EQ(app().doQuitRequest(quit), 2);
+    ASSERT_EQ(answerer.boxes().size(), 1u);
+    EXPECT_EQ(answerer.boxes()[0].text, "Save Changes To \"Story\"?");
+    projectTape().clearFlag(Tape::kModified);
+}
+
 // Text copied by another program: one line per break of any platform, in
 // the order met, tabs as four spaces, no empty last line.
 TEST_F(ApplicationEventsTest, ForeignTextBecomesOneTextElementWithALinePerBreak)
@@ -274,7 +335,7 @@ TEST_F(ApplicationEventsTest, TheQuitWritesThePreferencesFirstThenTakesTheShellD
     EXPECT_EQ(*find(group, "ChildMode"), boolValue("ChildMode", true));
     EXPECT_FALSE(ToolPalette::existsToolPalette());
     EXPECT_FALSE(TumbalClipboard::hasTumbalClipboard());
-    EXPECT_FALSE(TumbalActions::existsActions());
+    EXPECT_FALSE(TumbalActions::existsTumbalActions());
     EXPECT_FALSE(KToolsLibrary::existsToolsLibrary());
     EXPECT_FALSE(TumbalWindow::existsTumbalWindow());
     EXPECT_FALSE(app().startupDialog.hasObject());

@@ -64,7 +64,7 @@ protected:
         if (!KFileTypeHandler::hasAssociation(KString("WAV")))
             KFileTypeHandler::makeAssociation(KString("WAV"), KString("????"), KString("????"), KString("WAV"));
         TumbalClipboard::registerClass("TumbalClipboard", KClass::findClass("KThing"), 1);
-        TumbalActions::createActions();
+        TumbalActions::createTumbalActions();
         TumbalClipboard::createTumbalClipboard();
         window = new CountingWindow();
         here = makeProject("Here", *tape);
@@ -77,7 +77,7 @@ protected:
         TumbalWindow::releaseTumbalWindow();
         window = nullptr;
         here.releaseObject();
-        TumbalActions::releaseActions();
+        TumbalActions::destroyTumbalActions();
         PageFixture::TearDown();
     }
 
@@ -103,7 +103,7 @@ protected:
     // The project becomes current and its tape is the window's.
     void show(TumbalProject& P)
     {
-        TumbalActions::getActions().setProject(P);
+        TumbalActions::getTumbalActions().setProject(P);
         window->setTape(P.getTape());
     }
     Tape& shown() { return window->getTape(); }

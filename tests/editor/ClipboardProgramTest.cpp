@@ -60,7 +60,7 @@ protected:
         folder = fs::temp_directory_path() / ("kelvaro-clipboard-" + std::to_string(::getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder / "Story" / "Media");
-        TumbalActions::createActions();
+        TumbalActions::createTumbalActions();
         TumbalProjectPtr project(new TumbalProject());
         story = new Tape();
         project->setTape(*story);
@@ -68,7 +68,7 @@ protected:
         doc.setFromNativeString(KString((folder / "Story" / "Story.TPD").string().c_str()));
         KFileReferencePtr ref(new KFileReference(doc));
         project->setFileReference(*ref);
-        TumbalActions::getActions().setProject(*project);
+        TumbalActions::getTumbalActions().setProject(*project);
         new PageWindow();
         TumbalWindow::getTumbalWindow().setTape(*story);
         TumbalClipboard::createTumbalClipboard();
@@ -78,7 +78,7 @@ protected:
         TumbalClipboard::destroyTumbalClipboard();
         TumbalWindow::releaseTumbalWindow();
         story.releaseObject();
-        TumbalActions::releaseActions();
+        TumbalActions::destroyTumbalActions();
         fs::remove_all(folder);
     }
 

@@ -371,7 +371,7 @@ TEST_F(ClipboardTest, DeleteRemovesThroughTheClipboardWithUndo)
         fill(shown(), { pause(1), pause(2) }, 2);
         clipboard().clearUndo();
         window->refreshes = 0;
-        (TumbalActions::getActions().*command)();
+        (TumbalActions::getTumbalActions().*command)();
         EXPECT_EQ(describe(shown()), "1");
         EXPECT_EQ(shown().getPosition(), 1);
         KString label;
@@ -388,7 +388,7 @@ TEST_F(ClipboardTest, DeleteDoesNothingWhilePlaying)
     fill(shown(), { pause(1), pause(2) }, 2);
     shown().start(0);
     ASSERT_TRUE(shown().isPlaying());
-    TumbalActions::getActions().deleteElement();
+    TumbalActions::getTumbalActions().deleteElement();
     shown().stop();
     EXPECT_EQ(describe(shown()), "1 2");
     EXPECT_FALSE(clipboard().canUndo());

@@ -45,7 +45,7 @@ protected:
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
-    static TumbalActions& actions() { return TumbalActions::getActions(); }
+    static TumbalActions& actions() { return TumbalActions::getTumbalActions(); }
     static Tape& story() { return actions().getProject().getTape(); }
     // Count pauses, the position at Position.
     static void fill(int32_t Count, int32_t Position)

@@ -100,7 +100,7 @@ protected:
         KApplicationPtr hold(*application);
         if (!KClass::isRegistered("TumbalWindow"))
             TumbalWindow::registerClass("TumbalWindow", KWindow::getStaticClass(), 1);
-        TumbalActions::createActions();
+        TumbalActions::createTumbalActions();
         application->start();
         ASSERT_TRUE(TumbalWindow::existsTumbalWindow());
         window().show(true);
@@ -119,7 +119,7 @@ protected:
         }
         application->end();
         TumbalWindow::releaseTumbalWindow();
-        TumbalActions::releaseActions();
+        TumbalActions::destroyTumbalActions();
         KApplication::releaseApplication();
         setInputRouting(nullptr);
         setWindowServicesWin32(nullptr);

@@ -34,7 +34,7 @@ protected:
                     + testing::UnitTest::GetInstance()->current_test_info()->name());
             std::filesystem::create_directories(folder);
         }
-        return TumbalActions::getActions().createProject(
+        return TumbalActions::getTumbalActions().createProject(
             KString(folder.string().c_str()), KString(Name), KGraphicSize(W, H));
     }
     std::filesystem::path folder;
@@ -232,7 +232,7 @@ TEST_F(MainWindowTest, PlayingHidesTheMouseCursorUntilItMoves)
     ASSERT_TRUE(newProject("Play", 640, 480));
     drawOneStroke();
     TumbalWindow& w = window();
-    TumbalActions::getActions().play(false, false, false);
+    TumbalActions::getTumbalActions().play(false, false, false);
     ASSERT_TRUE(tape().isPlaying());
     EXPECT_EQ(w.getWindowMode(), TumbalWindow::Playing);
     EXPECT_TRUE(w.getCursorTimer()->isRunning());
@@ -322,7 +322,7 @@ TEST_F(MainWindowTest, TheIndicatorBlinksWhileTheTapeWaits)
     EXPECT_TRUE(w.getBlinkTimer()->isRunning());
     EXPECT_EQ(wait.getPosition().getX(), float(page().getSize().getWidth() - 96));
     EXPECT_EQ(pause.getPosition().getX(), float(page().getSize().getWidth() - 96));
-    EXPECT_EQ(TumbalActions::getActions().getWaitWarning(), 1);
+    EXPECT_EQ(TumbalActions::getTumbalActions().getWaitWarning(), 1);
 
     w.handleTimer(*w.getBlinkTimer());
     EXPECT_FALSE(wait.isVisible());
@@ -378,7 +378,7 @@ TEST_F(MainWindowTest, AWaitForAClickShowsItsSignOnThePageUntilTheClick)
         frame();
     };
 
-    TumbalActions::getActions().play(false, false, false);
+    TumbalActions::getTumbalActions().play(false, false, false);
     ASSERT_TRUE(tape().isPlaying());
     tick();
     ASSERT_EQ(static_cast<WaitObject&>(*wait).getWaitState(), WaitObject::kWaitingForInput);
@@ -433,7 +433,7 @@ TEST_F(MainWindowTest, AWaitForInputEndsOnAClickOrAKey)
         ASSERT_TRUE(newProject(input.name, 640, 480));
         TapeObjectPtr wait(new WaitObject());
         tape().insertTapeObject(*wait);
-        TumbalActions::getActions().play(false, false, false);
+        TumbalActions::getTumbalActions().play(false, false, false);
         ASSERT_TRUE(tape().isPlaying());
         tape().handleTimer(*beat);
         ASSERT_EQ(static_cast<WaitObject&>(*wait).getWaitState(), WaitObject::kWaitingForInput);
@@ -494,7 +494,7 @@ TEST_F(MainWindowTest, AnOpenedProjectIsDrawnOnThePage)
     ASSERT_TRUE(newProject("Strokes", 640, 480));
     useBrush(8, KColor(kColorRed));
     drawOneStroke();
-    TumbalActions& actions = TumbalActions::getActions();
+    TumbalActions& actions = TumbalActions::getTumbalActions();
     ASSERT_TRUE(actions.saveProject());
     KFileReferencePtr file(new KFileReference(actions.getProject().getFileReference()));
     Tape* before = &tape();

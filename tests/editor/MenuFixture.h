@@ -91,7 +91,7 @@ protected:
         if (!KClass::isRegistered("TumbalWindow"))
             TumbalWindow::registerClass("TumbalWindow", KWindow::getStaticClass(), 1);
         TumbalApplication::registerApplicationClasses();
-        TumbalActions::createActions();
+        TumbalActions::createTumbalActions();
         application->start();
         ASSERT_TRUE(TumbalWindow::existsTumbalWindow());
         window().show(true);
@@ -172,7 +172,7 @@ protected:
     // the window; its document is Story.TPD.
     void makeProject(const std::string& Folder)
     {
-        ASSERT_TRUE(TumbalActions::getActions().createProject(
+        ASSERT_TRUE(TumbalActions::getTumbalActions().createProject(
             KString(Folder.c_str()), KString("Story"), KGraphicSize(640, 480)));
         window().showProject();
     }

@@ -183,7 +183,7 @@ TEST_F(MenusTest, FileItemsAndSaveTitlesFollowTheProjectAndTheWindow)
                 unnamed = TumbalProjectPtr(new TumbalProject());
                 TapePtr story(new Tape());
                 unnamed->setTape(*story);
-                TumbalActions::getActions().setProject(*unnamed);
+                TumbalActions::getTumbalActions().setProject(*unnamed);
                 window().showProject();
                 addStroke();
                 tape().markModified();
@@ -488,7 +488,7 @@ TEST_F(MenusTest, EachItemRunsItsCommandOrNamesWhatIsMissing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
         // Nothing to save: no question comes first.
-        TumbalActions::getActions().getProject().getTape().clearFlag(Tape::kModified);
+        TumbalActions::getTumbalActions().getProject().getTape().clearFlag(Tape::kModified);
         DialogAnswerer dialogs;
         MessageBoxAnswerer boxes;
         c.act();

@@ -31,8 +31,8 @@ protected:
     }
     void TearDown() override
     {
-        if (TumbalActions::getActions().hasProject())
-            TumbalActions::getActions().getProject().getTape().clear();
+        if (TumbalActions::getTumbalActions().hasProject())
+            TumbalActions::getTumbalActions().getProject().getTape().clear();
         MenuFixture::TearDown();
         std::error_code ignored;
         fs::remove_all(folder, ignored);
@@ -72,7 +72,7 @@ protected:
 TEST_F(ProjectMenuTest, InsertProjectShowsTheNewCurrentElementAndCannotBeUndone)
 {
     // The other project: a stroke, then a text.
-    TumbalActions& actions = TumbalActions::getActions();
+    TumbalActions& actions = TumbalActions::getTumbalActions();
     ASSERT_TRUE(
         actions.createProject(KString(folder.string().c_str()), KString("Other"), KGraphicSize(320, 240)));
     {

@@ -217,7 +217,7 @@ TEST_F(ProjectStateTest, PrintingFromTheCommandLineLeavesTheProjectUnmodified)
     platform::setPrintDialogAnswerer(nullptr);
     ASSERT_EQ(dialogs, 1);
     ASSERT_TRUE(app().hasProject());
-    const Tape& story = TumbalActions::getActions().getProject().getTape();
+    const Tape& story = TumbalActions::getTumbalActions().getProject().getTape();
     EXPECT_EQ(story.getPosition(), 1);
     EXPECT_FALSE(story.hasFlag(Tape::kModified));
 

@@ -2,10 +2,12 @@
 #include "MenuFixture.h"
 
 #include "app/dialogs/NewProjectDialog.h"
+#include "app/dialogs/ProjectDialogReceiver.h"
 #include "app/dialogs/StartupDialog.h"
 #include "controls/KNativeControlWin32.h"
 #include "controls/KPushButtonControl.h"
 #include "core/KVariable.h"
+#include "kernel/KEvent.h"
 #include "kernel/KNativeDisplay.h"
 #include "kernel/KTimer.h"
 #include "platform/WindowTesting.h"
@@ -217,10 +219,34 @@ TEST_F(ShellDialogsTest, TheStartupDialogOpensWithNewProjectChosenAndItsChoiceGo
     fresh = front<NewProjectDialog>();
     ASSERT_NE(fresh, nullptr);
     press(fresh->getOKButton());
-    EXPECT_TRUE(TumbalActions::getActions().hasProject());
+    EXPECT_TRUE(TumbalActions::getTumbalActions().hasProject());
     EXPECT_TRUE(fs::is_regular_file(folder / "Untitled" / "Untitled.TPD"));
     EXPECT_EQ(front<StartupDialog>(), nullptr);
     EXPECT_EQ(front<NewProjectDialog>(), nullptr);
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// Only the two choices the dialog offers start a command.
+TEST_F(ShellDialogsTest, AStartupAnswerWithoutAKnownChoiceStartsNothing)
+{
+    MessageBoxAnswerer boxes;
+    DialogAnswerer dialogs;
+    for (int16_t choice : { int16_t(2), int16_t(-1), int16_t(0x7fff) }) {
+        SCOPED_TRACE(choice);
+        StartupDialogPtr startup(new StartupDialog());
+        KVariablePtr selection(new KVariable(choice));
+        startup->setVariable(KString("Selection"), *selection);
+        KThingPtr receiver(*new ProjectDialogReceiver());
+        KEventPtr ok(new KEvent());
+        ok->setType(KDialog::OKPressed);
+        ok->setTarget(*startup);
+        EXPECT_TRUE(receiver->handleEvent(*ok));
+        pump();
+        EXPECT_EQ(front<NewProjectDialog>(), nullptr);
+        EXPECT_EQ(front<StartupDialog>(), nullptr);
+        EXPECT_TRUE(dialogs.requests().empty());
+    }
+    EXPECT_FALSE(TumbalActions::getTumbalActions().hasProject());
     EXPECT_TRUE(boxes.boxes().empty());
 }
 
@@ -245,7 +271,7 @@ TEST_F(ShellDialogsTest, ExitAsksTheApplicationToQuitAndArrowsMoveTheChoice)
     // "Exit" stays open itself and leaves the quit to the program.
     press(startup->getCancelButton());
     EXPECT_NE(front<StartupDialog>(), nullptr);
-    EXPECT_FALSE(TumbalActions::getActions().hasProject());
+    EXPECT_FALSE(TumbalActions::getTumbalActions().hasProject());
 }
 
 TEST_F(ShellDialogsTest, TheNewProjectDialogChecksTheNameAndGivesThePageSize)
@@ -351,9 +377,9 @@ TEST_F(ShellDialogsTest, RunModallyTheDialogProposesTheGivenNameAndAnswersTheBut
 TEST_F(ShellDialogsTest, AProjectOpenedFromTheStartupDialogEndsItAndAnOpenOneIsAskedAboutFirst)
 {
     MessageBoxAnswerer boxes(platform::MessageBoxButton::Cancel);
-    ASSERT_TRUE(TumbalActions::getActions().createProject(
+    ASSERT_TRUE(TumbalActions::getTumbalActions().createProject(
         KString(folder.string().c_str()), KString("Story"), KGraphicSize(640, 480)));
-    TumbalActions::getActions().releaseProject();
+    TumbalActions::getTumbalActions().releaseProject();
 
     app().showStartupDialog();
     pump();
@@ -366,12 +392,12 @@ TEST_F(ShellDialogsTest, AProjectOpenedFromTheStartupDialogEndsItAndAnOpenOneIsA
         press(startup->getOKButton());
         EXPECT_EQ(dialogs.requests().size(), 1u);
     }
-    ASSERT_TRUE(TumbalActions::getActions().hasProject());
+    ASSERT_TRUE(TumbalActions::getTumbalActions().hasProject());
     EXPECT_EQ(front<StartupDialog>(), nullptr);
 
     // With changes to the open project, a new project is asked about
     // first; cancelling the question opens nothing and keeps the project.
-    TumbalProject* before = &TumbalActions::getActions().getProject();
+    TumbalProject* before = &TumbalActions::getTumbalActions().getProject();
     before->getTape().markModified();
     app().showStartupDialog();
     pump();
@@ -380,7 +406,7 @@ TEST_F(ShellDialogsTest, AProjectOpenedFromTheStartupDialogEndsItAndAnOpenOneIsA
     press(startup->getOKButton());
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(front<NewProjectDialog>(), nullptr);
-    EXPECT_EQ(&TumbalActions::getActions().getProject(), before);
+    EXPECT_EQ(&TumbalActions::getTumbalActions().getProject(), before);
     // A project is there, so the start-up dialog does not come back.
     EXPECT_EQ(front<StartupDialog>(), nullptr);
 }

@@ -507,9 +507,9 @@ TEST_F(ToolPaletteTest, PlayOnAnEmptyTapeDoesNothingAndReleasesOfOtherControlsGo
 TEST_F(ToolPaletteTest, PlayStartsTheTapeFromTheStartOrWithCtrlFromThePositionAndStopEndsIt)
 {
     ToolPalette& P = openPalette();
-    TumbalActions::createActions();
+    TumbalActions::createTumbalActions();
     TumbalProjectPtr project(new TumbalProject());
-    TumbalActions::getActions().setProject(*project);
+    TumbalActions::getTumbalActions().setProject(*project);
     Tape& tape = project->getTape();
     for (int i = 0; i < 4; ++i) {
         TapeObjectPtr wait(new WaitObject());
@@ -544,8 +544,8 @@ TEST_F(ToolPaletteTest, PlayStartsTheTapeFromTheStartOrWithCtrlFromThePositionAn
         EXPECT_EQ(P.getPlayStopButton().getID(), 18);
         EXPECT_TRUE(P.getEraseButton().isEnabled());
     }
-    TumbalActions::getActions().releaseProject();
-    TumbalActions::releaseActions();
+    TumbalActions::getTumbalActions().releaseProject();
+    TumbalActions::destroyTumbalActions();
 }
 
 TEST_F(ToolPaletteTest, EraseTakesTheElementBeforeThePositionAndUndoBringsItBack)
@@ -556,7 +556,7 @@ TEST_F(ToolPaletteTest, EraseTakesTheElementBeforeThePositionAndUndoBringsItBack
     ToolPalette& P = openPalette();
     Tape& tape = mainWindowWithTape(3, 2);
     P.updateControls();
-    TumbalActions::createActions();
+    TumbalActions::createTumbalActions();
     TumbalClipboard::createTumbalClipboard();
     click(control(20));
     EXPECT_EQ(tape.getSize(), 2);
@@ -565,7 +565,7 @@ TEST_F(ToolPaletteTest, EraseTakesTheElementBeforeThePositionAndUndoBringsItBack
     TumbalClipboard::getTumbalClipboard().undo();
     EXPECT_EQ(tape.getSize(), 3);
     TumbalClipboard::destroyTumbalClipboard();
-    TumbalActions::releaseActions();
+    TumbalActions::destroyTumbalActions();
 }
 
 TEST_F(ToolPaletteTest, CommandsNotBuiltYetSayTheirNamesAndModifyWaitsWhileTheTapePlays)
@@ -575,7 +575,7 @@ TEST_F(ToolPaletteTest, CommandsNotBuiltYetSayTheirNamesAndModifyWaitsWhileTheTa
     Tape& shown = mainWindowWithTape(2, 1);
     shown.clearFlag(Tape::kModified);
     P.updateControls();
-    TumbalActions::createActions();
+    TumbalActions::createTumbalActions();
     // The element buttons insert through the command library, which opens
     // each kind's dialog or the text's in-place editor; until one of them
     // takes its element the tape stays as it was. (A new speech needs the
@@ -610,9 +610,9 @@ TEST_F(ToolPaletteTest, CommandsNotBuiltYetSayTheirNamesAndModifyWaitsWhileTheTa
     KControlPtr modify(P.getModifyButton());
     TumbalWindow::getTumbalWindow().getTape().setPosition(1);
     boxes.clear();
-    TumbalActions::createActions();
+    TumbalActions::createTumbalActions();
     TumbalProjectPtr project(new TumbalProject());
-    TumbalActions::getActions().setProject(*project);
+    TumbalActions::getTumbalActions().setProject(*project);
     TapeObjectPtr wait(new WaitObject());
     project->getTape().insertTapeObject(*wait);
     TumbalWindow::getTumbalWindow().setTape(project->getTape());
@@ -624,8 +624,8 @@ TEST_F(ToolPaletteTest, CommandsNotBuiltYetSayTheirNamesAndModifyWaitsWhileTheTa
     EXPECT_TRUE(P.handleControlAction(*E));
     EXPECT_TRUE(boxes.boxes().empty());
     project->getTape().stop();
-    TumbalActions::getActions().releaseProject();
-    TumbalActions::releaseActions();
+    TumbalActions::getTumbalActions().releaseProject();
+    TumbalActions::destroyTumbalActions();
 }
 
 TEST_F(ToolPaletteTest, UpDownToolsCentresThePaletteInTheBandAcrossThePage)

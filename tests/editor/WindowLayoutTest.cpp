@@ -22,7 +22,7 @@ protected:
             / ("kelvaro-layout-" + std::to_string(::getpid()) + "-"
                 + testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder);
-        ASSERT_TRUE(TumbalActions::getActions().createProject(
+        ASSERT_TRUE(TumbalActions::getTumbalActions().createProject(
             KString(folder.string().c_str()), KString("Layout"), KGraphicSize(640, 480)));
     }
     void TearDown() override

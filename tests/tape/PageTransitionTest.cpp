@@ -231,16 +231,16 @@ TEST_F(PageTransitionTest, RenderingCoversThePageAndPrintedBooksMayDropTheColour
     EXPECT_EQ(pixel(299, 199), kBlue);
     EXPECT_TRUE(t->containsPoint(KGraphicPoint(-5, 5000)));
 
-    TumbalActions::createActions();
-    TumbalActions::getActions().setPrintingBook(true, false, true);
+    TumbalActions::createTumbalActions();
+    TumbalActions::getTumbalActions().setPrintingBook(true, false, true);
     KImagePtr sheet(new KImage());
     sheet->create(KGraphicSize(10, 10));
     t->draw(sheet->getGraphicDevice(), KGraphicRectangle(0, 0, 10, 10), KGraphicRectangle(0, 0, 10, 10));
     EXPECT_EQ(rgbOf(sheet->getGraphicDevice().getPixel(5, 5)), 0xFFFFFFu);
-    TumbalActions::getActions().setPrintingBook(false, false, true);
+    TumbalActions::getTumbalActions().setPrintingBook(false, false, true);
     t->draw(sheet->getGraphicDevice(), KGraphicRectangle(0, 0, 10, 10), KGraphicRectangle(0, 0, 10, 10));
     EXPECT_EQ(rgbOf(sheet->getGraphicDevice().getPixel(5, 5)), kBlue);
-    TumbalActions::releaseActions();
+    TumbalActions::destroyTumbalActions();
 }
 
 TEST_F(PageTransitionTest, PlayedOnTheTapeOneStepPerTick)

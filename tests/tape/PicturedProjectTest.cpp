@@ -21,14 +21,14 @@ protected:
     {
         PageFixture::SetUp();
         platform::setScreenSizeForTest(1024, 768);
-        TumbalActions::createActions();
+        TumbalActions::createTumbalActions();
         showPage(320, 240);
-        TumbalActions::getActions().setPage(system.getObjectPointer());
+        TumbalActions::getTumbalActions().setPage(system.getObjectPointer());
     }
     void TearDown() override
     {
-        TumbalActions::getActions().setPage(nullptr);
-        TumbalActions::releaseActions();
+        TumbalActions::getTumbalActions().setPage(nullptr);
+        TumbalActions::destroyTumbalActions();
         platform::setScreenSizeForTest(0, 0);
         PageFixture::TearDown();
     }
@@ -62,7 +62,7 @@ TEST_F(PicturedProjectTest, AStoryOfPicturesAndTransitionsOpensAndPlays)
     ASSERT_TRUE(made->save(*document));
 
     ErrorRecorder errors;
-    TumbalActions& actions = TumbalActions::getActions();
+    TumbalActions& actions = TumbalActions::getTumbalActions();
     ASSERT_TRUE(actions.openProject(*document));
     Tape& opened = actions.getProject().getTape();
     ASSERT_EQ(opened.getSize(), 2);

@@ -575,8 +575,8 @@ TEST_F(TextElementTest, AStoryThatTalksOpensAndPlays)
     ASSERT_TRUE(project->save(*document));
 
     platform::setScreenSizeForTest(1024, 768);
-    TumbalActions::createActions();
-    TumbalActions& actions = TumbalActions::getActions();
+    TumbalActions::createTumbalActions();
+    TumbalActions& actions = TumbalActions::getTumbalActions();
     actions.setPage(system.getObjectPointer());
     ErrorRecorder errors;
     ASSERT_TRUE(actions.openProject(*document));
@@ -601,7 +601,7 @@ TEST_F(TextElementTest, AStoryThatTalksOpensAndPlays)
     EXPECT_TRUE(errors.codes().empty());
     opened.clearSpriteSystem();
     actions.setPage(nullptr);
-    TumbalActions::releaseActions();
+    TumbalActions::destroyTumbalActions();
     platform::setScreenSizeForTest(0, 0);
 }
 
