@@ -180,20 +180,25 @@ bool TumbalActions::openProject(KFileReference& R)
     return true;
 }
 
+int32_t TumbalActions::askSaveChangesTo(const KString* DocumentName)
+{
+    std::string message;
+    if (DocumentName) {
+        message = std::string(KApplication::translate("Save Changes To ").getText()) + "\""
+            + (DocumentName->isEmpty() ? "" : DocumentName->getText()) + "\"?";
+    } else {
+        message = KApplication::translate("Save Changes?").getText();
+    }
+    return knsAskYesNoCancel(KApplication::translate("Tessuma").getText(), message.c_str());
+}
+
 int32_t TumbalActions::askSaveProjectChanges()
 {
     if (!project.hasObject() || !project->getTape().hasFlag(Tape::kModified))
         return kAskNo;
     const bool hasDocument = project->getTape().hasFlag(Tape::kWritten) && project->hasFileReference();
-    std::string message;
-    if (hasDocument) {
-        const KString& name = project->getFileReference().getPath().getFileName();
-        message = std::string(KApplication::translate("Save Changes To ").getText()) + "\""
-            + (name.isEmpty() ? "" : name.getText()) + "\"?";
-    } else {
-        message = KApplication::translate("Save Changes?").getText();
-    }
-    const int32_t answer = knsAskYesNoCancel(KApplication::translate("Tessuma").getText(), message.c_str());
+    const int32_t answer
+        = askSaveChangesTo(hasDocument ? &project->getFileReference().getPath().getFileName() : nullptr);
     if (answer != kAskYes)
         return answer;
     const bool saved = hasDocument ? saveProject() : saveProjectAs();

@@ -206,6 +206,9 @@ public:
     void endPlay() override;
 
 private:
+    // The save question over a named document (null: never saved); the
+    // answer as knsAskYesNoCancel gives it.
+    static int32_t askSaveChangesTo(const KString* DocumentName);
     TumbalActions() = default;
     ~TumbalActions() override;
     // The page size check of open and new; false after the alert.

@@ -154,15 +154,7 @@ int32_t TumbalActions::askSaveActorChanges()
     if (!window.isActorModified())
         return kAskNo;
     const bool hasDocument = window.getActor().getFlags().has(Actor::kFromFile);
-    std::string message;
-    if (hasDocument) {
-        const KString& name = window.getActorFile().getPath().getFileName();
-        message = std::string(KApplication::translate("Save Changes To ").getText()) + "\""
-            + (name.isEmpty() ? "" : name.getText()) + "\"?";
-    } else {
-        message = KApplication::translate("Save Changes?").getText();
-    }
-    const int32_t answer = knsAskYesNoCancel(KApplication::translate("Tessuma").getText(), message.c_str());
+    const int32_t answer = askSaveChangesTo(hasDocument ? &window.getActorFile().getPath().getFileName() : nullptr);
     if (answer != kAskYes)
         return answer;
     if (hasDocument)
