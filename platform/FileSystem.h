@@ -68,6 +68,16 @@ enum class CopyPermissions {
 int copyFile(const std::string& from, const std::string& to, bool overwrite, LinkCopy links,
     CopyPermissions permissions = CopyPermissions::FromSource);
 
+// Building a folder out of sight and putting it in place whole: a new
+// folder beside Target with a private name of this process, made after
+// removing the leftovers of such builds of processes that are gone (this
+// user's, by their name). placeBuiltFolder renames it to Target, which must
+// be missing or an empty folder; removeBuiltFolder removes it with
+// everything in it, links removed as themselves.
+int createBuildFolder(const std::string& target, std::string& built);
+int placeBuiltFolder(const std::string& built, const std::string& target);
+int removeBuiltFolder(const std::string& built);
+
 // The longest path text the system takes.
 constexpr std::size_t kMaxPathLength = 4095;
 

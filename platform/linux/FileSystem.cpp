@@ -9,9 +9,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <ftw.h>
 #include <mutex>
 #include <pwd.h>
 #include <spawn.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -361,6 +363,65 @@ int movePath(const std::string& from, const std::string& to)
     return renameNoReplace(withoutTrailingSlash(from), withoutTrailingSlash(to));
 }
 
+namespace {
+
+    constexpr const char* kSaveSuffix = ".part";
+
+    // A name of our own temporaries of one target: its prefix, six
+    // characters of the random part, the suffix. An empty prefix stands for
+    // the prefix of any target.
+    bool isSaveTemporaryName(const std::string& entry, const std::string& prefix)
+    {
+        const std::size_t suffix = std::strlen(kSaveSuffix);
+        std::size_t start = prefix.size();
+        if (prefix.empty()) {
+            if (entry.size() < 3 + 6 + suffix || entry[0] != '.' || entry[entry.size() - suffix - 7] != '.')
+                return false;
+            start = entry.size() - suffix - 6;
+        }
+        if (entry.size() != start + 6 + suffix || entry.compare(0, prefix.size(), prefix) != 0
+            || entry.compare(start + 6, suffix, kSaveSuffix) != 0)
+            return false;
+        for (std::size_t i = start; i < start + 6; ++i)
+            if (!std::isalnum(static_cast<unsigned char>(entry[i])))
+                return false;
+        return true;
+    }
+
+    // Temporaries that a save or copy killed midway left beside its target: ours by
+    // name, regular files of this user, not locked by a save under way, and
+    // not just made (a save locks its file right after making it).
+    // An empty name stands for every target in the folder.
+    void removeStaleTemporaries(const std::string& folder, const std::string& name)
+    {
+        const std::string prefix = name.empty() ? std::string() : helperPrefix(name);
+        DIR* dir = ::opendir(folder.c_str());
+        if (!dir)
+            return;
+        const int dirFd = ::dirfd(dir);
+        const time_t now = ::time(nullptr);
+        while (const dirent* entry = ::readdir(dir)) {
+            if (!isSaveTemporaryName(entry->d_name, prefix))
+                continue;
+            const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            struct stat st {};
+            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid()
+                && now - st.st_mtime >= 5 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                struct stat named {};
+                // Still the file looked at, not one put in its place since.
+                if (::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == st.st_ino
+                    && named.st_dev == st.st_dev)
+                    ::unlinkat(dirFd, entry->d_name, 0);
+            }
+            ::close(fd);
+        }
+        ::closedir(dir);
+    }
+
+}
+
 int copyFile(const std::string& from, const std::string& to, bool overwrite, LinkCopy links,
     CopyPermissions permissions)
 {
@@ -398,6 +459,8 @@ int copyFile(const std::string& from, const std::string& to, bool overwrite, Lin
     }
     std::string folder, name;
     splitPath(to, folder, name);
+    // What killed copies into this folder left behind.
+    removeStaleTemporaries(folder, std::string());
     std::string temp;
     FileHandle out = kNoFile;
     int r = createTemporaryFile(folder, helperPrefix(name), ".part", temp, out);
@@ -405,6 +468,8 @@ int copyFile(const std::string& from, const std::string& to, bool overwrite, Lin
         ::close(in);
         return r;
     }
+    // Held until the file is closed: it marks the copy as under way.
+    ::flock(out, LOCK_EX | LOCK_NB);
     char buffer[65536];
     for (;;) {
         size_t got = 0, put = 0;
@@ -446,57 +511,6 @@ int createTemporaryFile(const std::string& folder, const std::string& prefix, co
     path = name;
     handle = fd;
     return 0;
-}
-
-namespace {
-
-    constexpr const char* kSaveSuffix = ".part";
-
-    // A name of our own temporaries of one target: its prefix, six
-    // characters of the random part, the suffix.
-    bool isSaveTemporaryName(const std::string& entry, const std::string& prefix)
-    {
-        const std::size_t suffix = std::strlen(kSaveSuffix);
-        if (entry.size() != prefix.size() + 6 + suffix || entry.compare(0, prefix.size(), prefix) != 0
-            || entry.compare(prefix.size() + 6, suffix, kSaveSuffix) != 0)
-            return false;
-        for (std::size_t i = prefix.size(); i < prefix.size() + 6; ++i)
-            if (!std::isalnum(static_cast<unsigned char>(entry[i])))
-                return false;
-        return true;
-    }
-
-    // Temporaries that a save killed midway left beside its target: ours by
-    // name, regular files of this user, not locked by a save under way, and
-    // not just made (a save locks its file right after making it).
-    void removeStaleTemporaries(const std::string& folder, const std::string& name)
-    {
-        const std::string prefix = helperPrefix(name);
-        DIR* dir = ::opendir(folder.c_str());
-        if (!dir)
-            return;
-        const int dirFd = ::dirfd(dir);
-        const time_t now = ::time(nullptr);
-        while (const dirent* entry = ::readdir(dir)) {
-            if (!isSaveTemporaryName(entry->d_name, prefix))
-                continue;
-            const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-            if (fd < 0)
-                continue;
-            struct stat st {};
-            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid()
-                && now - st.st_mtime >= 5 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-                struct stat named {};
-                // Still the file looked at, not one put in its place since.
-                if (::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == st.st_ino
-                    && named.st_dev == st.st_dev)
-                    ::unlinkat(dirFd, entry->d_name, 0);
-            }
-            ::close(fd);
-        }
-        ::closedir(dir);
-    }
-
 }
 
 SafeSave::~SafeSave() { abandon(); }
@@ -729,6 +743,130 @@ bool openDocument(const std::string& path)
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
     }).detach();
     return true;
+}
+
+
+namespace {
+
+    constexpr const char* kBuildMark = "build-";
+
+    // ".<target>.build-<pid>-XXXXXX": the pid of the process building it.
+    bool buildFolderProcess(const std::string& entry, pid_t& pid)
+    {
+        const std::string mark = std::string(".") + kBuildMark;
+        if (entry.size() < 2 + mark.size() + 1 + 7 || entry[0] != '.')
+            return false;
+        const std::size_t random = entry.size() - 6;
+        for (std::size_t i = random; i < entry.size(); ++i)
+            if (!std::isalnum(static_cast<unsigned char>(entry[i])))
+                return false;
+        if (entry[random - 1] != '-')
+            return false;
+        std::size_t digits = random - 1;
+        while (digits > 0 && std::isdigit(static_cast<unsigned char>(entry[digits - 1])))
+            --digits;
+        if (digits == random - 1 || random - 1 - digits > 9 || digits < mark.size() + 2
+            || entry.compare(digits - mark.size(), mark.size(), mark) != 0)
+            return false;
+        pid = static_cast<pid_t>(std::strtol(entry.c_str() + digits, nullptr, 10));
+        return pid > 0;
+    }
+
+    int removeEntry(const char* path, const struct stat*, int kind, struct FTW*)
+    {
+        return (kind == FTW_DP ? ::rmdir(path) : ::unlink(path)) == 0 ? 0 : errno;
+    }
+
+    int removeTree(const std::string& path)
+    {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0)
+            return errno;
+        if (!S_ISDIR(st.st_mode))
+            return ::unlink(path.c_str()) == 0 ? 0 : errno;
+        return ::nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
+    }
+
+    // Builds left by processes that were killed: ours by name, folders of
+    // this user, their process gone. A live process's build, of this
+    // program or not, is left alone.
+    void removeStaleBuilds(const std::string& folder)
+    {
+        std::vector<std::string> stale;
+        DIR* dir = ::opendir(folder.c_str());
+        if (!dir)
+            return;
+        const int dirFd = ::dirfd(dir);
+        while (const dirent* entry = ::readdir(dir)) {
+            pid_t pid = 0;
+            if (!buildFolderProcess(entry->d_name, pid))
+                continue;
+            struct stat st {};
+            if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)
+                || st.st_uid != ::getuid())
+                continue;
+            if (::kill(pid, 0) != 0 && errno == ESRCH)
+                stale.push_back(withTrailingSlash(folder) + entry->d_name);
+        }
+        ::closedir(dir);
+        for (const std::string& path : stale)
+            removeTree(path);
+    }
+
+}
+
+int createBuildFolder(const std::string& target, std::string& built)
+{
+    built.clear();
+    if (target.empty())
+        return ENOENT;
+    std::string folder, name;
+    splitPath(withoutTrailingSlash(target), folder, name);
+    if (name.empty())
+        return EINVAL;
+    removeStaleBuilds(folder);
+    std::string path = withTrailingSlash(folder) + helperPrefix(name) + kBuildMark
+        + std::to_string(::getpid()) + "-XXXXXX";
+    if (!::mkdtemp(path.data()))
+        return errno;
+    // mkdtemp makes it 0700; the project folder gets a new folder's rights.
+    if (::chmod(path.c_str(), 0777 & ~currentUmask()) != 0) {
+        const int r = errno;
+        ::rmdir(path.c_str());
+        return r;
+    }
+    built = path;
+    return 0;
+}
+
+int placeBuiltFolder(const std::string& built, const std::string& target)
+{
+    if (built.empty() || target.empty())
+        return ENOENT;
+    const std::string to = withoutTrailingSlash(target);
+    int r = renameNoReplace(withoutTrailingSlash(built), to);
+    if (r == EEXIST) {
+        // An empty folder of that name is replaced in the same rename; one
+        // with anything in it stays (ENOTEMPTY).
+        struct stat st;
+        if (::lstat(to.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return EEXIST;
+        r = ::rename(withoutTrailingSlash(built).c_str(), to.c_str()) == 0 ? 0 : errno;
+        if (r == ENOTEMPTY)
+            r = EEXIST;
+    }
+    if (r != 0)
+        return r;
+    std::string folder, name;
+    splitPath(to, folder, name);
+    return syncFolder(folder);
+}
+
+int removeBuiltFolder(const std::string& built)
+{
+    if (built.empty())
+        return ENOENT;
+    return removeTree(withoutTrailingSlash(built));
 }
 
 }

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -417,6 +418,90 @@ TEST_F(FileSystemTest, StaleSaveTemporariesGoAtTheNextSave)
     EXPECT_TRUE(std::filesystem::is_symlink(dir + ".doc.Link01.part"));
     EXPECT_TRUE(std::filesystem::exists(dir + ".doc.Held01.part"));
     EXPECT_EQ(readText(dir + "doc"), "new");
+}
+
+// A copy killed midway leaves its ".part" file: the next copy into that
+// folder removes such leftovers of any name, but not a copy's under way.
+TEST_F(FileSystemTest, StaleCopyTemporariesGoAtTheNextCopyIntoTheFolder)
+{
+    writeText(dir + "source", "bytes");
+    ASSERT_EQ(createFolder(dir + "Media"), 0);
+    const std::string media = dir + "Media/";
+    auto age = [](const std::string& path) {
+        const timespec old[2] = { { 1000000, 0 }, { 1000000, 0 } };
+        ::utimensat(AT_FDCWD, path.c_str(), old, AT_SYMLINK_NOFOLLOW);
+    };
+    const std::vector<std::string> stale = { media + ".Drum.WAV.Ab3xZ9.part", media + ".Other.BMP.q1W2e3.part" };
+    for (const std::string& path : stale) {
+        writeText(path, "half");
+        age(path);
+    }
+    const std::vector<std::string> kept = { media + ".Drum.WAV.fresh1.part", media + "Drum.WAV.Ab3xZ9.part",
+        media + ".Drum.WAV.Ab3x.part", media + "..Ab3xZ9.part" };
+    for (size_t i = 0; i < kept.size(); ++i) {
+        writeText(kept[i], "keep");
+        if (i > 0)
+            age(kept[i]);
+    }
+    writeText(media + ".Busy.WAV.Held01.part", "busy");
+    age(media + ".Busy.WAV.Held01.part");
+    const int held = ::open((media + ".Busy.WAV.Held01.part").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    ASSERT_EQ(copyFile(dir + "source", media + "Copy.WAV", false, LinkCopy::AsLink), 0);
+    ::close(held);
+
+    for (const std::string& path : stale)
+        EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    for (const std::string& path : kept)
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    EXPECT_TRUE(std::filesystem::exists(media + ".Busy.WAV.Held01.part"));
+    EXPECT_EQ(readText(media + "Copy.WAV"), "bytes");
+}
+
+// A folder built out of sight: the leftovers of dead builders go, a live
+// one's stay, and placing it needs a free or empty name.
+TEST_F(FileSystemTest, BuildFoldersArePlacedWholeAndDeadBuildsGo)
+{
+    pid_t dead = ::fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+    const std::string deadBuild = dir + ".Story.build-" + std::to_string(dead) + "-Ab3xZ9";
+    const std::string otherDead = dir + ".Other.build-" + std::to_string(dead) + "-q1W2e3";
+    const std::string liveBuild = dir + ".Story.build-" + std::to_string(::getppid()) + "-Zz9yY8";
+    for (const std::string& path : { deadBuild, otherDead, liveBuild })
+        ASSERT_EQ(createFolder(path), 0);
+    writeText(deadBuild + "/Story.TPD", "half");
+    ASSERT_EQ(createFolder(deadBuild + "/Media"), 0);
+    writeText(deadBuild + "/Media/.Drum.WAV.Ab3xZ9.part", "half");
+    ASSERT_EQ(::symlink(dir.c_str(), (deadBuild + "/Media/outside").c_str()), 0);
+    writeText(dir + "keep.txt", "keep");
+
+    std::string built;
+    ASSERT_EQ(createBuildFolder(dir + "Story", built), 0);
+    EXPECT_FALSE(std::filesystem::exists(deadBuild));
+    EXPECT_FALSE(std::filesystem::exists(otherDead));
+    EXPECT_TRUE(std::filesystem::exists(liveBuild));
+    EXPECT_EQ(readText(dir + "keep.txt"), "keep");
+    EXPECT_EQ(built.rfind(dir + ".Story.build-" + std::to_string(::getpid()) + "-", 0), 0u) << built;
+    writeText(built + "/Story.TPD", "whole");
+
+    // A folder with something in it is never replaced; an empty one is.
+    ASSERT_EQ(createFolder(dir + "Story"), 0);
+    writeText(dir + "Story/mine", "mine");
+    EXPECT_EQ(placeBuiltFolder(built, dir + "Story"), EEXIST);
+    EXPECT_EQ(readText(dir + "Story/mine"), "mine");
+    ASSERT_EQ(removeFile(dir + "Story/mine"), 0);
+    EXPECT_EQ(placeBuiltFolder(built, dir + "Story"), 0);
+    EXPECT_EQ(readText(dir + "Story/Story.TPD"), "whole");
+    EXPECT_FALSE(std::filesystem::exists(built));
+
+    ASSERT_EQ(createBuildFolder(dir + "Again", built), 0);
+    writeText(built + "/x", "x");
+    EXPECT_EQ(removeBuiltFolder(built), 0);
+    EXPECT_FALSE(std::filesystem::exists(built));
 }
 
 TEST(FileNameSafety, HostileNamesAreRefused)
