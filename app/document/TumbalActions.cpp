@@ -9,14 +9,17 @@
 #include "kernel/KApplication.h"
 #include "kernel/KNativeDisplay.h"
 #include "kernel/KNativeOS.h"
+#include "platform/FileSystem.h"
 #include "platform/Screen.h"
 #include "ui/KDialog.h"
 #include "ui/KDialogHandler.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 void TumbalActions::createTumbalActions()
 {
@@ -279,6 +282,26 @@ namespace {
 
 // Folder/Name and Folder/Name/Media made; false after the alert when a name
 // cannot be used or a folder cannot be made.
+// Folder/Name/Name.TPD; false after the alert when the name cannot be used.
+bool projectDocument(const KString& Folder, const KString& Name, KPath& Document)
+{
+    if (!KFileSystem::isSafeName(Name)) {
+        alert(std::string(KApplication::translate("This name cannot be used for a project: ").getText()) + "\""
+            + Name.getText() + "\"");
+        return false;
+    }
+    KString folderText(Folder);
+    if (folderText.isEmpty() || folderText.getText()[folderText.getLength() - 1] != '/')
+        folderText += "/";
+    Document.setFromNativeString(folderText);
+    Document.clearFileName();
+    Document.clearExtension();
+    Document.appendDirectory(Name);
+    Document.setFileName(Name);
+    Document.setExtension(KString("TPD"));
+    return true;
+}
+
 bool makeProjectFolders(const KString& Folder, const KString& Name, KPath& Document)
 {
     if (!KFileSystem::isSafeName(Name)) {
@@ -389,30 +412,79 @@ bool TumbalActions::saveProjectTo(const KString& Folder, const KString& Name)
     if (!project.hasObject())
         return false;
     KPath document;
-    if (!makeProjectFolders(Folder, Name, document))
+    if (!projectDocument(Folder, Name, document))
         return false;
     const bool ownDocument = project->hasFileReference() && project->getFileReference().getPath() == document;
-    if (!ownDocument && documentExists(document)) {
+    KFileReferencePtr file(new KFileReference(document));
+    if (ownDocument) {
+        if (!project->save(*file))
+            return false;
+        if (renamedHook)
+            renamedHook();
+        return true;
+    }
+    KPath projectPath = document;
+    projectPath.clearFileName();
+    projectPath.clearExtension();
+    std::string target = projectPath.getAsNativeString(0).getText();
+    while (target.size() > 1 && target.back() == '/')
+        target.pop_back();
+    std::vector<platform::FolderEntry> inside;
+    if (documentExists(document)
+        || (platform::isFolder(target) && (platform::listFolder(target, inside) != 0 || !inside.empty()))) {
         alert(std::string(KApplication::translate("A project of this name exists already: ").getText()) + "\""
             + Name.getText() + "\"");
         return false;
     }
-    KPath mediaPath = document;
-    mediaPath.clearFileName();
-    mediaPath.clearExtension();
+    // The new project is made under a private name beside its place and
+    // moved there whole: a Save As cut short leaves nothing at the place.
+    std::string built;
+    auto cannotMake = [&] {
+        alert(std::string(KApplication::translate("The project folder could not be made: ").getText()) + target);
+    };
+    if (platform::createBuildFolder(target, built) != 0) {
+        cannotMake();
+        return false;
+    }
+    KPath builtPath;
+    builtPath.setFromNativeString(KString((built + "/").c_str()));
+    builtPath.clearFileName();
+    builtPath.clearExtension();
+    KPath builtDocument = builtPath;
+    builtDocument.setFileName(Name);
+    builtDocument.setExtension(KString("TPD"));
+    KPath mediaPath = builtPath;
     mediaPath.appendDirectory(KString("Media"));
     KDirectoryPtr media(new KDirectory(mediaPath));
-    if (!ownDocument && project->hasMediaDirectory() && project->getMediaDirectory().doesExist()) {
+    media->create();
+    if (!media->doesExist()) {
+        platform::removeBuiltFolder(built);
+        cannotMake();
+        return false;
+    }
+    if (project->hasMediaDirectory() && project->getMediaDirectory().doesExist()) {
         project->getMediaDirectory().copy(*media);
         if (!copiedWhole(project->getMediaDirectory(), *media)) {
+            platform::removeBuiltFolder(built);
             alert(std::string(KApplication::translate("The media files could not be copied to ").getText())
-                + mediaPath.getAsNativeString(0).getText() + KApplication::translate("; the project was not saved.").getText());
+                + target + "/Media" + KApplication::translate("; the project was not saved.").getText());
             return false;
         }
     }
-    KFileReferencePtr file(new KFileReference(document));
-    if (!project->save(*file))
+    KFileReferencePtr written(new KFileReference(builtDocument));
+    auto place = [&] {
+        const int r = platform::placeBuiltFolder(built, target);
+        if (r == EEXIST)
+            alert(std::string(KApplication::translate("A project of this name exists already: ").getText()) + "\""
+                + Name.getText() + "\"");
+        else if (r != 0)
+            cannotMake();
+        return r == 0;
+    };
+    if (!project->save(*written, *file, place)) {
+        platform::removeBuiltFolder(built);
         return false;
+    }
     if (renamedHook)
         renamedHook();
     return true;

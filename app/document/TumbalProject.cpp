@@ -108,7 +108,9 @@ bool TumbalProject::save()
     return save(*keep);
 }
 
-bool TumbalProject::save(KFileReference& R)
+bool TumbalProject::save(KFileReference& R) { return save(R, R, {}); }
+
+bool TumbalProject::save(KFileReference& R, KFileReference& Final, const std::function<bool()>& Place)
 {
     bool written = false;
     Tape& story = getTape();
@@ -127,19 +129,21 @@ bool TumbalProject::save(KFileReference& R)
         written = document->save();
         document->removeAll();
     }
-    if (!written) {
+    const bool placed = written && (!Place || Place());
+    if (!placed) {
         // The tape's record cleared and set its flags while it was written.
         if (wasModified)
             story.setFlag(Tape::kModified);
         if (!wasWritten)
             story.clearFlag(Tape::kWritten);
-        knsAlert(KApplication::translate("Error while writing file"),
-            KApplication::translate("The project could not be saved; the file on disk is unchanged."));
+        if (!written)
+            knsAlert(KApplication::translate("Error while writing file"),
+                KApplication::translate("The project could not be saved; the file on disk is unchanged."));
         return false;
     }
     story.clearFlag(Tape::kModified);
     story.setFlag(Tape::kWritten);
-    setFileReference(R);
+    setFileReference(Final);
     // The save renamed a new file into place: it is the one to compare with.
     stampDocument();
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "app/tape/Tape.h"
 #include "core/KDirectory.h"
 #include "core/KFileReference.h"
@@ -49,6 +51,10 @@ public:
     // and so do the tape's flags and the project's file and folders.
     bool save(KFileReference& R);
     bool save();
+    // Writes the document at Written, then Place puts it where Final is
+    // (a folder built out of sight moved into place); the project names
+    // Final only when both succeeded. A failed Place has shown its own alert.
+    bool save(KFileReference& Written, KFileReference& Final, const std::function<bool()>& Place);
     // Reads the document into this project; a missing file answers false
     // without a word, an unreadable one after the alert.
     bool load(KFileReference& R);

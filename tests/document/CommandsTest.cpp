@@ -12,6 +12,12 @@
 #include "ui/KDialog.h"
 #include "ui/KDialogHandler.h"
 
+#include <csignal>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace tapebytes;
 using platform::MessageBoxButton;
 namespace fs = std::filesystem;
@@ -256,6 +262,73 @@ TEST_F(CommandsTest, SaveAsWithoutTheMediaSavesNothing)
     EXPECT_FALSE(fs::exists(folder / "Locked" / "Copy" / "Copy.TPD"));
     EXPECT_EQ(actions().getProject().getFileReference().getPath().getFileName(), KString("Old"));
     EXPECT_EQ(boxes.boxes().size(), 1u);
+}
+
+// A Save As killed while it copies the media leaves nothing at the new
+// place, and the same Save As afterwards succeeds and clears the leftover.
+TEST_F(CommandsTest, SaveAsKilledMidwayLeavesNothingAndTheRetrySucceeds)
+{
+    const fs::path old = savedProject(folder, "Old", { "Drum.WAV" });
+    {
+        // Big enough that the copy is still under way when the child is
+        // killed.
+        std::ofstream big(folder / "Old" / "Media" / "Big.AVI", std::ios::binary);
+        big.seekp(256 << 20);
+        big.put('x');
+    }
+    ASSERT_TRUE(actions().openProject(*ref(old)));
+    const fs::path place = folder / "Elsewhere";
+    fs::create_directories(place);
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, place.c_str(), IN_CREATE), 0);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        actions().handleProjectDialog(*projectDialog("saveProjectAs", place, "Copy"));
+        ::_exit(0);
+    }
+    // Killed as soon as the Save As made its first folder there.
+    pollfd ready { watch, POLLIN, 0 };
+    const int seen = ::poll(&ready, 1, 60000);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(watch);
+    ASSERT_EQ(seen, 1);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the Save As ended before it was killed";
+
+    EXPECT_FALSE(fs::exists(place / "Copy"));
+    MessageBoxAnswerer boxes;
+    ASSERT_TRUE(actions().handleProjectDialog(*projectDialog("saveProjectAs", place, "Copy")));
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_TRUE(fs::is_regular_file(place / "Copy" / "Copy.TPD"));
+    EXPECT_EQ(fs::file_size(place / "Copy" / "Media" / "Big.AVI"), (256u << 20) + 1);
+    std::vector<std::string> there;
+    for (const auto& entry : fs::directory_iterator(place))
+        there.push_back(entry.path().filename().string());
+    EXPECT_EQ(there, std::vector<std::string> { "Copy" });
+    for (const auto& entry : fs::recursive_directory_iterator(place / "Copy"))
+        EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+}
+
+// A folder of the name with something in it is not taken over.
+TEST_F(CommandsTest, SaveAsIntoAFolderThatHoldsFilesSavesNothing)
+{
+    const fs::path old = savedProject(folder, "Old", { "Drum.WAV" });
+    ASSERT_TRUE(actions().openProject(*ref(old)));
+    writeFile(folder / "Taken" / "Copy" / "notes.txt", "mine");
+    MessageBoxAnswerer boxes;
+    EXPECT_FALSE(actions().handleProjectDialog(*projectDialog("saveProjectAs", folder / "Taken", "Copy")));
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(bytesOf(folder / "Taken" / "Copy" / "notes.txt"), "mine");
+    EXPECT_FALSE(fs::exists(folder / "Taken" / "Copy" / "Copy.TPD"));
+    std::vector<std::string> there;
+    for (const auto& entry : fs::directory_iterator(folder / "Taken"))
+        there.push_back(entry.path().filename().string());
+    EXPECT_EQ(there, std::vector<std::string> { "Copy" });
+    EXPECT_EQ(actions().getProject().getFileReference().getPath().getFileName(), KString("Old"));
 }
 
 // Yes for a project never saved asks for its place at once and saves
