@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -102,18 +103,27 @@ TEST_F(SoundDeviceTest, RefusalsOfCreation)
 
 TEST_F(SoundDeviceTest, LostBufferIsRestoredRefilledAndRewoundBeforeItPlays)
 {
-    const Bytes samples = ramp(200);
+    // A second of sound, lost near its end: played from the start, it
+    // reads no more than what the device could have taken since the play.
+    const Bytes samples = ramp(44100);
+    const uint32_t lostAt = 30000;
     writeFile(path_, pcmWave(1, 44100, 8, samples));
     CSound* raw = nullptr;
     ASSERT_EQ(device_.create(&raw, path_.c_str(), 0, 0, 1), S_OK);
     std::unique_ptr<CSound> sound(raw);
     SoundBufferHandle b = sound->getBuffer(0);
-    setSoundBufferPosition(b, 100);
+    setSoundBufferPosition(b, lostAt);
     loseSoundBuffer(b);
+    const auto played = std::chrono::steady_clock::now();
     ASSERT_EQ(sound->play(0, CSound::kPlayLooping), S_OK);
+    const uint32_t position = getSoundBufferPosition(b);
+    const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - played).count();
     EXPECT_FALSE(isSoundBufferLost(b));
     EXPECT_EQ(contents(b), samples);
-    EXPECT_LT(getSoundBufferPosition(b), 100u) << "rewound";
+    // One device period of slack beside the time the run itself took.
+    if (since * 44100 + 4096 < lostAt) {
+        EXPECT_LT(position, lostAt) << "rewound";
+    }
     sound->stop();
     bool restored = true;
     EXPECT_EQ(sound->restoreBuffer(b, &restored), S_FALSE);
