@@ -102,7 +102,8 @@ public:
 
     // Plays the project's tape from the start, or from the element before
     // the position; QuitAtEnd asks the program to quit when that play ends.
-    // Every call sets the quit flag, also one that starts nothing.
+    // Every call sets the quit flag, also one that starts nothing; a story
+    // that has nothing to play has ended at once, so QuitAtEnd quits then.
     void play(bool FromCurrent, bool FullScreen, bool QuitAtEnd);
     bool getQuitAfterPlay() const { return quitAfterPlay; }
     // The file's name and extension in the relative folder "Media"; false
@@ -206,6 +207,8 @@ public:
     void endPlay() override;
 
 private:
+    // The quit that ends a play started with QuitAtEnd.
+    void quitIfAsked();
     // The save question over a named document (null: never saved); the
     // answer as knsAskYesNoCancel gives it.
     static int32_t askSaveChangesTo(const KString* DocumentName);

@@ -15,11 +15,12 @@
 void TumbalActions::play(bool FromCurrent, bool FullScreen, bool QuitAtEnd)
 {
     quitAfterPlay = QuitAtEnd;
-    if (!project.hasObject() || !project->hasTape())
+    // Nothing to play is a play that ends at once: "/Q" must still quit.
+    if (!project.hasObject() || !project->hasTape() || project->getTape().getSize() == 0) {
+        quitIfAsked();
         return;
+    }
     Tape& tape = project->getTape();
-    if (tape.getSize() == 0)
-        return;
     TapePlayerHost* host = TapePlayerHost::get();
     if (!host)
         host = this;
@@ -34,6 +35,7 @@ void TumbalActions::play(bool FromCurrent, bool FullScreen, bool QuitAtEnd)
     tape.start(FromCurrent ? std::max(tape.getPosition() - 1, 0) : 0);
     if (!tape.isPlaying()) {
         host->layOutForEditing();
+        quitIfAsked();
         return;
     }
     host->enterPlayMode();
@@ -53,6 +55,11 @@ void TumbalActions::endPlay()
     host->refreshCurrentElement(true);
     host->leavePlayMode();
     host->updateControls();
+    quitIfAsked();
+}
+
+void TumbalActions::quitIfAsked()
+{
     if (!quitAfterPlay)
         return;
     if (quitHook)

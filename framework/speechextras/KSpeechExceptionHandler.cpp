@@ -22,6 +22,9 @@ constexpr int32_t kFileID = 0x4B535058; // "KSPX"
 // Class ID, version, length and count of a block: what a block needs
 // before anything else can be known of it.
 constexpr int32_t kBlockHeaderSize = 16;
+// What exceptions may make of a text: a long spoken form applied to many
+// short words would otherwise ask for gigabytes (text and map alike).
+constexpr size_t kSpokenBound = 1u << 20;
 
 // How much of the written and of the spoken text is mapped already; each
 // substitution keeps its own, from 0.
@@ -160,6 +163,9 @@ void KSpeechExceptionHandler::substitute(const KString& Text, KString& SpokenTex
     const int32_t n = static_cast<int32_t>(s.size());
     std::string spoken;
     std::string word;
+    // Past the bound the rest is spoken as written.
+    const size_t bound = std::max(kSpokenBound, s.size());
+    bool applying = true;
     for (int32_t i = 0; i < n; ++i) {
         const char c = s[static_cast<size_t>(i)];
         if (c != ' ' && i < n - 1) {
@@ -180,10 +186,14 @@ void KSpeechExceptionHandler::substitute(const KString& Text, KString& SpokenTex
             word.pop_back();
             stripped = true;
         }
-        const KSpeechException* exception = findException(toKString(word));
+        const KSpeechException* exception = applying ? findException(toKString(word)) : nullptr;
+        const size_t formLength = exception ? static_cast<size_t>(exception->getSpokenAs().getLength()) : 0;
+        if (exception && spoken.size() + formLength > bound) {
+            applying = false;
+            exception = nullptr;
+        }
         if (exception)
-            spoken.append(exception->getSpokenAs().getText() ? exception->getSpokenAs().getText() : "",
-                          static_cast<size_t>(exception->getSpokenAs().getLength()));
+            spoken.append(exception->getSpokenAs().getText() ? exception->getSpokenAs().getText() : "", formLength);
         else
             spoken += word;
         if (stripped)

@@ -39,7 +39,9 @@ public:
 
     // Text with every word that has an exception replaced by its spoken
     // form into SpokenText, and PositionMap (a direct bag, emptied first)
-    // filled with one index into Text per character of SpokenText.
+    // filled with one index into Text per character of SpokenText. The
+    // spoken text is bounded (1 MB, or the text's own length if longer):
+    // once an exception would take it past, the rest is spoken as written.
     void substitute(const KString& Text, KString& SpokenText, KBag& PositionMap) const;
 
     // The exception whose written form equals Word, met first on the search

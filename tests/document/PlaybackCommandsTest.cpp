@@ -152,10 +152,15 @@ TEST_F(PlaybackCommandsTest, PlaysFromTheStartOrTheElementBeforeThePositionAndQu
 
 TEST_F(PlaybackCommandsTest, EveryPlaySetsTheQuitFlagAlsoWhenNothingStarts)
 {
-    // An empty tape plays nothing.
+    // An empty tape plays nothing: its play has ended at once, so it
+    // quits when asked to, and only then.
+    actions().play(false, false, false);
+    EXPECT_EQ(quits, 0);
     actions().play(false, false, true);
     EXPECT_FALSE(tape->isPlaying());
     EXPECT_TRUE(actions().getQuitAfterPlay());
+    EXPECT_EQ(quits, 1);
+    quits = 0;
 
     // A play while playing starts nothing, yet the end of this play no
     // longer quits.

@@ -77,6 +77,59 @@ TEST_F(SoundTest, PlayBeforeTheSessionIsReadyStartsWhenItIs)
     EXPECT_TRUE(playsToItsEnd(*s));
 }
 
+// A 2 x 2 picture of 24 bits, as a picture program writes it.
+wavebytes::Bytes smallBitmap()
+{
+    using namespace wavebytes;
+    Bytes info;
+    add32(info, 40);
+    add32(info, 2);
+    add32(info, 2);
+    add16(info, 1);
+    add16(info, 24);
+    add32(info, 0);
+    add32(info, 16);
+    add32(info, 2835);
+    add32(info, 2835);
+    add32(info, 0);
+    add32(info, 0);
+    Bytes b { 'B', 'M' };
+    add32(b, 14 + 40 + 16);
+    add32(b, 0);
+    add32(b, 14 + 40);
+    b.insert(b.end(), info.begin(), info.end());
+    for (int i = 0; i < 16; ++i)
+        b.push_back(static_cast<uint8_t>(i % 4 == 3 ? 0 : 0x80));
+    return b;
+}
+
+// A file that holds no sound the engines can decode is refused or ends at
+// once when played: whoever waits for its end (a story, the player's
+// quit) must not wait for good.
+TEST_F(SoundTest, AFileWithNoDecodableSoundEndsInsteadOfPlayingForGood)
+{
+    using namespace wavebytes;
+    const Bytes samples(4410 * 4, 7);
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        { "a picture", smallBitmap() },
+        { "no channels", riff({ chunk("fmt ", format(1, 0, 44100, 16)), chunk("data", samples) }) },
+        { "no bits", riff({ chunk("fmt ", format(1, 2, 44100, 0)), chunk("data", samples) }) },
+        { "an unknown format", riff({ chunk("fmt ", format(0x7A7A, 2, 44100, 16)), chunk("data", samples) }) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KSoundPtr s(sound(file("hostile.wav", c.bytes)));
+        s->play();
+        EXPECT_TRUE(playsToItsEnd(*s));
+        EXPECT_TRUE(s->isDonePlaying());
+        s->stop();
+        s->unload();
+    }
+}
+
 TEST_F(SoundTest, StopCancelsAPendingStart)
 {
     KSoundPtr s(sound(soundFile("a.wav", 0.1)));

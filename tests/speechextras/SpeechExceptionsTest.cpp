@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -311,6 +312,33 @@ TEST_F(ExceptionsFile, SubstitutionReplacesWholeWordsAndMapsEverySpokenCharacter
             EXPECT_LT(v, static_cast<int32_t>(c.text.size()));
         }
     }
+}
+
+TEST_F(ExceptionsFile, ALongSpokenFormStopsApplyingPastTheBoundAndTheRestIsAsWritten)
+{
+    const std::string form(64 * 1024, 'x');
+    write(fileOf(1, { exceptionBlock("a", form) }));
+    ASSERT_EQ(loaded().size(), 1u);
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "a ";
+    KString spoken;
+    KBag map;
+    KSpeechExceptionHandler::getSpeechExceptionHandler().substitute(KString(text.c_str()), spoken, map);
+    const std::string got = textOf(spoken);
+    // Applied at first, then bounded well below what 200 forms would make.
+    EXPECT_EQ(got.compare(0, form.size() + 1, form + " "), 0);
+    EXPECT_LT(got.size(), 2u * 1024 * 1024);
+    EXPECT_EQ(static_cast<size_t>(map.getSize()), got.size());
+    // Once it stops, it stops: what follows the last form is every word as written.
+    const size_t lastForm = got.rfind('x');
+    ASSERT_NE(lastForm, std::string::npos);
+    const std::string tail = got.substr(lastForm + 2);
+    ASSERT_FALSE(tail.empty());
+    for (size_t i = 0; i < tail.size(); i += 2)
+        EXPECT_EQ(tail.substr(i, 2), "a ") << i;
+    const size_t applied = std::count(got.begin(), got.end(), 'x') / form.size();
+    EXPECT_EQ(applied + tail.size() / 2, 200u);
 }
 
 TEST_F(ExceptionsFile, AnEmptyWrittenFormStandsBetweenTwoSpaces)

@@ -148,6 +148,15 @@ HResult CPlayer::handlePostedEvent(uintptr_t number)
 HResult CPlayer::handleEvent(const Event& event)
 {
     HResult r = event.status < 0 ? E_FAIL : S_OK;
+    // A source with no sound it can decode has nothing to play: a start
+    // pending on it ends at once, so that whoever waits for its end is not
+    // left waiting for good.
+    if (event.type == MediaSessionEvent::Ready && failed(r)
+        && (state_ == StartPending || state_ == OpenPending)) {
+        sourceOpen_ = false;
+        state_ = Stopped;
+        return r;
+    }
     if (succeeded(r)) {
         switch (event.type) {
         case MediaSessionEvent::Ready:
