@@ -81,10 +81,13 @@ enum class SpeakerStatus : uint32_t {
     Speaking = 3, // also while paused
 };
 
-// Null when speech is not open or no sound output can be opened.
+// Null when speech is not open or no sound output can be opened. A speaker
+// holds its streaming buffer only from a text's start to its end or stop.
 SpeakerHandle createSpeaker();
 // Stops and frees the speaker; nothing of it arrives later.
 void releaseSpeaker(SpeakerHandle speaker);
+// Speakers now holding a streaming buffer: those speaking or paused.
+uint32_t getLiveSpeakerRingCount();
 
 // False for a name listSpeechVoices does not hold (the voice stays).
 bool setSpeakerVoice(SpeakerHandle speaker, const std::string& voiceName);

@@ -71,6 +71,10 @@ struct SoundStreamRecord {
 namespace {
 
 struct Mixer {
+    // SDL runs the callback holding its device lock, and the callback takes
+    // mutex: so SDL's device calls are never made holding mutex. Opening and
+    // closing the device are serialised by their own lock, taken first.
+    std::mutex deviceMutex;
     // Recursive: a thread may hold two buffers locked at once.
     std::recursive_mutex mutex;
     SDL_AudioDeviceID device = 0;
@@ -308,10 +312,13 @@ static bool initAudioSubsystem()
 bool openSoundOutput()
 {
     Mixer& m = mixer();
-    std::lock_guard lock(m.mutex);
-    if (m.holders > 0) {
-        ++m.holders;
-        return true;
+    std::lock_guard device(m.deviceMutex);
+    {
+        std::lock_guard lock(m.mutex);
+        if (m.holders > 0) {
+            ++m.holders;
+            return true;
+        }
     }
     if (!initAudioSubsystem())
         return false;
@@ -322,29 +329,34 @@ bool openSoundOutput()
     want.samples = kDeviceFrames;
     want.callback = mixCallback;
     // No changes allowed: the mixer writes this one format.
-    m.device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    if (m.device == 0) {
+    SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (opened == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    m.holders = 1;
-    SDL_PauseAudioDevice(m.device, 0);
+    {
+        std::lock_guard lock(m.mutex);
+        m.device = opened;
+        m.holders = 1;
+    }
+    SDL_PauseAudioDevice(opened, 0);
     return true;
 }
 
 void closeSoundOutput()
 {
     Mixer& m = mixer();
-    SDL_AudioDeviceID device = 0;
+    std::lock_guard device(m.deviceMutex);
+    SDL_AudioDeviceID closing = 0;
     {
         std::lock_guard lock(m.mutex);
         if (m.holders == 0 || --m.holders > 0)
             return;
-        device = m.device;
+        closing = m.device;
         m.device = 0;
     }
-    // Outside the lock: closing waits for a running callback.
-    SDL_CloseAudioDevice(device);
+    // Closing waits for a running callback, which takes mutex.
+    SDL_CloseAudioDevice(closing);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 

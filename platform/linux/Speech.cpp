@@ -183,6 +183,13 @@ void notify(SpeakerRecord& s, SpeakerEvent event, uint32_t position, uint64_t sa
         s.notifications.push_back({event, position, sample});
 }
 
+// Under the engine's lock, which every use of the ring takes.
+void releaseRing(SpeakerRecord& s)
+{
+    releaseSoundBuffer(s.buffer);
+    s.buffer = nullptr;
+}
+
 int synthCallback(short* wav, int count, espeak_EVENT* events)
 {
     SynthesisPass& pass = *g_pass;
@@ -414,6 +421,7 @@ Clock::time_point SpeechEngine::service(Clock::time_point now)
                 s.active = false;
                 s.status = SpeakerStatus::Done;
                 notify(s, SpeakerEvent::AudioStop, 0, s.synthesised);
+                releaseRing(s);
                 woke = true;
             }
         }
@@ -599,13 +607,9 @@ SpeakerHandle createSpeaker()
     }
     if (!openSoundOutput())
         return nullptr;
-    SoundBufferHandle buffer = createSoundBuffer(kSpeechFormat, kRingFrames * 2);
-    if (!buffer) {
-        closeSoundOutput();
-        return nullptr;
-    }
+    // The ring and its resampler come with a text and go with its end: a
+    // story of many speeches holds only those speaking.
     auto* s = new SpeakerRecord;
-    s->buffer = buffer;
     std::lock_guard lock(e.mutex);
     e.speakers.push_back(s);
     return s;
@@ -627,9 +631,20 @@ void releaseSpeaker(SpeakerHandle speaker)
         std::unique_lock lock(e.mutex);
         e.passEnded.wait(lock, [&] { return e.synthesising != speaker; });
     }
-    releaseSoundBuffer(speaker->buffer);
+    {
+        std::lock_guard lock(e.mutex);
+        releaseRing(*speaker);
+    }
     closeSoundOutput();
     delete speaker;
+}
+
+uint32_t getLiveSpeakerRingCount()
+{
+    SpeechEngine& e = engine();
+    std::lock_guard lock(e.mutex);
+    return static_cast<uint32_t>(
+        std::count_if(e.speakers.begin(), e.speakers.end(), [](const SpeakerRecord* s) { return s->buffer; }));
 }
 
 bool setSpeakerVoice(SpeakerHandle speaker, const std::string& voiceName)
@@ -696,6 +711,12 @@ bool speakerSpeak(SpeakerHandle speaker, std::string_view cp1252)
     if (speaker->voiceId.empty())
         return false;
     dropText(*speaker);
+    if (!speaker->buffer) {
+        speaker->buffer = createSoundBuffer(kSpeechFormat, kRingFrames * 2);
+        if (!speaker->buffer)
+            return false;
+        setSoundBufferVolume(speaker->buffer, gainToHundredthsDb(speaker->volume));
+    }
     // Whatever an earlier text left in the ring is silenced before it plays.
     void* p1;
     uint32_t b1;
@@ -723,6 +744,7 @@ void stopSpeaker(SpeakerHandle speaker)
     SpeechEngine& e = engine();
     std::lock_guard lock(e.mutex);
     dropText(*speaker);
+    releaseRing(*speaker);
     e.changed.notify_one();
 }
 

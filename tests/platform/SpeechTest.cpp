@@ -542,6 +542,47 @@ TEST_F(SpeakerFixture, APausedSpeakerHoldsWhileASecondOneSpeaks)
     releaseSpeaker(other);
 }
 
+// Speakers made but silent hold no streaming buffer; a text holds one from
+// its start through a pause to its end or stop.
+TEST_F(SpeakerFixture, OnlyASpeakingSpeakerHoldsItsRing)
+{
+    std::vector<SpeakerHandle> idle;
+    for (int i = 0; i < 50; ++i) {
+        idle.push_back(createSpeaker());
+        ASSERT_NE(idle.back(), nullptr);
+        ASSERT_TRUE(setSpeakerVoice(idle.back(), kVoice));
+    }
+    EXPECT_EQ(getLiveSpeakerRingCount(), 0u);
+
+    ASSERT_TRUE(speakerSpeak(speaker_, "one two"));
+    EXPECT_EQ(getLiveSpeakerRingCount(), 1u);
+    std::vector<SpeakerNotification> got = untilStop(speaker_);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back().event, SpeakerEvent::AudioStop);
+    EXPECT_EQ(getLiveSpeakerRingCount(), 0u) << "the end lets the ring go";
+
+    ASSERT_TRUE(speakerSpeak(speaker_, "one two three four five six"));
+    stopSpeaker(speaker_);
+    EXPECT_EQ(getLiveSpeakerRingCount(), 0u) << "so does a stop";
+
+    ASSERT_TRUE(speakerSpeak(speaker_, "one two three"));
+    SpeakerNotification n{};
+    bool worded = false;
+    while (!worded && nextMessage())
+        while (takeSpeakerNotification(speaker_, n))
+            worded |= n.event == SpeakerEvent::Word;
+    pauseSpeaker(speaker_);
+    EXPECT_EQ(getLiveSpeakerRingCount(), 1u) << "a pause keeps it for the resume";
+    resumeSpeaker(speaker_);
+    got = untilStop(speaker_);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back().event, SpeakerEvent::AudioStop);
+    EXPECT_EQ(getLiveSpeakerRingCount(), 0u);
+
+    for (SpeakerHandle s : idle)
+        releaseSpeaker(s);
+}
+
 TEST_F(SpeakerFixture, SynthesisRampsUpToAboutTenSecondsAhead)
 {
     std::string text;

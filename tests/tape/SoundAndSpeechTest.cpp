@@ -4,6 +4,7 @@
 #include "app/tape/WaitObject.h"
 #include "app/tape/TumbalSpeech.h"
 #include "core/KStringBag.h"
+#include "platform/Speech.h"
 #include "support/MessageBoxAnswerer.h"
 
 
@@ -359,6 +360,29 @@ TEST_F(SoundAndSpeechTest, SpeechWithoutWaitingSpeaksOnWhileTheNextStarts)
     EXPECT_TRUE(first->getSpeech().isPlaying()) << "ending the element leaves the voice";
     pollUntilDone(*second);
     EXPECT_TRUE(runWhile([&] { return first->getSpeech().isPlaying(); }));
+}
+
+// A story of many speeches holds no speaker's sound when opened; one that
+// plays holds it until its voice ends.
+TEST_F(SoundAndSpeechTest, SpeechesHoldTheirSoundOnlyWhileTheySpeak)
+{
+    ASSERT_TRUE(TumbalSpeech::hasActiveEngine());
+    std::vector<Element> elements;
+    for (int i = 0; i < 200; ++i)
+        elements.push_back({ "TumbalSpeech", speechBlock("Say it.", "", true, 1.0) });
+    TapePtr story(new Tape());
+    read(tapeBlock(elements, 0, 20), [&](KFile& f) { story->readFromFile(f); });
+    ASSERT_EQ(story->getSize(), 200);
+    EXPECT_EQ(platform::getLiveSpeakerRingCount(), 0u);
+
+    tape = story;
+    auto& first = static_cast<TumbalSpeech&>(story->getTapeObjectAt(0));
+    startOnTape(first);
+    EXPECT_TRUE(first.getSpeech().isPlaying());
+    EXPECT_EQ(platform::getLiveSpeakerRingCount(), 1u);
+    pollUntilDone(first);
+    EXPECT_FALSE(first.getSpeech().isPlaying());
+    EXPECT_EQ(platform::getLiveSpeakerRingCount(), 0u);
 }
 
 // Without an engine nothing is spoken and the element ends at once (with
