@@ -521,9 +521,7 @@ void Tape::readFromFile(KFile& F)
             KBag::readFromFile(F);
             KReadTolerance::mode = mode;
             // Whatever the bag let in, only tape objects stay.
-            for (int32_t i = getSize() - 1; i >= 0; --i)
-                if (!dynamic_cast<TapeObject*>(&getAt(i)))
-                    removeAt(i);
+            keepReadObjects([](const KThing& T) { return dynamic_cast<const TapeObject*>(&T) != nullptr; });
             if (reader.fits(8)) {
                 int32_t storedPosition = 0, storedInterval = 0;
                 F.readLong(storedPosition);
