@@ -540,6 +540,8 @@ void Tape::readFromFile(KFile& F)
         }
     }
     reader.end();
+    // A lock lies on the tape or there is none, whatever the file said.
+    lockPosition = lockPosition < 0 ? -1 : std::min(lockPosition, getSize());
     for (int32_t i = 0; i < getSize(); ++i)
         getTapeObjectAt(i).setOwner(*this);
     for (int32_t i = 0; i < getSize(); ++i)
