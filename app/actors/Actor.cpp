@@ -536,9 +536,8 @@ void Actor::readFromFile(KFile& F)
         if (tag == 1) {
             sequences.readFromFile(F);
             // Whatever a damaged bag let in, only sequences stay.
-            for (int32_t i = sequences.getSize() - 1; i >= 0; --i)
-                if (!dynamic_cast<ActorSequence*>(&sequences.getAt(i)))
-                    sequences.removeAt(i);
+            sequences.keepReadObjects(
+                [](const KThing& T) { return dynamic_cast<const ActorSequence*>(&T) != nullptr; });
             bounds.readFromFile(F);
         } else if (tag == 2 && reader.fits(8)) {
             F.readLong(pageWidth);

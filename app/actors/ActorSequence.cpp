@@ -101,9 +101,7 @@ void ActorSequence::readFromFile(KFile& F)
         }
         frames.readFromFile(F);
         // A damaged record may hold anything in the bag: only tapes are frames.
-        for (int32_t i = frames.getSize() - 1; i >= 0; --i)
-            if (!dynamic_cast<Tape*>(&frames.getAt(i)))
-                frames.removeAt(i);
+        frames.keepReadObjects([](const KThing& T) { return dynamic_cast<const Tape*>(&T) != nullptr; });
         name.readFromFile(F);
         if (reader.fits(6)) {
             int16_t mode = 0;

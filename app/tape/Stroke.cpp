@@ -9,6 +9,7 @@
 #include "graphics/KImage.h"
 
 #include <algorithm>
+#include <cstdint>
 
 K_DEFINE_CLASS(Stroke)
 
@@ -102,6 +103,9 @@ void Stroke::readFromFile(KFile& F)
             points.setSize(0);
             setUpPoints(points);
         }
+        // Coordinates are 16-bit on the page: stored ones beyond it saturate.
+        for (int32_t i = 0; i < points.getSize(); ++i)
+            setValueAt(i, valueAt(i));
         if (reader.fits(4)) {
             F.readShort(penWidth);
             F.readShort(penHeight);
@@ -121,6 +125,7 @@ int32_t Stroke::valueAt(int32_t I) const
 
 void Stroke::setValueAt(int32_t I, int32_t V)
 {
+    V = std::clamp<int32_t>(V, INT16_MIN, INT16_MAX);
     points.putDirectDataAt(reinterpret_cast<void*>(static_cast<intptr_t>(V)), I);
 }
 
@@ -362,8 +367,11 @@ KGraphicRectangle Stroke::getBounds() const
         top = std::min(top, y - hh);
         bottom = std::max(bottom, y + hh);
     }
-    r.setBounds(static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right),
-        static_cast<int16_t>(bottom));
+    // Saturated, sides and size alike, so that no huge stroke wraps round.
+    auto cut = [](int32_t V) { return static_cast<int16_t>(std::clamp<int32_t>(V, INT16_MIN, INT16_MAX)); };
+    left = cut(left);
+    top = cut(top);
+    r.setBounds(int16_t(left), int16_t(top), cut(std::min(right, left + INT16_MAX)), cut(std::min(bottom, top + INT16_MAX)));
     return r;
 }
 

@@ -521,9 +521,7 @@ void Tape::readFromFile(KFile& F)
             KBag::readFromFile(F);
             KReadTolerance::mode = mode;
             // Whatever the bag let in, only tape objects stay.
-            for (int32_t i = getSize() - 1; i >= 0; --i)
-                if (!dynamic_cast<TapeObject*>(&getAt(i)))
-                    removeAt(i);
+            keepReadObjects([](const KThing& T) { return dynamic_cast<const TapeObject*>(&T) != nullptr; });
             if (reader.fits(8)) {
                 int32_t storedPosition = 0, storedInterval = 0;
                 F.readLong(storedPosition);
@@ -542,6 +540,8 @@ void Tape::readFromFile(KFile& F)
         }
     }
     reader.end();
+    // A lock lies on the tape or there is none, whatever the file said.
+    lockPosition = lockPosition < 0 ? -1 : std::min(lockPosition, getSize());
     for (int32_t i = 0; i < getSize(); ++i)
         getTapeObjectAt(i).setOwner(*this);
     for (int32_t i = 0; i < getSize(); ++i)

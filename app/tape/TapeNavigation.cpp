@@ -50,7 +50,7 @@ void Tape::goToPosition(int32_t P)
 void Tape::goToLockOrStart()
 {
     if (lockPosition > 0) {
-        if (lockPosition + 1 > getSize())
+        if (lockPosition >= getSize())
             return;
         position = lockPosition + 1;
     } else {

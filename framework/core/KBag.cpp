@@ -1,5 +1,6 @@
 #include "core/KBag.h"
 
+#include "core/KClassReader.h"
 #include "core/KError.h"
 
 K_DEFINE_CLASS(KBag)
@@ -260,4 +261,25 @@ void KBag::appendAll(const KArray& Other)
         else if (Other.hasObjectAt(i))
             append(Other.getAt(i));
     }
+}
+
+bool KBag::keepReadObjects(bool (*Keeps)(const KThing&))
+{
+    bool whole = true;
+    if (getIsDirect()) {
+        // Values where objects belong: none of them can be kept.
+        whole = false;
+        items = 0;
+        setSize(0);
+        setIsDirect(false);
+    }
+    for (int32_t i = items - 1; i >= 0; --i) {
+        if (!hasObjectAt(i) || !Keeps(getAt(i))) {
+            removeAt(i);
+            whole = false;
+        }
+    }
+    if (!whole)
+        KReadTolerance::mismatchedBlocks += 1;
+    return whole;
 }

@@ -64,6 +64,13 @@ public:
 
     int32_t getDroppedCount() const { return droppedCount; }
 
+    // For a bag just read from a file, where a stored bag may be direct or
+    // hold empty slots or objects of any class: keeps, in order, only the
+    // objects Keeps accepts, and leaves the bag not direct. Anything else
+    // is damage, counted once as a mismatched block; the answer is then
+    // false.
+    bool keepReadObjects(bool (*Keeps)(const KThing&));
+
 private:
     void appendWithGrowth(KThing& Obj);
     bool makeRoom();

@@ -289,7 +289,11 @@ void KSoundHiliteMedia::setText(const KString& T) { text = T; }
 void KSoundHiliteMedia::setMarkers(const KArray& Markers)
 {
     markers.removeAll();
+    if (Markers.getIsDirect())
+        return;
     for (int32_t i = 0; i < Markers.getSize(); ++i) {
+        if (!Markers.hasObjectAt(i))
+            continue;
         if (const auto* m = dynamic_cast<const KSoundHiliteMarker*>(&Markers[i]))
             markers.append(*new KSoundHiliteMarker(*m));
     }
@@ -320,6 +324,8 @@ void KSoundHiliteMedia::readFromFile(KFile& F)
         // Only markers are kept: a stored bag may name any class.
         KBagPtr read(new KBag());
         read->readFromFile(F);
+        read->keepReadObjects(
+            [](const KThing& T) { return dynamic_cast<const KSoundHiliteMarker*>(&T) != nullptr; });
         setMarkers(*read);
         soundFile.readFromFile(F);
         text.readFromFile(F);

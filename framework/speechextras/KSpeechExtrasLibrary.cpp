@@ -132,6 +132,10 @@ void KSpeechExtrasLibrary::registerClasses()
     registerRow<KSoundHiliteMarker>("KSoundHiliteMarker", "KThing");
     registerRow<KSoundHiliteMedia>("KSoundHiliteMedia", "KAbstractMedia");
     registerRow<KSpeechExtrasLibrary>("KSpeechExtrasLibrary", "KThing");
+    // Singletons have no stored form: one made by a document would replace
+    // the running one, and its end would take the exception handler along.
+    for (const char* name : { "KSpeechExtrasLibrary", "KSpeechExceptionHandler" })
+        KClass::findClass(name)->setStorable(false);
     classesRegistered = true;
 }
 

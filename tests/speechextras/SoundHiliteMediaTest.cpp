@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/KClassReader.h"
 #include "core/KFile.h"
 #include "core/KVariable.h"
 #include "graphics/KColor.h"
@@ -22,6 +23,7 @@
 #include "speechextras/KSoundHiliteMarker.h"
 #include "speechextras/KSoundHiliteMedia.h"
 #include "speechextras/KSpeechExtrasLibrary.h"
+#include "support/ErrorRecorder.h"
 #include "support/StoredBytes.h"
 
 using namespace storedbytes;
@@ -326,6 +328,63 @@ TEST_F(SoundHiliteTest, MediumBlockHoldsMarkersFileAndTextAndSurvivesTruncation)
         for (int32_t i = 0; i < c->getMarkers().getSize(); ++i)
             EXPECT_NE(dynamic_cast<KSoundHiliteMarker*>(&c->getMarkers()[i]), nullptr) << cut;
     }
+}
+
+// A stored markers bag that is direct or holds an empty slot is damage,
+// never fatal: the good markers stay.
+TEST_F(SoundHiliteTest, DirectMarkerBagsOrEmptySlotsReadAsDamage)
+{
+    Bytes reference;
+    {
+        KFile out(pathOf("ref.bin"));
+        out.create();
+        out.open();
+        KFileReference(pathOf("word.wav")).writeToFile(out, 1);
+        out.close();
+        reference = fileBytes("ref.bin");
+    }
+    const Bytes good = cat({ longBE(idOf("KSoundHiliteMarker")), markerBlock(100, 0, 3, "", false) });
+    auto bagOf = [](bool direct, const std::vector<Bytes>& slots) {
+        const int32_t n = int32_t(slots.size());
+        const Bytes array = block("KArray", { section(1, cat({ longBE(n), Bytes { uint8_t(direct) }, cat(slots) })) });
+        return block("KBag", { section(1, cat({ array, longBE(n), longBE(1), longBE(0) })) });
+    };
+    struct Case {
+        const char* label;
+        Bytes bag;
+        int32_t kept;
+    };
+    const Case cases[] = {
+        { "direct", bagOf(true, { longBE(100), longBE(200) }), 0 },
+        { "empty slot", bagOf(false, { good, longBE(0), good }), 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ErrorRecorder errors;
+        writeBytes("h.shi",
+            cat({ longBE(900), block("KSoundHiliteMedia", { section(1, cat({ c.bag, reference, stringBlock("ab") })) }) }));
+        KReadTolerance::resetCounters();
+        KFile in(pathOf("h.shi"));
+        in.open();
+        int32_t duration = 0;
+        in.readLong(duration);
+        KSoundHiliteMediaPtr r(new KSoundHiliteMedia());
+        r->readFromFile(in);
+        in.close();
+        EXPECT_EQ(r->getMarkers().getSize(), c.kept);
+        EXPECT_GT(KReadTolerance::mismatchedBlocks, 0);
+        EXPECT_EQ(textOf(r->getText()), "ab");
+        EXPECT_TRUE(errors.empty());
+    }
+    // Handed a direct array, the medium takes no markers.
+    ErrorRecorder errors;
+    KBagPtr values(new KBag());
+    values->setIsDirect(true);
+    values->appendDirectData(reinterpret_cast<void*>(intptr_t(5)));
+    KSoundHiliteMediaPtr m(new KSoundHiliteMedia());
+    m->setMarkers(*values);
+    EXPECT_EQ(m->getMarkers().getSize(), 0);
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(SoundHiliteTest, CopyTakesMarkersTextAndFileOnly)

@@ -4,14 +4,19 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "core/KBag.h"
+#include "core/KClassReader.h"
+#include "core/KFile.h"
 #include "core/KFileSystem.h"
 #include "core/KFileType.h"
 #include "multimedia/MediaTestSupport.h"
 #include "speechextras/KSpeechExceptionHandler.h"
 #include "speechextras/KSpeechExtrasLibrary.h"
 #include "support/ErrorRecorder.h"
+#include "support/StoredBytes.h"
 
 namespace {
 
@@ -96,4 +101,43 @@ TEST_F(SpeechExtrasLibraryTest, ClassesOnceInOrderAndTheHandlerLivesWithTheLibra
     EXPECT_TRUE(errors.hasCode(18));
 }
 
+}
+
+// A document naming the library or its exception handler makes neither:
+// the running ones stay, and the speech after it still finds its handler.
+TEST_F(SpeechExtrasLibraryTest, DocumentsNamingTheSingletonsLeaveTheRunningOnes)
+{
+    using namespace storedbytes;
+    KSpeechExtrasLibrary* library = &KSpeechExtrasLibrary::getSpeechExtrasLibrary();
+    ASSERT_TRUE(KSpeechExceptionHandler::hasSpeechExceptionHandler());
+    KSpeechExceptionHandler* handler = &KSpeechExceptionHandler::getSpeechExceptionHandler();
+    for (const char* name : { "KSpeechExtrasLibrary", "KSpeechExceptionHandler" }) {
+        SCOPED_TRACE(name);
+        const Bytes slots = cat({ longBE(1), Bytes { 0 }, longBE(idOf(name)), block(name, {}) });
+        const Bytes bag
+            = block("KBag", { section(1, cat({ block("KArray", { section(1, slots) }), longBE(1), longBE(1), longBE(0) })) });
+        const std::filesystem::path file = root_ / "named.bin";
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bag.data()), std::streamsize(bag.size()));
+        }
+        ErrorRecorder errors;
+        KReadTolerance::resetCounters();
+        {
+            KPath path;
+            path.setFromNativeString(KString(file.c_str()));
+            KFile f(path);
+            f.open();
+            KBagPtr read(new KBag());
+            read->readFromFile(f);
+            f.close();
+            EXPECT_EQ(read->getSize(), 0);
+        }
+        EXPECT_GT(KReadTolerance::mismatchedBlocks, 0);
+        ASSERT_TRUE(KSpeechExtrasLibrary::hasSpeechExtrasLibrary());
+        EXPECT_EQ(&KSpeechExtrasLibrary::getSpeechExtrasLibrary(), library);
+        ASSERT_TRUE(KSpeechExceptionHandler::hasSpeechExceptionHandler());
+        EXPECT_EQ(&KSpeechExceptionHandler::getSpeechExceptionHandler(), handler);
+        EXPECT_TRUE(errors.empty());
+    }
 }

@@ -113,6 +113,23 @@ TEST_F(StrokeTest, OddValueCountReadsAsAnEmptyStrokeThatEndsAtOnce)
     EXPECT_EQ(ticksToEnd(*back), 2);
 }
 
+// Stored coordinates beyond 16 bits saturate, and so do the bounds.
+TEST_F(StrokeTest, HugeCoordinatesSaturate)
+{
+    StrokePtr back(new Stroke());
+    read(strokeBlock({ 0x7FFFFFFF, INT32_MIN, 10, 20 }, 16, colorBlock(0, 0, 0)),
+        [&](KFile& f) { back->readFromFile(f); });
+    ASSERT_EQ(back->getPointCount(), 2);
+    EXPECT_EQ(back->getPoint(0), KGraphicPoint(32767, -32768));
+    const KGraphicRectangle bounds = back->getBounds();
+    EXPECT_EQ(bounds.getX(), 2);
+    EXPECT_EQ(bounds.getY(), -32768);
+    EXPECT_EQ(bounds.getWidth(), 32765);
+    EXPECT_EQ(bounds.getHeight(), 32767);
+    back->moveBy(100, 100);
+    EXPECT_EQ(back->getPoint(0), KGraphicPoint(32767, -32668));
+}
+
 TEST_F(StrokeTest, FirstSectionOtherThanOneLeavesTheStrokeEmpty)
 {
     StrokePtr back(new Stroke());

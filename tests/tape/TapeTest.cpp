@@ -78,6 +78,8 @@ TEST_F(TapeTest, RecordIsReadBack)
         { "position past the end", tapeBlock(elements, 9, 25), 3, -1 },
         { "more sections", block("Tape", { tapeSection1(elements, 1, 25), section(2, longBE(0)),
                                               section(3, longBE(77)) }), 1, 0 },
+        { "lock past the end", tapeBlock(elements, 1, 25, 0x7FFFFFFF), 1, 3 },
+        { "negative lock", block("Tape", { tapeSection1(elements, 1, 25), section(2, longBE(-9)) }), 1, -1 },
         { "lock section first", block("Tape", { section(2, longBE(2)), tapeSection1(elements, 1, 25) }), 1, 2 },
     };
     for (const Case& c : cases) {
