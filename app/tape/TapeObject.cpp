@@ -97,7 +97,14 @@ KString* TapeObject::getTypeName(int32_t Type)
 void TapeObject::setOwner(Tape& T) { owner.setNativePtr(T); }
 void TapeObject::clearOwner() { owner.resetNativePtr(); }
 void TapeObject::start() { }
-void TapeObject::poll() { }
+// A bare element has nothing to play: it ends at once, or the player would
+// wait on it for ever.
+void TapeObject::poll()
+{
+    TapePtr tape;
+    if (getOwnerPtr(tape))
+        tape->clearCurrentTapeObject();
+}
 void TapeObject::end() { }
 void TapeObject::render() { }
 void TapeObject::draw(KGraphicDevice&, const KGraphicRectangle&, const KGraphicRectangle&) { }

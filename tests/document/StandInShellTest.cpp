@@ -26,11 +26,12 @@ namespace {
 uint32_t now = 0;
 uint32_t ticks() { return now; }
 
-// Notes where the page put the press.
+// Lasts until a press and notes where the page put it.
 class PressRecorder : public TapeObject {
 public:
     PressRecorder() { setType(kWait); }
     void start() override { }
+    void poll() override { }
     int32_t onMouseDown(KMouseEvent& Event) override
     {
         x = Event.getPosition().getX();

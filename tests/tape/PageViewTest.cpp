@@ -17,11 +17,13 @@ namespace {
 uint32_t now = 0;
 uint32_t ticks() { return now; }
 
-// An element that notes what reaches it and answers presses with Answer.
+// An element that lasts until stopped, notes what reaches it and answers
+// presses with Answer.
 class MouseProbe : public TapeObject {
 public:
     explicit MouseProbe(int32_t Answer) : answer(Answer) { setType(kWait); }
     void start() override { }
+    void poll() override { }
     int32_t onMouseDown(KMouseEvent& E) override { return note("down", E, answer); }
     int32_t onMouseUp(KMouseEvent& E) override { return note("up", E, 0); }
     int32_t onMouseDrag(KMouseEvent& E) override { return note("drag", E, 1); }

@@ -319,3 +319,21 @@ TEST_F(TapePlayerTest, MousePressesPassOnOnlyTheCaptureAnswer)
 }
 
 }
+
+// Elements stored as the bare base classes have nothing to play: each ends on
+// its first poll and the story runs to its end.
+TEST_F(TapePlayerTest, BareElementsEndOnTheirFirstPoll)
+{
+    std::vector<Element> elements;
+    for (int16_t type : { 5, 8, 10, -1, 1000 })
+        elements.push_back({ "TapeObject", tapeObjectBlock(type, true, "") });
+    elements.push_back({ "TapeGraphicObject", graphicObjectBlock(2, true, "", 0, 0, 10, 10) });
+    read(tapeBlock(elements, 0, 20), [&](KFile& f) { tape->readFromFile(f); });
+    ASSERT_EQ(tape->getSize(), int32_t(elements.size()));
+    play();
+    // Each element takes one tick to start and one to end.
+    for (size_t i = 0; i < 2 * elements.size() + 2 && tape->isPlaying(); ++i)
+        tick();
+    EXPECT_EQ(host.endPlays, 1);
+    EXPECT_EQ(tape->getState(), Tape::kStopped);
+}
