@@ -1,5 +1,7 @@
 #include "PlayerTextSpeaking.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "animation/KSpriteSystem.h"
@@ -159,7 +161,9 @@ void PlayerTextSpeaking::showText()
     object->setWrapEnabled(true);
     if (heardStart >= 0 && heardLength > 0) {
         object->setHiliteColor(KColor(kColorRed));
-        object->setHiliteRange(heardStart, heardStart + heardLength);
+        // Reported words may reach past the text: the end is summed wide and kept to it.
+        const int64_t end = std::min<int64_t>(int64_t(heardStart) + heardLength, shown.getLength());
+        object->setHiliteRange(heardStart, static_cast<int32_t>(std::max<int64_t>(end, heardStart)));
     }
     object->draw(device, area);
     object->removeGraphicDevice();

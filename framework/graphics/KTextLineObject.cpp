@@ -158,8 +158,11 @@ void KTextLineObject::rebuildHilite()
         return;
     }
     KTextLinePtr copy(new KTextLine(*line));
-    if (isHiliteSet())
-        copy->setColorOfRange(hiliteStart, hiliteEnd - hiliteStart, hiliteColor);
+    if (isHiliteSet()) {
+        // Stored ends may lie anywhere: the span is taken wide and kept to the text.
+        const int64_t count = std::clamp<int64_t>(int64_t(hiliteEnd) - hiliteStart, 0, copy->getText().getLength());
+        copy->setColorOfRange(hiliteStart, static_cast<int32_t>(count), hiliteColor);
+    }
     hilitedLine = copy;
 }
 

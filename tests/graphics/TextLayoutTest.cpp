@@ -433,6 +433,39 @@ TEST_F(TextLayoutTest, HighlightedWordIsDrawnInTheHighlightColour)
     EXPECT_GE(plain.box(isRed).left, plain.box(isRed).right);
 }
 
+// Ends from stored or reported values may lie far outside the text: the
+// span is what lies between them within the text, never a wrapped sum.
+TEST_F(TextLayoutTest, HighlightEndsFarOutsideTheTextKeepToIt)
+{
+    const KTextStyle s = style("Arial", 14.0);
+    struct Case {
+        const char* what;
+        int32_t start;
+        int32_t end;
+        bool red;
+    } cases[] = {
+        { "end at the lowest value", 4, INT32_MIN, false },
+        { "end just above the lowest", 4, INT32_MIN + 2, false },
+        { "end at the highest value", 4, INT32_MAX, true },
+        { "start at the highest value", INT32_MAX, 3, false },
+        { "start before the text", -5, INT32_MAX, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KTextLinePtr line = lineIn("one two three", s);
+        KTextLineObjectPtr object(new KTextLineObject());
+        object->setTextLine(*line);
+        object->setHiliteColor(KColor(kColorRed));
+        object->setHiliteRange(c.start, c.end);
+        HeapSurface surface(200, 30);
+        object->draw(surface.gd(), KGraphicPoint(0, 0));
+        const platform::Rect red = surface.box(isRed);
+        EXPECT_EQ(red.left < red.right, c.red);
+        if (c.red)
+            EXPECT_GE(red.left, int32_t(widthOf("one ", s)));
+    }
+}
+
 TEST_F(TextLayoutTest, HighlightEndsAndCopies)
 {
     const KTextStyle s = style("Arial", 12.0);
