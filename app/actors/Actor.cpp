@@ -22,6 +22,7 @@
 #include "ui/KWindowManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 K_DEFINE_CLASS(Actor)
 
@@ -228,15 +229,31 @@ bool Actor::getFrameRange(const KString& SequenceName, int32_t& First, int32_t& 
 
 void Actor::computeBounds()
 {
-    bounds = KGraphicRectangle(0, 0, 0, 0);
+    // Taken wide and saturated like the strokes' own, so that frames far apart
+    // never wrap round to a negative size.
+    bool any = false;
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
     for (int32_t s = 0; s < sequences.getSize(); ++s) {
         ActorSequence& sequence = getSequenceAt(s);
         for (int32_t f = 0; f < sequence.getFrameCount(); ++f) {
             Tape& frame = sequence.getFrameAt(f);
-            for (int32_t e = 0; e < frame.getSize(); ++e)
-                bounds.unionWith(frame.getTapeObjectAt(e).getBounds());
+            for (int32_t e = 0; e < frame.getSize(); ++e) {
+                const KGraphicRectangle r = frame.getTapeObjectAt(e).getBounds();
+                if (r.isEmpty())
+                    continue;
+                const int32_t x = r.getX(), y = r.getY();
+                left = any ? std::min(left, x) : x;
+                top = any ? std::min(top, y) : y;
+                right = any ? std::max(right, x + r.getWidth()) : x + r.getWidth();
+                bottom = any ? std::max(bottom, y + r.getHeight()) : y + r.getHeight();
+                any = true;
+            }
         }
     }
+    auto side = [](int32_t V) { return static_cast<int16_t>(std::clamp<int32_t>(V, 0, INT16_MAX)); };
+    bounds = any ? KGraphicRectangle(static_cast<int16_t>(left), static_cast<int16_t>(top), side(right - left),
+                       side(bottom - top))
+                 : KGraphicRectangle(0, 0, 0, 0);
 }
 
 KGraphicRectangle Actor::getBounds()
@@ -244,9 +261,14 @@ KGraphicRectangle Actor::getBounds()
     const KAnimationPoint& p = getPosition();
     const KAnimationVector& h = getHotSpot();
     const KAnimationVector& s = getScale();
-    auto cut = [](double V) { return static_cast<int16_t>(static_cast<int32_t>(V)); };
-    return KGraphicRectangle(cut(p.getX() - h.getX() * s.getX()), cut(p.getY() - h.getY() * s.getY()),
-        cut(bounds.getWidth() * s.getX()), cut(bounds.getHeight() * s.getY()));
+    // Saturated as the sprites' are: a huge frame or scale never wraps round.
+    auto saturated = [](double V, double Low) {
+        return std::isnan(V) ? int16_t(0) : static_cast<int16_t>(std::clamp(std::trunc(V), Low, double(INT16_MAX)));
+    };
+    auto place = [&](double V) { return saturated(V, double(INT16_MIN)); };
+    auto side = [&](double V) { return saturated(V, 0.0); };
+    return KGraphicRectangle(place(p.getX() - h.getX() * s.getX()), place(p.getY() - h.getY() * s.getY()),
+        side(bounds.getWidth() * s.getX()), side(bounds.getHeight() * s.getY()));
 }
 
 void Actor::stopTimer()

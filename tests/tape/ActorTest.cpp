@@ -231,6 +231,48 @@ TEST_F(ActorTest, TheRectangleFollowsPositionHotSpotAndScale)
     EXPECT_EQ(actor->getBounds(), KGraphicRectangle(35, 57, 30, 10));
 }
 
+// Frames spanning the 16-bit plane, or scaled past it, saturate: the
+// rectangle never wraps round to a negative size.
+TEST_F(ActorTest, HugeFramesGiveSaturatedBounds)
+{
+    auto line = [](int16_t X0, int16_t Y0, int16_t X1, int16_t Y1) {
+        TapePtr frame(new Tape());
+        frame->setActorTape(1);
+        StrokePtr stroke(new Stroke());
+        stroke->setPenSize(4);
+        stroke->addPoint(X0, Y0);
+        stroke->addPoint(X1, Y1);
+        frame->insertTapeObject(*stroke);
+        return frame;
+    };
+    struct Case {
+        const char* what;
+        std::vector<TapePtr> frames;
+        float scale;
+        float x;
+    } cases[] = {
+        { "one stroke across the plane", { line(0, 0, 32767, 32767) }, 1.f, 0.f },
+        { "frames at opposite corners", { line(-32000, -32000, -31990, -31990), line(32000, 32000, 32010, 32010) },
+            1.f, 0.f },
+        { "scaled past the plane", { line(0, 0, 20000, 20000) }, 2.f, 0.f },
+        { "placed far outside the page", { line(0, 0, 32767, 32767) }, 1.f, 1e9f },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ActorSequencePtr walk(new ActorSequence());
+        for (const TapePtr& frame : c.frames)
+            walk->appendFrame(*frame);
+        ActorPtr actor = actorWith({ walk });
+        actor->computeBounds();
+        actor->setPosition(c.x, 0.f);
+        actor->setScale(c.scale, c.scale);
+        const KGraphicRectangle r = actor->getBounds();
+        EXPECT_EQ(r.getWidth(), INT16_MAX);
+        EXPECT_EQ(r.getHeight(), INT16_MAX);
+        EXPECT_GE(r.getX(), c.x > 0 ? 0 : INT16_MIN);
+    }
+}
+
 TEST_F(ActorTest, PlayingTheSameMovementAgainKeepsItsImages)
 {
     ActorPtr actor = actorWith({ sequenceOf("Walk", 2), sequenceOf("Run", 3) });
