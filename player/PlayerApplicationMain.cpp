@@ -1,6 +1,7 @@
 #include "app/document/StandInShell.h"
 #include "app/document/TumbalActions.h"
 #include "app/setup/ProgramClasses.h"
+#include "app/setup/ProgramLocalizer.h"
 #include "app/tape/StandInPageView.h"
 #include "kernel/KApplication.h"
 #include "kernel/KKernel.h"
@@ -10,6 +11,7 @@
 #include "PlayerFilePlayback.h"
 #include "PlayerTextSpeaking.h"
 #include "speechextras/KLibraryStartup.h"
+#include "core/KLocalizer.h"
 #include "core/KString.h"
 
 #include <cctype>
@@ -37,6 +39,10 @@ public:
     }
     void startUp() override
     {
+        // The editor's texts in the editor's interface language: the boxes
+        // the two programs share read the same.
+        installProgramLocalizer(*this);
+        getLocalizer().setLanguage(storedInterfaceLanguage());
         startLibraries(*this);
         KWindow* window = hasMainWindow() ? dynamic_cast<KWindow*>(&getMainWindow()) : nullptr;
         // A project is played on the shell's page, and "/Q" quits at its end.

@@ -65,11 +65,11 @@ bool TumbalApplication::handleFatalError(const char* Function, const char* Messa
     // An actor being edited is offered even while the story is empty.
     if (!storyToSave && !editingActor)
         return false;
-    const std::string caption = std::string("Fatal Error(") + (Message ? Message : "") + ":"
+    const std::string caption = std::string(translate("Fatal Error(").getText()) + translate(Message ? Message : "").getText() + ":"
         + (Function ? Function : "") + ")";
 
     if (storyToSave
-        && knsAskYesNo(caption.c_str(), "Try to save your work on file 'SAVE.TPD' before quit application?")
+        && knsAskYesNo(caption.c_str(), translate("Try to save your work on file 'SAVE.TPD' before quit application?").getText())
             == kAskYes) {
         TumbalProject& project = getProject();
         KFileReferencePtr rescue;
@@ -89,7 +89,7 @@ bool TumbalApplication::handleFatalError(const char* Function, const char* Messa
     }
 
     if (editingActor
-        && knsAskYesNo(caption.c_str(), "Try to save your work on file 'ACTORSAVE.ACT' before quit application?")
+        && knsAskYesNo(caption.c_str(), translate("Try to save your work on file 'ACTORSAVE.ACT' before quit application?").getText())
             == kAskYes) {
         KFileReferencePtr rescue = fileInCurrentFolder("ACTORSAVE", "ACT");
         window->setActorFile(*rescue);

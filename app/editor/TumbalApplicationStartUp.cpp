@@ -5,16 +5,14 @@
 #include "app/tape/TumbalTextDefaults.h"
 
 #include "app/document/TumbalActions.h"
-#include "app/editor/BuiltInTranslations.h"
+#include "app/setup/ProgramLocalizer.h"
 #include "app/editor/ToolPalette.h"
 #include "app/editor/TumbalClipboard.h"
 #include "app/editor/TumbalWindow.h"
 #include "core/KFileReference.h"
 #include "core/KFileSystem.h"
 #include "core/KFileType.h"
-#include "core/KLocalizerString.h"
 #include "core/KPath.h"
-#include "core/KTree.h"
 #include "kernel/KApplicationEvent.h"
 #include "kernel/KCursorManager.h"
 #include "kernel/KEventQueue.h"
@@ -33,37 +31,8 @@
 #include <chrono>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace {
-
-// The kernel's own texts (its buttons and menu items) stay translated in
-// the localiser that replaces its first one.
-void carryOverTexts(const KLocalizer& From, KLocalizer& To)
-{
-    const int32_t columns = From.getLanguageCount();
-    std::vector<KTreeNode*> stack;
-    KTreeNode* n = From.getEntries().hasRoot() ? &From.getEntries().getRoot() : nullptr;
-    while (n || !stack.empty()) {
-        while (n) {
-            stack.push_back(n);
-            n = n->getLeft();
-        }
-        n = stack.back();
-        stack.pop_back();
-        if (n->hasData()) {
-            const auto& entry = static_cast<const KLocalizerString&>(n->getData());
-            for (int32_t c = 0; c < columns && c < entry.getTranslationCount(); ++c) {
-                const int32_t column
-                    = To.getLanguageIndex(*static_cast<const KString*>(&From.getLanguages().getAt(c)));
-                if (column >= 0)
-                    To.setTranslation(entry, column, entry.getTranslation(c));
-            }
-        }
-        n = n->getRight();
-    }
-    To.balanceTree();
-}
 
 void quitAtPlayEnd()
 {
@@ -88,22 +57,7 @@ const DocumentKind documentKinds[] = {
 
 }
 
-void TumbalApplication::createLocalizer()
-{
-    KLocalizerPtr made(new KLocalizer());
-    made->setCollectMissing(true);
-    for (const char* language : { "Fran\xE7"
-                                  "ais",
-             "Italiano", "Deutsch", "English_KV" })
-        made->addLanguage(KString(language));
-    addBuiltInTranslations1(*made);
-    addBuiltInTranslations2(*made);
-    addBuiltInTranslations3(*made);
-    KLocalizerPtr kernels;
-    if (getLocalizer(kernels))
-        carryOverTexts(*kernels, *made);
-    setLocalizer(*made);
-}
+void TumbalApplication::createLocalizer() { installProgramLocalizer(*this); }
 
 void TumbalApplication::startUp()
 {

@@ -1,5 +1,6 @@
 #include "app/legacy/ZClass.h"
 
+#include "kernel/KApplication.h"
 #include "kernel/KNativeOS.h"
 
 namespace {
@@ -35,11 +36,13 @@ ZClass* ZClass::registerClass(const char* Name, CreateProc Proc, int32_t Version
 void ZClass::generateClassID()
 {
     if (classID != 0)
-        knsFatalError("ZClass::generateClassID", "Class Already Registered!");
+        knsFatalError(KApplication::translate("ZClass::generateClassID").getText(),
+            KApplication::translate("Class Already Registered!").getText());
     const int32_t id = classIDOfName(name.c_str());
     for (ZClass* r = head; r; r = r->next)
         if (r->classID == id)
-            knsFatalError("ZClass::generateClassID", "Class ID Collision!");
+            knsFatalError(KApplication::translate("ZClass::generateClassID").getText(),
+                KApplication::translate("Class ID Collision!").getText());
     classID = id;
 }
 
@@ -48,7 +51,7 @@ ZClass* ZClass::findClass(const char* Name)
     for (ZClass* r = head; r; r = r->next)
         if (Name && r->name == Name)
             return r;
-    knsAlert("ZClass::findClass", "Class Was Not Registered.");
+    knsAlert(KApplication::translate("ZClass::findClass"), KApplication::translate("Class Was Not Registered."));
     return nullptr;
 }
 
@@ -57,7 +60,7 @@ ZClass* ZClass::findClass(int32_t ClassID)
     for (ZClass* r = head; r; r = r->next)
         if (r->classID == ClassID)
             return r;
-    knsAlert("ZClass::findClass", "Class Was Not Registered.");
+    knsAlert(KApplication::translate("ZClass::findClass"), KApplication::translate("Class Was Not Registered."));
     return nullptr;
 }
 
@@ -89,6 +92,7 @@ void ZClass::unregisterAll()
 ZThing* ZClass::createObject() const
 {
     if (!createProc)
-        knsFatalError("ZClass::createObject", "CreateProc==NULL!");
+        knsFatalError(KApplication::translate("ZClass::createObject").getText(),
+            KApplication::translate("CreateProc==NULL!").getText());
     return createProc();
 }

@@ -4,6 +4,9 @@
 #include "StartUpFixture.h"
 
 #include "app/editor/TumbalClipboard.h"
+#include "app/legacy/ZClass.h"
+#include "core/KFileReference.h"
+#include "core/KPath.h"
 #include "controls/KControl.h"
 #include "controls/KNativeControlWin32.h"
 #include "kernel/KTimer.h"
@@ -270,6 +273,58 @@ TEST_F(StartUpTest, EveryStartOfTheProgramHearsTheClicksInItsDialogs)
         start();
         pumpUntilQuiet();
         EXPECT_EQ(alertAnsweredByAClickOnCancel(), 2);
+        end();
+    }
+}
+
+}
+
+namespace {
+
+// The boxes read in the stored interface language, a language without its
+// own text showing the English one instead of the text's key; the boxes of
+// the old class table and of the fatal stop go through the same texts.
+TEST_F(StartUpTest, BoxesShowTheProgramsTextsInTheInterfaceLanguage)
+{
+    using namespace tapebytes;
+    const fs::path large = root / "Large" / "Large.TPD";
+    fs::create_directories(large.parent_path());
+    const Bytes bytes
+        = projectDocument(tapeBlock({ { "TumbalPause", pauseBlock(300) } }, 1, 20), 3, true, 30000, 30000);
+    std::ofstream(large, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    struct Case {
+        const char* language;
+        const char* caption;
+        const char* textEnd;
+    };
+    const Case cases[] = {
+        { "English_KV", "Kelvaro", "); this document cannot be opened." },
+        { "Fran\xE7" "ais", "Kelvaro", "); Ce document ne peut pas \xEAtre ouvert." },
+        { "Deutsch", "Kelvaro", "); Dieses Dokument kann nicht ge\xF6" "ffnet werden." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        freshStore();
+        storeGroup({ text("ApplicationLanguage", c.language) });
+        start();
+        answerer.clear();
+        KPath path;
+        path.setFromNativeString(KString(large.string().c_str()));
+        KFileReferencePtr file(new KFileReference(path));
+        EXPECT_FALSE(TumbalActions::getTumbalActions().openProject(*file));
+        ASSERT_EQ(answerer.boxes().size(), 1u);
+        EXPECT_EQ(answerer.boxes()[0].caption, c.caption);
+        const std::string& shown = answerer.boxes()[0].text;
+        EXPECT_TRUE(shown.ends_with(c.textEnd)) << shown;
+
+        // A row of the running localiser reaches the boxes that once showed
+        // their literal texts.
+        const int32_t column = app().getLocalizer().getLanguageIndex(KString(c.language));
+        app().getLocalizer().setTranslation(KString("Class Was Not Registered."), column, KString("unregistered"));
+        answerer.clear();
+        EXPECT_EQ(ZClass::findClass("NoSuchClass"), nullptr);
+        ASSERT_EQ(answerer.boxes().size(), 1u);
+        EXPECT_EQ(answerer.boxes()[0].text, "unregistered");
         end();
     }
 }

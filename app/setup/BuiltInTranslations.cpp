@@ -1,4 +1,4 @@
-#include "app/editor/BuiltInTranslations.h"
+#include "app/setup/BuiltInTranslations.h"
 
 #include "core/KLocalizer.h"
 #include "core/KString.h"
@@ -13,7 +13,8 @@
 
 namespace {
 
-// A null text is not entered, and the localiser then shows the key.
+// A language without its own text shows the English one; with no text at
+// all the localiser shows the key.
 struct Row {
     const char* key;
     const char* french;
@@ -28,9 +29,11 @@ void enter(KLocalizer& L, const Row* Rows, size_t Count)
         const Row& r = Rows[i];
         const KString key(r.key);
         const char* texts[] = { r.french, r.italian, r.german, r.kelvaro };
-        for (int32_t column = 0; column < 4; ++column)
-            if (texts[column])
-                L.setTranslation(key, column, KString(texts[column], kPlatformWindows));
+        for (int32_t column = 0; column < 4; ++column) {
+            const char* text = texts[column] ? texts[column] : r.kelvaro;
+            if (text)
+                L.setTranslation(key, column, KString(text, kPlatformWindows));
+        }
     }
     L.balanceTree();
 }

@@ -1,0 +1,70 @@
+#include "app/setup/ProgramLocalizer.h"
+
+#include "app/setup/BuiltInTranslations.h"
+#include "core/KLocalizer.h"
+#include "core/KLocalizerString.h"
+#include "core/KString.h"
+#include "core/KTree.h"
+#include "kernel/KApplication.h"
+#include "kernel/KPreferences.h"
+
+#include <vector>
+
+namespace {
+
+// The kernel's own texts (its buttons and menu items) stay translated in
+// the localiser that replaces its first one.
+void carryOverTexts(const KLocalizer& From, KLocalizer& To)
+{
+    const int32_t columns = From.getLanguageCount();
+    std::vector<KTreeNode*> stack;
+    KTreeNode* n = From.getEntries().hasRoot() ? &From.getEntries().getRoot() : nullptr;
+    while (n || !stack.empty()) {
+        while (n) {
+            stack.push_back(n);
+            n = n->getLeft();
+        }
+        n = stack.back();
+        stack.pop_back();
+        if (n->hasData()) {
+            const auto& entry = static_cast<const KLocalizerString&>(n->getData());
+            for (int32_t c = 0; c < columns && c < entry.getTranslationCount(); ++c) {
+                const int32_t column
+                    = To.getLanguageIndex(*static_cast<const KString*>(&From.getLanguages().getAt(c)));
+                if (column >= 0)
+                    To.setTranslation(entry, column, entry.getTranslation(c));
+            }
+        }
+        n = n->getRight();
+    }
+    To.balanceTree();
+}
+
+}
+
+void installProgramLocalizer(KApplication& Application)
+{
+    KLocalizerPtr made(new KLocalizer());
+    made->setCollectMissing(true);
+    for (const char* language : { "Fran\xE7"
+                                  "ais",
+             "Italiano", "Deutsch", "English_KV" })
+        made->addLanguage(KString(language));
+    addBuiltInTranslations1(*made);
+    addBuiltInTranslations2(*made);
+    addBuiltInTranslations3(*made);
+    KLocalizerPtr kernels;
+    if (Application.getLocalizer(kernels))
+        carryOverTexts(*kernels, *made);
+    Application.setLocalizer(*made);
+}
+
+KString storedInterfaceLanguage()
+{
+    const KString group("MainPreferences");
+    KPreferencesPtr preferences(new KPreferences());
+    if (!preferences->exists(group))
+        return KString("English_KV");
+    preferences->load(group);
+    return preferences->getString("ApplicationLanguage");
+}
