@@ -461,8 +461,9 @@ TEST_F(TextLayoutTest, HighlightEndsFarOutsideTheTextKeepToIt)
         object->draw(surface.gd(), KGraphicPoint(0, 0));
         const platform::Rect red = surface.box(isRed);
         EXPECT_EQ(red.left < red.right, c.red);
-        if (c.red)
+        if (c.red) {
             EXPECT_GE(red.left, int32_t(widthOf("one ", s)));
+        }
     }
 }
 
