@@ -14,6 +14,7 @@ extern "C" {
 #include <thread>
 
 #include "platform/SoundOutput.h"
+#include "platform/linux/MediaInput.h"
 
 namespace platform {
 
@@ -283,8 +284,8 @@ MediaSessionHandle openMediaSession(const std::string& path)
 {
     // A file that is no media file is answered by null, not by console text.
     av_log_set_level(AV_LOG_FATAL);
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
+    AVFormatContext* format = openMediaInput(path);
+    if (!format)
         return nullptr;
     if (avformat_find_stream_info(format, nullptr) < 0 || format->nb_streams == 0) {
         avformat_close_input(&format);

@@ -22,6 +22,7 @@ extern "C" {
 #include "platform/Bitmap.h"
 #include "platform/GraphicDevice.h"
 #include "platform/SoundOutput.h"
+#include "platform/linux/MediaInput.h"
 
 namespace platform {
 
@@ -247,8 +248,8 @@ void showPicture(MovieStreamRecord& m, Picture& p)
 MovieStreamHandle openMovieStream(const std::string& path)
 {
     av_log_set_level(AV_LOG_FATAL);
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
+    AVFormatContext* format = openMediaInput(path);
+    if (!format)
         return nullptr;
     auto m = std::make_unique<MovieStreamRecord>();
     m->format = format;
