@@ -8,12 +8,14 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,6 +83,13 @@ const std::vector<Opener>& openers()
     return all;
 }
 
+long peakKilobytes()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 }
 
 // A FIFO under a media file's name is refused at once: opening it for
@@ -102,5 +111,42 @@ TEST_F(MediaFileKinds, FifosAreRefusedWithoutWaiting)
         EXPECT_TRUE(answered) << "the open waits on the FIFO";
         EXPECT_FALSE(answer.get());
         fs::remove(fifo);
+    }
+}
+
+// A sparse 10 GB file whose first bytes are a small picture's: the sound and
+// movie layers refuse a picture without reading what follows it.
+TEST_F(MediaFileKinds, PicturesAreNoSoundOrMovieWhateverTheirSize)
+{
+    constexpr uint32_t kSide = 64;
+    const uint32_t rows = kSide * 3 * kSide;
+    auto le32 = [](std::ofstream& out, uint32_t v) {
+        const char b[4] = { char(v), char(v >> 8), char(v >> 16), char(v >> 24) };
+        out.write(b, 4);
+    };
+    auto le16 = [](std::ofstream& out, uint16_t v) {
+        const char b[2] = { char(v), char(v >> 8) };
+        out.write(b, 2);
+    };
+    const std::string path = file("sparse.bmp");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write("BM", 2);
+        for (uint32_t v : { 54 + rows, 0u, 54u, 40u, kSide, kSide })
+            le32(out, v);
+        le16(out, 1);
+        le16(out, 24);
+        for (uint32_t v : { 0u, rows, 2835u, 2835u, 0u, 0u })
+            le32(out, v);
+        out.write(std::string(rows, '\x40').data(), rows);
+    }
+    fs::resize_file(path, uintmax_t(10) << 30);
+    for (const Opener& o : openers()) {
+        if (std::string(o.extension) != "mp4")
+            continue;
+        SCOPED_TRACE(o.name);
+        const long before = peakKilobytes();
+        EXPECT_FALSE(o.open(path));
+        EXPECT_LT(peakKilobytes() - before, 64 * 1024);
     }
 }
