@@ -150,3 +150,24 @@ TEST_F(MediaFileKinds, PicturesAreNoSoundOrMovieWhateverTheirSize)
         EXPECT_LT(peakKilobytes() - before, 64 * 1024);
     }
 }
+
+// A sparse 10 GB file of a few MPEG audio frames and then zeros: the parser
+// looks for its next frame through the zeros, and the input stops it after
+// a bounded read instead of gathering gigabytes.
+TEST_F(MediaFileKinds, ZerosAfterSoundFramesAreNotGathered)
+{
+    const std::string path = file("sparse.mp3");
+    {
+        std::ofstream out(path, std::ios::binary);
+        // MPEG-1 layer III, 128 kbit/s, 44.1 kHz: 417-byte frames.
+        for (int i = 0; i < 20; ++i) {
+            out.write("\xFF\xFB\x90\x64", 4);
+            out.write(std::string(413, '\0').data(), 413);
+        }
+    }
+    fs::resize_file(path, uintmax_t(10) << 30);
+    const long before = peakKilobytes();
+    if (MediaSessionHandle s = openMediaSession(path))
+        closeMediaSession(s);
+    EXPECT_LT(peakKilobytes() - before, 128 * 1024);
+}
