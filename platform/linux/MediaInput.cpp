@@ -19,6 +19,7 @@ namespace {
         AVFormatContext* format = nullptr;
         int64_t seen = -1;
         int64_t spent = 0;
+        int64_t limit = 0;
     };
 
     constexpr int64_t kLongestRead = 4 << 20;
@@ -33,7 +34,7 @@ namespace {
         if (budget->seen >= 0 && at > budget->seen && at - budget->seen <= kLongestRead)
             budget->spent += at - budget->seen;
         budget->seen = at;
-        return budget->spent > kMediaReadWithoutPacket ? 1 : 0;
+        return budget->spent > budget->limit ? 1 : 0;
     }
 
 }
@@ -49,6 +50,10 @@ AVFormatContext* openMediaInput(const std::string& path)
         return nullptr;
     auto* budget = new ReadBudget;
     budget->format = format;
+    // A header's reading comes in small steps, each asking the file's size:
+    // a WAV whose chunks run on into gigabytes of zeros is walked 8 bytes at
+    // a time, so its budget is the smaller one.
+    budget->limit = kMediaHeaderRead;
     format->interrupt_callback.callback = overBudget;
     format->interrupt_callback.opaque = budget;
     // The context is freed by a failed open.
@@ -67,6 +72,8 @@ AVFormatContext* openMediaInput(const std::string& path)
         closeMediaInput(format);
         return nullptr;
     }
+    budget->limit = kMediaReadWithoutPacket;
+    budget->spent = 0;
     return format;
 }
 

@@ -20,5 +20,7 @@ void noteMediaPacket(AVFormatContext* format);
 void closeMediaInput(AVFormatContext*& format);
 
 constexpr long long kMediaReadWithoutPacket = 16ll << 20;
+// The same while the header is read, before any packet.
+constexpr long long kMediaHeaderRead = 4ll << 20;
 
 }

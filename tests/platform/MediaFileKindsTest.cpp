@@ -11,6 +11,8 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -170,4 +172,39 @@ TEST_F(MediaFileKinds, ZerosAfterSoundFramesAreNotGathered)
     if (MediaSessionHandle s = openMediaSession(path))
         closeMediaSession(s);
     EXPECT_LT(peakKilobytes() - before, 128 * 1024);
+}
+
+// A sparse 10 GB WAV whose RIFF and data sizes claim 4 GB: past the data the
+// header's walk meets zeros, read as empty chunks 8 bytes at a time through
+// the gigabytes. The input ends that walk after a bounded read.
+TEST_F(MediaFileKinds, AHeaderWalkThroughZerosEnds)
+{
+    const std::string path = file("sparse.wav");
+    {
+        std::ofstream out(path, std::ios::binary);
+        auto le32 = [&](uint32_t v) {
+            const char b[4] = { char(v), char(v >> 8), char(v >> 16), char(v >> 24) };
+            out.write(b, 4);
+        };
+        out.write("RIFF", 4);
+        le32(0xFFFFFFF0);
+        out.write("WAVEfmt ", 8);
+        le32(16);
+        out.write("\x01\x00\x01\x00", 4); // PCM, mono
+        le32(22050);
+        le32(44100);
+        out.write("\x02\x00\x10\x00", 4);
+        out.write("data", 4);
+        le32(0xFFFFFFC0);
+    }
+    fs::resize_file(path, uintmax_t(10) << 30);
+    // Left running if it never ends: the test fails by its deadline.
+    auto answer = std::make_shared<std::promise<void>>();
+    std::future<void> ended = answer->get_future();
+    std::thread([path, answer] {
+        if (MediaSessionHandle s = openMediaSession(path))
+            closeMediaSession(s);
+        answer->set_value();
+    }).detach();
+    EXPECT_EQ(ended.wait_for(std::chrono::seconds(120)), std::future_status::ready) << "the walk goes on";
 }
