@@ -176,29 +176,36 @@ TEST_F(PlayerPlaybackTest, FifosAndHugeSparseFilesEndTheRunSoonAndSmall)
         const char header[54] = { 'B', 'M', 0x36, 0x30, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 64, 0, 0, 0,
             64, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 0, 0x30, 0, 0 };
         bmp.write(header, sizeof header);
+        // RIFF and data sizes of 4 GB: the header's walk runs on into zeros.
+        std::ofstream wav(folder_ / "sparse.wav", std::ios::binary);
+        const char wave[44] = { 'R', 'I', 'F', 'F', char(0xF0), char(0xFF), char(0xFF), char(0xFF), 'W', 'A', 'V',
+            'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0, 0x22, 0x56, 0, 0, 0x44, char(0xAC), 0, 0, 2, 0, 16, 0,
+            'd', 'a', 't', 'a', char(0xC0), char(0xFF), char(0xFF), char(0xFF) };
+        wav.write(wave, sizeof wave);
         std::ofstream mp3(folder_ / "sparse.mp3", std::ios::binary);
         for (int i = 0; i < 20; ++i) {
             mp3.write("\xFF\xFB\x90\x64", 4);
             mp3.write(std::string(413, '\0').data(), 413);
         }
     }
-    for (const char* name : { "sparse.bmp", "sparse.mp3" })
+    for (const char* name : { "sparse.bmp", "sparse.mp3", "sparse.wav" })
         std::filesystem::resize_file(folder_ / name, uintmax_t(10) << 30);
+    enum Outcome { Refused, Ends, Streams };
     struct Case {
         const char* name;
-        bool refused; // else it plays what it can and ends
+        Outcome outcome; // Streams: 4 GB of silence, ended by the run's own cut-off (9)
     };
-    for (const Case& c : { Case { "fifo.wav", true }, Case { "fifo.mp4", true }, Case { "fifo.png", true },
-             Case { "fifo.tif", true }, Case { "fifo.bmp", true }, Case { "sparse.bmp", true },
-             Case { "sparse.mp3", false } }) {
+    for (const Case& c : { Case { "fifo.wav", Refused }, Case { "fifo.mp4", Refused }, Case { "fifo.png", Refused },
+             Case { "fifo.tif", Refused }, Case { "fifo.bmp", Refused }, Case { "sparse.bmp", Refused },
+             Case { "sparse.mp3", Ends }, Case { "sparse.wav", Streams } }) {
         SCOPED_TRACE(c.name);
         const PlayerRun run = runPlayerBefore(
             (folder_ / c.name).string(), "dummy", (folder_ / "none.raw").string(), std::chrono::seconds(30));
         ASSERT_NE(run.code, -1) << "the run did not end";
-        if (c.refused)
+        if (c.outcome == Refused)
             EXPECT_EQ(run.code, 2);
         else
-            EXPECT_TRUE(run.code == 0 || run.code == 2) << run.code;
+            EXPECT_TRUE(run.code == 0 || run.code == 2 || (c.outcome == Streams && run.code == 9)) << run.code;
         EXPECT_LT(run.peakKilobytes, 300 * 1024);
     }
 }
