@@ -26,6 +26,9 @@ KPictReaderHook pictReaderHook = nullptr;
 
 namespace {
 
+// Room for the longest info header a BMP file carries, with its masks.
+constexpr int32_t kBMPHeaderPrefix = 256;
+
 KFileTypeID registeredID(const char* extension)
 {
     return KFileTypeHandler::getFileTypeID(KString(extension));
@@ -312,13 +315,23 @@ void KImage::loadBMPFile(const KFileReference& Ref)
         const bool isBMP = file.read(fileHeader, int32_t(kBMPFileHeaderSize)) == int32_t(kBMPFileHeaderSize)
             && fileHeader[0] == 'B' && fileHeader[1] == 'M';
         const int32_t rest = file.getRemaining();
-        if (isBMP && rest > 0) {
-            Buffer buffer { uint32_t(rest) };
-            if (buffer.data && file.read(buffer.data, rest) == rest) {
+        // Only what the header says the picture takes is read, once its
+        // sides are within the budget: the file may be far larger.
+        uint8_t head[kBMPHeaderPrefix] = {};
+        const int32_t headBytes = std::min<int32_t>(rest, int32_t(sizeof head));
+        const int32_t start = file.getPosition();
+        const uint64_t extent = isBMP && headBytes > 0 && file.read(head, headBytes) == headBytes
+            ? packedDIBExtent(head, uint32_t(headBytes))
+            : 0;
+        file.setPosition(start);
+        if (extent > 0 && extent <= uint64_t(rest)) {
+            const int32_t length = int32_t(extent);
+            Buffer buffer { uint32_t(length) };
+            if (buffer.data && file.read(buffer.data, length) == length) {
                 CheckedDIBWin32 dib;
-                if (checkPackedDIB(buffer.data, uint32_t(rest), dib)) {
+                if (checkPackedDIB(buffer.data, uint32_t(length), dib)) {
                     createFromPackedDIB(
-                        buffer.data, uint32_t(rest), KGraphicSize(int16_t(dib.width), int16_t(dib.height)));
+                        buffer.data, uint32_t(length), KGraphicSize(int16_t(dib.width), int16_t(dib.height)));
                     loaded = hasBitmap();
                 }
             }

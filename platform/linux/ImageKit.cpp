@@ -1,4 +1,5 @@
 #include "platform/ImageKit.h"
+#include "platform/File.h"
 #include "platform/GraphicDevice.h"
 #include "platform/Text.h"
 #include "platform/linux/BitmapImpl.h"
@@ -55,6 +56,19 @@ namespace {
         size_t count() const { return size_t(width) * size_t(height); }
     };
 
+    // Only a regular file, opened without blocking: a FIFO under a picture's
+    // name would hold the reader for ever.
+    FILE* openPicture(const char* path)
+    {
+        FileHandle fd = kNoFile;
+        if (openFile(path, FileAccess::Read, fd) != 0)
+            return nullptr;
+        FILE* file = ::fdopen(fd, "rb");
+        if (!file)
+            closeFile(fd);
+        return file;
+    }
+
     uint32_t premultiplied(uint32_t r, uint32_t g, uint32_t b, uint32_t a)
     {
         if (a != 255) {
@@ -70,7 +84,15 @@ namespace {
         png_image image;
         std::memset(&image, 0, sizeof image);
         image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&image, path))
+        FILE* file = openPicture(path);
+        if (!file)
+            return false;
+        // The library closes only files it opened itself.
+        struct Closer {
+            FILE* f;
+            ~Closer() { std::fclose(f); }
+        } closer { file };
+        if (!png_image_begin_read_from_stdio(&image, file))
             return false;
         if (!out.allocate(image.width, image.height)) {
             png_image_free(&image);
@@ -102,7 +124,7 @@ namespace {
 
     bool readJpeg(const char* path, Picture& out)
     {
-        FILE* file = std::fopen(path, "rb");
+        FILE* file = openPicture(path);
         if (!file)
             return false;
         jpeg_decompress_struct info;
@@ -209,7 +231,11 @@ namespace {
     bool readGif(const char* path, Picture& out)
     {
         int error = 0;
-        GifFileType* gif = DGifOpenFileName(path, &error);
+        FileHandle fd = kNoFile;
+        if (openFile(path, FileAccess::Read, fd) != 0)
+            return false;
+        // Closes the descriptor, also when the open fails.
+        GifFileType* gif = DGifOpenFileHandle(fd, &error);
         if (!gif)
             return false;
         bool ok = false;
@@ -261,7 +287,13 @@ namespace {
         // The library's own buffers stay within the budget too.
         TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
         TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(kMaxImagePixels) * 4);
-        TIFF* tiff = TIFFOpenExt(path, "r", options);
+        FileHandle fd = kNoFile;
+        TIFF* tiff = nullptr;
+        if (openFile(path, FileAccess::Read, fd) == 0) {
+            tiff = TIFFFdOpenExt(fd, path, "r", options);
+            if (!tiff)
+                closeFile(fd);
+        }
         TIFFOpenOptionsFree(options);
         if (!tiff)
             return false;

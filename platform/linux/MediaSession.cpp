@@ -14,6 +14,7 @@ extern "C" {
 #include <thread>
 
 #include "platform/SoundOutput.h"
+#include "platform/linux/MediaInput.h"
 
 namespace platform {
 
@@ -135,6 +136,7 @@ struct Decoder {
                 eof = true;
                 break;
             }
+            noteMediaPacket(format);
             if (packet->stream_index == index && avcodec_send_packet(codec, packet) >= 0)
                 receive();
             av_packet_unref(packet);
@@ -147,6 +149,7 @@ struct Decoder {
         int64_t ts = static_cast<int64_t>(seconds / av_q2d(s->time_base));
         if (s->start_time != AV_NOPTS_VALUE)
             ts += s->start_time;
+        noteMediaPacket(format);
         av_seek_frame(format, index, ts, AVSEEK_FLAG_BACKWARD);
         avcodec_flush_buffers(codec);
         swr_convert(resampler, nullptr, 0, nullptr, 0);
@@ -283,11 +286,11 @@ MediaSessionHandle openMediaSession(const std::string& path)
 {
     // A file that is no media file is answered by null, not by console text.
     av_log_set_level(AV_LOG_FATAL);
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
+    AVFormatContext* format = openMediaInput(path);
+    if (!format)
         return nullptr;
     if (avformat_find_stream_info(format, nullptr) < 0 || format->nb_streams == 0) {
-        avformat_close_input(&format);
+        closeMediaInput(format);
         return nullptr;
     }
     auto* s = new MediaSessionRecord;
@@ -395,7 +398,7 @@ void closeMediaSession(MediaSessionHandle session)
         closeSoundOutput();
         session->report(MediaSessionEvent::Closed);
     }
-    avformat_close_input(&session->format);
+    closeMediaInput(session->format);
     delete session;
 }
 

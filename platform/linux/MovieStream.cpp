@@ -22,6 +22,7 @@ extern "C" {
 #include "platform/Bitmap.h"
 #include "platform/GraphicDevice.h"
 #include "platform/SoundOutput.h"
+#include "platform/linux/MediaInput.h"
 
 namespace platform {
 
@@ -165,6 +166,7 @@ void runWorker(MovieStreamRecord* m)
                 AVStream* s = m->format->streams[m->videoIndex];
                 int64_t ts = static_cast<int64_t>(from / av_q2d(s->time_base))
                     + (s->start_time == AV_NOPTS_VALUE ? 0 : s->start_time);
+                noteMediaPacket(m->format);
                 av_seek_frame(m->format, m->videoIndex, ts, AVSEEK_FLAG_BACKWARD);
                 m->lastPicture = -1.0;
                 avcodec_flush_buffers(m->video);
@@ -189,6 +191,7 @@ void runWorker(MovieStreamRecord* m)
             m->changed.notify_all();
             continue;
         }
+        noteMediaPacket(m->format);
         if (packet->stream_index == m->videoIndex && avcodec_send_packet(m->video, packet) >= 0) {
             while (avcodec_receive_frame(m->video, frame) == 0) {
                 pushPicture(*m, frame, generation, from);
@@ -247,8 +250,8 @@ void showPicture(MovieStreamRecord& m, Picture& p)
 MovieStreamHandle openMovieStream(const std::string& path)
 {
     av_log_set_level(AV_LOG_FATAL);
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
+    AVFormatContext* format = openMediaInput(path);
+    if (!format)
         return nullptr;
     auto m = std::make_unique<MovieStreamRecord>();
     m->format = format;
@@ -257,7 +260,7 @@ MovieStreamHandle openMovieStream(const std::string& path)
         || !(m->video = openDecoder(format->streams[m->videoIndex])) || m->video->width <= 0
         || m->video->height <= 0 || m->video->width > 8192 || m->video->height > 8192) {
         avcodec_free_context(&m->video);
-        avformat_close_input(&m->format);
+        closeMediaInput(m->format);
         return nullptr;
     }
     m->width = m->video->width;
@@ -269,7 +272,7 @@ MovieStreamHandle openMovieStream(const std::string& path)
                                SWS_POINT, nullptr, nullptr, nullptr);
     if (!m->scaler) {
         avcodec_free_context(&m->video);
-        avformat_close_input(&m->format);
+        closeMediaInput(m->format);
         return nullptr;
     }
     m->audioIndex = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, m->videoIndex, nullptr, 0);
@@ -310,7 +313,7 @@ void closeMovieStream(MovieStreamHandle m)
     swr_free(&m->resampler);
     avcodec_free_context(&m->video);
     avcodec_free_context(&m->audio);
-    avformat_close_input(&m->format);
+    closeMediaInput(m->format);
     delete m;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/MultimediaFile.h"
+#include "platform/File.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -81,9 +82,18 @@ struct MultimediaFileRecord {
 MultimediaFileHandle openMultimediaFile(const std::string& path, MultimediaFileMode mode)
 {
     const char* how = mode == MultimediaFileMode::Read ? "rb" : mode == MultimediaFileMode::ReadWrite ? "r+b" : "w+b";
-    FILE* f = std::fopen(path.c_str(), how);
-    if (!f)
+    // Only a regular file, opened without blocking: a FIFO under a sound's
+    // name would hold the caller for ever.
+    FileHandle fd = kNoFile;
+    const int refused = mode == MultimediaFileMode::Create ? createFile(path, fd)
+        : openFile(path, mode == MultimediaFileMode::Read ? FileAccess::Read : FileAccess::ReadWrite, fd);
+    if (refused != 0)
         return nullptr;
+    FILE* f = ::fdopen(fd, how);
+    if (!f) {
+        closeFile(fd);
+        return nullptr;
+    }
     auto* r = new MultimediaFileRecord;
     r->file = f;
     r->writable = mode != MultimediaFileMode::Read;

@@ -415,6 +415,31 @@ TEST_F(ImageFileTest, HeadersClaimingHugePicturesCostNothing)
     }
 }
 
+// A BMP file far larger than the picture its header describes (sparse, so
+// the test costs no disk): only the picture's bytes are read, whatever
+// follows them.
+TEST_F(ImageFileTest, BMPFilesAreReadNoFurtherThanTheirPicture)
+{
+    constexpr int kSide = 64;
+    const uint32_t rows = uint32_t(kSide * 3 * kSide);
+    const Bytes picture = cat({ Bytes { 'B', 'M' }, le32(54 + rows), le32(0), le32(54),
+        le32(40), le32(kSide), le32(kSide), le16(1), le16(24), le32(0), le32(rows), le32(2835), le32(2835),
+        le32(0), le32(0), Bytes(rows, 0x40) });
+    for (const uintmax_t size : { uintmax_t(1) << 30, uintmax_t(10) << 30 }) {
+        SCOPED_TRACE(size);
+        save("sparse.bmp", picture);
+        std::filesystem::resize_file(file("sparse.bmp"), size);
+        const long before = peakMegabytes();
+        ErrorRecorder errors;
+        KImage image;
+        image.createFromFile(ref("sparse.bmp"));
+        EXPECT_LT(peakMegabytes() - before, 32);
+        EXPECT_TRUE(image.hasBitmap());
+        EXPECT_EQ(image.getSize(), KGraphicSize(kSide, kSide));
+        std::filesystem::remove(file("sparse.bmp"));
+    }
+}
+
 // A picture within the budget of 64 megapixels is decoded into the one
 // bitmap the image keeps; beyond it, a small file of many pixels is refused.
 TEST_F(ImageFileTest, PicturesDecodeOnceWithinTheBudget)

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "WaveBytes.h"
@@ -99,6 +100,32 @@ TEST_F(SoundDeviceTest, RefusalsOfCreation)
     CSoundDevice closed;
     EXPECT_EQ(closed.create(&sound, path_.c_str(), 0, 0, 1), CO_E_NOTINITIALIZED);
     EXPECT_EQ(closed.setPrimaryBufferFormat(2, 44100, 16), CO_E_NOTINITIALIZED);
+}
+
+// A static sound takes the data the file holds, never more than its header
+// claims beyond them; one past a static buffer's largest size is refused
+// instead of being read into memory (a sparse 10 GB file costs no disk).
+TEST_F(SoundDeviceTest, StaticSoundsAreBoundedByTheBytesPresent)
+{
+    const Bytes samples = ramp(400);
+    writeFile(path_, riff({ chunk("fmt ", format(1, 2, 44100, 16)), chunk("data", samples, 0x7FFFFFF0) }));
+    CSound* raw = nullptr;
+    const HResult claimed = device_.create(&raw, path_.c_str(), CSoundDevice::kStaticBufferFlags, 0, 1);
+    std::unique_ptr<CSound> sound(raw);
+    if (succeeded(claimed)) {
+        ASSERT_NE(sound, nullptr);
+        EXPECT_EQ(getSoundBufferSize(sound->getBuffer(0)), samples.size());
+    }
+    sound.reset();
+    raw = nullptr;
+    writeFile(path_, riff({ chunk("fmt ", format(1, 2, 44100, 16)), chunk("data", samples, 0xFFFFFFC0) }));
+    std::filesystem::resize_file(path_, uintmax_t(10) << 30);
+    rusage before {}, after {};
+    getrusage(RUSAGE_SELF, &before);
+    EXPECT_TRUE(failed(device_.create(&raw, path_.c_str(), CSoundDevice::kStaticBufferFlags, 0, 1)));
+    getrusage(RUSAGE_SELF, &after);
+    delete raw;
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);
 }
 
 TEST_F(SoundDeviceTest, LostBufferIsRestoredRefilledAndRewoundBeforeItPlays)

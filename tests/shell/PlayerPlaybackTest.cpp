@@ -10,7 +10,11 @@
 #include "support/MovieFixtures.h"
 
 #include <chrono>
+#include <csignal>
+#include <future>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,7 +31,25 @@ std::filesystem::path playerPath()
 
 // Runs the player on the file with the given sound driver; its exit code,
 // or -1 when it did not end by itself.
+// How a run ended: the exit code (-1 when killed at the deadline) and the
+// most memory it held.
+struct PlayerRun {
+    int code = -1;
+    long peakKilobytes = 0;
+};
+
+PlayerRun runPlayerBefore(const std::string& file, const std::string& driver, const std::string& output,
+    std::chrono::seconds deadline);
+
 int runPlayer(const std::string& file, const std::string& driver, const std::string& output)
+{
+    return runPlayerBefore(file, driver, output, std::chrono::seconds(120)).code;
+}
+
+// A player blocked in a system call never reaches its own cut-off: the run
+// is killed at the deadline instead, so that the test cannot hang.
+PlayerRun runPlayerBefore(const std::string& file, const std::string& driver, const std::string& output,
+    std::chrono::seconds deadline)
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -48,10 +70,19 @@ int runPlayer(const std::string& file, const std::string& driver, const std::str
     std::vector<char*> argv = {program.data(), const_cast<char*>(file.c_str()), nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
-        return -2;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
+        return { -2, 0 };
+    auto ended = std::async(std::launch::async, [pid] {
+        int status = 0;
+        rusage usage {};
+        wait4(pid, &status, 0, &usage);
+        return PlayerRun { WIFEXITED(status) ? WEXITSTATUS(status) : -3, usage.ru_maxrss };
+    });
+    if (ended.wait_for(deadline) != std::future_status::ready) {
+        ::kill(pid, SIGKILL);
+        ended.get();
+        return { -1, 0 };
+    }
+    return ended.get();
 }
 
 Bytes readAll(const std::filesystem::path& p)
@@ -131,6 +162,52 @@ TEST_F(PlayerPlaybackTest, RunsWithoutASoundDevice)
     std::ofstream(file) << "x";
     // No driver: the supports still open and close; the file cannot play.
     EXPECT_EQ(runPlayer(file.string(), "no-such-driver", (folder_ / "none.raw").string()), 2);
+}
+
+// A FIFO under a media file's name, and sparse 10 GB files behind a small
+// picture's or a few sound frames' bytes: each run ends by itself, soon and
+// small, instead of waiting on the FIFO or reading the file into memory.
+TEST_F(PlayerPlaybackTest, FifosAndHugeSparseFilesEndTheRunSoonAndSmall)
+{
+    for (const char* name : { "fifo.wav", "fifo.mp4", "fifo.png", "fifo.tif", "fifo.bmp" })
+        ASSERT_EQ(::mkfifo((folder_ / name).c_str(), 0600), 0);
+    {
+        std::ofstream bmp(folder_ / "sparse.bmp", std::ios::binary);
+        const char header[54] = { 'B', 'M', 0x36, 0x30, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 64, 0, 0, 0,
+            64, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 0, 0x30, 0, 0 };
+        bmp.write(header, sizeof header);
+        // RIFF and data sizes of 4 GB: the header's walk runs on into zeros.
+        std::ofstream wav(folder_ / "sparse.wav", std::ios::binary);
+        const char wave[44] = { 'R', 'I', 'F', 'F', char(0xF0), char(0xFF), char(0xFF), char(0xFF), 'W', 'A', 'V',
+            'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0, 0x22, 0x56, 0, 0, 0x44, char(0xAC), 0, 0, 2, 0, 16, 0,
+            'd', 'a', 't', 'a', char(0xC0), char(0xFF), char(0xFF), char(0xFF) };
+        wav.write(wave, sizeof wave);
+        std::ofstream mp3(folder_ / "sparse.mp3", std::ios::binary);
+        for (int i = 0; i < 20; ++i) {
+            mp3.write("\xFF\xFB\x90\x64", 4);
+            mp3.write(std::string(413, '\0').data(), 413);
+        }
+    }
+    for (const char* name : { "sparse.bmp", "sparse.mp3", "sparse.wav" })
+        std::filesystem::resize_file(folder_ / name, uintmax_t(10) << 30);
+    enum Outcome { Refused, Ends, Streams };
+    struct Case {
+        const char* name;
+        Outcome outcome; // Streams: 4 GB of silence, ended by the run's own cut-off (9)
+    };
+    for (const Case& c : { Case { "fifo.wav", Refused }, Case { "fifo.mp4", Refused }, Case { "fifo.png", Refused },
+             Case { "fifo.tif", Refused }, Case { "fifo.bmp", Refused }, Case { "sparse.bmp", Refused },
+             Case { "sparse.mp3", Ends }, Case { "sparse.wav", Streams } }) {
+        SCOPED_TRACE(c.name);
+        const PlayerRun run = runPlayerBefore(
+            (folder_ / c.name).string(), "dummy", (folder_ / "none.raw").string(), std::chrono::seconds(30));
+        ASSERT_NE(run.code, -1) << "the run did not end";
+        if (c.outcome == Refused)
+            EXPECT_EQ(run.code, 2);
+        else
+            EXPECT_TRUE(run.code == 0 || run.code == 2 || (c.outcome == Streams && run.code == 9)) << run.code;
+        EXPECT_LT(run.peakKilobytes, 300 * 1024);
+    }
 }
 
 }

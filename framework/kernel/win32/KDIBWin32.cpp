@@ -130,62 +130,92 @@ const uint8_t* findDIBBits(const void* dib)
     return p + le32(p) + getDIBPaletteSize(dib);
 }
 
-bool checkPackedDIB(const uint8_t* data, uint32_t length, CheckedDIBWin32& out)
+namespace {
+
+// What a packed DIB's header says of it, once the header is valid.
+struct DIBShape {
+    int64_t width = 0, height = 0;
+    uint32_t headerSize = 0, bitCount = 0, compression = 0, entrySize = 0, maskBytes = 0;
+    uint32_t masks[3] = {};
+    uint64_t colors = 0;
+    uint64_t extent = 0; // header, table and rows
+};
+
+bool readDIBShape(const uint8_t* data, uint32_t length, DIBShape& s)
 {
-    out = CheckedDIBWin32();
     if (!data || length < 12)
         return false;
-    const uint32_t headerSize = le32(data);
-    int64_t width, height;
-    uint32_t planes, bitCount, compression = 0, entrySize;
-    if (headerSize == 12) {
-        width = le16(data + 4);
-        height = le16(data + 6);
+    s.headerSize = le32(data);
+    uint32_t planes;
+    if (s.headerSize == 12) {
+        s.width = le16(data + 4);
+        s.height = le16(data + 6);
         planes = le16(data + 8);
-        bitCount = le16(data + 10);
-        entrySize = 3;
-    } else if (headerSize >= 40 && headerSize <= length) {
-        width = int32_t(le32(data + 4));
-        height = int32_t(le32(data + 8));
+        s.bitCount = le16(data + 10);
+        s.entrySize = 3;
+    } else if (s.headerSize >= 40 && s.headerSize <= length) {
+        s.width = int32_t(le32(data + 4));
+        s.height = int32_t(le32(data + 8));
         planes = le16(data + 12);
-        bitCount = le16(data + 14);
-        compression = le32(data + 16);
-        entrySize = 4;
+        s.bitCount = le16(data + 14);
+        s.compression = le32(data + 16);
+        s.entrySize = 4;
     } else {
         return false;
     }
+    const uint32_t bitCount = s.bitCount;
     if (planes != 1)
         return false;
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
         return false;
     // Colour masks follow a 40-byte header and lie inside a longer one at the
     // same place; headers between the two hold no whole set.
-    uint32_t masks[3] = {};
-    uint32_t maskBytes = 0;
-    if (compression == platform::kCompressionBitfields) {
-        if (headerSize == 40)
-            maskBytes = 12;
-        else if (headerSize < 52)
+    if (s.compression == platform::kCompressionBitfields) {
+        if (s.headerSize == 40)
+            s.maskBytes = 12;
+        else if (s.headerSize < 52)
             return false;
         if (length < 40 + 12)
             return false;
         for (int i = 0; i < 3; ++i)
-            masks[i] = le32(data + 40 + 4 * i);
-        if (!platform::validColorMasks(uint16_t(bitCount), masks))
+            s.masks[i] = le32(data + 40 + 4 * i);
+        if (!platform::validColorMasks(uint16_t(bitCount), s.masks))
             return false;
-    } else if (compression != platform::kCompressionNone) {
+    } else if (s.compression != platform::kCompressionNone) {
         return false;
     }
-    const int64_t absHeight = height < 0 ? -height : height;
-    if (width <= 0 || width > kMaxSide || absHeight == 0 || absHeight > kMaxSide
-        || width * absHeight > platform::kMaxImagePixels)
+    const int64_t absHeight = s.height < 0 ? -s.height : s.height;
+    if (s.width <= 0 || s.width > kMaxSide || absHeight == 0 || absHeight > kMaxSide
+        || s.width * absHeight > platform::kMaxImagePixels)
         return false;
+    s.colors = getDIBColorCount(data);
+    s.extent = uint64_t(s.headerSize) + s.maskBytes + s.colors * s.entrySize
+        + imageBytes(bitCount, int32_t(s.width), int32_t(absHeight));
+    return true;
+}
 
-    const uint64_t colors = getDIBColorCount(data);
+}
+
+uint64_t packedDIBExtent(const uint8_t* data, uint32_t length)
+{
+    DIBShape shape;
+    return readDIBShape(data, length, shape) ? shape.extent : 0;
+}
+
+bool checkPackedDIB(const uint8_t* data, uint32_t length, CheckedDIBWin32& out)
+{
+    out = CheckedDIBWin32();
+    DIBShape shape;
+    if (!readDIBShape(data, length, shape) || shape.extent > length)
+        return false;
+    const int64_t width = shape.width, height = shape.height;
+    const int64_t absHeight = height < 0 ? -height : height;
+    const uint32_t bitCount = shape.bitCount, compression = shape.compression;
+    const uint32_t headerSize = shape.headerSize, entrySize = shape.entrySize, maskBytes = shape.maskBytes;
+    const uint32_t* masks = shape.masks;
+    const uint64_t colors = shape.colors;
     const uint64_t tableBytes = maskBytes + colors * entrySize;
     const uint64_t rows = imageBytes(bitCount, int32_t(width), int32_t(absHeight));
-    if (uint64_t(headerSize) + tableBytes + rows > length)
-        return false;
 
     // Only the entries a pixel can name are kept; masks go after the header
     // as the drawing layer takes them.

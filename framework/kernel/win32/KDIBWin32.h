@@ -96,6 +96,10 @@ struct CheckedDIBWin32 {
 // and up); they must be valid runs of bits (platform::validColorMasks). The
 // checked header then keeps compression 3, followed by the three masks.
 bool checkPackedDIB(const uint8_t* data, uint32_t length, CheckedDIBWin32& out);
+// The bytes a packed DIB takes (header, colour table and rows) as its header
+// tells, from the first length bytes of it; 0 when checkPackedDIB would
+// refuse that header.
+uint64_t packedDIBExtent(const uint8_t* data, uint32_t length);
 // The packed DIB inside a BMP file's bytes, checked: the file header must
 // begin with "BM". The pixel-offset field is not used.
 bool checkBMPFile(const uint8_t* data, uint32_t length, CheckedDIBWin32& out);

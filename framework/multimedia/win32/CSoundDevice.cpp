@@ -35,6 +35,12 @@ HResult CSoundDevice::setPrimaryBufferFormat(uint16_t channels, uint32_t samples
     return isSoundFormatPlayable({channels, samplesPerSecond, bitsPerSample}) ? S_OK : DSERR_BADFORMAT;
 }
 
+namespace {
+
+constexpr uint32_t kLargestBuffer = 0x0FFFFFFF;
+
+}
+
 HResult CSoundDevice::makeBuffer(const WaveFormatEx* format, uint32_t size, SoundBufferHandle& buffer) const
 {
     buffer = nullptr;
@@ -47,6 +53,10 @@ HResult CSoundDevice::makeBuffer(const WaveFormatEx* format, uint32_t size, Soun
     size -= size % f.blockAlign();
     if (size == 0)
         return E_FAIL;
+    // The largest buffer the device makes: a longer sound streams, and a
+    // static one past it would be read whole into memory.
+    if (size > kLargestBuffer)
+        return E_INVALIDARG;
     buffer = createSoundBuffer(f, size);
     return buffer ? S_OK : E_OUTOFMEMORY;
 }

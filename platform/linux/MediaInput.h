@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+struct AVFormatContext;
+
+namespace platform {
+
+// Opens a media file for the demuxers: only a regular file, checked without
+// blocking (a FIFO would hold the open for ever), and only through a demuxer
+// that reads its bytes from the opened file. Null when refused.
+//
+// The input stops (reads fail, as at the file's end) once the demuxer has
+// read kMediaReadWithoutPacket bytes without delivering a packet: a parser
+// looking for its next frame in gigabytes of zeros would gather them all.
+AVFormatContext* openMediaInput(const std::string& path);
+// Tells the input that a packet came: the reading budget starts again.
+void noteMediaPacket(AVFormatContext* format);
+// Closes what openMediaInput opened, and sets format to null.
+void closeMediaInput(AVFormatContext*& format);
+
+constexpr long long kMediaReadWithoutPacket = 16ll << 20;
+// The same while the header is read, before any packet.
+constexpr long long kMediaHeaderRead = 4ll << 20;
+
+}
