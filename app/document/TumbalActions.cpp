@@ -280,9 +280,8 @@ bool TumbalActions::saveProjectAs()
 
 namespace {
 
-// Folder/Name and Folder/Name/Media made; false after the alert when a name
-// cannot be used or a folder cannot be made.
-// Folder/Name/Name.TPD; false after the alert when the name cannot be used.
+// Folder/Name/Name.TPD, the folder text naming a folder also without a
+// closing separator; false after the alert when the name cannot be used.
 bool projectDocument(const KString& Folder, const KString& Name, KPath& Document)
 {
     if (!KFileSystem::isSafeName(Name)) {
@@ -302,25 +301,15 @@ bool projectDocument(const KString& Folder, const KString& Name, KPath& Document
     return true;
 }
 
+// Folder/Name and Folder/Name/Media made; false after the alert when a name
+// cannot be used or a folder cannot be made.
 bool makeProjectFolders(const KString& Folder, const KString& Name, KPath& Document)
 {
-    if (!KFileSystem::isSafeName(Name)) {
-        alert(std::string(KApplication::translate("This name cannot be used for a project: ").getText()) + "\""
-            + Name.getText() + "\"");
+    if (!projectDocument(Folder, Name, Document))
         return false;
-    }
-    // The folder text names a folder, also without a closing separator.
-    KString folderText(Folder);
-    if (folderText.isEmpty() || folderText.getText()[folderText.getLength() - 1] != '/')
-        folderText += "/";
-    KPath path;
-    path.setFromNativeString(folderText);
+    KPath path(Document);
     path.clearFileName();
     path.clearExtension();
-    path.appendDirectory(Name);
-    Document = path;
-    Document.setFileName(Name);
-    Document.setExtension(KString("TPD"));
     KDirectoryPtr projectFolder(new KDirectory(path));
     projectFolder->create();
     path.appendDirectory(KString("Media"));
