@@ -26,6 +26,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The address sanitizer's shadow and quarantine take several times what
+// the program itself holds; the gigabytes a fault gathers stay far above.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kSanitizedMemory = 4;
+#else
+constexpr long kSanitizedMemory = 1;
+#endif
+
 class MediaFileKinds : public testing::Test {
 protected:
     void SetUp() override
@@ -171,7 +179,7 @@ TEST_F(MediaFileKinds, ZerosAfterSoundFramesAreNotGathered)
     const long before = peakKilobytes();
     if (MediaSessionHandle s = openMediaSession(path))
         closeMediaSession(s);
-    EXPECT_LT(peakKilobytes() - before, 128 * 1024);
+    EXPECT_LT(peakKilobytes() - before, 128 * 1024 * kSanitizedMemory);
 }
 
 // A sparse 10 GB WAV whose RIFF and data sizes claim 4 GB: past the data the

@@ -22,6 +22,14 @@ extern char** environ;
 
 namespace {
 
+// The address sanitizer's shadow and quarantine take several times what
+// the program itself holds; the gigabytes a fault gathers stay far above.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kSanitizedMemory = 4;
+#else
+constexpr long kSanitizedMemory = 1;
+#endif
+
 using Bytes = std::vector<uint8_t>;
 
 std::filesystem::path playerPath()
@@ -206,7 +214,7 @@ TEST_F(PlayerPlaybackTest, FifosAndHugeSparseFilesEndTheRunSoonAndSmall)
             EXPECT_EQ(run.code, 2);
         else
             EXPECT_TRUE(run.code == 0 || run.code == 2 || (c.outcome == Streams && run.code == 9)) << run.code;
-        EXPECT_LT(run.peakKilobytes, 300 * 1024);
+        EXPECT_LT(run.peakKilobytes, 300 * 1024 * kSanitizedMemory);
     }
 }
 
