@@ -269,6 +269,15 @@ protected:
     }
 
     // Takes the speaker's notifications until its audio stops.
+    // Takes the notifications up to the first word heard.
+    void untilFirstWord(SpeakerHandle speaker)
+    {
+        SpeakerNotification n{};
+        bool worded = false;
+        while (!worded && nextMessage())
+            while (takeSpeakerNotification(speaker, n))
+                worded |= n.event == SpeakerEvent::Word;
+    }
     std::vector<SpeakerNotification> untilStop(SpeakerHandle speaker)
     {
         std::vector<SpeakerNotification> got;
@@ -493,10 +502,7 @@ TEST_F(SpeakerFixture, StopLeavesNothingOfTheTextToArrive)
     const std::string second = "one two";
     ASSERT_TRUE(speakerSpeak(speaker_, first));
     SpeakerNotification n{};
-    bool worded = false;
-    while (!worded && nextMessage())
-        while (takeSpeakerNotification(speaker_, n))
-            worded |= n.event == SpeakerEvent::Word;
+    untilFirstWord(speaker_);
     stopSpeaker(speaker_);
     EXPECT_EQ(getSpeakerStatus(speaker_), SpeakerStatus::Done);
     EXPECT_FALSE(takeSpeakerNotification(speaker_, n));
@@ -518,10 +524,7 @@ TEST_F(SpeakerFixture, APausedSpeakerHoldsWhileASecondOneSpeaks)
 
     ASSERT_TRUE(speakerSpeak(speaker_, "one two three four five six seven eight"));
     SpeakerNotification n{};
-    bool worded = false;
-    while (!worded && nextMessage())
-        while (takeSpeakerNotification(speaker_, n))
-            worded |= n.event == SpeakerEvent::Word;
+    untilFirstWord(speaker_);
     pauseSpeaker(speaker_);
     EXPECT_TRUE(isSpeakerPaused(speaker_));
     uint64_t held = getSpeakerPlayedSamples(speaker_);
@@ -566,11 +569,7 @@ TEST_F(SpeakerFixture, OnlyASpeakingSpeakerHoldsItsRing)
     EXPECT_EQ(getLiveSpeakerRingCount(), 0u) << "so does a stop";
 
     ASSERT_TRUE(speakerSpeak(speaker_, "one two three"));
-    SpeakerNotification n{};
-    bool worded = false;
-    while (!worded && nextMessage())
-        while (takeSpeakerNotification(speaker_, n))
-            worded |= n.event == SpeakerEvent::Word;
+    untilFirstWord(speaker_);
     pauseSpeaker(speaker_);
     EXPECT_EQ(getLiveSpeakerRingCount(), 1u) << "a pause keeps it for the resume";
     resumeSpeaker(speaker_);

@@ -130,6 +130,17 @@ protected:
         std::ofstream out(folder / name, std::ios::binary);
         out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     }
+    // A highlight file as the player reads it: its duration, then the medium.
+    KSoundHiliteMediaPtr readHighlightFile(const std::string& name, int32_t& Duration)
+    {
+        KFile in(pathOf(name));
+        in.open();
+        in.readLong(Duration);
+        KSoundHiliteMediaPtr r(new KSoundHiliteMedia());
+        r->readFromFile(in);
+        in.close();
+        return r;
+    }
     KPath pathOf(const std::string& name)
     {
         KPath p;
@@ -294,13 +305,8 @@ TEST_F(SoundHiliteTest, MediumBlockHoldsMarkersFileAndTextAndSurvivesTruncation)
                     stringBlock("ab cd") })) }) });
     EXPECT_EQ(hex(fileBytes("h.shi")), hex(expected));
 
-    KFile in(pathOf("h.shi"));
-    in.open();
     int32_t duration = 0;
-    in.readLong(duration);
-    KSoundHiliteMediaPtr r(new KSoundHiliteMedia());
-    r->readFromFile(in);
-    in.close();
+    KSoundHiliteMediaPtr r = readHighlightFile("h.shi", duration);
     EXPECT_EQ(duration, 900);
     ASSERT_EQ(r->getMarkers().getSize(), 2);
     EXPECT_EQ(static_cast<KSoundHiliteMarker&>(r->getMarkers()[1]).getTime(), 200);
@@ -364,13 +370,8 @@ TEST_F(SoundHiliteTest, DirectMarkerBagsOrEmptySlotsReadAsDamage)
         writeBytes("h.shi",
             cat({ longBE(900), block("KSoundHiliteMedia", { section(1, cat({ c.bag, reference, stringBlock("ab") })) }) }));
         KReadTolerance::resetCounters();
-        KFile in(pathOf("h.shi"));
-        in.open();
         int32_t duration = 0;
-        in.readLong(duration);
-        KSoundHiliteMediaPtr r(new KSoundHiliteMedia());
-        r->readFromFile(in);
-        in.close();
+        KSoundHiliteMediaPtr r = readHighlightFile("h.shi", duration);
         EXPECT_EQ(r->getMarkers().getSize(), c.kept);
         EXPECT_GT(KReadTolerance::mismatchedBlocks, 0);
         EXPECT_EQ(textOf(r->getText()), "ab");
