@@ -6,11 +6,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 #include <unistd.h>
 
+#include "DiskAudio.h"
 #include "platform/MediaSession.h"
 #include "platform/SoundOutput.h"
 
@@ -157,40 +159,27 @@ class DiskSessionTest : public MediaSessionTest {
 protected:
     void SetUp() override
     {
-        const char* old = std::getenv("SDL_AUDIODRIVER");
-        oldDriver_ = old ? old : "";
-        path_ = std::filesystem::temp_directory_path()
-            / ("kelvaro-session-" + std::to_string(::getpid()) + "-"
-               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        played_ = path_.string() + ".raw";
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", played_.c_str(), 1);
-        ASSERT_TRUE(openSoundOutput());
+        disk_ = std::make_unique<DiskAudio>("kelvaro-session-");
+        MediaSessionTest::SetUp();
     }
     void TearDown() override
     {
-        if (isSoundOutputOpen())
-            closeSoundOutput();
-        setenv("SDL_AUDIODRIVER", oldDriver_.c_str(), 1);
+        // heard() may have closed the device already.
         std::filesystem::remove(path_);
-        std::filesystem::remove(played_);
+        disk_.reset();
     }
     // Closes the device and answers the stereo frames it played that were
     // not silent.
     std::vector<int16_t> heard()
     {
-        closeSoundOutput();
-        std::ifstream in(played_, std::ios::binary);
-        std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::vector<int16_t> all(raw.size() / 2), out;
-        std::memcpy(all.data(), raw.data(), all.size() * 2);
+        const std::vector<int16_t> all = disk_->closeAndRead();
+        std::vector<int16_t> out;
         for (size_t k = 0; k + 1 < all.size(); k += 2)
             if (all[k] != 0 || all[k + 1] != 0)
                 out.insert(out.end(), {all[k], all[k + 1]});
         return out;
     }
-    std::string played_;
-    std::string oldDriver_;
+    std::unique_ptr<DiskAudio> disk_;
 };
 
 // A sound played again after its end plays from its start and ends again,

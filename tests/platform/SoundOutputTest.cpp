@@ -12,12 +12,14 @@ extern "C" {
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <unistd.h>
 
+#include "DiskAudio.h"
 #include "platform/SoundOutput.h"
 
 using namespace platform;
@@ -32,33 +34,16 @@ class DiskOutput : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '-');
-        path_ = std::filesystem::temp_directory_path()
-            / ("kelvaro-sound-" + std::to_string(::getpid()) + "-" + name + ".raw");
-        const char* old = std::getenv("SDL_AUDIODRIVER");
-        oldDriver_ = old ? old : "";
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
+        disk_ = std::make_unique<DiskAudio>("kelvaro-sound-");
         ASSERT_TRUE(openSoundOutput());
     }
-    void TearDown() override
-    {
-        if (isSoundOutputOpen())
-            closeSoundOutput();
-        setenv("SDL_AUDIODRIVER", oldDriver_.c_str(), 1);
-        std::filesystem::remove(path_);
-    }
+    void TearDown() override { disk_.reset(); }
 
     // Closes the device (which waits for its thread) and answers what it
     // wrote from the first frame that is not silent.
     Frames played()
     {
-        closeSoundOutput();
-        std::ifstream in(path_, std::ios::binary);
-        std::vector<char> raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        Frames all(raw.size() / 2);
-        std::memcpy(all.data(), raw.data(), all.size() * 2);
+        const Frames all = disk_->closeAndRead();
         size_t start = 0;
         while (start + 1 < all.size() && all[start] == 0 && all[start + 1] == 0)
             start += 2;
@@ -82,8 +67,7 @@ protected:
         return b;
     }
 
-    std::filesystem::path path_;
-    std::string oldDriver_;
+    std::unique_ptr<DiskAudio> disk_;
 };
 
 void waitFor(SoundSignalHandle signal, int times = 1)
