@@ -9,11 +9,9 @@
 #include "core/KPath.h"
 #include "core/KString.h"
 #include "kernel/KFrameworkRegistration.h"
-#include "kernel/KKernel.h"
-#include "kernel/KNativeOS.h"
-#include "kernel/win32/KNativeStartupWin32.h"
 
 #include "FuzzScratch.h"
+#include "FuzzStartup.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -24,12 +22,6 @@ namespace {
 
 std::string inputPath;
 std::string outputPath;
-
-[[noreturn]] void abortOnFatalStop()
-{
-    std::fputs("fatal stop inside a fuzz run\n", stderr);
-    std::abort();
-}
 
 KFileReferencePtr referenceTo(const std::string& path)
 {
@@ -62,11 +54,7 @@ bool isOldForm(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setNativeStartupWin32(nullptr, nullptr, "", kShowNormal, kApplicationIconID);
-    knsEnterKernel();
-    knsSetFatalStopObserver(&abortOnFatalStop);
+    fuzzstartup::enterAsTheProgram();
     bindProgramClasses();
     registerProgramClasses();
     registerFrameworkFileTypes();

@@ -3,9 +3,10 @@
 // partial read: no crash, hang, leak, huge allocation or fatal stop.
 //
 // The classes are the program's own, bound and registered as the program
-// does it; built with KELVARO_FUZZ_WITH_APPLICATION an application runs
-// meanwhile, its start-up done. The error table acts as in the program, so
-// a fatal stop aborts the run and its input is kept.
+// does it, and its libraries are made as its start-up makes them; built
+// with KELVARO_FUZZ_WITH_APPLICATION an application runs meanwhile, its
+// start-up done. The error table acts as in the program, so a fatal stop
+// aborts the run and its input is kept.
 #include "app/editor/TumbalApplication.h"
 #include "app/setup/ProgramClasses.h"
 #include "core/KError.h"
@@ -15,11 +16,9 @@
 #include "kernel/KApplication.h"
 #include "kernel/KDocument.h"
 #include "kernel/KFrameworkRegistration.h"
-#include "kernel/KKernel.h"
-#include "kernel/KNativeOS.h"
-#include "kernel/win32/KNativeStartupWin32.h"
 
 #include "FuzzScratch.h"
+#include "FuzzStartup.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -47,12 +46,6 @@ public:
     using KApplication::shutdown;
 };
 #endif
-
-[[noreturn]] void abortOnFatalStop()
-{
-    std::fputs("fatal stop inside a fuzz run\n", stderr);
-    std::abort();
-}
 
 void registerClasses()
 {
@@ -95,13 +88,9 @@ void aim(KDocument& doc, const std::string& path, int32_t typeCode, bool inMemor
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // Entered as the program enters: window classes, the error table.
-    setNativeStartupWin32(nullptr, nullptr, "", kShowNormal, kApplicationIconID);
-    knsEnterKernel();
-    knsSetFatalStopObserver(&abortOnFatalStop);
+    fuzzstartup::enterAsTheProgram();
     registerClasses();
+    fuzzstartup::makeProgramLibraries();
     const std::string folder = fuzzscratch::makeFolder("kelvaro-fuzz-document-");
     inputPath = folder + "/input.TPD";
     outputPath = folder + "/output.TPD";

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the picture readers: as a BMP, PNG, GIF, TIFF
 // and JPEG file, as a packed DIB, as the picture inside a stored image, as a whole stored image and
 // alpha image, and as a bitmap-data record. Every damaged picture must give
-// an empty image or a reported error: no crash, read past a buffer or huge
-// allocation. A picture that reads is written and read again unchanged.
+// an empty image or a reported error: no crash, read past a buffer, huge
+// allocation or fatal stop. A picture that reads is written and read again unchanged.
 #include "core/KClass.h"
 #include "core/KError.h"
 #include "core/KFile.h"
@@ -21,6 +21,7 @@
 #include "kernel/win32/KDIBWin32.h"
 
 #include "FuzzScratch.h"
+#include "FuzzStartup.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -121,7 +122,7 @@ template <class T> void readStored(const std::string& name, const std::vector<ui
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    setErrorMode(kErrorModeRemember);
+    fuzzstartup::enterAsTheProgram();
     registerOnce<KThing>("KThing", nullptr);
     registerOnce<KGraphicPoint>("KGraphicPoint", "KThing");
     registerOnce<KGraphicSize>("KGraphicSize", "KThing");

@@ -3,12 +3,12 @@
 // texts on a small page, copies the story, writes it and reads it back; then
 // the same bytes as an actor file, whose movements are played, saved and read
 // back. A damaged
-// project must give a clean failure or a partial read: no crash, hang or
-// huge allocation, and a tape whose position stays inside it.
+// project must give a clean failure or a partial read: no crash, hang,
+// huge allocation or fatal stop, and a tape whose position stays inside it.
 #include "animation/KSpriteSystem.h"
 #include "app/actors/Actor.h"
+#include "app/setup/ProgramClasses.h"
 #include "app/tape/Tape.h"
-#include "app/tape/TapeClassRegistration.h"
 #include "app/tape/TapeMediaFile.h"
 #include "app/tape/WipeOut.h"
 #include "core/KStringBag.h"
@@ -17,14 +17,10 @@
 #include "core/KFileReference.h"
 #include "core/KPath.h"
 #include "core/KDirectory.h"
-#include "kernel/KTimerManager.h"
-#include "platform/MessageBox.h"
 #include "kernel/KDocument.h"
-#include "kernel/KFrameworkRegistration.h"
-#include "speechextras/KSpeechExtrasLibrary.h"
-#include "widgets/KFrameworkBinding.h"
 
 #include "FuzzScratch.h"
+#include "FuzzStartup.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -167,18 +163,15 @@ void playActor(const std::string& Path)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    bindFrameworkLayers();
-    registerFrameworkClasses();
-    KSpeechExtrasLibrary::registerClasses();
-    registerTapeClasses();
+    fuzzstartup::enterAsTheProgram();
+    bindProgramClasses();
+    registerProgramClasses();
+    fuzzstartup::makeProgramLibraries();
     const std::string folder = fuzzscratch::makeFolder("kelvaro-fuzz-project-");
     inputPath = folder + "/input.TPD";
     outputPath = folder + "/output.TPD";
     mediaPath = folder + "/Media/";
     actorOutputPath = folder + "/output.ACT";
-    KTimerManager::createTimerManager();
-    // An actor file that is not one says so in a box: nobody is there to close it.
-    platform::setMessageBoxAnswerer([](const platform::MessageBoxRequest&) { return platform::MessageBoxButton::Ok; });
     std::filesystem::create_directories(mediaPath);
     TapeMediaFile::setQuestion(&ignoreMissingFile);
     return 0;

@@ -2,7 +2,7 @@
 // and as one exception block behind a valid file head, then substitutes a
 // text made of the input with whatever was loaded. A damaged file must give
 // the exceptions before the damage and nothing else: no crash, read past a
-// buffer, huge allocation or hang.
+// buffer, huge allocation, hang or fatal stop.
 #include "core/KBag.h"
 #include "core/KClass.h"
 #include "core/KError.h"
@@ -11,6 +11,8 @@
 #include "core/KTree.h"
 #include "speechextras/KSpeechException.h"
 #include "speechextras/KSpeechExceptionHandler.h"
+
+#include "FuzzStartup.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -60,7 +62,7 @@ void loadAndSubstitute(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    setErrorMode(kErrorModeRemember);
+    fuzzstartup::enterAsTheProgram();
     registerOnce<KThing>("KThing", nullptr);
     registerOnce<KComparable>("KComparable", "KThing");
     registerOnce<KString>("KString", "KComparable");

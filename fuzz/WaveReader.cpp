@@ -3,11 +3,13 @@
 // through the recording file's reading side (format, data chunk, reads in
 // blocks, the extra chunks copied out, the whole-file load) and as wave
 // bytes through the resource walk. A damaged file must be
-// refused or read within its bytes: no crash, read past a buffer, hang or
-// huge allocation.
+// refused or read within its bytes: no crash, read past a buffer, hang,
+// huge allocation or fatal stop.
 #include "multimedia/win32/CRiffWave.h"
 #include "multimedia/win32/RecordingFile.h"
 #include "multimedia/win32/WaveResource.h"
+
+#include "FuzzStartup.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -78,6 +80,12 @@ void readRecording(const std::string& path, size_t size)
     std::free(data);
 }
 
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzzstartup::enterAsTheProgram();
+    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
