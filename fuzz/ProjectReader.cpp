@@ -2,7 +2,7 @@
 // registered, looks for its media, shows its pictures, transitions and
 // texts on a small page, copies the story, writes it and reads it back; then
 // the same bytes as an actor file, whose movements are played, saved and read
-// back. A damaged
+// back, and as a sound-highlight file, written and read back. A damaged
 // project must give a clean failure or a partial read: no crash, hang,
 // huge allocation or fatal stop, and a tape whose position stays inside it.
 #include "animation/KSpriteSystem.h"
@@ -18,6 +18,8 @@
 #include "core/KPath.h"
 #include "core/KDirectory.h"
 #include "kernel/KDocument.h"
+#include "speechextras/KSoundHiliteMarker.h"
+#include "speechextras/KSoundHiliteMedia.h"
 
 #include "FuzzScratch.h"
 #include "FuzzStartup.h"
@@ -36,6 +38,7 @@ std::string inputPath;
 std::string outputPath;
 std::string mediaPath;
 std::string actorOutputPath;
+std::string highlightOutputPath;
 
 // Every missing file is ignored: nobody answers a dialog here.
 int32_t ignoreMissingFile(KFileReference&) { return 2; }
@@ -159,6 +162,63 @@ void playActor(const std::string& Path)
     back->discardImages();
 }
 
+// A sound-highlight file as the player reads it: the duration, then the
+// medium. Its markers lie inside the text, and survive a write and a read.
+void readHighlight(const std::string& Path)
+{
+    int32_t duration = 0;
+    KSoundHiliteMediaPtr medium(new KSoundHiliteMedia());
+    {
+        KPath p;
+        p.setFromNativeString(KString(Path.c_str()));
+        KFile in(p);
+        in.open();
+        if (!in.isOpen())
+            std::abort();
+        in.readLong(duration);
+        medium->readFromFile(in);
+        in.close();
+    }
+    const KBag& markers = medium->getMarkers();
+    for (int32_t i = 0; i < markers.getSize(); ++i)
+        if (!dynamic_cast<const KSoundHiliteMarker*>(&markers[i]))
+            std::abort();
+    KSoundHiliteMediaPtr copy(new KSoundHiliteMedia(*medium));
+    if (copy->getMarkers().getSize() != markers.getSize())
+        std::abort();
+    KPath out;
+    out.setFromNativeString(KString(highlightOutputPath.c_str()));
+    {
+        KFile f(out);
+        f.create();
+        f.open();
+        f.writeLong(duration);
+        copy->writeToFile(f, 1);
+        f.close();
+    }
+    KSoundHiliteMediaPtr back(new KSoundHiliteMedia());
+    KFile in(out);
+    in.open();
+    int32_t again = 0;
+    in.readLong(again);
+    back->readFromFile(in);
+    in.close();
+    if (again != duration || back->getMarkers().getSize() != markers.getSize() || !(back->getText() == copy->getText()))
+        std::abort();
+}
+
+// The picture the seeds' image elements name, so that they show one: 2 x 2,
+// 24 bits.
+void writeMediaPicture(const std::string& Path)
+{
+    const uint8_t bmp[] = {
+        'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0,
+        0, 0, 0, 16, 0, 0, 0, 19, 11, 0, 0, 19, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 255, 0, 0,
+        0, 255, 0, 0, 255, 255, 255, 0, 0
+    };
+    fuzzscratch::writeInput(Path, bmp, sizeof bmp);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -172,7 +232,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     outputPath = folder + "/output.TPD";
     mediaPath = folder + "/Media/";
     actorOutputPath = folder + "/output.ACT";
+    highlightOutputPath = folder + "/output.SHI";
     std::filesystem::create_directories(mediaPath);
+    writeMediaPicture(mediaPath + "Pic.bmp");
     TapeMediaFile::setQuestion(&ignoreMissingFile);
     return 0;
 }
@@ -182,6 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzscratch::writeInput(inputPath, data, size);
 
     playActor(inputPath);
+    readHighlight(inputPath);
 
     KDocumentPtr document(new KDocument());
     Tape* story = loadStory(inputPath, *document);
