@@ -53,8 +53,14 @@ TumbalSpeech::TumbalSpeech(const TumbalSpeech& Other)
     applySpeedRule(*speech);
 }
 
-// A voice still speaking is left to finish: the manager stops it.
-TumbalSpeech::~TumbalSpeech() { releaseSpeech(); }
+// A voice still speaking is left to finish: the manager stops it. A silent
+// one leaves the manager, whose list would otherwise keep it for good.
+TumbalSpeech::~TumbalSpeech()
+{
+    if (speech.hasObject() && !speech->isPlaying())
+        speech->unload();
+    releaseSpeech();
+}
 
 void TumbalSpeech::copyFrom(const TumbalSpeech& Other)
 {

@@ -385,6 +385,26 @@ TEST_F(SoundAndSpeechTest, SpeechesHoldTheirSoundOnlyWhileTheySpeak)
     EXPECT_EQ(platform::getLiveSpeakerRingCount(), 0u);
 }
 
+// Elements that go while silent take their speech out of the media
+// manager, whether made, copied or read: nothing of a story read and let go
+// stays behind.
+TEST_F(SoundAndSpeechTest, SilentSpeechElementsLeaveNoMediumBehind)
+{
+    const KBag& media = KMediaManager::getMediaManager().getMedia();
+    const int32_t before = media.getSize();
+    {
+        TumbalSpeechPtr made(new TumbalSpeech());
+        TumbalSpeechPtr copy(new TumbalSpeech(*made));
+        copy->getSpeech().load();
+        TapePtr story(new Tape());
+        read(tapeBlock({ { "TumbalSpeech", speechBlock("Read", "", true, 1.0) } }, 0, 20),
+            [&](KFile& f) { story->readFromFile(f); });
+        ASSERT_EQ(story->getSize(), 1);
+        EXPECT_GT(media.getSize(), before);
+    }
+    EXPECT_EQ(media.getSize(), before);
+}
+
 // Without an engine nothing is spoken and the element ends at once (with
 // waiting, on its first poll); reading a story with speech tells the user
 // once per run.
