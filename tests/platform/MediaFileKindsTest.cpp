@@ -26,9 +26,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The address sanitizer's shadow and quarantine take several times what
-// the program itself holds; the gigabytes a fault gathers stay far above.
-#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers' shadow memory (and the address sanitizer's quarantine)
+// take several times what the program itself holds; the gigabytes a fault
+// gathers stay far above.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr long kSanitizedMemory = 4;
 #else
 constexpr long kSanitizedMemory = 1;
