@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -30,7 +31,8 @@ using namespace storedbytes;
 
 namespace {
 
-uint32_t fakeNow = 0;
+// Media workers read the clock as they post their events.
+std::atomic<uint32_t> fakeNow { 0 };
 uint32_t fakeTicks() { return fakeNow; }
 
 struct Heard {
