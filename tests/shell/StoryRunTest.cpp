@@ -95,8 +95,8 @@ TEST(StoryRunTest, TheEditorPlaysTheProjectOnItsCommandLineAndQuitsAtItsEnd)
     std::ofstream(document, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
 
     double seconds = 0;
-    EXPECT_EQ(runEditor({ document.string(), "/S", "/Q" }, 30000, seconds), 0);
-    EXPECT_LT(seconds, 20.0);
+    // The fallback's own exit code tells a quit at the story's end from it.
+    EXPECT_EQ(runProgram("Kelvaro", { document.string(), "/S", "/Q" }, 30000, seconds, 99), 0);
     EXPECT_EQ(runEditor({ document.string(), "/S" }, 2000, seconds), 0);
     EXPECT_GE(seconds, 1.9);
     std::filesystem::remove_all(folder.parent_path());

@@ -26,7 +26,7 @@ namespace {
 
 // The sanitizers slow every pass several times over: there the timing is
 // only held to a coarser bound, the ranges as strictly as ever.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr double kSlowdown = 4.0;
 #else
 constexpr double kSlowdown = 1.0;
