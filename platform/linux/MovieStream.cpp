@@ -258,7 +258,9 @@ MovieStreamHandle openMovieStream(const std::string& path)
     if (avformat_find_stream_info(format, nullptr) < 0
         || (m->videoIndex = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0)) < 0
         || !(m->video = openDecoder(format->streams[m->videoIndex])) || m->video->width <= 0
-        || m->video->height <= 0 || m->video->width > 8192 || m->video->height > 8192) {
+        || m->video->height <= 0 || m->video->width > 8192 || m->video->height > 8192
+        // No picture was decoded while the streams were read.
+        || m->video->pix_fmt == AV_PIX_FMT_NONE || !sws_isSupportedInput(m->video->pix_fmt)) {
         avcodec_free_context(&m->video);
         closeMediaInput(m->format);
         return nullptr;

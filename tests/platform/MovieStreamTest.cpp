@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
@@ -150,6 +152,21 @@ TEST_F(MovieStreamTest, DamagedFilesAreRefusedOrEnd)
         EXPECT_FALSE(decodeMovieStill(m, 7 * 400000)) << "past what is there";
         closeMovieStream(m);
     }
+    // The index whole, the pictures cut off after it: the decoder never
+    // learns their pixel format, and the movie is refused.
+    auto spec = moviefixtures::colours("png", nullptr, 8);
+    spec.indexFirst = true;
+    ASSERT_TRUE(moviefixtures::writeMovie(path("indexed.mov"), spec));
+    std::string bytes;
+    {
+        std::ifstream in(path("indexed.mov"), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const size_t pictures = bytes.find("mdat");
+    ASSERT_NE(pictures, std::string::npos);
+    ASSERT_LT(pictures, bytes.size() / 2) << "the index comes first";
+    std::ofstream(path("index-only.mov"), std::ios::binary).write(bytes.data(), std::streamsize(pictures + 12));
+    EXPECT_EQ(openMovieStream(path("index-only.mov")), nullptr);
 }
 
 }
