@@ -199,6 +199,31 @@ case("video-only.wav", os.path.join(media, "video-only.wav"), "sound")
 ff(os.path.join(media, "audio-only.mp4"), *tone, "-c:a", "aac")
 case("audio-only.mp4", os.path.join(media, "audio-only.mp4"), "movie")
 
+# The index first and the pictures cut off after it.
+ff(os.path.join(work, "indexed.mp4"), *frames, *tone, "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac",
+   "-shortest", "-movflags", "+faststart")
+indexed = open(os.path.join(work, "indexed.mp4"), "rb").read()
+case("index-only.mp4", put("index-only.mp4", indexed[:indexed.find(b"mdat") + 12]), "movie")
+# Pictures that shrink midway.
+ff(os.path.join(work, "large.mpg"), "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=0.5", "-c:v", "mpeg1video")
+ff(os.path.join(work, "small.mpg"), "-f", "lavfi", "-i", "testsrc=size=32x16:rate=25:duration=0.5", "-c:v", "mpeg1video")
+case("shrinking.mpg", put("shrinking.mpg", open(os.path.join(work, "large.mpg"), "rb").read()
+                          + open(os.path.join(work, "small.mpg"), "rb").read()), "movie")
+# A three-hour film of 25 pictures a second and 48 kHz sound: its index is
+# over 6 MB, at the end and (as streamed files have it) at the front.
+ff(os.path.join(work, "minute.mp4"), "-f", "lavfi", "-i", "testsrc=size=16x16:rate=25:duration=60", "-f", "lavfi",
+   "-i", "sine=frequency=440:duration=60:sample_rate=48000", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac",
+   "-b:a", "32k")
+with open(os.path.join(work, "minutes.txt"), "w") as f:
+    f.write("file 'minute.mp4'\n" * 180)
+ff(os.path.join(media, "film-index-last.mp4"), "-f", "concat", "-safe", "0", "-i", os.path.join(work, "minutes.txt"),
+   "-c", "copy")
+ff(os.path.join(media, "film-index-first.mp4"), "-i", os.path.join(media, "film-index-last.mp4"), "-c", "copy",
+   "-movflags", "+faststart")
+for name in ["film-index-last.mp4", "film-index-first.mp4"]:
+    case(name, os.path.join(media, name), "movie")
+LONG = {"film-index-last.mp4", "film-index-first.mp4"}
+
 os.mkdir(os.path.join(media, "folder.wav"))
 case("folder.wav", os.path.join(media, "folder.wav"), "sound")
 os.mkdir(os.path.join(media, "folder.png"))
@@ -278,25 +303,31 @@ def xdo(display, *args, tool="xdotool"):
         return [""]
     return r.stdout.split("\n")
 
-# A box is a dialog or a modal window (its title may be the program's);
-# the splash is known by its title. Window numbers come back in later runs.
+# A box is a dialog or a modal window (its title may be the program's), or
+# any window not named as the main windows and palette are; the splash is
+# known by its title. Window numbers come back in later runs.
 kinds = {}
+MAIN_TITLES = {"Kelvaro", "Kelvaro 3"}
 
-def window_kind(display, pid, w, title):
+def window_kind(display, pid, w, title, document):
     if title.startswith("Kelvaro v"):
         return "splash"
+    if not title:
+        return "unnamed"  # still being made, or gone already
+    if title not in MAIN_TITLES and title != document:
+        return "box"
     if (display, pid, w) not in kinds:
         props = " ".join(xdo(display, "-id", w, "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", tool="xprop"))
         kinds[(display, pid, w)] = "box" if "_TYPE_DIALOG" in props or "_STATE_MODAL" in props else "main"
     return kinds[(display, pid, w)]
 
-def windows(display, pid):
+def windows(display, pid, document):
     shown = []
     for w in xdo(display, "search", "--all", "--onlyvisible", "--pid", str(pid), "--name", "."):
         w = w.strip()
         if w:
             title = xdo(display, "getwindowname", w)[0]
-            shown.append((w, title, window_kind(display, pid, w, title)))
+            shown.append((w, title, window_kind(display, pid, w, title, document)))
     return shown
 
 def press(display, w, key):
@@ -323,7 +354,9 @@ def run_one(display, index, name, program, args, nobody):
         start = time.monotonic()
         proc = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
                                 start_new_session=True)
-        w = Watch(display, proc.pid, start, program == "Kelvaro")
+        # The main window is named after the project it shows.
+        document = os.path.splitext(os.path.basename(args[0]))[0]
+        w = Watch(display, proc.pid, start, program == "Kelvaro", document)
         try:
             w.watch()
         finally:
@@ -349,6 +382,10 @@ def run_one(display, index, name, program, args, nobody):
         faults.append("CLOSE SLOW")
     if peak > 300:
         faults.append("BIG")
+    # A long film plays on until it is closed.
+    if name.split(":")[-1] in LONG and (program == "Player" or name.startswith("project:")) and (
+            w.close_sent is None or w.boxes):
+        faults.append("REFUSED")
     how = "exit" if w.close_sent is None else "closed"
     if w.boxes:
         how += " after box '%s'" % "', '".join(dict.fromkeys(w.boxes))
@@ -359,8 +396,8 @@ def run_one(display, index, name, program, args, nobody):
 class Watch:
     """Follows one run to its end: answers its boxes, closes it once quiet."""
 
-    def __init__(self, display, pid, start, splash):
-        self.display, self.pid, self.start = display, pid, start
+    def __init__(self, display, pid, start, splash, document):
+        self.display, self.pid, self.start, self.document = display, pid, start, document
         # The editor's windows are up once its splash has come and gone.
         self.splash_due = splash
         self.answered = None  # seconds to the first answer: exit or box
@@ -386,7 +423,7 @@ class Watch:
                 self.ended = time.monotonic() - self.start
                 self.killed = True
                 return
-            shown = windows(self.display, self.pid)
+            shown = windows(self.display, self.pid, self.document)
             box = [(w, t) for w, t, k in shown if k == "box"]
             main = [w for w, t, k in shown if k == "main"]
             if box:
