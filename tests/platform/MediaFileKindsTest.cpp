@@ -261,6 +261,7 @@ TEST_F(MediaFileKinds, ALongMoviesIndexIsReadWhole)
                 packet->pts = packet->dts = int64_t(i) * 1024;
                 packet->duration = 1024;
                 ASSERT_GE(av_write_frame(out, packet), 0);
+                av_packet_unref(packet);
             }
         av_packet_free(&packet);
         ASSERT_GE(av_write_trailer(out), 0);
