@@ -120,10 +120,18 @@ void pushPicture(MovieStreamRecord& m, const AVFrame* f, uint64_t generation, do
     m.lastPicture = p.seconds;
     if (p.seconds + 0.5 / m.frameRate < from)
         return; // before the seek target
+    // A stream may change its pictures' size or format midway: each is
+    // scaled to the movie's size, never read past its own end.
+    if (f->width <= 0 || f->height <= 0 || f->format < 0)
+        return;
+    m.scaler = sws_getCachedContext(m.scaler, f->width, f->height, AVPixelFormat(f->format), m.width,
+                                    m.height, AV_PIX_FMT_BGR0, SWS_POINT, nullptr, nullptr, nullptr);
+    if (!m.scaler)
+        return;
     p.pixels.resize(static_cast<size_t>(m.width) * m.height);
     uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(p.pixels.data())};
     int strides[1] = {m.width * 4};
-    sws_scale(m.scaler, f->data, f->linesize, 0, m.height, planes, strides);
+    sws_scale(m.scaler, f->data, f->linesize, 0, f->height, planes, strides);
     std::unique_lock lock(m.mutex);
     m.changed.wait(lock, [&] { return m.quit || m.seekGeneration != generation || m.pictures.size() < kFramesAhead; });
     if (m.quit || m.seekGeneration != generation)
@@ -258,7 +266,9 @@ MovieStreamHandle openMovieStream(const std::string& path)
     if (avformat_find_stream_info(format, nullptr) < 0
         || (m->videoIndex = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0)) < 0
         || !(m->video = openDecoder(format->streams[m->videoIndex])) || m->video->width <= 0
-        || m->video->height <= 0 || m->video->width > 8192 || m->video->height > 8192) {
+        || m->video->height <= 0 || m->video->width > 8192 || m->video->height > 8192
+        // No picture was decoded while the streams were read.
+        || m->video->pix_fmt == AV_PIX_FMT_NONE || !sws_isSupportedInput(m->video->pix_fmt)) {
         avcodec_free_context(&m->video);
         closeMediaInput(m->format);
         return nullptr;

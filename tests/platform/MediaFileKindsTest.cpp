@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+}
+
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -216,4 +222,55 @@ TEST_F(MediaFileKinds, AHeaderWalkThroughZerosEnds)
         answer->set_value();
     }).detach();
     EXPECT_EQ(ended.wait_for(std::chrono::seconds(120)), std::future_status::ready) << "the walk goes on";
+}
+
+// A long movie's index, read whole before its first packet: two sound
+// tracks of six hours in 1024-sample packets make an index of more than
+// 4 MB, read in pieces of real data. The movie opens and tells its length.
+TEST_F(MediaFileKinds, ALongMoviesIndexIsReadWhole)
+{
+    const std::string path = file("long.mp4");
+    constexpr int kPackets = 560000;
+    {
+        AVFormatContext* out = nullptr;
+        ASSERT_GE(avformat_alloc_output_context2(&out, nullptr, "mp4", path.c_str()), 0);
+        AVStream* tracks[2];
+        for (AVStream*& track : tracks) {
+            track = avformat_new_stream(out, nullptr);
+            AVCodecParameters* p = track->codecpar;
+            p->codec_type = AVMEDIA_TYPE_AUDIO;
+            p->codec_id = AV_CODEC_ID_AAC;
+            p->sample_rate = 44100;
+            av_channel_layout_default(&p->ch_layout, 2);
+            p->frame_size = 1024;
+            // AAC-LC, 44.1 kHz, stereo.
+            p->extradata = static_cast<uint8_t*>(av_mallocz(2 + AV_INPUT_BUFFER_PADDING_SIZE));
+            p->extradata[0] = 0x12;
+            p->extradata[1] = 0x10;
+            p->extradata_size = 2;
+            track->time_base = AVRational { 1, 44100 };
+        }
+        ASSERT_GE(avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE), 0);
+        ASSERT_GE(avformat_write_header(out, nullptr), 0);
+        AVPacket* packet = av_packet_alloc();
+        for (int i = 0; i < kPackets; ++i)
+            for (AVStream* track : tracks) {
+                // Sizes that vary, so that each packet has its own entry.
+                ASSERT_GE(av_new_packet(packet, 6 + i % 7), 0);
+                std::memset(packet->data, 0x21, size_t(packet->size));
+                packet->stream_index = track->index;
+                packet->pts = packet->dts = int64_t(i) * 1024;
+                packet->duration = 1024;
+                ASSERT_GE(av_write_frame(out, packet), 0);
+                av_packet_unref(packet);
+            }
+        av_packet_free(&packet);
+        ASSERT_GE(av_write_trailer(out), 0);
+        avio_closep(&out->pb);
+        avformat_free_context(out);
+    }
+    MediaSessionHandle s = openMediaSession(path);
+    ASSERT_NE(s, nullptr) << "the index was cut short";
+    EXPECT_NEAR(getMediaSessionDuration(s), kPackets * 1024.0 / 44100, 1.0);
+    closeMediaSession(s);
 }

@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
@@ -150,6 +152,66 @@ TEST_F(MovieStreamTest, DamagedFilesAreRefusedOrEnd)
         EXPECT_FALSE(decodeMovieStill(m, 7 * 400000)) << "past what is there";
         closeMovieStream(m);
     }
+    // The index whole, the pictures cut off after it: the decoder never
+    // learns their pixel format, and the movie is refused.
+    auto spec = moviefixtures::colours("png", nullptr, 8);
+    spec.indexFirst = true;
+    ASSERT_TRUE(moviefixtures::writeMovie(path("indexed.mov"), spec));
+    std::string bytes;
+    {
+        std::ifstream in(path("indexed.mov"), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const size_t pictures = bytes.find("mdat");
+    ASSERT_NE(pictures, std::string::npos);
+    ASSERT_LT(pictures, bytes.size() / 2) << "the index comes first";
+    std::ofstream(path("index-only.mov"), std::ios::binary).write(bytes.data(), std::streamsize(pictures + 12));
+    EXPECT_EQ(openMovieStream(path("index-only.mov")), nullptr);
+}
+
+// Pictures that shrink halfway through the stream are drawn at the movie's
+// size, not read past their end.
+TEST_F(MovieStreamTest, PicturesThatChangeSizeAreScaledToTheMovie)
+{
+    auto large = moviefixtures::colours("mpeg1video", nullptr, 4);
+    large.width = 160;
+    large.height = 120;
+    auto small = moviefixtures::colours("mpeg1video", nullptr, 0);
+    small.width = 32;
+    small.height = 16;
+    small.colours.assign(12, 0x0000FF);
+    ASSERT_TRUE(moviefixtures::writeMovie(path("large.mpg"), large));
+    ASSERT_TRUE(moviefixtures::writeMovie(path("small.mpg"), small));
+    {
+        std::ofstream both(path("shrinks.mpg"), std::ios::binary);
+        for (const char* part : {"large.mpg", "small.mpg"}) {
+            std::ifstream in(path(part), std::ios::binary);
+            both << in.rdbuf();
+        }
+    }
+    ASSERT_TRUE(openSoundOutput());
+    MovieStreamHandle m = openMovieStream(path("shrinks.mpg"));
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(getMovieStreamWidth(m), 160);
+    ASSERT_TRUE(runMovieStream(m));
+    Canvas c(160, 120);
+    int blue = 0;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    MovieFrameResult r;
+    while ((r = takeDueMovieFrame(m)) != MovieFrameResult::Ended && std::chrono::steady_clock::now() < until) {
+        if (r == MovieFrameResult::Frame) {
+            drawMovieFrame(m, *c.device, 0, 0, 160, 120);
+            if (near(c.at(4, 4), 0x0000FF, 40)) {
+                ++blue;
+                EXPECT_TRUE(near(c.at(150, 110), 0x0000FF, 40)) << std::hex << c.at(150, 110);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(r, MovieFrameResult::Ended);
+    EXPECT_GT(blue, 0) << "the small pictures were shown";
+    closeMovieStream(m);
+    closeSoundOutput();
 }
 
 }

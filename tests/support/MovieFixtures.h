@@ -24,6 +24,7 @@ struct Spec {
     int height = 48;
     int fps = 25;
     std::vector<uint32_t> colours; // 0x00RRGGBB, one per frame
+    bool indexFirst = false; // MP4 and MOV: the index before the pictures
 };
 
 inline uint32_t colourOf(int frame)
@@ -88,7 +89,12 @@ inline bool writeMovie(const std::string& path, const Spec& spec)
         }
         if (!(out->oformat->flags & AVFMT_NOFILE) && avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE) < 0)
             break;
-        if (avformat_write_header(out, nullptr) < 0)
+        AVDictionary* options = nullptr;
+        if (spec.indexFirst)
+            av_dict_set(&options, "movflags", "faststart", 0);
+        const int written = avformat_write_header(out, &options);
+        av_dict_free(&options);
+        if (written < 0)
             break;
         auto drain = [&](AVCodecContext* c, AVStream* s, int64_t duration) {
             while (avcodec_receive_packet(c, packet) == 0) {
