@@ -3,7 +3,8 @@
 #include <cstdint>
 
 // The row loops of copies and blends over 32-bit 0xAARRGGBB pixels, written
-// once plainly and once with SSE2; pixelRows() is the form this build uses.
+// once plainly and once with SSE2, chosen when the build is made, and with
+// AVX2 for processors that have it; pixelRows() is the form used.
 // Both give the same bits: every colour byte of a blend is rounded as
 // (x + 127) / 255 of its exact product sum.
 namespace platform {
@@ -17,19 +18,24 @@ struct PixelRows {
     // A premultiplied source scaled by alpha over d: with s' := (s * alpha +
     // 127) / 255 for all four bytes, each colour byte := min(255, s' + (d *
     // (255 - s'alpha) + 127) / 255); the high byte the same formula when
-    // ownAlpha, else fillA.
+    // ownAlpha, else fillA, which d's high bytes must hold already (as
+    // display bitmaps keep them), so that clear pixels need not be touched.
     void (*blendPremultiplied)(uint32_t* d, const uint32_t* s, int n, uint32_t alpha, bool ownAlpha, uint32_t fillA);
 };
 
 const PixelRows& portablePixelRows();
 #if defined(__SSE2__)
 const PixelRows& sse2PixelRows();
+// The AVX2 form where the processor has it (null elsewhere), and the best
+// form this processor runs.
+const PixelRows* avx2PixelRows();
+const PixelRows& bestPixelRows();
 #endif
 
 inline const PixelRows& pixelRows()
 {
 #if defined(__SSE2__)
-    return sse2PixelRows();
+    return bestPixelRows();
 #else
     return portablePixelRows();
 #endif

@@ -185,6 +185,8 @@ std::vector<RowForm> rowForms()
     std::vector<RowForm> forms { { "portable", &portablePixelRows() } };
 #if defined(__SSE2__)
     forms.push_back({ "sse2", &sse2PixelRows() });
+    if (avx2PixelRows())
+        forms.push_back({ "avx2", avx2PixelRows() });
 #endif
     return forms;
 }
@@ -203,16 +205,19 @@ TEST(PixelRows, EveryFormMatchesTheFormulasAtEveryAlpha)
             for (const Length& l : lengths) {
                 const size_t size = size_t(l.n + l.offset + guard);
                 const std::vector<uint32_t> source = randomSource(random, size);
-                std::vector<uint32_t> target(size);
-                for (uint32_t& p : target)
-                    p = uint32_t(random());
+                std::vector<uint32_t> target(size), displayTarget(size);
+                for (size_t i = 0; i < size; ++i) {
+                    target[i] = uint32_t(random());
+                    displayTarget[i] = target[i] | 0xFF000000u; // as display bitmaps hold them
+                }
                 enum Op { Constant, ConstantOwnAlpha, Premultiplied, PremultipliedOwnAlpha, Copy };
                 for (Op op : { Constant, ConstantOwnAlpha, Premultiplied, PremultipliedOwnAlpha, Copy }) {
-                    std::vector<uint32_t> got = target, want = target;
+                    const std::vector<uint32_t>& before = op == Premultiplied ? displayTarget : target;
+                    std::vector<uint32_t> got = before, want = before;
                     uint32_t* d = got.data() + l.offset;
                     const uint32_t* s = source.data() + l.offset;
                     for (int i = l.offset; i < l.offset + l.n; ++i) {
-                        const uint32_t sp = source[size_t(i)], dp = target[size_t(i)];
+                        const uint32_t sp = source[size_t(i)], dp = before[size_t(i)];
                         uint32_t& w = want[size_t(i)];
                         switch (op) {
                         case Constant:
@@ -252,7 +257,7 @@ TEST(PixelRows, EveryFormMatchesTheFormulasAtEveryAlpha)
                     for (size_t i = 0; i < size; ++i)
                         ASSERT_EQ(got[i], want[i]) << "operation " << int(op) << ", alpha " << alpha << ", length "
                                                    << l.n << ", pixel " << i << " of source " << std::hex
-                                                   << source[i] << " over " << target[i];
+                                                   << source[i] << " over " << before[i];
                 }
             }
     }
