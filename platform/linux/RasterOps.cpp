@@ -450,6 +450,7 @@ bool sampleSource(const Bitmap::Impl& s, int32_t x, int32_t y, int32_t w, int32_
         out.height = box.height();
         out.origin = s.row(y0) + x0;
         out.pitch = s.pitch;
+        out.opaqueHigh = !s.section && s.alphaFill == 0xFF000000u;
         // Within one bitmap the rows would change under the reading.
         if (target && target->top && mayShareMemory(s, x0, y0, out.width, out.height, *target, box))
             out.own();
@@ -532,12 +533,14 @@ void Raster::convertForTarget(SourcePixels& pixels, const DeviceContext::Impl& s
         for (uint32_t& p : pixels.own())
             p = (p & 0x00FFFFFFu) == 0x00FFFFFFu ? white : black;
         pixels.keepAlpha = false;
+        pixels.opaqueHigh = false;
     } else if (!pixels.mono && b_->mono) {
         // Colour onto monochrome: the source's background colour becomes white.
         const uint32_t bk = colorToPixel(sourceDevice.bkColor);
         for (uint32_t& p : pixels.own())
             p = (p & 0x00FFFFFFu) == bk ? 0x00FFFFFFu : 0;
         pixels.keepAlpha = false;
+        pixels.opaqueHigh = false;
     }
 }
 
@@ -572,14 +575,23 @@ void Raster::blit(const Rect& box, const SourcePixels* source, uint32_t rop)
     const uint32_t pattern = dc_.brush.style == BrushStyle::Hollow ? 0 : devicePixel(dc_.brush.color);
     const uint32_t fillA = b_->alphaFill;
     const bool keepAlpha = source && source->keepAlpha && b_->section && code == 0xCC;
+    // Words copied as they are: a section's onto a section, or a display
+    // bitmap's (high bytes opaque) onto one that fills them so.
+    const bool asTheyAre = code == 0xCC && (keepAlpha || (source && source->opaqueHigh && fillA == 0xFF000000u));
     const PixelRows& rows = pixelRows();
     for (const QRect& r : area_.intersected(QRegion(toQRect(box)))) {
         dirty_ |= r;
+        const int n = r.width();
+        if (asTheyAre && b_->pitch == n && source->pitch == n) {
+            // Whole rows of both, one block of memory each.
+            std::memcpy(b_->row(r.top()) + r.left(), source->row(r.top() - box.top) + (r.left() - box.left),
+                size_t(n) * size_t(r.height()) * 4);
+            continue;
+        }
         for (int y = r.top(); y <= r.bottom(); ++y) {
             uint32_t* d = b_->row(y) + r.left();
             const uint32_t* s = source ? source->row(y - box.top) + (r.left() - box.left) : nullptr;
-            const int n = r.width();
-            if (code == 0xCC && keepAlpha)
+            if (asTheyAre)
                 std::memcpy(d, s, size_t(n) * 4);
             else if (code == 0xCC)
                 rows.copyWithAlpha(d, s, n, fillA);

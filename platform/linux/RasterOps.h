@@ -96,6 +96,7 @@ struct SourcePixels {
     ptrdiff_t pitch = 0;
     bool keepAlpha = false; // from a section: the high byte is the picture's own
     bool mono = false;
+    bool opaqueHigh = false; // every high byte is 0xFF: unstretched from a display bitmap
 
     const uint32_t* row(int32_t j) const { return origin + j * pitch; }
     // The pixels in px, copied there if they were read in place.
