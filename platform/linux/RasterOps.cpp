@@ -4,6 +4,10 @@
 #include "platform/linux/RegionImpl.h"
 #include "platform/linux/WindowSurface.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
@@ -493,16 +497,61 @@ bool sampleSource(const Bitmap::Impl& s, int32_t x, int32_t y, int32_t w, int32_
             r1 = std::max(r1, t.index);
         }
     const int32_t rows = r1 - r0 + 1;
-    std::vector<float> across(size_t(rows) * size_t(ow) * 4);
+    // The taps as flat lists, their source columns clamped once.
+    std::vector<int32_t> first(size_t(ow) + 1), column;
+    std::vector<float> weight;
+    for (int32_t i = 0; i < ow; ++i) {
+        first[size_t(i)] = int32_t(column.size());
+        for (const Tap& t : tx[size_t(i)]) {
+            column.push_back(srcX(t.index));
+            weight.push_back(t.weight);
+        }
+    }
+    first[size_t(ow)] = int32_t(column.size());
+    std::vector<float, UnsetAllocator<float>> across(size_t(rows) * size_t(ow) * 4); // every element is written
+#if defined(__SSE2__)
+    // The four channels of a pixel side by side: each lane takes the same
+    // products and sums in the same order as one channel of the plain form.
+    const __m128i zero = _mm_setzero_si128();
+    for (int32_t j = 0; j < rows; ++j) {
+        const uint32_t* in = s.row(srcY(r0 + j));
+        float* o = across.data() + size_t(j) * size_t(ow) * 4;
+        for (int32_t i = 0; i < ow; ++i) {
+            __m128 c = _mm_setzero_ps();
+            for (int32_t k = first[size_t(i)]; k < first[size_t(i) + 1]; ++k) {
+                const __m128i bytes = _mm_cvtsi32_si128(int(in[column[size_t(k)]]));
+                const __m128 p = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
+                c = _mm_add_ps(c, _mm_mul_ps(_mm_set1_ps(weight[size_t(k)]), p));
+            }
+            _mm_storeu_ps(o + 4 * i, c);
+        }
+    }
+    const __m128 half = _mm_set1_ps(0.5f);
+    for (int32_t j = 0; j < oh; ++j) {
+        uint32_t* o = out.px.data() + size_t(j) * size_t(ow);
+        const std::vector<Tap>& down = ty[size_t(j)];
+        for (int32_t i = 0; i < ow; ++i) {
+            __m128 c = _mm_setzero_ps();
+            for (const Tap& t : down) {
+                const float* in = across.data() + (size_t(t.index - r0) * size_t(ow) + size_t(i)) * 4;
+                c = _mm_add_ps(c, _mm_mul_ps(_mm_set1_ps(t.weight), _mm_loadu_ps(in)));
+            }
+            // Truncated as int() does, then held to 0 .. 255 by the saturating packs.
+            __m128i q = _mm_cvttps_epi32(_mm_add_ps(c, half));
+            q = _mm_packs_epi32(q, q);
+            o[i] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(q, q)));
+        }
+    }
+#else
     for (int32_t j = 0; j < rows; ++j) {
         const uint32_t* in = s.row(srcY(r0 + j));
         float* o = across.data() + size_t(j) * size_t(ow) * 4;
         for (int32_t i = 0; i < ow; ++i) {
             float c[4] = { 0, 0, 0, 0 };
-            for (const Tap& t : tx[size_t(i)]) {
-                uint32_t p = in[srcX(t.index)];
-                for (int k = 0; k < 4; ++k)
-                    c[k] += t.weight * float((p >> (8 * k)) & 0xFF);
+            for (int32_t k = first[size_t(i)]; k < first[size_t(i) + 1]; ++k) {
+                const uint32_t p = in[column[size_t(k)]];
+                for (int b = 0; b < 4; ++b)
+                    c[b] += weight[size_t(k)] * float((p >> (8 * b)) & 0xFF);
             }
             std::copy(c, c + 4, o + 4 * i);
         }
@@ -522,6 +571,7 @@ bool sampleSource(const Bitmap::Impl& s, int32_t x, int32_t y, int32_t w, int32_
             o[i] = p;
         }
     }
+#endif
     return true;
 }
 
