@@ -200,7 +200,8 @@ namespace {
             const __m256i lo = mixAvx2(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero), wa, wna);
             const __m256i hi = mixAvx2(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero), wa, wna);
             const __m256i out = _mm256_and_si256(_mm256_packus_epi16(lo, hi), colour);
-            _mm256_store_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(_mm256_or_si256(out, _mm256_and_si256(dv, high)), fill));
+            const __m256i kept = highMask ? _mm256_or_si256(out, _mm256_and_si256(dv, high)) : out;
+            _mm256_store_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(kept, fill));
         }
         for (; i < n; ++i)
             d[i] = constantPixel(s[i], d[i], a, highMask, fillA);
