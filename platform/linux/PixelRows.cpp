@@ -166,7 +166,7 @@ namespace {
 
 #endif
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(__SSE2__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define KELVARO_AVX2_ROWS 1
 #define AVX2 __attribute__((target("avx2")))
 
@@ -276,23 +276,23 @@ const PixelRows& sse2PixelRows()
     static const PixelRows rows { copyWithAlphaSse2, blendConstantSse2, blendPremultipliedSse2 };
     return rows;
 }
-#endif
 
-#if defined(KELVARO_AVX2_ROWS)
 const PixelRows* avx2PixelRows()
 {
+#if defined(KELVARO_AVX2_ROWS)
     // Copies are bound by memory; SSE2 keeps up with it.
     static const PixelRows rows { copyWithAlphaSse2, blendConstantAvx2, blendPremultipliedAvx2 };
     return __builtin_cpu_supports("avx2") ? &rows : nullptr;
-}
 #else
-const PixelRows* avx2PixelRows() { return nullptr; }
+    return nullptr;
 #endif
+}
 
 const PixelRows& bestPixelRows()
 {
     static const PixelRows& best = avx2PixelRows() ? *avx2PixelRows() : sse2PixelRows();
     return best;
 }
+#endif
 
 }
