@@ -403,4 +403,38 @@ TEST(BlitRows, OverlappingCopiesWithinOneBitmapTakeTheSourceAsItWas)
             }
 }
 
+// Every one of the 256 raster operation codes against its truth table, bit
+// by bit over (pattern, source, destination), on rows of random pixels.
+TEST(BlitRows, EveryRasterOperationFollowsItsTruthTable)
+{
+    constexpr int w = 13;
+    std::mt19937 random(5);
+    for (uint32_t code = 0; code < 256; ++code) {
+        Words source(w, 1, false), target(w, 1, false);
+        std::vector<uint32_t> s(w), d(w);
+        for (int x = 0; x < w; ++x) {
+            s[size_t(x)] = (uint32_t(random()) & 0x00FFFFFFu) | 0xFF000000u;
+            d[size_t(x)] = (uint32_t(random()) & 0x00FFFFFFu) | 0xFF000000u;
+        }
+        source.fill(s);
+        target.fill(d);
+        const ColorRef brush = rgb(uint8_t(random()), uint8_t(random()), uint8_t(random()));
+        target.dc->selectBrush(Brush::solid(brush));
+        const uint32_t pattern = ((brush & 0xFF) << 16) | (brush & 0xFF00) | ((brush >> 16) & 0xFF);
+        ASSERT_TRUE(target.dc->bitBlt(1, 0, w - 2, 1, *source.dc, 1, 0, code << 16));
+        for (int x = 0; x < w; ++x) {
+            uint32_t want = d[size_t(x)];
+            if (x > 0 && x < w - 1) {
+                want = 0xFF000000u;
+                for (int bit = 0; bit < 24; ++bit) {
+                    const uint32_t index = ((pattern >> bit) & 1) * 4 + ((s[size_t(x)] >> bit) & 1) * 2
+                        + ((d[size_t(x)] >> bit) & 1);
+                    want |= ((code >> index) & 1) << bit;
+                }
+            }
+            ASSERT_EQ(target.at(x, 0), want) << "code 0x" << std::hex << code << " at " << std::dec << x;
+        }
+    }
+}
+
 }
