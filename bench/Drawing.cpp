@@ -210,8 +210,11 @@ double minOf(const std::vector<double>& v) { return *std::min_element(v.begin(),
 double maxOf(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 
 #define PAGE_BENCHMARK(name)                                                                                 \
-    BENCHMARK(name)->Repetitions(25)->MinTime(0.05)->ComputeStatistics("min", minOf)->ComputeStatistics(     \
-        "max", maxOf)
+    BENCHMARK(name)                                                                                          \
+        ->Repetitions(25)                                                                                    \
+        ->MinTime(0.05)                                                                                      \
+        ->ComputeStatistics("min", minOf)                                                                    \
+        ->ComputeStatistics("max", maxOf)
 PAGE_BENCHMARK(BM_Memcpy);
 PAGE_BENCHMARK(BM_CopyBits);
 PAGE_BENCHMARK(BM_QtCopy);

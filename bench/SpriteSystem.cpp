@@ -66,8 +66,7 @@ Spread spread(const std::vector<double>& v)
 // Times of each run of work, in wall and in processor time.
 struct Ticks {
     std::vector<double> wall, cpu;
-    template <class F>
-    void time(F f)
+    template <class F> void time(F f)
     {
         const double c = threadMs();
         const Clock::time_point start = Clock::now();
@@ -79,7 +78,10 @@ struct Ticks {
 
 // The sprites' motion: a few pixels each, back and forth; sprites 0-9
 // overlap in pairs.
-constexpr float startX(int i) { return i < 10 ? 60.0f + float(i / 2) * 180.0f + float(i % 2) * 50.0f : 60.0f + float(i - 10) * 95.0f; }
+constexpr float startX(int i)
+{
+    return i < 10 ? 60.0f + float(i / 2) * 180.0f + float(i % 2) * 50.0f : 60.0f + float(i - 10) * 95.0f;
+}
 constexpr float startY(int i) { return i < 10 ? 120.0f + float(i % 2) * 40.0f : 500.0f; }
 float stepX(int t, int i) { return ((t / 40 + i) % 2 == 0 ? 1.0f : -1.0f) * float(1 + i % 3); }
 float stepY(int t, int i) { return ((i % 2) ? 1.0f : -1.0f) * float((t / 30) % 2 ? 1 : -1); }
@@ -162,7 +164,9 @@ Ticks qtTicks(int ticks)
         frames.push_back(qtFrame(i));
         at.emplace_back(startX(i), startY(i));
     }
-    auto bounds = [&](int i) { return QRect(int(std::trunc(at[size_t(i)].x())), int(std::trunc(at[size_t(i)].y())), 100, 100); };
+    auto bounds = [&](int i) {
+        return QRect(int(std::trunc(at[size_t(i)].x())), int(std::trunc(at[size_t(i)].y())), 100, 100);
+    };
     for (int i = 0; i < kSprites; ++i)
         old.push_back(bounds(i));
     Ticks times;
@@ -240,11 +244,12 @@ void run(KWindow& window)
     const Ticks qt = qtTicks(kTicks);
     system->setDrawingMode(0);
     const Ticks mode0 = measure(*system, sprites, kTicks / 5);
-    std::printf("one full-page memcpy (%d x %d x 4 bytes): min %.3f  median %.3f  max %.3f ms\n", kPageW, kPageH,
-        copy.min, copy.median, copy.max);
+    std::printf("one full-page memcpy (%d x %d x 4 bytes): min %.3f  median %.3f  max %.3f ms\n", kPageW,
+        kPageH, copy.min, copy.median, copy.max);
     auto line = [&](const char* what, const std::vector<double>& v, double against) {
         const Spread f = spread(v);
-        std::printf("  %-6s min %.3f  median %.3f  max %.3f ms  (median %.1f%% of the 20 ms tick, %.2f of QPainter's; "
+        std::printf("  %-6s min %.3f  median %.3f  max %.3f ms  (median %.1f%% of the 20 ms tick, %.2f of "
+                    "QPainter's; "
                     "max %.2f times the median)\n",
             what, f.min, f.median, f.max, f.median / 20.0 * 100, f.median / against, f.max / f.median);
     };

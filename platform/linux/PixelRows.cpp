@@ -43,7 +43,8 @@ namespace {
             d[i] = (s[i] & kColour) | fillA;
     }
 
-    void blendConstantPlain(uint32_t* d, const uint32_t* s, int n, uint32_t a, uint32_t highMask, uint32_t fillA)
+    void blendConstantPlain(
+        uint32_t* d, const uint32_t* s, int n, uint32_t a, uint32_t highMask, uint32_t fillA)
     {
         for (int i = 0; i < n; ++i)
             d[i] = constantPixel(s[i], d[i], a, highMask, fillA);
@@ -60,7 +61,8 @@ namespace {
             d = premultipliedPixel(s, d, a, ownAlpha, fillA);
     }
 
-    void blendPremultipliedPlain(uint32_t* d, const uint32_t* s, int n, uint32_t a, bool ownAlpha, uint32_t fillA)
+    void blendPremultipliedPlain(
+        uint32_t* d, const uint32_t* s, int n, uint32_t a, bool ownAlpha, uint32_t fillA)
     {
         for (int i = 0; i < n; ++i)
             premultipliedStep(d[i], s[i], a, ownAlpha, fillA);
@@ -97,7 +99,8 @@ namespace {
         copyWithAlphaPlain(d + i, s + i, n - i, fillA);
     }
 
-    void blendConstantSse2(uint32_t* d, const uint32_t* s, int n, uint32_t a, uint32_t highMask, uint32_t fillA)
+    void blendConstantSse2(
+        uint32_t* d, const uint32_t* s, int n, uint32_t a, uint32_t highMask, uint32_t fillA)
     {
         const __m128i zero = _mm_setzero_si128();
         const __m128i wa = _mm_set1_epi16(short(a)), wna = _mm_set1_epi16(short(255 - a));
@@ -156,7 +159,8 @@ namespace {
         blendPremultipliedPlain(d + i, s + i, n - i, a, ownAlpha, fillA);
     }
 
-    void blendPremultipliedSse2(uint32_t* d, const uint32_t* s, int n, uint32_t a, bool ownAlpha, uint32_t fillA)
+    void blendPremultipliedSse2(
+        uint32_t* d, const uint32_t* s, int n, uint32_t a, bool ownAlpha, uint32_t fillA)
     {
         if (a == 255)
             premultipliedGroups<false>(d, s, n, a, ownAlpha, fillA);
@@ -172,7 +176,10 @@ namespace {
 
     // The same loops eight pixels at a time; the 256-bit unpacks and packs
     // work within each 128-bit half, so they pair up as the SSE2 ones do.
-    AVX2 inline __m256i load8(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+    AVX2 inline __m256i load8(const uint32_t* p)
+    {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    }
     AVX2 inline void store8(uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 
     AVX2 inline __m256i div255x16(__m256i x)
@@ -186,7 +193,8 @@ namespace {
         return div255x16(_mm256_add_epi16(_mm256_mullo_epi16(s16, wa), _mm256_mullo_epi16(d16, wna)));
     }
 
-    AVX2 void blendConstantAvx2(uint32_t* d, const uint32_t* s, int n, uint32_t a, uint32_t highMask, uint32_t fillA)
+    AVX2 void blendConstantAvx2(
+        uint32_t* d, const uint32_t* s, int n, uint32_t a, uint32_t highMask, uint32_t fillA)
     {
         const __m256i zero = _mm256_setzero_si256();
         const __m256i wa = _mm256_set1_epi16(short(a)), wna = _mm256_set1_epi16(short(255 - a));
@@ -197,8 +205,10 @@ namespace {
             d[i] = constantPixel(s[i], d[i], a, highMask, fillA);
         for (; i + 8 <= n; i += 8) {
             const __m256i sv = load8(s + i), dv = _mm256_load_si256(reinterpret_cast<const __m256i*>(d + i));
-            const __m256i lo = mixAvx2(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero), wa, wna);
-            const __m256i hi = mixAvx2(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero), wa, wna);
+            const __m256i lo
+                = mixAvx2(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero), wa, wna);
+            const __m256i hi
+                = mixAvx2(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero), wa, wna);
             const __m256i out = _mm256_and_si256(_mm256_packus_epi16(lo, hi), colour);
             const __m256i kept = highMask ? _mm256_or_si256(out, _mm256_and_si256(dv, high)) : out;
             _mm256_store_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(kept, fill));
@@ -209,8 +219,7 @@ namespace {
         _mm256_zeroupper();
     }
 
-    template <bool Scaled>
-    AVX2 inline __m256i overAvx2(__m256i s16, __m256i d16, __m256i wa)
+    template <bool Scaled> AVX2 inline __m256i overAvx2(__m256i s16, __m256i d16, __m256i wa)
     {
         if (Scaled)
             s16 = div255x16(_mm256_mullo_epi16(s16, wa));
@@ -220,7 +229,8 @@ namespace {
     }
 
     template <bool Scaled>
-    AVX2 void premultipliedGroupsAvx2(uint32_t* d, const uint32_t* s, int n, uint32_t a, bool ownAlpha, uint32_t fillA)
+    AVX2 void premultipliedGroupsAvx2(
+        uint32_t* d, const uint32_t* s, int n, uint32_t a, bool ownAlpha, uint32_t fillA)
     {
         const __m256i zero = _mm256_setzero_si256(), alphaBytes = _mm256_set1_epi32(int(0xFF000000u));
         const __m256i wa = _mm256_set1_epi16(short(a));
@@ -239,8 +249,10 @@ namespace {
                 continue;
             }
             const __m256i dv = _mm256_load_si256(reinterpret_cast<const __m256i*>(d + i));
-            const __m256i lo = overAvx2<Scaled>(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero), wa);
-            const __m256i hi = overAvx2<Scaled>(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero), wa);
+            const __m256i lo
+                = overAvx2<Scaled>(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero), wa);
+            const __m256i hi
+                = overAvx2<Scaled>(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero), wa);
             __m256i out = _mm256_packus_epi16(lo, hi);
             if (!ownAlpha && fillA != 0xFF000000u)
                 out = _mm256_or_si256(_mm256_and_si256(out, colour), fill);
@@ -251,7 +263,8 @@ namespace {
         _mm256_zeroupper();
     }
 
-    AVX2 void blendPremultipliedAvx2(uint32_t* d, const uint32_t* s, int n, uint32_t a, bool ownAlpha, uint32_t fillA)
+    AVX2 void blendPremultipliedAvx2(
+        uint32_t* d, const uint32_t* s, int n, uint32_t a, bool ownAlpha, uint32_t fillA)
     {
         if (a == 255)
             premultipliedGroupsAvx2<false>(d, s, n, a, ownAlpha, fillA);

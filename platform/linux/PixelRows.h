@@ -14,13 +14,15 @@ struct PixelRows {
     void (*copyWithAlpha)(uint32_t* d, const uint32_t* s, int n, uint32_t fillA);
     // Each colour byte := (s * alpha + d * (255 - alpha) + 127) / 255; the
     // high byte := (d & highMask) | fillA.
-    void (*blendConstant)(uint32_t* d, const uint32_t* s, int n, uint32_t alpha, uint32_t highMask, uint32_t fillA);
+    void (*blendConstant)(
+        uint32_t* d, const uint32_t* s, int n, uint32_t alpha, uint32_t highMask, uint32_t fillA);
     // A premultiplied source scaled by alpha over d: with s' := (s * alpha +
     // 127) / 255 for all four bytes, each colour byte := min(255, s' + (d *
     // (255 - s'alpha) + 127) / 255); the high byte the same formula when
     // ownAlpha, else fillA, which d's high bytes must hold already (as
     // display bitmaps keep them), so that clear pixels need not be touched.
-    void (*blendPremultiplied)(uint32_t* d, const uint32_t* s, int n, uint32_t alpha, bool ownAlpha, uint32_t fillA);
+    void (*blendPremultiplied)(
+        uint32_t* d, const uint32_t* s, int n, uint32_t alpha, bool ownAlpha, uint32_t fillA);
 };
 
 const PixelRows& portablePixelRows();

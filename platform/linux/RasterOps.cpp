@@ -409,8 +409,8 @@ namespace {
 
     // Whether the w x h pixels at (x, y) of a and those at box of b may
     // share memory: compared by the span of memory each covers.
-    bool mayShareMemory(const Bitmap::Impl& a, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap::Impl& b,
-        const Rect& box)
+    bool mayShareMemory(const Bitmap::Impl& a, int32_t x, int32_t y, int32_t w, int32_t h,
+        const Bitmap::Impl& b, const Rect& box)
     {
         auto span = [](const Bitmap::Impl& m, int32_t left, int32_t top, int32_t width, int32_t height) {
             uintptr_t first = reinterpret_cast<uintptr_t>(m.row(top) + left);
@@ -427,8 +427,8 @@ namespace {
 }
 
 bool sampleSource(const Bitmap::Impl& s, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy,
-    int32_t sw, int32_t sh, int stretchMode, const QRect& visible, const Bitmap::Impl* target, SourcePixels& out,
-    Rect& box)
+    int32_t sw, int32_t sh, int stretchMode, const QRect& visible, const Bitmap::Impl* target,
+    SourcePixels& out, Rect& box)
 {
     const int32_t dl = w > 0 ? x : x + w + 1, dw = std::abs(w);
     const int32_t dt = h > 0 ? y : y + h + 1, dh = std::abs(h);
@@ -508,7 +508,8 @@ bool sampleSource(const Bitmap::Impl& s, int32_t x, int32_t y, int32_t w, int32_
         }
     }
     first[size_t(ow)] = int32_t(column.size());
-    std::vector<float, UnsetAllocator<float>> across(size_t(rows) * size_t(ow) * 4); // every element is written
+    // Every element is written before it is read.
+    std::vector<float, UnsetAllocator<float>> across(size_t(rows) * size_t(ow) * 4);
 #if defined(__SSE2__)
     // The four channels of a pixel side by side: each lane takes the same
     // products and sums in the same order as one channel of the plain form.
@@ -605,7 +606,8 @@ namespace {
         auto table = [&](int k) { return (~pattern & bit(k)) | (pattern & bit(k + 4)); };
         const uint32_t neither = table(0), onlyD = table(1), onlyS = table(2), both = table(3);
         auto apply = [&](uint32_t sv, uint32_t dv) {
-            const uint32_t r = (~sv & ~dv & neither) | (~sv & dv & onlyD) | (sv & ~dv & onlyS) | (sv & dv & both);
+            const uint32_t r
+                = (~sv & ~dv & neither) | (~sv & dv & onlyD) | (sv & ~dv & onlyS) | (sv & dv & both);
             return (r & 0x00FFFFFFu) | fillA;
         };
         if (s) {
@@ -627,7 +629,8 @@ void Raster::blit(const Rect& box, const SourcePixels* source, uint32_t rop)
     const bool keepAlpha = source && source->keepAlpha && b_->section && code == 0xCC;
     // Words copied as they are: a section's onto a section, or a display
     // bitmap's (high bytes opaque) onto one that fills them so.
-    const bool asTheyAre = code == 0xCC && (keepAlpha || (source && source->opaqueHigh && fillA == 0xFF000000u));
+    const bool asTheyAre
+        = code == 0xCC && (keepAlpha || (source && source->opaqueHigh && fillA == 0xFF000000u));
     const PixelRows& rows = pixelRows();
     for (const QRect& r : area_.intersected(QRegion(toQRect(box)))) {
         dirty_ |= r;
@@ -664,7 +667,8 @@ void Raster::blend(const Rect& box, const SourcePixels& source, BlendFunction bf
             if (bf.perPixelAlpha)
                 rows.blendPremultiplied(d, s, r.width(), ca, ownAlpha, b_->alphaFill);
             else
-                rows.blendConstant(d, s, r.width(), ca, ownAlpha ? 0xFF000000u : 0, ownAlpha ? 0 : b_->alphaFill);
+                rows.blendConstant(
+                    d, s, r.width(), ca, ownAlpha ? 0xFF000000u : 0, ownAlpha ? 0 : b_->alphaFill);
         }
     }
 }

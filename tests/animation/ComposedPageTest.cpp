@@ -23,7 +23,8 @@ constexpr int16_t kDestX = 7, kDestY = 5;
 // channel takes many values.
 KColor patternAt(int x, int y, int seed)
 {
-    const unsigned noise = (unsigned(x) * 73856093u ^ unsigned(y) * 19349663u ^ unsigned(seed) * 83492791u) >> 8;
+    const unsigned noise
+        = (unsigned(x) * 73856093u ^ unsigned(y) * 19349663u ^ unsigned(seed) * 83492791u) >> 8;
     const unsigned r = (unsigned(x) * 3 + unsigned(seed) * 50 + (noise & 31)) & 0xFF;
     const unsigned g = (unsigned(y) * 4 + unsigned(seed) * 90 + ((noise >> 5) & 31)) & 0xFF;
     const unsigned b = (unsigned(x + y) * 2 + unsigned(seed) * 130 + ((noise >> 10) & 31)) & 0xFF;
@@ -49,7 +50,9 @@ KImage& greyMask(int16_t w, int16_t h)
     for (int16_t y = 0; y < h; ++y)
         for (int16_t x = 0; x < w; ++x) {
             const int block = (x / 8 + y / 8) % 3;
-            const uint16_t grey = block == 0 ? 0 : block == 1 ? 0xFFFF : uint16_t(((x * 7 + y * 13) & 0xFF) * 0x101);
+            const uint16_t grey = block == 0 ? 0
+                : block == 1                 ? 0xFFFF
+                                             : uint16_t(((x * 7 + y * 13) & 0xFF) * 0x101);
             d.setPixel(x, y, KColor(grey, grey, grey));
         }
     return *mask;
@@ -108,8 +111,7 @@ TEST_F(ComposedPageTest, PagesKeepTheirPixels)
         { 2, true, 0.3, 100, 60, 0.6f, 0.6f }, // masked constant opacity, shrunk
         { 2, false, 0.5, 140, 100, 1, 1 }, // constant opacity, cut right and bottom
         { 1, true, 0.0, 10, 80, 2, 1 }, // mask through raster operations, stretched
-        { 1, true, 0.0, 60, 90, 1, 1 },
-        { 3, true, 0.2, 70, -12, 1, 1 }, // cut by the top edge
+        { 1, true, 0.0, 60, 90, 1, 1 }, { 3, true, 0.2, 70, -12, 1, 1 }, // cut by the top edge
         { 1, false, 0.0, 120, 15, 1, 1 }, // a plain copy in an alpha image
     };
     KImagePtr screen(solidImage(kSceneW + 2 * kDestX, kSceneH + 2 * kDestY, 0xFFFFFF));
@@ -129,8 +131,8 @@ TEST_F(ComposedPageTest, PagesKeepTheirPixels)
         layer->addSprite(*sprites.back());
     }
 
-    const uint64_t expected[] = { 0x4b771f34b5805647ull, 0xfa9c67616922f5d9ull, 0x2e7db2623e35343full,
-        0x5dfe1eb93ef9656dull };
+    const uint64_t expected[]
+        = { 0x4b771f34b5805647ull, 0xfa9c67616922f5d9ull, 0x2e7db2623e35343full, 0x5dfe1eb93ef9656dull };
     const int w = kSceneW + 2 * kDestX, h = kSceneH + 2 * kDestY;
     system->redrawAll();
     std::vector<uint64_t> got { checksum(screen->getGraphicDevice(), w, h) };

@@ -196,7 +196,8 @@ TEST(PixelRows, EveryFormMatchesTheFormulasAtEveryAlpha)
     struct Length {
         int n, offset; // offset: pixels from the buffers' start, so starts are unaligned
     };
-    const Length lengths[] = { { 1, 0 }, { 3, 1 }, { 4, 0 }, { 7, 3 }, { 9, 2 }, { 64, 1 }, { 301, 3 }, { 1029, 2 } };
+    const Length lengths[]
+        = { { 1, 0 }, { 3, 1 }, { 4, 0 }, { 7, 3 }, { 9, 2 }, { 64, 1 }, { 301, 3 }, { 1029, 2 } };
     constexpr int guard = 5;
     std::mt19937 random(7);
     for (const RowForm& form : rowForms()) {
@@ -255,9 +256,9 @@ TEST(PixelRows, EveryFormMatchesTheFormulasAtEveryAlpha)
                         break;
                     }
                     for (size_t i = 0; i < size; ++i)
-                        ASSERT_EQ(got[i], want[i]) << "operation " << int(op) << ", alpha " << alpha << ", length "
-                                                   << l.n << ", pixel " << i << " of source " << std::hex
-                                                   << source[i] << " over " << before[i];
+                        ASSERT_EQ(got[i], want[i]) << "operation " << int(op) << ", alpha " << alpha
+                                                   << ", length " << l.n << ", pixel " << i << " of source "
+                                                   << std::hex << source[i] << " over " << before[i];
                 }
             }
     }
@@ -330,9 +331,9 @@ TEST(BlitRows, BlendsOfRandomRowsMatchTheFormulasAtEveryAlpha)
                             want = perPixel ? premultipliedFormula(s, d, alpha, section, fillA)
                                             : constantFormula(s, d, alpha, section ? 0xFF000000u : 0, fillA);
                         }
-                        ASSERT_EQ(target.at(x, y), want) << (section ? "section" : "display") << ", alpha "
-                                                         << alpha << (perPixel ? " per pixel" : "") << " at " << x
-                                                         << "," << y;
+                        ASSERT_EQ(target.at(x, y), want)
+                            << (section ? "section" : "display") << ", alpha " << alpha
+                            << (perPixel ? " per pixel" : "") << " at " << x << "," << y;
                     }
             }
     }
@@ -346,14 +347,15 @@ TEST(BlitRows, OverlappingCopiesWithinOneBitmapTakeTheSourceAsItWas)
     struct Shift {
         int dx, dy;
     };
-    const Shift shifts[] = { { 3, 0 }, { -3, 0 }, { 0, 2 }, { 0, -2 }, { 2, 1 }, { -2, -1 }, { 1, -2 }, { 5, 0 } };
+    const Shift shifts[]
+        = { { 3, 0 }, { -3, 0 }, { 0, 2 }, { 0, -2 }, { 2, 1 }, { -2, -1 }, { 1, -2 }, { 5, 0 } };
     enum Op { Copy, Invert, Constant, PerPixel };
     std::mt19937 random(3);
     for (bool section : { false, true })
         for (Op op : { Copy, Invert, Constant, PerPixel })
             for (const Shift& shift : shifts) {
-                SCOPED_TRACE(testing::Message() << (section ? "section" : "display") << ", operation " << int(op)
-                                                << ", by " << shift.dx << "," << shift.dy);
+                SCOPED_TRACE(testing::Message() << (section ? "section" : "display") << ", operation "
+                                                << int(op) << ", by " << shift.dx << "," << shift.dy);
                 Words s(w, h, section);
                 const uint32_t fillA = section ? 0 : 0xFF000000u;
                 std::vector<uint32_t> before = randomSource(random, size_t(w * h));
