@@ -23,6 +23,8 @@ struct Bitmap::Impl {
     bool section = false;
     // The high byte of every pixel drawn: opaque for display bitmaps (so
     // they show as they are), 0 for sections as the platform leaves it.
+    // Every pixel of a display bitmap holds it, from creation on; whatever
+    // writes their words keeps it so (the raster loops count on it).
     uint32_t alphaFill = 0xFF000000u;
     DeviceContext* selectedIn = nullptr;
 

@@ -603,7 +603,7 @@ bool DeviceContext::stretchBlt(int32_t x, int32_t y, int32_t width, int32_t heig
         return false;
     SourcePixels pixels;
     Rect box;
-    if (!sampleSource(*src, x, y, width, height, sx, sy, sw, sh, d->stretchMode, r.visible(), pixels, box))
+    if (!sampleSource(*src, x, y, width, height, sx, sy, sw, sh, d->stretchMode, r.visible(), r.target(), pixels, box))
         return true; // nothing of the source lies on the surface
     r.convertForTarget(pixels, *source.d);
     r.blit(box, &pixels, rop);
@@ -623,7 +623,7 @@ bool DeviceContext::alphaBlend(int32_t x, int32_t y, int32_t width, int32_t heig
         return false;
     SourcePixels pixels;
     Rect box;
-    if (!sampleSource(*src, x, y, width, height, sx, sy, sw, sh, d->stretchMode, r.visible(), pixels, box))
+    if (!sampleSource(*src, x, y, width, height, sx, sy, sw, sh, d->stretchMode, r.visible(), r.target(), pixels, box))
         return true;
     r.blend(box, pixels, blend);
     return true;
@@ -651,7 +651,7 @@ int DeviceContext::stretchDIBits(int32_t x, int32_t y, int32_t width, int32_t he
     SourcePixels pixels;
     Rect box;
     DeviceContext::Impl noDevice;
-    if (sampleSource(view, x, y, width, height, sx, top, sw, sh, d->stretchMode, r.visible(), pixels, box)) {
+    if (sampleSource(view, x, y, width, height, sx, top, sw, sh, d->stretchMode, r.visible(), r.target(), pixels, box)) {
         r.convertForTarget(pixels, noDevice);
         r.blit(box, &pixels, rop);
     }
@@ -680,7 +680,7 @@ int DeviceContext::setDIBitsToDevice(int32_t x, int32_t y, int32_t width, int32_
     Rect box;
     DeviceContext::Impl noDevice;
     if (sampleSource(view, x, y + (first - top), width, last - first, sx, first, width, last - first,
-            kColorOnColor, r.visible(), pixels, box)) {
+            kColorOnColor, r.visible(), r.target(), pixels, box)) {
         r.convertForTarget(pixels, noDevice);
         r.blit(box, &pixels, kSrcCopy);
     }

@@ -1,7 +1,12 @@
 #include "platform/linux/RasterOps.h"
 #include "platform/linux/FontImpl.h"
+#include "platform/linux/PixelRows.h"
 #include "platform/linux/RegionImpl.h"
 #include "platform/linux/WindowSurface.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <QGlyphRun>
 #include <QImage>
@@ -387,8 +392,43 @@ namespace {
 
 }
 
+std::vector<uint32_t, UnsetAllocator<uint32_t>>& SourcePixels::own()
+{
+    if (origin != px.data() || pitch != width) {
+        std::vector<uint32_t, UnsetAllocator<uint32_t>> copy(size_t(width) * size_t(height));
+        for (int32_t j = 0; j < height; ++j)
+            std::memcpy(copy.data() + size_t(j) * size_t(width), row(j), size_t(width) * 4);
+        px = std::move(copy);
+        origin = px.data();
+        pitch = width;
+    }
+    return px;
+}
+
+namespace {
+
+    // Whether the w x h pixels at (x, y) of a and those at box of b may
+    // share memory: compared by the span of memory each covers.
+    bool mayShareMemory(const Bitmap::Impl& a, int32_t x, int32_t y, int32_t w, int32_t h,
+        const Bitmap::Impl& b, const Rect& box)
+    {
+        auto span = [](const Bitmap::Impl& m, int32_t left, int32_t top, int32_t width, int32_t height) {
+            uintptr_t first = reinterpret_cast<uintptr_t>(m.row(top) + left);
+            uintptr_t last = reinterpret_cast<uintptr_t>(m.row(top + height - 1) + left);
+            if (first > last)
+                std::swap(first, last);
+            return std::pair<uintptr_t, uintptr_t>(first, last + size_t(width) * 4);
+        };
+        const auto one = span(a, x, y, w, h);
+        const auto two = span(b, box.left, box.top, box.width(), box.height());
+        return one.first < two.second && two.first < one.second;
+    }
+
+}
+
 bool sampleSource(const Bitmap::Impl& s, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy,
-    int32_t sw, int32_t sh, int stretchMode, const QRect& visible, SourcePixels& out, Rect& box)
+    int32_t sw, int32_t sh, int stretchMode, const QRect& visible, const Bitmap::Impl* target,
+    SourcePixels& out, Rect& box)
 {
     const int32_t dl = w > 0 ? x : x + w + 1, dw = std::abs(w);
     const int32_t dt = h > 0 ? y : y + h + 1, dh = std::abs(h);
@@ -412,10 +452,12 @@ bool sampleSource(const Bitmap::Impl& s, int32_t x, int32_t y, int32_t w, int32_
         y0 = box.top - dt + st;
         out.width = box.width();
         out.height = box.height();
-        out.px.resize(size_t(out.width) * size_t(out.height));
-        for (int32_t j = 0; j < out.height; ++j)
-            std::memcpy(
-                out.px.data() + size_t(j) * size_t(out.width), s.row(y0 + j) + x0, size_t(out.width) * 4);
+        out.origin = s.row(y0) + x0;
+        out.pitch = s.pitch;
+        out.opaqueHigh = !s.section && s.alphaFill == 0xFF000000u;
+        // Within one bitmap the rows would change under the reading.
+        if (target && target->top && mayShareMemory(s, x0, y0, out.width, out.height, *target, box))
+            out.own();
         return true;
     }
     if (sl >= s.width || st >= s.height || sl + sW <= 0 || st + sH <= 0)
@@ -428,6 +470,8 @@ bool sampleSource(const Bitmap::Impl& s, int32_t x, int32_t y, int32_t w, int32_
     out.width = ow;
     out.height = oh;
     out.px.resize(size_t(ow) * size_t(oh));
+    out.origin = out.px.data();
+    out.pitch = ow;
     const bool smooth = stretchMode == kHalftone && !s.mono;
     auto tx = makeTaps(sW, dw, mirrorX, smooth, i0, i0 + ow);
     auto ty = makeTaps(sH, dh, mirrorY, smooth, j0, j0 + oh);
@@ -453,16 +497,62 @@ bool sampleSource(const Bitmap::Impl& s, int32_t x, int32_t y, int32_t w, int32_
             r1 = std::max(r1, t.index);
         }
     const int32_t rows = r1 - r0 + 1;
-    std::vector<float> across(size_t(rows) * size_t(ow) * 4);
+    // The taps as flat lists, their source columns clamped once.
+    std::vector<int32_t> first(size_t(ow) + 1), column;
+    std::vector<float> weight;
+    for (int32_t i = 0; i < ow; ++i) {
+        first[size_t(i)] = int32_t(column.size());
+        for (const Tap& t : tx[size_t(i)]) {
+            column.push_back(srcX(t.index));
+            weight.push_back(t.weight);
+        }
+    }
+    first[size_t(ow)] = int32_t(column.size());
+    // Every element is written before it is read.
+    std::vector<float, UnsetAllocator<float>> across(size_t(rows) * size_t(ow) * 4);
+#if defined(__SSE2__)
+    // The four channels of a pixel side by side: each lane takes the same
+    // products and sums in the same order as one channel of the plain form.
+    const __m128i zero = _mm_setzero_si128();
+    for (int32_t j = 0; j < rows; ++j) {
+        const uint32_t* in = s.row(srcY(r0 + j));
+        float* o = across.data() + size_t(j) * size_t(ow) * 4;
+        for (int32_t i = 0; i < ow; ++i) {
+            __m128 c = _mm_setzero_ps();
+            for (int32_t k = first[size_t(i)]; k < first[size_t(i) + 1]; ++k) {
+                const __m128i bytes = _mm_cvtsi32_si128(int(in[column[size_t(k)]]));
+                const __m128 p = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
+                c = _mm_add_ps(c, _mm_mul_ps(_mm_set1_ps(weight[size_t(k)]), p));
+            }
+            _mm_storeu_ps(o + 4 * i, c);
+        }
+    }
+    const __m128 half = _mm_set1_ps(0.5f);
+    for (int32_t j = 0; j < oh; ++j) {
+        uint32_t* o = out.px.data() + size_t(j) * size_t(ow);
+        const std::vector<Tap>& down = ty[size_t(j)];
+        for (int32_t i = 0; i < ow; ++i) {
+            __m128 c = _mm_setzero_ps();
+            for (const Tap& t : down) {
+                const float* in = across.data() + (size_t(t.index - r0) * size_t(ow) + size_t(i)) * 4;
+                c = _mm_add_ps(c, _mm_mul_ps(_mm_set1_ps(t.weight), _mm_loadu_ps(in)));
+            }
+            // Truncated as int() does, then held to 0 .. 255 by the saturating packs.
+            __m128i q = _mm_cvttps_epi32(_mm_add_ps(c, half));
+            q = _mm_packs_epi32(q, q);
+            o[i] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(q, q)));
+        }
+    }
+#else
     for (int32_t j = 0; j < rows; ++j) {
         const uint32_t* in = s.row(srcY(r0 + j));
         float* o = across.data() + size_t(j) * size_t(ow) * 4;
         for (int32_t i = 0; i < ow; ++i) {
             float c[4] = { 0, 0, 0, 0 };
-            for (const Tap& t : tx[size_t(i)]) {
-                uint32_t p = in[srcX(t.index)];
-                for (int k = 0; k < 4; ++k)
-                    c[k] += t.weight * float((p >> (8 * k)) & 0xFF);
+            for (int32_t k = first[size_t(i)]; k < first[size_t(i) + 1]; ++k) {
+                const uint32_t p = in[column[size_t(k)]];
+                for (int b = 0; b < 4; ++b)
+                    c[b] += weight[size_t(k)] * float((p >> (8 * b)) & 0xFF);
             }
             std::copy(c, c + 4, o + 4 * i);
         }
@@ -482,6 +572,7 @@ bool sampleSource(const Bitmap::Impl& s, int32_t x, int32_t y, int32_t w, int32_
             o[i] = p;
         }
     }
+#endif
     return true;
 }
 
@@ -490,109 +581,41 @@ void Raster::convertForTarget(SourcePixels& pixels, const DeviceContext::Impl& s
     if (pixels.mono && !b_->mono) {
         // Monochrome onto colour: white takes the background, black the text colour.
         const uint32_t white = devicePixel(dc_.bkColor), black = devicePixel(dc_.textColor);
-        for (uint32_t& p : pixels.px)
+        for (uint32_t& p : pixels.own())
             p = (p & 0x00FFFFFFu) == 0x00FFFFFFu ? white : black;
         pixels.keepAlpha = false;
+        pixels.opaqueHigh = false;
     } else if (!pixels.mono && b_->mono) {
         // Colour onto monochrome: the source's background colour becomes white.
         const uint32_t bk = colorToPixel(sourceDevice.bkColor);
-        for (uint32_t& p : pixels.px)
+        for (uint32_t& p : pixels.own())
             p = (p & 0x00FFFFFFu) == bk ? 0x00FFFFFFu : 0;
         pixels.keepAlpha = false;
+        pixels.opaqueHigh = false;
     }
 }
 
 namespace {
 
-    // The loops below work four pixels at a time through local words, a form
-    // the compiler turns into vector instructions without further options.
-
-    // d := s with the high byte replaced by fillA.
-    void copyWithAlpha(uint32_t* d, const uint32_t* s, int n, uint32_t fillA)
+    // A raster operation over a row with a fixed pattern: for each bit of
+    // the pattern, the code's truth table over (source, destination), taken
+    // through masks so that the loop has no branches.
+    void ropRow(uint32_t* d, const uint32_t* s, int n, unsigned code, uint32_t pattern, uint32_t fillA)
     {
-        int i = 0;
-        for (; i + 4 <= n; i += 4) {
-            uint32_t t[4];
-            std::memcpy(t, s + i, sizeof t);
-            for (uint32_t& p : t)
-                p = (p & 0x00FFFFFFu) | fillA;
-            std::memmove(d + i, t, sizeof t);
-        }
-        for (; i < n; ++i)
-            d[i] = (s[i] & 0x00FFFFFFu) | fillA;
-    }
-
-    // A premultiplied source over the destination at full constant opacity,
-    // four pixels at a time: groups wholly opaque are copied and groups
-    // wholly clear left, which is what the formula gives them; the rest take
-    // the formula. Cut-out frames are mostly such groups.
-    void blendOpaqueOrClearRuns(uint32_t* d, const uint32_t* s, int n, bool ownAlpha, uint32_t fillA)
-    {
-        const uint32_t high = ownAlpha ? 0xFF000000u : fillA;
-        auto one = [&](int i) {
-            const uint32_t sp = s[i], dp = d[i];
-            const uint32_t sa = sp >> 24;
-            uint32_t out = 0;
-            for (int shift = 0; shift < 24; shift += 8) {
-                const uint32_t sc = (sp >> shift) & 0xFF, dc = (dp >> shift) & 0xFF;
-                out |= std::min<uint32_t>(255, sc + (dc * (255 - sa) + 127) / 255) << shift;
-            }
-            const uint32_t da = dp >> 24;
-            out |= ownAlpha ? std::min<uint32_t>(255, sa + (da * (255 - sa) + 127) / 255) << 24 : fillA;
-            d[i] = out;
+        auto bit = [code](int k) { return (code >> k) & 1 ? 0xFFFFFFFFu : 0u; };
+        auto table = [&](int k) { return (~pattern & bit(k)) | (pattern & bit(k + 4)); };
+        const uint32_t neither = table(0), onlyD = table(1), onlyS = table(2), both = table(3);
+        auto apply = [&](uint32_t sv, uint32_t dv) {
+            const uint32_t r
+                = (~sv & ~dv & neither) | (~sv & dv & onlyD) | (sv & ~dv & onlyS) | (sv & dv & both);
+            return (r & 0x00FFFFFFu) | fillA;
         };
-        int i = 0;
-        for (; i + 4 <= n; i += 4) {
-            const uint32_t all = s[i] & s[i + 1] & s[i + 2] & s[i + 3];
-            const uint32_t any = s[i] | s[i + 1] | s[i + 2] | s[i + 3];
-            if ((all >> 24) == 255) {
-                for (int k = 0; k < 4; ++k)
-                    d[i + k] = (s[i + k] & 0x00FFFFFFu) | high;
-            } else if (any == 0) {
-                if (!ownAlpha)
-                    for (int k = 0; k < 4; ++k)
-                        d[i + k] = (d[i + k] & 0x00FFFFFFu) | fillA;
-            } else {
-                for (int k = 0; k < 4; ++k)
-                    one(i + k);
-            }
-        }
-        for (; i < n; ++i)
-            one(i);
-    }
-
-    // (x * a + y * (255 - a) + 127) / 255 for every colour byte; the high byte
-    // is the destination's own when keepA, else fillA.
-    void blendConstant(uint32_t* d, const uint32_t* s, int n, uint32_t a, bool keepA, uint32_t fillA)
-    {
-        const uint32_t na = 255 - a;
-        const uint32_t highMask = keepA ? 0xFF000000u : 0;
-        // Products fit 16 bits, so the vector form works on 16-bit lanes.
-        auto mix = [&](uint32_t sc, uint32_t dc) {
-            uint16_t v = uint16_t(uint16_t(sc * a) + uint16_t(dc * na) + 127);
-            v = uint16_t(v + 1 + (v >> 8)); // v / 255 for v below 65280
-            return uint32_t(v >> 8);
-        };
-        int i = 0;
-        for (; i + 4 <= n; i += 4) {
-            uint8_t sb[16], db[16], ob[16];
-            std::memcpy(sb, s + i, sizeof sb);
-            std::memcpy(db, d + i, sizeof db);
-            for (int k = 0; k < 16; ++k)
-                ob[k] = uint8_t(mix(sb[k], db[k]));
-            uint32_t o[4], old[4];
-            std::memcpy(o, ob, sizeof o);
-            std::memcpy(old, db, sizeof old);
-            for (int k = 0; k < 4; ++k)
-                o[k] = (o[k] & 0x00FFFFFFu) | (old[k] & highMask) | fillA;
-            std::memcpy(d + i, o, sizeof o);
-        }
-        for (; i < n; ++i) {
-            const uint32_t sp = s[i], dp = d[i];
-            uint32_t out = 0;
-            for (int shift = 0; shift < 24; shift += 8)
-                out |= mix((sp >> shift) & 0xFF, (dp >> shift) & 0xFF) << shift;
-            d[i] = out | (dp & highMask) | fillA;
+        if (s) {
+            for (int i = 0; i < n; ++i)
+                d[i] = apply(s[i], d[i]);
+        } else {
+            for (int i = 0; i < n; ++i)
+                d[i] = apply(0, d[i]);
         }
     }
 
@@ -604,22 +627,29 @@ void Raster::blit(const Rect& box, const SourcePixels* source, uint32_t rop)
     const uint32_t pattern = dc_.brush.style == BrushStyle::Hollow ? 0 : devicePixel(dc_.brush.color);
     const uint32_t fillA = b_->alphaFill;
     const bool keepAlpha = source && source->keepAlpha && b_->section && code == 0xCC;
+    // Words copied as they are: a section's onto a section, or a display
+    // bitmap's (high bytes opaque) onto one that fills them so.
+    const bool asTheyAre
+        = code == 0xCC && (keepAlpha || (source && source->opaqueHigh && fillA == 0xFF000000u));
+    const PixelRows& rows = pixelRows();
     for (const QRect& r : area_.intersected(QRegion(toQRect(box)))) {
         dirty_ |= r;
+        const int n = r.width();
+        if (asTheyAre && b_->pitch == n && source->pitch == n) {
+            // Whole rows of both, one block of memory each.
+            std::memcpy(b_->row(r.top()) + r.left(), source->row(r.top() - box.top) + (r.left() - box.left),
+                size_t(n) * size_t(r.height()) * 4);
+            continue;
+        }
         for (int y = r.top(); y <= r.bottom(); ++y) {
             uint32_t* d = b_->row(y) + r.left();
-            const uint32_t* s = source ? source->px.data() + size_t(y - box.top) * size_t(source->width)
-                    + size_t(r.left() - box.left)
-                                       : nullptr;
-            const int n = r.width();
-            if (code == 0xCC && keepAlpha) {
+            const uint32_t* s = source ? source->row(y - box.top) + (r.left() - box.left) : nullptr;
+            if (asTheyAre)
                 std::memcpy(d, s, size_t(n) * 4);
-            } else if (code == 0xCC) {
-                copyWithAlpha(d, s, n, fillA);
-            } else {
-                for (int i = 0; i < n; ++i)
-                    d[i] = (rop3Apply(code, pattern, s ? s[i] : 0, d[i]) & 0x00FFFFFFu) | fillA;
-            }
+            else if (code == 0xCC)
+                rows.copyWithAlpha(d, s, n, fillA);
+            else
+                ropRow(d, s, n, code, pattern, fillA);
         }
     }
 }
@@ -628,42 +658,17 @@ void Raster::blend(const Rect& box, const SourcePixels& source, BlendFunction bf
 {
     const uint32_t ca = bf.constantAlpha;
     const bool ownAlpha = b_->section;
+    const PixelRows& rows = pixelRows();
     for (const QRect& r : area_.intersected(QRegion(toQRect(box)))) {
         dirty_ |= r;
         for (int y = r.top(); y <= r.bottom(); ++y) {
             uint32_t* d = b_->row(y) + r.left();
-            const uint32_t* s
-                = source.px.data() + size_t(y - box.top) * size_t(source.width) + size_t(r.left() - box.left);
-            if (!bf.perPixelAlpha) {
-                blendConstant(d, s, r.width(), ca, ownAlpha, ownAlpha ? 0 : b_->alphaFill);
-                continue;
-            }
-            if (ca == 255) {
-                blendOpaqueOrClearRuns(d, s, r.width(), ownAlpha, b_->alphaFill);
-                continue;
-            }
-            for (int i = 0; i < r.width(); ++i) {
-                uint32_t sp = s[i], dp = d[i], out = 0;
-                if (bf.perPixelAlpha) {
-                    // Premultiplied source scaled by the constant, then over the destination.
-                    uint32_t sa = ((sp >> 24) * ca + 127) / 255;
-                    for (int shift = 0; shift < 24; shift += 8) {
-                        uint32_t sc = (((sp >> shift) & 0xFF) * ca + 127) / 255;
-                        uint32_t dc = (dp >> shift) & 0xFF;
-                        out |= std::min<uint32_t>(255, sc + (dc * (255 - sa) + 127) / 255) << shift;
-                    }
-                    uint32_t da = dp >> 24;
-                    out |= ownAlpha ? std::min<uint32_t>(255, sa + (da * (255 - sa) + 127) / 255) << 24
-                                    : b_->alphaFill;
-                } else {
-                    for (int shift = 0; shift < 24; shift += 8) {
-                        uint32_t sc = (sp >> shift) & 0xFF, dc = (dp >> shift) & 0xFF;
-                        out |= ((sc * ca + dc * (255 - ca) + 127) / 255) << shift;
-                    }
-                    out |= ownAlpha ? (dp & 0xFF000000u) : b_->alphaFill;
-                }
-                d[i] = out;
-            }
+            const uint32_t* s = source.row(y - box.top) + (r.left() - box.left);
+            if (bf.perPixelAlpha)
+                rows.blendPremultiplied(d, s, r.width(), ca, ownAlpha, b_->alphaFill);
+            else
+                rows.blendConstant(
+                    d, s, r.width(), ca, ownAlpha ? 0xFF000000u : 0, ownAlpha ? 0 : b_->alphaFill);
         }
     }
 }

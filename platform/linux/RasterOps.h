@@ -90,16 +90,28 @@ struct SourcePixels {
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint32_t, UnsetAllocator<uint32_t>> px;
+    // Row j starts at origin + j * pitch: in px, or in the source bitmap
+    // itself when an unstretched source can be read where it lies.
+    const uint32_t* origin = nullptr;
+    ptrdiff_t pitch = 0;
     bool keepAlpha = false; // from a section: the high byte is the picture's own
     bool mono = false;
+    bool opaqueHigh = false; // every high byte is 0xFF: unstretched from a display bitmap
+
+    const uint32_t* row(int32_t j) const { return origin + j * pitch; }
+    // The pixels in px, copied there if they were read in place.
+    std::vector<uint32_t, UnsetAllocator<uint32_t>>& own();
 };
 
 // Samples the source rectangle for a destination rectangle (either may have
 // negative extents, which mirror), taking only the destination pixels inside
-// visible. box receives the destination pixels covered. False when nothing
-// of the source lies on the source surface or nothing is visible.
+// visible. box receives the destination pixels covered. An unstretched source
+// is read in place unless its rows share memory with box's in target (a copy
+// within one bitmap). False when nothing of the source lies on the source
+// surface or nothing is visible.
 bool sampleSource(const Bitmap::Impl& source, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx,
-    int32_t sy, int32_t sw, int32_t sh, int stretchMode, const QRect& visible, SourcePixels& out, Rect& box);
+    int32_t sy, int32_t sw, int32_t sh, int stretchMode, const QRect& visible, const Bitmap::Impl* target,
+    SourcePixels& out, Rect& box);
 
 // Start of each character of text relative to the first and the total
 // width, with the device's justification spread over the spaces.
@@ -112,6 +124,7 @@ public:
     Raster(const Raster&) = delete;
     Raster& operator=(const Raster&) = delete;
     bool ok() const { return b_ != nullptr; }
+    const Bitmap::Impl* target() const { return b_; }
     bool inside(int32_t x, int32_t y) const;
     uint32_t devicePixel(ColorRef c) const;
     void put(int32_t x, int32_t y, uint32_t pixel, int rop2)

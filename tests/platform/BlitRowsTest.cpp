@@ -1,10 +1,16 @@
-// Copies and constant-alpha blends of rows long enough for the row loops'
-// four-pixel blocks, checked pixel by pixel against the plain formulas.
+// Copies and blends of rows long enough for the row loops' blocks of
+// pixels, checked pixel by pixel against the plain formulas: the row loops
+// of each form the build has, then through the device calls with offsets,
+// clipping and copies within one bitmap.
 #include "DrawingSurface.h"
+#include "platform/linux/BitmapImpl.h"
+#include "platform/linux/PixelRows.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <vector>
 
 using namespace platform;
 
@@ -118,6 +124,319 @@ TEST(BlitRows, SectionPixelsCopyOntoADisplayBitmapWithTheirColours)
     for (int x = 0; x < w; ++x)
         EXPECT_EQ(row[x] & 0x00FFFFFFu, (0x00102030u * uint32_t(x + 1)) & 0x00FFFFFFu) << x;
     sdc->selectBitmap(nullptr);
+}
+
+// ---- random rows against the formulas ----------------------------------------
+
+uint32_t div255(uint32_t x) { return (x + 127) / 255; }
+
+uint32_t constantFormula(uint32_t s, uint32_t d, uint32_t a, uint32_t highMask, uint32_t fillA)
+{
+    uint32_t out = (d & highMask) | fillA;
+    for (int shift : { 0, 8, 16 })
+        out |= div255(((s >> shift) & 0xFF) * a + ((d >> shift) & 0xFF) * (255 - a)) << shift;
+    return out;
+}
+
+uint32_t premultipliedFormula(uint32_t s, uint32_t d, uint32_t a, bool ownAlpha, uint32_t fillA)
+{
+    const uint32_t sa = div255((s >> 24) * a);
+    uint32_t out = ownAlpha ? 0 : fillA;
+    for (int shift : { 0, 8, 16, 24 }) {
+        if (shift == 24 && !ownAlpha)
+            break;
+        const uint32_t sc = div255(((s >> shift) & 0xFF) * a);
+        out |= std::min<uint32_t>(255, sc + div255(((d >> shift) & 0xFF) * (255 - sa))) << shift;
+    }
+    return out;
+}
+
+// Runs of clear, opaque, premultiplied and arbitrary pixels (colour above
+// alpha, which saturates), of lengths that straddle the loops' blocks.
+std::vector<uint32_t> randomSource(std::mt19937& random, size_t n)
+{
+    std::vector<uint32_t> px;
+    while (px.size() < n) {
+        const unsigned kind = random() % 4, run = 1 + random() % 9;
+        for (unsigned k = 0; k < run && px.size() < n; ++k) {
+            const uint32_t any = uint32_t(random());
+            const uint32_t a = kind == 1 ? 255 : any >> 24;
+            uint32_t p = any;
+            if (kind == 0)
+                p = 0;
+            else if (kind < 3) {
+                p = a << 24;
+                for (int shift : { 0, 8, 16 })
+                    p |= (((any >> shift) & 0xFF) * a / 255) << shift;
+            }
+            px.push_back(p);
+        }
+    }
+    return px;
+}
+
+struct RowForm {
+    const char* name;
+    const PixelRows* rows;
+};
+
+std::vector<RowForm> rowForms()
+{
+    std::vector<RowForm> forms { { "portable", &portablePixelRows() } };
+#if defined(__SSE2__)
+    forms.push_back({ "sse2", &sse2PixelRows() });
+    if (avx2PixelRows())
+        forms.push_back({ "avx2", avx2PixelRows() });
+#endif
+    return forms;
+}
+
+TEST(PixelRows, EveryFormMatchesTheFormulasAtEveryAlpha)
+{
+    struct Length {
+        int n, offset; // offset: pixels from the buffers' start, so starts are unaligned
+    };
+    const Length lengths[]
+        = { { 1, 0 }, { 3, 1 }, { 4, 0 }, { 7, 3 }, { 9, 2 }, { 64, 1 }, { 301, 3 }, { 1029, 2 } };
+    constexpr int guard = 5;
+    std::mt19937 random(7);
+    for (const RowForm& form : rowForms()) {
+        SCOPED_TRACE(form.name);
+        for (uint32_t alpha = 0; alpha < 256; ++alpha)
+            for (const Length& l : lengths) {
+                const size_t size = size_t(l.n + l.offset + guard);
+                const std::vector<uint32_t> source = randomSource(random, size);
+                std::vector<uint32_t> target(size), displayTarget(size);
+                for (size_t i = 0; i < size; ++i) {
+                    target[i] = uint32_t(random());
+                    displayTarget[i] = target[i] | 0xFF000000u; // as display bitmaps hold them
+                }
+                enum Op { Constant, ConstantOwnAlpha, Premultiplied, PremultipliedOwnAlpha, Copy };
+                for (Op op : { Constant, ConstantOwnAlpha, Premultiplied, PremultipliedOwnAlpha, Copy }) {
+                    const std::vector<uint32_t>& before = op == Premultiplied ? displayTarget : target;
+                    std::vector<uint32_t> got = before, want = before;
+                    uint32_t* d = got.data() + l.offset;
+                    const uint32_t* s = source.data() + l.offset;
+                    for (int i = l.offset; i < l.offset + l.n; ++i) {
+                        const uint32_t sp = source[size_t(i)], dp = before[size_t(i)];
+                        uint32_t& w = want[size_t(i)];
+                        switch (op) {
+                        case Constant:
+                            w = constantFormula(sp, dp, alpha, 0, 0xFF000000u);
+                            break;
+                        case ConstantOwnAlpha:
+                            w = constantFormula(sp, dp, alpha, 0xFF000000u, 0);
+                            break;
+                        case Premultiplied:
+                            w = premultipliedFormula(sp, dp, alpha, false, 0xFF000000u);
+                            break;
+                        case PremultipliedOwnAlpha:
+                            w = premultipliedFormula(sp, dp, alpha, true, 0);
+                            break;
+                        case Copy:
+                            w = (sp & 0x00FFFFFFu) | (alpha << 24);
+                            break;
+                        }
+                    }
+                    switch (op) {
+                    case Constant:
+                        form.rows->blendConstant(d, s, l.n, alpha, 0, 0xFF000000u);
+                        break;
+                    case ConstantOwnAlpha:
+                        form.rows->blendConstant(d, s, l.n, alpha, 0xFF000000u, 0);
+                        break;
+                    case Premultiplied:
+                        form.rows->blendPremultiplied(d, s, l.n, alpha, false, 0xFF000000u);
+                        break;
+                    case PremultipliedOwnAlpha:
+                        form.rows->blendPremultiplied(d, s, l.n, alpha, true, 0);
+                        break;
+                    case Copy:
+                        form.rows->copyWithAlpha(d, s, l.n, alpha << 24);
+                        break;
+                    }
+                    for (size_t i = 0; i < size; ++i)
+                        ASSERT_EQ(got[i], want[i]) << "operation " << int(op) << ", alpha " << alpha
+                                                   << ", length " << l.n << ", pixel " << i << " of source "
+                                                   << std::hex << source[i] << " over " << before[i];
+                }
+            }
+    }
+}
+
+// A 32-bit surface of either kind, its words written and read directly.
+struct Words {
+    std::unique_ptr<Bitmap> bitmap;
+    std::unique_ptr<DeviceContext> dc = DeviceContext::createMemory();
+
+    Words(int w, int h, bool section)
+    {
+        if (section) {
+            BitmapInfoHeader header;
+            header.width = w;
+            header.height = -h;
+            header.bitCount = 32;
+            void* bits = nullptr;
+            bitmap = Bitmap::createDIBSection(header, &bits);
+        } else {
+            bitmap = Bitmap::createCompatible(w, h);
+        }
+        dc->selectBitmap(bitmap.get());
+    }
+    ~Words() { dc->selectBitmap(nullptr); }
+    uint32_t& at(int x, int y) { return bitmap->impl().row(y)[x]; }
+    int width() const { return bitmap->width(); }
+    int height() const { return bitmap->height(); }
+    std::vector<uint32_t> all()
+    {
+        std::vector<uint32_t> v;
+        for (int y = 0; y < height(); ++y)
+            for (int x = 0; x < width(); ++x)
+                v.push_back(at(x, y));
+        return v;
+    }
+    void fill(const std::vector<uint32_t>& v)
+    {
+        for (int y = 0; y < height(); ++y)
+            for (int x = 0; x < width(); ++x)
+                at(x, y) = v[size_t(y * width() + x)];
+    }
+};
+
+TEST(BlitRows, BlendsOfRandomRowsMatchTheFormulasAtEveryAlpha)
+{
+    constexpr int w = 61, h = 3;
+    // Onto x 3 .. 57 from source x 1: unaligned and of odd length.
+    constexpr int x0 = 3, width = 55, sx = 1;
+    std::mt19937 random(11);
+    Words source(w, h, true);
+    source.fill(randomSource(random, size_t(w * h)));
+    for (bool section : { false, true }) {
+        Words target(w, h, section);
+        const uint32_t fillA = section ? 0 : 0xFF000000u;
+        for (uint32_t alpha = 0; alpha < 256; ++alpha)
+            for (bool perPixel : { false, true }) {
+                std::vector<uint32_t> before(size_t(w * h));
+                for (uint32_t& p : before)
+                    p = (uint32_t(random()) & (section ? 0xFFFFFFFFu : 0x00FFFFFFu)) | fillA;
+                target.fill(before);
+                ASSERT_TRUE(target.dc->alphaBlend(
+                    x0, 0, width, h, *source.dc, sx, 0, width, h, { uint8_t(alpha), perPixel }));
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const uint32_t d = before[size_t(y * w + x)];
+                        uint32_t want = d;
+                        if (x >= x0 && x < x0 + width) {
+                            const uint32_t s = source.at(x - x0 + sx, y);
+                            want = perPixel ? premultipliedFormula(s, d, alpha, section, fillA)
+                                            : constantFormula(s, d, alpha, section ? 0xFF000000u : 0, fillA);
+                        }
+                        ASSERT_EQ(target.at(x, y), want)
+                            << (section ? "section" : "display") << ", alpha " << alpha
+                            << (perPixel ? " per pixel" : "") << " at " << x << "," << y;
+                    }
+            }
+    }
+}
+
+// Copies and blends within one bitmap read the source as it was before the
+// call, in every direction of overlap (scrolling).
+TEST(BlitRows, OverlappingCopiesWithinOneBitmapTakeTheSourceAsItWas)
+{
+    constexpr int w = 23, h = 9, bw = 15, bh = 5, bx = 4, by = 2;
+    struct Shift {
+        int dx, dy;
+    };
+    const Shift shifts[]
+        = { { 3, 0 }, { -3, 0 }, { 0, 2 }, { 0, -2 }, { 2, 1 }, { -2, -1 }, { 1, -2 }, { 5, 0 } };
+    enum Op { Copy, Invert, Constant, PerPixel };
+    std::mt19937 random(3);
+    for (bool section : { false, true })
+        for (Op op : { Copy, Invert, Constant, PerPixel })
+            for (const Shift& shift : shifts) {
+                SCOPED_TRACE(testing::Message() << (section ? "section" : "display") << ", operation "
+                                                << int(op) << ", by " << shift.dx << "," << shift.dy);
+                Words s(w, h, section);
+                const uint32_t fillA = section ? 0 : 0xFF000000u;
+                std::vector<uint32_t> before = randomSource(random, size_t(w * h));
+                if (!section)
+                    for (uint32_t& p : before)
+                        p = (p & 0x00FFFFFFu) | fillA;
+                s.fill(before);
+                const int tx = bx + shift.dx, ty = by + shift.dy;
+                switch (op) {
+                case Copy:
+                    ASSERT_TRUE(s.dc->bitBlt(tx, ty, bw, bh, *s.dc, bx, by, kSrcCopy));
+                    break;
+                case Invert:
+                    ASSERT_TRUE(s.dc->bitBlt(tx, ty, bw, bh, *s.dc, bx, by, kSrcInvert));
+                    break;
+                case Constant:
+                    ASSERT_TRUE(s.dc->alphaBlend(tx, ty, bw, bh, *s.dc, bx, by, bw, bh, { 90, false }));
+                    break;
+                case PerPixel:
+                    ASSERT_TRUE(s.dc->alphaBlend(tx, ty, bw, bh, *s.dc, bx, by, bw, bh, { 200, true }));
+                    break;
+                }
+                const std::vector<uint32_t> after = s.all();
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const uint32_t d = before[size_t(y * w + x)];
+                        uint32_t want = d;
+                        if (x >= tx && x < tx + bw && y >= ty && y < ty + bh) {
+                            const uint32_t src = before[size_t((y - shift.dy) * w + x - shift.dx)];
+                            switch (op) {
+                            case Copy:
+                                want = section ? src : (src & 0x00FFFFFFu) | fillA;
+                                break;
+                            case Invert:
+                                want = ((src ^ d) & 0x00FFFFFFu) | fillA;
+                                break;
+                            case Constant:
+                                want = constantFormula(src, d, 90, section ? 0xFF000000u : 0, fillA);
+                                break;
+                            case PerPixel:
+                                want = premultipliedFormula(src, d, 200, section, fillA);
+                                break;
+                            }
+                        }
+                        ASSERT_EQ(after[size_t(y * w + x)], want) << "at " << x << "," << y;
+                    }
+            }
+}
+
+// Every one of the 256 raster operation codes against its truth table, bit
+// by bit over (pattern, source, destination), on rows of random pixels.
+TEST(BlitRows, EveryRasterOperationFollowsItsTruthTable)
+{
+    constexpr int w = 13;
+    std::mt19937 random(5);
+    for (uint32_t code = 0; code < 256; ++code) {
+        Words source(w, 1, false), target(w, 1, false);
+        std::vector<uint32_t> s(w), d(w);
+        for (int x = 0; x < w; ++x) {
+            s[size_t(x)] = (uint32_t(random()) & 0x00FFFFFFu) | 0xFF000000u;
+            d[size_t(x)] = (uint32_t(random()) & 0x00FFFFFFu) | 0xFF000000u;
+        }
+        source.fill(s);
+        target.fill(d);
+        const ColorRef brush = rgb(uint8_t(random()), uint8_t(random()), uint8_t(random()));
+        target.dc->selectBrush(Brush::solid(brush));
+        const uint32_t pattern = ((brush & 0xFF) << 16) | (brush & 0xFF00) | ((brush >> 16) & 0xFF);
+        ASSERT_TRUE(target.dc->bitBlt(1, 0, w - 2, 1, *source.dc, 1, 0, code << 16));
+        for (int x = 0; x < w; ++x) {
+            uint32_t want = d[size_t(x)];
+            if (x > 0 && x < w - 1) {
+                want = 0xFF000000u;
+                for (int bit = 0; bit < 24; ++bit) {
+                    const uint32_t index = ((pattern >> bit) & 1) * 4 + ((s[size_t(x)] >> bit) & 1) * 2
+                        + ((d[size_t(x)] >> bit) & 1);
+                    want |= ((code >> index) & 1) << bit;
+                }
+            }
+            ASSERT_EQ(target.at(x, 0), want) << "code 0x" << std::hex << code << " at " << std::dec << x;
+        }
+    }
 }
 
 }

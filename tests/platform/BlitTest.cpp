@@ -305,3 +305,62 @@ TEST(DeviceBlit, StretchOntoAHugeRectangleDrawsItsVisiblePart)
     EXPECT_NEAR(greenOf(c), 5, 1);
     EXPECT_EQ(blueOf(c), 7);
 }
+
+namespace {
+
+// Stretches of every shape, in both modes, from a 32-bit section with its
+// own alpha onto a section, compared with checksums of the pixels the code
+// made before its filter loops were rewritten: a change of any weight,
+// rounding or mirrored index shows.
+TEST(DeviceBlit, StretchesKeepTheirPixels)
+{
+    struct Case {
+        int mode;
+        int32_t x, y, w, h, sx, sy, sw, sh;
+        uint64_t sum;
+    };
+    const Case cases[] = {
+        { kHalftone, 0, 0, 61, 45, 0, 0, 23, 17, 0x4036cb66216e9602ull }, // up
+        { kHalftone, 3, 2, 9, 7, 1, 2, 23, 15, 0x7813e6fa0b670577ull }, // down
+        { kHalftone, 60, 0, -61, 45, 0, 0, 23, 17, 0x91564688f847bc26ull }, // mirrored across
+        { kHalftone, 0, 44, 40, -45, 2, 0, 19, 17, 0x3c32956e78beff89ull }, // and down
+        { kHalftone, -17, -9, 90, 70, 0, 0, 23, 17, 0xb9207b7293b7a13cull }, // cut by the edges
+        { kHalftone, 5, 5, 37, 11, 4, 3, 13, 9, 0xd25c00e2f6773477ull }, // up across, down down
+        { kColorOnColor, 0, 0, 61, 45, 0, 0, 23, 17, 0x968857f2ca5823ceull },
+        { kColorOnColor, 60, 44, -50, -30, 3, 1, 20, 16, 0x18bf942716d7cff7ull },
+    };
+    BitmapInfoHeader header;
+    header.width = 23;
+    header.height = -17;
+    header.bitCount = 32;
+    void* bits = nullptr;
+    auto source = Bitmap::createDIBSection(header, &bits);
+    ASSERT_TRUE(source);
+    auto* px = static_cast<uint32_t*>(bits);
+    for (uint32_t i = 0; i < 23 * 17; ++i)
+        px[i] = (i * 2654435761u) ^ (i << 7);
+    auto sdc = DeviceContext::createMemory();
+    sdc->selectBitmap(source.get());
+    for (const Case& c : cases) {
+        header.width = 61;
+        header.height = -45;
+        void* out = nullptr;
+        auto target = Bitmap::createDIBSection(header, &out);
+        ASSERT_TRUE(target);
+        auto tdc = DeviceContext::createMemory();
+        tdc->selectBitmap(target.get());
+        tdc->setStretchMode(c.mode);
+        ASSERT_TRUE(tdc->stretchBlt(c.x, c.y, c.w, c.h, *sdc, c.sx, c.sy, c.sw, c.sh, kSrcCopy));
+        uint64_t sum = 14695981039346656037ull;
+        for (int i = 0; i < 61 * 45; ++i) {
+            sum ^= static_cast<uint32_t*>(out)[i];
+            sum *= 1099511628211ull;
+        }
+        EXPECT_EQ(sum, c.sum) << "stretch to " << c.x << "," << c.y << " " << c.w << "x" << c.h << ": 0x"
+                              << std::hex << sum;
+        tdc->selectBitmap(nullptr);
+    }
+    sdc->selectBitmap(nullptr);
+}
+
+}

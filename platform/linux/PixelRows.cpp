@@ -1,0 +1,311 @@
+#include "platform/linux/PixelRows.h"
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+    constexpr uint32_t kColour = 0x00FFFFFFu;
+
+    inline uint32_t div255(uint32_t x) { return (x + 127) / 255; }
+
+    inline uint32_t constantPixel(uint32_t sp, uint32_t dp, uint32_t a, uint32_t highMask, uint32_t fillA)
+    {
+        uint32_t out = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const uint32_t sc = (sp >> shift) & 0xFF, dc = (dp >> shift) & 0xFF;
+            out |= div255(sc * a + dc * (255 - a)) << shift;
+        }
+        return out | (dp & highMask) | fillA;
+    }
+
+    inline uint32_t premultipliedPixel(uint32_t sp, uint32_t dp, uint32_t a, bool ownAlpha, uint32_t fillA)
+    {
+        const uint32_t sa = div255((sp >> 24) * a);
+        uint32_t out = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const uint32_t sc = div255(((sp >> shift) & 0xFF) * a), dc = (dp >> shift) & 0xFF;
+            const uint32_t v = sc + div255(dc * (255 - sa));
+            out |= (v > 255 ? 255 : v) << shift;
+        }
+        if (!ownAlpha)
+            return out | fillA;
+        const uint32_t v = sa + div255((dp >> 24) * (255 - sa));
+        return out | (v > 255 ? 255 : v) << 24;
+    }
+
+    void copyWithAlphaPlain(uint32_t* d, const uint32_t* s, int n, uint32_t fillA)
+    {
+        for (int i = 0; i < n; ++i)
+            d[i] = (s[i] & kColour) | fillA;
+    }
+
+    void blendConstantPlain(
+        uint32_t* d, const uint32_t* s, int n, uint32_t a, uint32_t highMask, uint32_t fillA)
+    {
+        for (int i = 0; i < n; ++i)
+            d[i] = constantPixel(s[i], d[i], a, highMask, fillA);
+    }
+
+    inline void premultipliedStep(uint32_t& d, uint32_t s, uint32_t a, bool ownAlpha, uint32_t fillA)
+    {
+        // Clear and (at full opacity) opaque pixels are what the formula gives them.
+        if (s == 0)
+            return;
+        if (a == 255 && s >> 24 == 255)
+            d = (s & kColour) | (ownAlpha ? 0xFF000000u : fillA);
+        else
+            d = premultipliedPixel(s, d, a, ownAlpha, fillA);
+    }
+
+    void blendPremultipliedPlain(
+        uint32_t* d, const uint32_t* s, int n, uint32_t a, bool ownAlpha, uint32_t fillA)
+    {
+        for (int i = 0; i < n; ++i)
+            premultipliedStep(d[i], s[i], a, ownAlpha, fillA);
+    }
+
+    // Pixels to take one at a time before d + i lies on a boundary of bytes.
+    inline int toBoundary(const uint32_t* d, int n, uintptr_t bytes)
+    {
+        const int ahead = int(((bytes - (reinterpret_cast<uintptr_t>(d) & (bytes - 1))) & (bytes - 1)) / 4);
+        return ahead < n ? ahead : n;
+    }
+
+#if defined(__SSE2__)
+
+    inline __m128i load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+    inline void store(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+    // (x + 127) / 255 in each 16-bit lane, exact for x up to 255 * 255.
+    inline __m128i div255(__m128i x)
+    {
+        const __m128i t = _mm_add_epi16(x, _mm_set1_epi16(127));
+        return _mm_srli_epi16(_mm_mulhi_epu16(t, _mm_set1_epi16(short(0x8081))), 7);
+    }
+
+    void copyWithAlphaSse2(uint32_t* d, const uint32_t* s, int n, uint32_t fillA)
+    {
+        const __m128i colour = _mm_set1_epi32(int(kColour)), fill = _mm_set1_epi32(int(fillA));
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {
+            const __m128i a = load(s + i), b = load(s + i + 4);
+            store(d + i, _mm_or_si128(_mm_and_si128(a, colour), fill));
+            store(d + i + 4, _mm_or_si128(_mm_and_si128(b, colour), fill));
+        }
+        copyWithAlphaPlain(d + i, s + i, n - i, fillA);
+    }
+
+    void blendConstantSse2(
+        uint32_t* d, const uint32_t* s, int n, uint32_t a, uint32_t highMask, uint32_t fillA)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i wa = _mm_set1_epi16(short(a)), wna = _mm_set1_epi16(short(255 - a));
+        const __m128i colour = _mm_set1_epi32(int(kColour)), high = _mm_set1_epi32(int(highMask));
+        const __m128i fill = _mm_set1_epi32(int(fillA));
+        // Sums stay below 65536, so 16-bit lanes hold them exactly.
+        auto mix = [&](__m128i s16, __m128i d16) {
+            return div255(_mm_add_epi16(_mm_mullo_epi16(s16, wa), _mm_mullo_epi16(d16, wna)));
+        };
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            const __m128i sv = load(s + i), dv = load(d + i);
+            const __m128i lo = mix(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
+            const __m128i hi = mix(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
+            const __m128i out = _mm_and_si128(_mm_packus_epi16(lo, hi), colour);
+            store(d + i, _mm_or_si128(_mm_or_si128(out, _mm_and_si128(dv, high)), fill));
+        }
+        blendConstantPlain(d + i, s + i, n - i, a, highMask, fillA);
+    }
+
+    template <bool Scaled>
+    void premultipliedGroups(uint32_t* d, const uint32_t* s, int n, uint32_t a, bool ownAlpha, uint32_t fillA)
+    {
+        const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi32(-1);
+        const __m128i wa = _mm_set1_epi16(short(a)), w255 = _mm_set1_epi16(255);
+        const __m128i colour = _mm_set1_epi32(int(kColour)), fill = _mm_set1_epi32(int(fillA));
+        const __m128i opaqueHigh = _mm_set1_epi32(int(ownAlpha ? 0xFF000000u : fillA));
+        // Two pixels of four 16-bit lanes each; the alpha lane takes the
+        // colour formula too, which is the destination's new alpha.
+        auto over = [&](__m128i s16, __m128i d16) {
+            if (Scaled)
+                s16 = div255(_mm_mullo_epi16(s16, wa));
+            const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
+            return _mm_add_epi16(s16, div255(_mm_mullo_epi16(d16, _mm_sub_epi16(w255, sa))));
+        };
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            const __m128i sv = load(s + i);
+            // Wholly clear and (at full opacity) wholly opaque groups are
+            // what the formula gives them, without the arithmetic.
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(sv, zero)) == 0xFFFF)
+                continue;
+            if (!Scaled && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(sv, colour), ones)) == 0xFFFF) {
+                store(d + i, _mm_or_si128(_mm_and_si128(sv, colour), opaqueHigh));
+                continue;
+            }
+            const __m128i dv = load(d + i);
+            const __m128i lo = over(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
+            const __m128i hi = over(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
+            __m128i out = _mm_packus_epi16(lo, hi); // saturation is the min(255, ...)
+            // Over an opaque high byte the formula's own alpha is opaque.
+            if (!ownAlpha && fillA != 0xFF000000u)
+                out = _mm_or_si128(_mm_and_si128(out, colour), fill);
+            store(d + i, out);
+        }
+        blendPremultipliedPlain(d + i, s + i, n - i, a, ownAlpha, fillA);
+    }
+
+    void blendPremultipliedSse2(
+        uint32_t* d, const uint32_t* s, int n, uint32_t a, bool ownAlpha, uint32_t fillA)
+    {
+        if (a == 255)
+            premultipliedGroups<false>(d, s, n, a, ownAlpha, fillA);
+        else
+            premultipliedGroups<true>(d, s, n, a, ownAlpha, fillA);
+    }
+
+#endif
+
+#if defined(__SSE2__) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KELVARO_AVX2_ROWS 1
+#define AVX2 __attribute__((target("avx2")))
+
+    // The same loops eight pixels at a time; the 256-bit unpacks and packs
+    // work within each 128-bit half, so they pair up as the SSE2 ones do.
+    AVX2 inline __m256i load8(const uint32_t* p)
+    {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    }
+    AVX2 inline void store8(uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+
+    AVX2 inline __m256i div255x16(__m256i x)
+    {
+        const __m256i t = _mm256_add_epi16(x, _mm256_set1_epi16(127));
+        return _mm256_srli_epi16(_mm256_mulhi_epu16(t, _mm256_set1_epi16(short(0x8081))), 7);
+    }
+
+    AVX2 inline __m256i mixAvx2(__m256i s16, __m256i d16, __m256i wa, __m256i wna)
+    {
+        return div255x16(_mm256_add_epi16(_mm256_mullo_epi16(s16, wa), _mm256_mullo_epi16(d16, wna)));
+    }
+
+    AVX2 void blendConstantAvx2(
+        uint32_t* d, const uint32_t* s, int n, uint32_t a, uint32_t highMask, uint32_t fillA)
+    {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i wa = _mm256_set1_epi16(short(a)), wna = _mm256_set1_epi16(short(255 - a));
+        const __m256i colour = _mm256_set1_epi32(int(kColour)), high = _mm256_set1_epi32(int(highMask));
+        const __m256i fill = _mm256_set1_epi32(int(fillA));
+        int i = 0;
+        for (const int start = toBoundary(d, n, 32); i < start; ++i)
+            d[i] = constantPixel(s[i], d[i], a, highMask, fillA);
+        for (; i + 8 <= n; i += 8) {
+            const __m256i sv = load8(s + i), dv = _mm256_load_si256(reinterpret_cast<const __m256i*>(d + i));
+            const __m256i lo
+                = mixAvx2(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero), wa, wna);
+            const __m256i hi
+                = mixAvx2(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero), wa, wna);
+            const __m256i out = _mm256_and_si256(_mm256_packus_epi16(lo, hi), colour);
+            const __m256i kept = highMask ? _mm256_or_si256(out, _mm256_and_si256(dv, high)) : out;
+            _mm256_store_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(kept, fill));
+        }
+        for (; i < n; ++i)
+            d[i] = constantPixel(s[i], d[i], a, highMask, fillA);
+        // Code without VEX after this would pay for the dirty upper halves.
+        _mm256_zeroupper();
+    }
+
+    template <bool Scaled> AVX2 inline __m256i overAvx2(__m256i s16, __m256i d16, __m256i wa)
+    {
+        if (Scaled)
+            s16 = div255x16(_mm256_mullo_epi16(s16, wa));
+        const __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF);
+        const __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(255), sa);
+        return _mm256_add_epi16(s16, div255x16(_mm256_mullo_epi16(d16, inverse)));
+    }
+
+    template <bool Scaled>
+    AVX2 void premultipliedGroupsAvx2(
+        uint32_t* d, const uint32_t* s, int n, uint32_t a, bool ownAlpha, uint32_t fillA)
+    {
+        const __m256i zero = _mm256_setzero_si256(), alphaBytes = _mm256_set1_epi32(int(0xFF000000u));
+        const __m256i wa = _mm256_set1_epi16(short(a));
+        const __m256i colour = _mm256_set1_epi32(int(kColour)), fill = _mm256_set1_epi32(int(fillA));
+        const __m256i opaqueHigh = _mm256_set1_epi32(int(ownAlpha ? 0xFF000000u : fillA));
+        // Loads and stores of d that straddle cache lines cost more.
+        int i = 0;
+        for (const int start = toBoundary(d, n, 32); i < start; ++i)
+            premultipliedStep(d[i], s[i], a, ownAlpha, fillA);
+        for (; i + 8 <= n; i += 8) {
+            const __m256i sv = load8(s + i);
+            if (_mm256_testz_si256(sv, sv))
+                continue;
+            if (!Scaled && _mm256_testc_si256(sv, alphaBytes)) {
+                store8(d + i, _mm256_or_si256(_mm256_and_si256(sv, colour), opaqueHigh));
+                continue;
+            }
+            const __m256i dv = _mm256_load_si256(reinterpret_cast<const __m256i*>(d + i));
+            const __m256i lo
+                = overAvx2<Scaled>(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero), wa);
+            const __m256i hi
+                = overAvx2<Scaled>(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero), wa);
+            __m256i out = _mm256_packus_epi16(lo, hi);
+            if (!ownAlpha && fillA != 0xFF000000u)
+                out = _mm256_or_si256(_mm256_and_si256(out, colour), fill);
+            store8(d + i, out);
+        }
+        for (; i < n; ++i)
+            premultipliedStep(d[i], s[i], a, ownAlpha, fillA);
+        _mm256_zeroupper();
+    }
+
+    AVX2 void blendPremultipliedAvx2(
+        uint32_t* d, const uint32_t* s, int n, uint32_t a, bool ownAlpha, uint32_t fillA)
+    {
+        if (a == 255)
+            premultipliedGroupsAvx2<false>(d, s, n, a, ownAlpha, fillA);
+        else
+            premultipliedGroupsAvx2<true>(d, s, n, a, ownAlpha, fillA);
+    }
+
+#undef AVX2
+#endif
+
+}
+
+const PixelRows& portablePixelRows()
+{
+    static const PixelRows rows { copyWithAlphaPlain, blendConstantPlain, blendPremultipliedPlain };
+    return rows;
+}
+
+#if defined(__SSE2__)
+const PixelRows& sse2PixelRows()
+{
+    static const PixelRows rows { copyWithAlphaSse2, blendConstantSse2, blendPremultipliedSse2 };
+    return rows;
+}
+
+const PixelRows* avx2PixelRows()
+{
+#if defined(KELVARO_AVX2_ROWS)
+    // Copies are bound by memory; SSE2 keeps up with it.
+    static const PixelRows rows { copyWithAlphaSse2, blendConstantAvx2, blendPremultipliedAvx2 };
+    return __builtin_cpu_supports("avx2") ? &rows : nullptr;
+#else
+    return nullptr;
+#endif
+}
+
+const PixelRows& bestPixelRows()
+{
+    static const PixelRows& best = avx2PixelRows() ? *avx2PixelRows() : sse2PixelRows();
+    return best;
+}
+#endif
+
+}
