@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -292,6 +294,53 @@ TEST_F(PreferencesTest, SettingAgainReplacesAndCopiesAreIndependent)
     assigned = copy;
     EXPECT_EQ(assigned.getLong(KString("N")), 7);
     EXPECT_EQ(textOf(assigned.getString(KString("A"))), "text");
+}
+
+// A group built by every kind of change, saved: the store's bytes are those
+// this code wrote before its named bag had an index (tests/data).
+TEST_F(PreferencesTest, AStoredGroupKeepsItsBytesAndOrder)
+{
+    KPreferences p;
+    for (int i = 0; i < 40; ++i)
+        p.setLong(KString(("Value" + std::to_string(i)).c_str()), i * 1000003);
+    p.setString(KString("Language"),
+        KString("Fran\xE7"
+                "ais"));
+    p.setShort(KString("Speed"), -2);
+    p.setChar(KString("Initial"), 'Q');
+    p.setBool(KString("ChildMode"), true);
+    p.setFloat(KString("Volume"), 0.75f);
+    p.setDouble(KString("Ratio"), -1.0 / 3.0);
+    p.setShort(KString("Window_X"), 10);
+    p.setShort(KString("Window_Y"), 20);
+    // Set again: each moves to the end, in the order set.
+    p.setLong(KString("Value7"), -7);
+    p.setString(KString("Value0"), KString("now a string"));
+    p.setBool(KString("ChildMode"), false);
+    p.setShort(KString("Window_X"), 1);
+    p.save(KString("MainPreferences"));
+
+    // Merged over held values, some of the stored names among them.
+    KPreferences merged;
+    merged.setLong(KString("Held"), 1);
+    merged.setLong(KString("Value3"), 333);
+    merged.setShort(KString("Speed"), 9);
+    merged.load(KString("MainPreferences"));
+    merged.setDouble(KString("Value20"), 2.5);
+    merged.save(KString("Merged"));
+
+    KPreferences copy(merged);
+    copy.removeAll();
+    copy.setLong(KString("Only"), 1);
+    copy.save(KString("Cleared"));
+
+    auto bytesOf = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const Bytes expected = bytesOf(std::string(KELVARO_TEST_DATA) + "/preferences/StoredGroups.registry");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_TRUE(bytesOf(getUserRegistryPath()) == expected);
 }
 
 }
