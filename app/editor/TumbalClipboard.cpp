@@ -415,7 +415,7 @@ void TumbalClipboard::collectStoryMedia(KStringBag& Names)
         KPtrOf<KStringBag, KThingPtr> used(T.collectMediaFiles());
         for (int32_t i = 0; i < used->getSize(); ++i)
             Names.append(static_cast<const KString&>(used->getAt(i)));
-        KBag& actors = T.getActorList().getObjects();
+        const KBag& actors = T.getActorList().getObjects();
         for (int32_t i = 0; i < actors.getSize(); ++i)
             if (auto* actor = dynamic_cast<Actor*>(&actors.getAt(i)))
                 actor->collectMediaFiles(Names);

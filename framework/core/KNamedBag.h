@@ -6,10 +6,19 @@
 #include "core/KThingPtr.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 // Objects under KString names, in insertion order: two bags of equal length,
 // entry i being name i with object i. Names are unique under the bag's
 // comparison, which is case-sensitive unless the bag is told otherwise.
+//
+// A bag of more than a few entries finds names through an index kept in
+// step with every change made here; the two bags are therefore handed out
+// for reading only, and the name strings they hold are not to be changed
+// through them. A heap name given to putNamedObject is the exception: it
+// stays its giver's to rename, and the bag notices.
 class KNamedBag : public KThing {
     K_DECLARE_CLASS(KNamedBag)
 public:
@@ -22,7 +31,7 @@ public:
     void readFromFile(KFile& F) override;
     void writeToFile(KFile& F, int32_t Ver) override;
 
-    void setCaseSensitive(bool B) { caseSensitive = B; }
+    void setCaseSensitive(bool B);
     bool isCaseSensitive() const { return caseSensitive; }
 
     // A heap Name is shared (renaming it renames the entry); any other is
@@ -37,9 +46,7 @@ public:
     void removeAll();
     void swap(int32_t From, int32_t To);
 
-    KBag& getNames() { return names; }
     const KBag& getNames() const { return names; }
-    KBag& getObjects() { return objects; }
     const KBag& getObjects() const { return objects; }
     int32_t getSize() const { return names.getSize(); }
 
@@ -49,11 +56,29 @@ public:
     int32_t countName(const KString& Name) const;
 
 private:
+    class Index;
+    // A name string that a caller gave and may rename, with its text when
+    // last looked at.
+    struct HeldName {
+        const KString* name;
+        std::string text;
+    };
+
     bool nameMatches(int32_t Pos, const KString& Sought) const;
+    std::string keyOf(const KString& Name) const;
+    // The index when the bag is large enough to want one, brought up to
+    // date with renamed held names; null for a small bag.
+    Index* currentIndex() const;
+    int32_t findKey(const std::string& Key, const KString& Name, int32_t Start) const;
+    void forgetHeldName(int32_t Pos);
+    void dropIndex();
 
     KBag names;
     KBag objects;
     bool caseSensitive = true;
+    // Brought up to date by lookups.
+    mutable std::vector<HeldName> heldNames;
+    mutable std::unique_ptr<Index> index;
 };
 
 K_DECLARE_PTR(KNamedBag, KThingPtr);

@@ -28,14 +28,6 @@ std::string textOf(const KString& s)
     return std::string(s.getText() ? s.getText() : "", static_cast<size_t>(s.getLength()));
 }
 
-// A new string on the heap, for a bag to hold.
-KString* stringOf(const std::string& text)
-{
-    auto* s = new KString;
-    s->setText(text.data(), static_cast<int32_t>(text.size()));
-    return s;
-}
-
 void putLE(std::vector<uint8_t>& out, uint64_t bits, int count)
 {
     for (int i = 0; i < count; ++i)
@@ -317,11 +309,20 @@ KVariable* variableOf(uint32_t type, const uint8_t* data, size_t size, const cha
     return nullptr;
 }
 
+// A value read from the store, under a copy of its name: the group's names
+// are its own.
+void putStoredValue(KNamedBag& into, const std::string& name, KThing& value)
+{
+    KString key;
+    key.setText(name.data(), static_cast<int32_t>(name.size()));
+    into.putNamedObject(key, value, true);
+}
+
 // Where the visited values go: straight into an empty group's bag, or
 // into a list to be merged with the values held.
 struct StoredValues {
     KNamedBag* empty = nullptr;
-    std::vector<std::pair<KThingPtr, KThingPtr>> read;
+    std::vector<std::pair<std::string, KThingPtr>> read;
     // Reported once the visit is over: a box may run events that use the
     // registry, which must not change under the visit.
     std::vector<const char*> refused;
@@ -337,15 +338,10 @@ void takeStoredValue(void* context, const std::string& name, uint32_t type, cons
         return;
     }
     KThingPtr value(variable);
-    KThingPtr key(stringOf(name));
-    if (into->empty) {
-        // Appended while the new objects are still in the cache: a second
-        // pass over a large group would fetch each one again.
-        into->empty->getObjects().append(*value);
-        into->empty->getNames().append(*key);
-    } else {
-        into->read.emplace_back(std::move(key), std::move(value));
-    }
+    if (into->empty)
+        putStoredValue(*into->empty, name, *value);
+    else
+        into->read.emplace_back(name, std::move(value));
 }
 
 }
@@ -357,14 +353,12 @@ void KPreferences::load(const KString& group)
         return;
     // Read from one look at the store. Into an empty group, the usual
     // case, the values go in place; otherwise they are read first and
-    // merged in once: setting each by name would search and reshape the
-    // bag per value. Names and data of any length are read: nothing that
-    // save wrote is lost.
+    // merged in once, so that the held values are not moved once per value
+    // replaced. Names and data of any length are read: nothing that save
+    // wrote is lost.
     StoredValues stored;
-    if (values.getSize() == 0) {
-        values.removeAll();
+    if (values.getSize() == 0)
         stored.empty = &values;
-    }
     const int32_t found = platform::visitRegistryValues(groupKey, takeStoredValue, &stored);
     platform::closeRegistryKey(groupKey);
     for (const char* refused : stored.refused)
@@ -373,7 +367,7 @@ void KPreferences::load(const KString& group)
         mergeValues(stored.read);
 }
 
-void KPreferences::mergeValues(const std::vector<std::pair<KThingPtr, KThingPtr>>& read)
+void KPreferences::mergeValues(const std::vector<std::pair<std::string, KThingPtr>>& read)
 {
     if (read.empty())
         return;
@@ -381,40 +375,25 @@ void KPreferences::mergeValues(const std::vector<std::pair<KThingPtr, KThingPtr>
     // in their order, then the read ones in theirs. The names of one key
     // are unique in the store, so the read ones need no matching among
     // themselves.
-    auto viewOf = [](const KThing& thing) {
-        const auto& name = static_cast<const KString&>(thing);
-        return std::string_view(name.getText() ? name.getText() : "", static_cast<size_t>(name.getLength()));
-    };
-    auto appendRead = [&read](KNamedBag& into) {
-        for (const auto& [name, value] : read) {
-            into.getObjects().append(*value);
-            into.getNames().append(*name);
-        }
-    };
-    if (values.getSize() == 0) {
-        appendRead(values);
-        return;
-    }
     std::unordered_set<std::string_view> readNames;
     readNames.reserve(read.size());
     for (const auto& entry : read)
-        readNames.insert(viewOf(*entry.first));
+        readNames.insert(entry.first);
     KNamedBag merged;
     merged.setCaseSensitive(values.isCaseSensitive());
-    const int32_t total = values.getSize() + static_cast<int32_t>(read.size());
-    merged.getNames().setGrowSize(std::max(total, 1));
-    merged.getObjects().setGrowSize(std::max(total, 1));
     const KBag& names = values.getNames();
     const KBag& objects = values.getObjects();
     for (int32_t i = 0; i < values.getSize(); ++i) {
         if (!names.hasObjectAt(i) || !objects.hasObjectAt(i))
             continue;
-        if (!readNames.count(viewOf(names[i]))) {
-            merged.getObjects().append(const_cast<KThing&>(objects[i]));
-            merged.getNames().append(const_cast<KThing&>(names[i]));
-        }
+        const KString& name = static_cast<const KString&>(names[i]);
+        const std::string_view text(
+            name.getText() ? name.getText() : "", static_cast<size_t>(name.getLength()));
+        if (!readNames.count(text))
+            merged.putNamedObject(KString(name), objects[i], true);
     }
-    appendRead(merged);
+    for (const auto& [name, value] : read)
+        putStoredValue(merged, name, *value);
     values = merged;
 }
 

@@ -7,6 +7,7 @@
 #include "core/KVariable.h"
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -75,7 +76,7 @@ public:
 private:
     void putValue(const KString& name, KThing& value);
     bool findValue(const KString& name, KThing*& value) const;
-    void mergeValues(const std::vector<std::pair<KThingPtr, KThingPtr>>& read);
+    void mergeValues(const std::vector<std::pair<std::string, KThingPtr>>& read);
 
     KNamedBag values;
 };

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -355,7 +357,7 @@ Bytes namedBagBlock(const Bytes& namesBag, const Bytes& objectsBag)
     return block(kNamedBagID, 1, { section(1, cat({ namesBag, objectsBag })) });
 }
 
-Bytes stringBag(std::initializer_list<std::string> texts)
+Bytes stringBag(const std::vector<std::string>& texts)
 {
     Bytes payload;
     be32(payload, static_cast<uint32_t>(texts.size()));
@@ -555,6 +557,315 @@ TEST_F(KeyedBagFileTest, AStringBagIsStoredAsAPlainBag)
     EXPECT_EQ(readInto(in, stringBag({ "one", "two" })), 0);
     EXPECT_EQ(textsOf(in), (std::vector<std::string> { "one", "two" }));
     EXPECT_TRUE(in.isCaseSensitive());
+}
+
+// A walk over the names in order: the search the bag's index stands in for.
+int32_t walkedFind(const KNamedBag& b, const KString& name, int32_t start)
+{
+    for (int32_t i = std::max(start, 0); i < b.getSize(); ++i) {
+        if (!b.getNames().hasObjectAt(i))
+            continue;
+        const auto* s = dynamic_cast<const KString*>(&b.getNames()[i]);
+        if (s && (b.isCaseSensitive() ? *s == name : s->getUpperCase() == name.getUpperCase()))
+            return i;
+    }
+    return -1;
+}
+
+// The entries a bag should hold, as (name, object text) in order.
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+class NamedBagIndexTest : public KeyedBagFileTest {
+protected:
+    static KString text(const std::string& t) { return KString(t.c_str()); }
+    static KThing& value(const std::string& t) { return *new KString(t.c_str()); }
+
+    // n0 ... n99, each with v0 ... v99: enough entries for the index.
+    static void fill(KNamedBag& b, Entries& model)
+    {
+        for (int i = 0; i < 100; ++i) {
+            const std::string n = "n" + std::to_string(i);
+            const std::string v = "v" + std::to_string(i);
+            b.putNamedObject(text(n), value(v), false);
+            model.emplace_back(n, v);
+        }
+    }
+
+    static void erase(Entries& model, const std::string& name)
+    {
+        model.erase(std::find_if(model.begin(), model.end(), [&](const auto& e) { return e.first == name; }));
+    }
+
+public:
+    ErrorRecorder& recorded() { return errors; }
+    int32_t read(KNamedBag& b, const Bytes& bytes) { return readInto(b, bytes); }
+
+    // The bag holds the model's entries, its stored block is theirs, and
+    // every search answers as the walk does.
+    void expectInStep(
+        const KNamedBag& b, const Entries& model, std::vector<std::string> probes, const std::string& label)
+    {
+        std::vector<std::string> names;
+        std::vector<std::string> objects;
+        for (const auto& [n, v] : model) {
+            names.push_back(n);
+            objects.push_back(v);
+            probes.push_back(n);
+        }
+        EXPECT_EQ(textsOf(b.getNames()), names) << label;
+        EXPECT_EQ(textsOf(b.getObjects()), objects) << label;
+        EXPECT_EQ(written(const_cast<KNamedBag&>(b)), namedBagBlock(stringBag(names), stringBag(objects)))
+            << label;
+        probes.push_back("absent");
+        const size_t plain = probes.size();
+        for (size_t i = 0; i < plain; ++i) {
+            probes.push_back(text(probes[i]).getUpperCase().getBytes());
+            probes.push_back(text(probes[i]).getLowerCase().getBytes());
+        }
+        const int32_t size = b.getSize();
+        for (const std::string& p : probes) {
+            const KString name = text(p);
+            for (int32_t start : { -1, 0, 1, size / 2, size - 1, size }) {
+                int32_t pos = -7;
+                const int32_t walked = walkedFind(b, name, start);
+                ASSERT_EQ(b.findName(name, start, &pos), walked >= 0)
+                    << label << ": " << p << " from " << start;
+                if (walked >= 0) {
+                    ASSERT_EQ(pos, walked) << label << ": " << p << " from " << start;
+                }
+            }
+            int32_t count = 0;
+            for (int32_t at = walkedFind(b, name, 0); at >= 0; at = walkedFind(b, name, at + 1))
+                ++count;
+            EXPECT_EQ(b.countName(name), count) << label << ": " << p;
+            const int32_t first = walkedFind(b, name, 0);
+            EXPECT_EQ(b.hasName(name), first >= 0) << label << ": " << p;
+            if (first >= 0) {
+                EXPECT_EQ(&b.getNamedObject(name), &b.getObjects()[first]) << label << ": " << p;
+            }
+        }
+        EXPECT_TRUE(errors.empty()) << label;
+    }
+};
+
+TEST_F(NamedBagIndexTest, EveryChangeKeepsTheSearchesInStep)
+{
+    struct Case {
+        const char* name;
+        // Changes the bag and the model alike; more names to look for.
+        std::function<void(KNamedBag&, Entries&, NamedBagIndexTest&)> change;
+        std::vector<std::string> probes;
+    };
+    const Case cases[] = {
+        { "a new name goes to the end",
+            [](KNamedBag& b, Entries& m, NamedBagIndexTest&) {
+                b.putNamedObject(text("new"), value("w"), false);
+                m.emplace_back("new", "w");
+            },
+            {} },
+        { "an existing name stays unless replaced",
+            [](KNamedBag& b, Entries&, NamedBagIndexTest&) {
+                KThingPtr refused(&value("w"));
+                b.putNamedObject(text("n5"), *refused, false);
+            },
+            {} },
+        { "a replaced entry moves to the end",
+            [](KNamedBag& b, Entries& m, NamedBagIndexTest&) {
+                b.putNamedObject(text("n5"), value("w"), true);
+                erase(m, "n5");
+                m.emplace_back("n5", "w");
+            },
+            {} },
+        { "every entry replaced in turn",
+            [](KNamedBag& b, Entries& m, NamedBagIndexTest&) {
+                m.clear();
+                for (int i = 0; i < 100; ++i) {
+                    const std::string n = "n" + std::to_string((i * 37) % 100);
+                    b.putNamedObject(text(n), value("r" + n), true);
+                    m.emplace_back(n, "r" + n);
+                }
+            },
+            {} },
+        { "an entry replaced by its own name string",
+            [](KNamedBag& b, Entries& m, NamedBagIndexTest&) {
+                const auto& own = static_cast<const KString&>(b.getNames()[10]);
+                b.putNamedObject(own, value("w"), true);
+                erase(m, "n10");
+                m.emplace_back("n10", "w");
+            },
+            {} },
+        { "a refused object adds no name",
+            [](KNamedBag& b, Entries&, NamedBagIndexTest& t) {
+                KString member("member");
+                b.putNamedObject(text("m"), member, false);
+                EXPECT_EQ(t.recorded().codes(), (std::vector<int32_t> { 3 }));
+                t.recorded().clear();
+            },
+            { "m" } },
+        { "removals by name: first, middle, last and absent",
+            [](KNamedBag& b, Entries& m, NamedBagIndexTest&) {
+                for (const char* n : { "n0", "n50", "n99", "absent" }) {
+                    b.removeNamedObject(text(n));
+                    if (std::string(n) != "absent")
+                        erase(m, n);
+                }
+            },
+            {} },
+        { "removals by position and by object",
+            [](KNamedBag& b, Entries& m, NamedBagIndexTest&) {
+                b.removeAt(3);
+                m.erase(m.begin() + 3);
+                b.removeObject(b.getObjects()[7]);
+                m.erase(m.begin() + 7);
+            },
+            {} },
+        { "most entries removed, then nearly all",
+            [](KNamedBag& b, Entries& m, NamedBagIndexTest& t) {
+                for (int i = 0; i < 70; ++i)
+                    b.removeNamedObject(text("n" + std::to_string(i * 97 % 100)));
+                m.erase(std::remove_if(m.begin(), m.end(),
+                            [](const auto& e) {
+                                for (int i = 0; i < 70; ++i)
+                                    if (e.first == "n" + std::to_string(i * 97 % 100))
+                                        return true;
+                                return false;
+                            }),
+                    m.end());
+                t.expectInStep(b, m, {}, "30 left");
+                while (b.getSize() > 5) {
+                    b.removeAt(b.getSize() / 2);
+                    m.erase(m.begin() + static_cast<std::ptrdiff_t>(m.size() / 2));
+                }
+            },
+            {} },
+        { "swaps",
+            [](KNamedBag& b, Entries& m, NamedBagIndexTest&) {
+                for (auto [from, to] : { std::pair { 0, 99 }, { 4, 4 }, { 10, 20 } }) {
+                    b.swap(from, to);
+                    std::swap(m[static_cast<size_t>(from)], m[static_cast<size_t>(to)]);
+                }
+            },
+            {} },
+        { "a held name renamed, after it was looked for",
+            [](KNamedBag& b, Entries& m, NamedBagIndexTest&) {
+                KStringPtr held(new KString("held"));
+                b.putNamedObject(*held, value("w"), false);
+                EXPECT_TRUE(b.hasName(text("held")));
+                *held = "renamed";
+                m.emplace_back("renamed", "w");
+            },
+            { "held" } },
+        { "a held name renamed to another entry's name",
+            [](KNamedBag& b, Entries& m, NamedBagIndexTest& t) {
+                KStringPtr held(new KString("dup"));
+                b.putNamedObject(*held, value("w"), false);
+                EXPECT_TRUE(b.hasName(text("dup")));
+                *held = "n3";
+                m.emplace_back("n3", "w");
+                t.expectInStep(b, m, { "dup" }, "two entries named n3");
+                b.removeNamedObject(text("n3"));
+                erase(m, "n3");
+                held->setCharAt(1, '4');
+                m.back().first = "n4";
+            },
+            { "dup", "n3" } },
+        { "emptied, then filled again",
+            [](KNamedBag& b, Entries& m, NamedBagIndexTest&) {
+                b.removeAll();
+                m.clear();
+                for (int i = 0; i < 30; ++i) {
+                    b.putNamedObject(text("e" + std::to_string(i)), value("x"), false);
+                    m.emplace_back("e" + std::to_string(i), "x");
+                }
+            },
+            { "n1" } },
+        { "case folding turned on and off",
+            [](KNamedBag& b, Entries& m, NamedBagIndexTest& t) {
+                b.putNamedObject(text("N1"), value("w"), false);
+                m.emplace_back("N1", "w");
+                EXPECT_EQ(b.countName(text("n1")), 1);
+                b.setCaseSensitive(false);
+                t.expectInStep(b, m, {}, "n1 and N1 are one name");
+                // Replacing takes out the first; the second still bears the name.
+                KThingPtr refused(&value("x"));
+                b.putNamedObject(text("n1"), *refused, true);
+                erase(m, "n1");
+                b.putNamedObject(text("Q"), value("q"), false);
+                b.putNamedObject(text("q"), *refused, false);
+                m.emplace_back("Q", "q");
+                b.setCaseSensitive(true);
+            },
+            { "q" } },
+        { "a copy changed apart from its original",
+            [](KNamedBag& b, Entries& m, NamedBagIndexTest& t) {
+                KNamedBag copy(b);
+                Entries copied = m;
+                copy.putNamedObject(text("c"), value("w"), true);
+                copy.removeNamedObject(text("n2"));
+                copy.putNamedObject(text("n7"), value("w"), true);
+                copied.emplace_back("c", "w");
+                erase(copied, "n2");
+                erase(copied, "n7");
+                copied.emplace_back("n7", "w");
+                t.expectInStep(copy, copied, {}, "the copy");
+                KNamedBag assigned;
+                assigned = copy;
+                t.expectInStep(assigned, copied, {}, "assigned from the copy");
+            },
+            { "c" } },
+        { "assigned from another bag",
+            [](KNamedBag& b, Entries& m, NamedBagIndexTest&) {
+                KNamedBag other;
+                m.clear();
+                for (int i = 0; i < 20; ++i) {
+                    other.putNamedObject(text("o" + std::to_string(i)), value("x"), false);
+                    m.emplace_back("o" + std::to_string(i), "x");
+                }
+                b = other;
+            },
+            { "n1" } },
+        { "read from a file that repeats a name",
+            [](KNamedBag& b, Entries& m, NamedBagIndexTest& t) {
+                std::vector<std::string> names;
+                std::vector<std::string> objects;
+                m.clear();
+                for (int i = 0; i < 40; ++i) {
+                    names.push_back(i % 10 == 3 ? "twice" : "f" + std::to_string(i));
+                    objects.push_back("x" + std::to_string(i));
+                    m.emplace_back(names.back(), objects.back());
+                }
+                EXPECT_EQ(t.read(b, namedBagBlock(stringBag(names), stringBag(objects))), 0);
+            },
+            { "n1", "twice" } },
+        { "read from a file, an entry of an unknown class dropped",
+            [](KNamedBag& b, Entries& m, NamedBagIndexTest& t) {
+                std::vector<Bytes> elements;
+                std::vector<std::string> names;
+                m.clear();
+                for (int i = 0; i < 20; ++i)
+                    names.push_back("g" + std::to_string(i));
+                Bytes payload = long32(20);
+                payload.push_back(0);
+                for (int i = 0; i < 20; ++i) {
+                    const Bytes e = i == 4 ? element(0x12345678, kForeignBlock) : stringElement("y");
+                    payload.insert(payload.end(), e.begin(), e.end());
+                    if (i != 4)
+                        m.emplace_back(names[static_cast<size_t>(i)], "y");
+                }
+                const Bytes objects = bagBlock(block(kArrayID, 1, { section(1, payload) }), 20);
+                EXPECT_EQ(t.read(b, namedBagBlock(stringBag(names), objects)), 0);
+            },
+            { "g4" } },
+    };
+    for (const Case& c : cases) {
+        KNamedBag b;
+        Entries model;
+        fill(b, model);
+        // Looked for once, so that what follows changes a bag in use.
+        EXPECT_TRUE(b.hasName(KString("n1")));
+        c.change(b, model, *this);
+        expectInStep(b, model, c.probes, c.name);
+    }
 }
 
 } // namespace
