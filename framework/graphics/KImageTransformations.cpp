@@ -139,13 +139,10 @@ void KImage::adjustBrightnessContrast(double Brightness, double Contrast)
             return uint16_t(0);
         return v >= 65535.0 ? uint16_t(65535) : uint16_t(v);
     };
-    KGraphicDevice& device = getGraphicDevice();
-    const int16_t w = getSize().getWidth();
-    const int16_t h = getSize().getHeight();
-    for (int16_t x = 0; x < w; ++x)
-        for (int16_t y = 0; y < h; ++y) {
-            uint16_t r, g, b;
-            device.getPixel(x, y).getRGB(r, g, b);
-            device.setPixel(x, y, KColor(adjust(r), adjust(g), adjust(b)));
-        }
+    // A component is read as c * 256 and written back as its high byte, so
+    // the change is one table of the 256 levels, applied row by row.
+    uint8_t table[256];
+    for (int c = 0; c < 256; ++c)
+        table[c] = static_cast<uint8_t>(adjust(static_cast<uint16_t>(c << 8)) >> 8);
+    mapComponentsImageWin32(*this, table);
 }

@@ -201,6 +201,25 @@ void makeGreyImageWin32(KImage& Image)
         Image.compactNativeImage();
 }
 
+void mapComponentsImageWin32(KImage& Image, const uint8_t (&Table)[256])
+{
+    NativeImageWin32* picture = pictureOf(Image);
+    Pixels pixels;
+    if (!picture || !pixels.read(*picture->bitmap))
+        return;
+    const bool mono = picture->bitmap->isMonochrome();
+    int32_t w, h;
+    coveredSize(Image, pixels, w, h);
+    for (int32_t row = pixels.height - h; row < pixels.height; ++row)
+        for (int32_t x = 0; x < w; ++x) {
+            uint32_t& p = pixels.at(x, row);
+            const uint32_t r = Table[redOf(p)], g = Table[greenOf(p)], b = Table[blueOf(p)];
+            p = mono ? (r + g + b >= 3 * 128 ? kWhite : 0) : (r << 16) | (g << 8) | b;
+        }
+    if (pixels.write(*picture->bitmap))
+        Image.compactNativeImage();
+}
+
 void mergeMaskIntoAlphaWin32(KAlphaImage& Image)
 {
     NativeImageWin32 *picture, *mask;

@@ -25,6 +25,10 @@ void thresholdImageWin32(KImage& Image, uint16_t Threshold);
 void thresholdAndSmoothImageWin32(KImage& Image, uint16_t Threshold);
 // Every pixel becomes the grey of the mean of its components.
 void makeGreyImageWin32(KImage& Image);
+// Each of every pixel's three components c becomes Table[c], row by row; a
+// monochrome picture then takes white where the three sum to 384 or more,
+// as a pixel set on it would.
+void mapComponentsImageWin32(KImage& Image, const uint8_t (&Table)[256]);
 
 // The prepared picture of an alpha image with a mask, in a 32-bit section:
 // the picture with white where the mask is white (modes 0 and 1), or the

@@ -5,6 +5,8 @@
 #include "platform/GraphicDevice.h"
 #include "support/ErrorRecorder.h"
 
+#include <cmath>
+
 using namespace imagetest;
 
 namespace {
@@ -280,6 +282,34 @@ TEST_F(ImageTest, ColourChanges)
     paint(image, 3, 1, [](int x, int) { return x == 0 ? 0xFFFFFFu : x == 1 ? 0xFFFFFEu : 0x102030u; });
     image.makeGrey();
     expectPixels(image, 3, 1, [](int x, int) { return x == 0 ? 0xFFFFFFu : x == 1 ? 0xFEFEFEu : 0x202020u; });
+}
+
+// Every level of every component, on rows that differ: the change reaches
+// each pixel of the picture where it stands.
+TEST_F(ImageTest, BrightnessAndContrastChangeEveryLevelInPlace)
+{
+    const Pattern levels = [](int x, int y) {
+        return uint32_t(x) << 16 | uint32_t(255 - x) << 8 | uint32_t((x * 7 + y * 50) & 0xFF);
+    };
+    struct Case {
+        double brightness, contrast;
+    };
+    for (const Case& c :
+        { Case { 0.3, -0.2 }, Case { -0.25, 0.6 }, Case { 0.0, -1.0 }, Case { 0.1, -2.0 } }) {
+        KImage image;
+        paint(image, 256, 3, levels);
+        image.adjustBrightnessContrast(c.brightness, c.contrast);
+        const double factor = c.contrast + 1.0 == 0.0 ? 0.01 : c.contrast + 1.0;
+        auto adjusted = [&](uint32_t level) {
+            const double v = std::trunc((double(level << 8) - 32768.0) * factor + 32768.0)
+                + std::trunc(c.brightness * 65536.0);
+            return v <= 0.0 ? 0u : v >= 65535.0 ? 255u : uint32_t(v) >> 8;
+        };
+        expectPixels(image, 256, 3, [&](int x, int y) {
+            const uint32_t p = levels(x, y);
+            return adjusted(p >> 16) << 16 | adjusted((p >> 8) & 0xFF) << 8 | adjusted(p & 0xFF);
+        });
+    }
 }
 
 TEST_F(ImageTest, Thresholds)
