@@ -129,6 +129,8 @@ public:
     std::condition_variable passEnded;
     SpeechWordWatcher watcher = nullptr;
     void* watcherContext = nullptr;
+    SpeechStartWatcher startWatcher = nullptr;
+    void* startWatcherContext = nullptr;
 
     void run();
     Clock::time_point service(Clock::time_point now);
@@ -234,6 +236,8 @@ int synthCallback(short* wav, int count, espeak_EVENT* events)
     s.synthesised = pass.sampleBase + after;
     // Playback starts with the first chunk.
     en.service(Clock::now());
+    if (en.startWatcher && pass.sampleBase == 0 && before == 0 && after > 0)
+        en.startWatcher(en.startWatcherContext, &s);
     return 0;
 }
 
@@ -848,6 +852,14 @@ void setSpeechWordWatcher(SpeechWordWatcher watcher, void* context)
     std::lock_guard lock(e.mutex);
     e.watcher = watcher;
     e.watcherContext = context;
+}
+
+void setSpeechStartWatcher(SpeechStartWatcher watcher, void* context)
+{
+    SpeechEngine& e = engine();
+    std::lock_guard lock(e.mutex);
+    e.startWatcher = watcher;
+    e.startWatcherContext = context;
 }
 
 bool takeSpeakerNotification(SpeakerHandle speaker, SpeakerNotification& notification)
