@@ -19,6 +19,7 @@
 namespace {
 
 TapeMediaFile::Question question = nullptr;
+TapeMediaFile::FolderPass* currentPass = nullptr;
 
 bool sameIgnoringCase(const KString& A, const KString& B)
 {
@@ -43,6 +44,20 @@ KPath inFolder(const KPath& Folder, const KString& Name)
 }
 
 void TapeMediaFile::setQuestion(Question Q) { question = Q; }
+
+TapeMediaFile::FolderPass::FolderPass(const KPath& Folder)
+    : folder(Folder)
+    , native(nativeOf(Folder))
+    , outer(currentPass)
+{
+    while (native.size() > 1 && native.back() == '/')
+        native.pop_back();
+    if (platform::resolvePath(native, resolved) != 0)
+        resolved.clear();
+    currentPass = this;
+}
+
+TapeMediaFile::FolderPass::~FolderPass() { currentPass = outer; }
 
 KString TapeMediaFile::getMediaName(const KFileReference& File)
 {
@@ -69,8 +84,27 @@ KString TapeMediaFile::getMediaName(const KFileReference& File)
 
 bool TapeMediaFile::isInside(const KFileReference& File, const KPath& Folder)
 {
+    const std::string named = File.getNativeText();
     std::string file, folder;
-    if (platform::resolvePath(File.getNativeText(), file) != 0 || platform::resolvePath(nativeOf(Folder), folder) != 0)
+    const FolderPass* pass = currentPass && currentPass->folder == Folder ? currentPass : nullptr;
+    if (pass) {
+        if (pass->resolved.empty())
+            return false;
+        // A file named right in the folder lies where the folder does,
+        // unless it is a link.
+        const std::string& in = pass->native;
+        if (named.size() > in.size() + 1 && named.compare(0, in.size(), in) == 0 && named[in.size()] == '/'
+            && named.find('/', in.size() + 1) == std::string::npos) {
+            if (platform::isRegularFile(named))
+                return true;
+            if (!platform::isSymbolicLink(named))
+                return false;
+        }
+        folder = pass->resolved;
+    } else if (platform::resolvePath(nativeOf(Folder), folder) != 0) {
+        return false;
+    }
+    if (platform::resolvePath(named, file) != 0)
         return false;
     if (folder.empty() || folder.back() != '/')
         folder += '/';

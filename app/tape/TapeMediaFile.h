@@ -5,6 +5,7 @@
 #include "core/KString.h"
 
 #include <cstdint>
+#include <string>
 
 class KStringBag;
 
@@ -15,6 +16,23 @@ class KStringBag;
 // into a project or a published folder.
 class TapeMediaFile {
 public:
+    // While one lives, the folder it names is resolved once for every
+    // element instead of once for each (GUI thread only; passes nest).
+    class FolderPass {
+    public:
+        explicit FolderPass(const KPath& Folder);
+        ~FolderPass();
+        FolderPass(const FolderPass&) = delete;
+        FolderPass& operator=(const FolderPass&) = delete;
+
+    private:
+        friend class TapeMediaFile;
+        KPath folder;
+        std::string native;   // as named, without a trailing "/"
+        std::string resolved; // empty when it does not resolve
+        FolderPass* outer;
+    };
+
     // The name the file has in "Media": the last element of the stored
     // path, split as Windows splits it; empty when that is no plain name.
     static KString getMediaName(const KFileReference& File);
