@@ -59,6 +59,11 @@ TapeMediaFile::FolderPass::FolderPass(const KPath& Folder)
 
 TapeMediaFile::FolderPass::~FolderPass() { currentPass = outer; }
 
+TapeMediaFile::FolderPass* TapeMediaFile::passOver(const KPath& Folder)
+{
+    return currentPass && currentPass->folder == Folder ? currentPass : nullptr;
+}
+
 KString TapeMediaFile::getMediaName(const KFileReference& File)
 {
     // The file name and extension only: a path naming a folder has none.
@@ -86,7 +91,7 @@ bool TapeMediaFile::isInside(const KFileReference& File, const KPath& Folder)
 {
     const std::string named = File.getNativeText();
     std::string file, folder;
-    const FolderPass* pass = currentPass && currentPass->folder == Folder ? currentPass : nullptr;
+    const FolderPass* pass = passOver(Folder);
     if (pass) {
         if (pass->resolved.empty())
             return false;
@@ -121,15 +126,24 @@ bool TapeMediaFile::findInFolder(const KPath& Folder, const KString& Name, KPath
         Found = exact.getPath();
         return true;
     }
-    KDirectory folder(Folder);
-    // A listing of a path over the system's limit would be fatal.
-    if (folder.getNativeText().size() > platform::kMaxPathLength)
-        return false;
-    const KBag files = folder.getFiles(kContentFiles);
-    for (int32_t i = 0; i < files.getSize(); ++i) {
-        const auto& entry = static_cast<const KFileReference&>(files.getAt(i));
-        if (sameIgnoringCase(entry.getPath().getName(), Name) && isInside(entry, Folder)) {
-            Found = entry.getPath();
+    FolderPass* pass = passOver(Folder);
+    std::vector<KPath> listing;
+    if (!pass || !pass->listed) {
+        KDirectory folder(Folder);
+        // A listing of a path over the system's limit would be fatal.
+        if (folder.getNativeText().size() > platform::kMaxPathLength)
+            return false;
+        const KBag files = folder.getFiles(kContentFiles);
+        for (int32_t i = 0; i < files.getSize(); ++i)
+            listing.push_back(static_cast<const KFileReference&>(files.getAt(i)).getPath());
+        if (pass) {
+            pass->files = std::move(listing);
+            pass->listed = true;
+        }
+    }
+    for (const KPath& entry : pass ? pass->files : listing) {
+        if (sameIgnoringCase(entry.getName(), Name) && isInside(KFileReference(entry), Folder)) {
+            Found = entry;
             return true;
         }
     }
@@ -164,6 +178,9 @@ bool TapeMediaFile::isReadablePicture(const KFileReference& Picked, const KFileR
 
 int32_t TapeMediaFile::askUser(KFileReference& Candidate, Check Accept)
 {
+    // While the user is asked, and by the answer, the folder may change.
+    for (FolderPass* pass = currentPass; pass; pass = pass->outer)
+        pass->listed = false;
     if (question)
         return question(Candidate);
     KFindMissingFileDialogPtr dialog(new KFindMissingFileDialog());

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class KStringBag;
 
@@ -30,6 +31,9 @@ public:
         KPath folder;
         std::string native;   // as named, without a trailing "/"
         std::string resolved; // empty when it does not resolve
+        // Its files, listed at most once until the user is asked.
+        std::vector<KPath> files;
+        bool listed = false;
         FolderPass* outer;
     };
 
@@ -65,5 +69,6 @@ public:
     static void setQuestion(Question Q);
 
 private:
+    static FolderPass* passOver(const KPath& Folder);
     static int32_t askUser(KFileReference& Candidate, Check Accept);
 };

@@ -153,8 +153,8 @@ TEST_F(MediaFilesTest, FilesOutsideTheProjectAndUnsafeNamesAreNeverTaken)
 }
 
 // A tape locates all its elements in one pass over its Media folder: each
-// gets what it would get alone, links and other spellings of the folder
-// included.
+// gets what it would get alone, links, other spellings of the folder and
+// names in another case included.
 TEST_F(MediaFilesTest, ATapeLocatesEachElementAsOneAloneWould)
 {
     touch(media / "Pic.BMP");
@@ -165,15 +165,18 @@ TEST_F(MediaFilesTest, ATapeLocatesEachElementAsOneAloneWould)
     struct Case {
         const char* label;
         fs::path stored;
+        fs::path want; // empty: stays as stored
         bool asked;
     };
     const Case cases[] = {
-        { "a plain file in Media", media / "Pic.BMP", false },
-        { "a link to a file in Media", media / "Alias.BMP", false },
-        { "Media by another way", folder / "Story" / "." / "Media" / "Pic.BMP", false },
-        { "a link leading out", media / "Out.BMP", true },
-        { "a folder of that name", media / "Folder.BMP", true },
-        { "missing", media / "Gone.BMP", true },
+        { "a plain file in Media", media / "Pic.BMP", {}, false },
+        { "a link to a file in Media", media / "Alias.BMP", {}, false },
+        { "Media by another way", folder / "Story" / "." / "Media" / "Pic.BMP", {}, false },
+        { "another case", media / "PIC.bmp", media / "Pic.BMP", false },
+        { "another case again", folder / "elsewhere" / "pic.BMP", media / "Pic.BMP", false },
+        { "a link leading out", media / "Out.BMP", {}, true },
+        { "a folder of that name", media / "Folder.BMP", {}, true },
+        { "missing", media / "Gone.BMP", {}, true },
     };
     std::vector<std::string> wantAsked;
     for (const Case& c : cases) {
@@ -184,10 +187,27 @@ TEST_F(MediaFilesTest, ATapeLocatesEachElementAsOneAloneWould)
     EXPECT_FALSE(tape->locateMediaFiles(folderPath(media)));
     for (int32_t i = 0; i < tape->getSize(); ++i) {
         const Case& c = cases[i];
-        // Ignored when asked: every reference stays as it was.
-        EXPECT_EQ(pathOf(static_cast<TumbalImage&>(tape->getTapeObjectAt(i))), c.stored.string()) << c.label;
+        // Ignored when asked: the reference stays as it was.
+        EXPECT_EQ(pathOf(static_cast<TumbalImage&>(tape->getTapeObjectAt(i))), (c.want.empty() ? c.stored : c.want).string())
+            << c.label;
     }
     EXPECT_EQ(question.candidates, wantAsked);
+}
+
+// A file the user's pick put into Media is there for the elements after it,
+// whatever the case they name it in.
+TEST_F(MediaFilesTest, APickCopiedInServesTheLaterElementsOfThePass)
+{
+    question.answer = 1;
+    question.pick = writePicture("outside/Chosen.bmp", 3, 2, [](int, int) { return 0u; });
+    touch(media / "Other.BMP");
+    for (const char* name : { "C:\\other.bmp", "C:\\Lost.BMP", "C:\\LOST.bmp" })
+        tape->insertTapeObject(*imageWith(windowsPath(name)));
+    EXPECT_FALSE(tape->locateMediaFiles(folderPath(media)));
+    EXPECT_EQ(question.candidates, (std::vector<std::string> { (media / "Lost.BMP").string() }));
+    const fs::path want[] = { media / "Other.BMP", media / "Lost.BMP", media / "Lost.BMP" };
+    for (int32_t i = 0; i < tape->getSize(); ++i)
+        EXPECT_EQ(pathOf(static_cast<TumbalImage&>(tape->getTapeObjectAt(i))), want[i].string()) << i;
 }
 
 TEST_F(MediaFilesTest, OnlyTheFileTheUserPicksIsCopiedInUnderTheMissingName)
