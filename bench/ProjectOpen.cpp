@@ -1,5 +1,7 @@
-// Figures of the story: opening a project of 1,000 elements against the
-// plain read of the same document, and the player's work per tick while it
+// Figures of the story: opening a project of 1,000 elements (200 of them
+// pictures in its Media folder) with the editor's open command against the
+// plain read of the same document (KDocument::load, and the release of what
+// it read, as the open releases the project it replaces), and the player's work per tick while it
 // plays 200 strokes and then 320 x 240 pictures, against the 20 ms tick.
 // Prints them; not a test.
 #include "animation/KAnimationClassBinding.h"
@@ -143,8 +145,12 @@ int main()
             open.push_back(ms(Clock::now() - t0));
         }
     }
-    std::printf("open of 1000 elements: %.2f ms median; plain document read %.2f ms; ratio %.2f\n", median(open),
-        median(plain), median(open) / median(plain));
+    std::sort(open.begin(), open.end());
+    std::sort(plain.begin(), plain.end());
+    std::printf("open of 1000 elements (%zu runs), min / median / max: %.2f / %.2f / %.2f ms;"
+                " plain document read %.2f / %.2f / %.2f ms; median ratio %.2f\n",
+        open.size(), open.front(), median(open), open.back(), plain.front(), median(plain), plain.back(),
+        median(open) / median(plain));
     TumbalActions::destroyTumbalActions();
 
     // 200 strokes of 30 points on a 640 by 480 page, every tick timed.

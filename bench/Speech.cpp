@@ -1,21 +1,30 @@
 // Figures of speech over the platform layer, against the sound's real time
-// (the dummy driver plays at real-time rate): the latency from speaking to
-// the first sample heard and the first word event, the synthesis time per
-// second of speech, each word event's drift from its word's first played
-// sample over a 60 s text, and the processor time of all threads meanwhile.
-// Prints them; it is not a test.
+// (the dummy driver plays at real-time rate): the first text of a process
+// to its first sample in the ring, beside espeak-ng's own first sample in a
+// fresh process (each sample a child process of this program); the latency
+// from speaking to the first sample heard and the first word event, the
+// synthesis time per second of speech, each word event's drift from its
+// word's first played sample over a 60 s text, and the processor time of
+// all threads meanwhile. Prints them; it is not a test.
 #include "platform/EventLoop.h"
 #include "platform/Messages.h"
 #include "platform/Speech.h"
 
+#include <espeak-ng/speak_lib.h>
+
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,11 +54,134 @@ std::string longText(double seconds)
     return text;
 }
 
+const char* const kFirstText = "Hello there, how are you today?";
+// A program chooses its voice well before it speaks: both sides of the
+// first-speech figure wait this long between the two.
+constexpr auto kChosenBeforeSpeaking = std::chrono::milliseconds(50);
+
+struct FirstSample {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    bool seen = false;
+    Clock::time_point at;
+};
+FirstSample g_first;
+
+void markFirstSample()
+{
+    std::lock_guard lock(g_first.mutex);
+    if (!g_first.seen) {
+        g_first.seen = true;
+        g_first.at = Clock::now();
+        g_first.arrived.notify_all();
+    }
 }
 
-int main()
+// Child: the layer's first text in this process to its first sample in the
+// speaker's ring.
+int firstSpeechThroughLayer()
+{
+    if (!platform::openSpeech())
+        return 1;
+    platform::SpeakerHandle speaker = platform::createSpeaker();
+    if (!speaker || !platform::setSpeakerVoice(speaker, kVoice))
+        return 1;
+    std::this_thread::sleep_for(kChosenBeforeSpeaking);
+    platform::setSpeechStartWatcher([](void*, platform::SpeakerHandle) { markFirstSample(); }, nullptr);
+    const Clock::time_point start = Clock::now();
+    platform::speakerSpeak(speaker, kFirstText);
+    std::unique_lock lock(g_first.mutex);
+    if (!g_first.arrived.wait_for(lock, std::chrono::seconds(10), [] { return g_first.seen; }))
+        return 1;
+    std::printf("%.4f\n", ms(g_first.at - start));
+    lock.unlock();
+    platform::setSpeechStartWatcher(nullptr, nullptr);
+    platform::releaseSpeaker(speaker);
+    platform::closeSpeech();
+    return 0;
+}
+
+// Child: espeak-ng alone, started as the layer starts it, its first
+// synthesis in this process to its first sample callback.
+int firstSpeechDirect()
+{
+    if (espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 20, nullptr, 0x8000) != static_cast<int>(platform::kSpeechSampleRate))
+        return 1;
+    espeak_SetSynthCallback([](short* wav, int count, espeak_EVENT*) {
+        if (!wav || count <= 0)
+            return 0;
+        markFirstSample();
+        return 1;
+    });
+    const char* identifier = nullptr;
+    for (const espeak_VOICE** v = espeak_ListVoices(nullptr); v && *v; ++v)
+        if ((*v)->name && !std::strcmp((*v)->name, kVoice))
+            identifier = (*v)->identifier;
+    if (!identifier || espeak_SetVoiceByName(identifier) != EE_OK)
+        return 1;
+    std::this_thread::sleep_for(kChosenBeforeSpeaking);
+    const Clock::time_point start = Clock::now();
+    espeak_Synth(kFirstText, std::strlen(kFirstText) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+    if (!g_first.seen)
+        return 1;
+    std::printf("%.4f\n", ms(g_first.at - start));
+    espeak_Terminate();
+    return 0;
+}
+
+// Runs this program in a mode, once per sample; the figures it printed.
+std::vector<double> childFigures(const char* mode, int count)
+{
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::vector<double> figures;
+    if (n <= 0)
+        return figures;
+    self[n] = 0;
+    const std::string command = std::string("'") + self + "' " + mode;
+    for (int i = 0; i < count; ++i) {
+        FILE* child = popen(command.c_str(), "r");
+        if (!child)
+            break;
+        double v = 0;
+        const bool read = std::fscanf(child, "%lf", &v) == 1;
+        if (pclose(child) == 0 && read)
+            figures.push_back(v);
+    }
+    std::sort(figures.begin(), figures.end());
+    return figures;
+}
+
+}
+
+int main(int argc, char** argv)
 {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (argc > 1 && !std::strcmp(argv[1], "--first-speech-layer"))
+        return firstSpeechThroughLayer();
+    if (argc > 1 && !std::strcmp(argv[1], "--first-speech-direct"))
+        return firstSpeechDirect();
+
+    // The first text of a process, each side in 21 fresh processes taken in
+    // turn.
+    std::vector<double> layer, direct;
+    for (int i = 0; i < 21; ++i) {
+        std::vector<double> l = childFigures("--first-speech-layer", 1);
+        std::vector<double> d = childFigures("--first-speech-direct", 1);
+        layer.insert(layer.end(), l.begin(), l.end());
+        direct.insert(direct.end(), d.begin(), d.end());
+    }
+    std::sort(layer.begin(), layer.end());
+    std::sort(direct.begin(), direct.end());
+    if (layer.empty() || direct.empty()) {
+        std::printf("first speech: a child process failed\n");
+        return 1;
+    }
+    auto median = [](const std::vector<double>& v) { return v[v.size() / 2]; };
+    std::printf("first text in a process to its first sample (%zu processes each), min / median / max:\n"
+                "  speaker %.3f / %.3f / %.3f ms; espeak_Synth directly %.3f / %.3f / %.3f ms; median ratio %.2f\n",
+        layer.size(), layer.front(), median(layer), layer.back(), direct.front(), median(direct), direct.back(),
+        median(layer) / median(direct));
     if (!platform::openSpeech()) {
         std::printf("speech cannot start\n");
         return 1;
@@ -65,7 +197,7 @@ int main()
     std::vector<double> toSound, toWord;
     for (int run = 0; run < 5; ++run) {
         const Clock::time_point start = Clock::now();
-        platform::speakerSpeak(speaker, "Hello there, how are you today?");
+        platform::speakerSpeak(speaker, kFirstText);
         bool heard = false, worded = false;
         platform::NativeMessage m;
         while ((!heard || !worded) && platform::getMessage(m)) {

@@ -149,4 +149,10 @@ struct SpeechWordTiming {
 using SpeechWordWatcher = void (*)(void* context, const SpeechWordTiming& timing);
 void setSpeechWordWatcher(SpeechWordWatcher watcher, void* context);
 
+// For figures: told on the synthesis thread, holding the layer, when a
+// text's first samples are in its speaker's ring, ready to play. Null ends
+// it.
+using SpeechStartWatcher = void (*)(void* context, SpeakerHandle speaker);
+void setSpeechStartWatcher(SpeechStartWatcher watcher, void* context);
+
 }

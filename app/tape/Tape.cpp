@@ -1,4 +1,6 @@
 #include "app/tape/Tape.h"
+
+#include "app/tape/TapeMediaFile.h"
 #include "app/tape/TumbalMovie.h"
 #include "app/tape/TumbalSpeech.h"
 #include "app/tape/TumbalText.h"
@@ -306,6 +308,7 @@ KNamedBag* Tape::getBookmarkTable() const
 
 bool Tape::locateMediaFiles(const KPath& MediaFolder)
 {
+    const TapeMediaFile::FolderPass pass(MediaFolder);
     for (int32_t i = 0; i < getSize(); ++i) {
         KPath lastFound;
         if (getTapeObjectAt(i).locateMediaFiles(MediaFolder, lastFound))

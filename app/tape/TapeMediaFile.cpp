@@ -19,6 +19,7 @@
 namespace {
 
 TapeMediaFile::Question question = nullptr;
+TapeMediaFile::FolderPass* currentPass = nullptr;
 
 bool sameIgnoringCase(const KString& A, const KString& B)
 {
@@ -43,6 +44,25 @@ KPath inFolder(const KPath& Folder, const KString& Name)
 }
 
 void TapeMediaFile::setQuestion(Question Q) { question = Q; }
+
+TapeMediaFile::FolderPass::FolderPass(const KPath& Folder)
+    : folder(Folder)
+    , native(nativeOf(Folder))
+    , outer(currentPass)
+{
+    while (native.size() > 1 && native.back() == '/')
+        native.pop_back();
+    if (platform::resolvePath(native, resolved) != 0)
+        resolved.clear();
+    currentPass = this;
+}
+
+TapeMediaFile::FolderPass::~FolderPass() { currentPass = outer; }
+
+TapeMediaFile::FolderPass* TapeMediaFile::passOver(const KPath& Folder)
+{
+    return currentPass && currentPass->folder == Folder ? currentPass : nullptr;
+}
 
 KString TapeMediaFile::getMediaName(const KFileReference& File)
 {
@@ -69,8 +89,27 @@ KString TapeMediaFile::getMediaName(const KFileReference& File)
 
 bool TapeMediaFile::isInside(const KFileReference& File, const KPath& Folder)
 {
+    const std::string named = File.getNativeText();
     std::string file, folder;
-    if (platform::resolvePath(File.getNativeText(), file) != 0 || platform::resolvePath(nativeOf(Folder), folder) != 0)
+    const FolderPass* pass = passOver(Folder);
+    if (pass) {
+        if (pass->resolved.empty())
+            return false;
+        // A file named right in the folder lies where the folder does,
+        // unless it is a link.
+        const std::string& in = pass->native;
+        if (named.size() > in.size() + 1 && named.compare(0, in.size(), in) == 0 && named[in.size()] == '/'
+            && named.find('/', in.size() + 1) == std::string::npos) {
+            if (platform::isRegularFile(named))
+                return true;
+            if (!platform::isSymbolicLink(named))
+                return false;
+        }
+        folder = pass->resolved;
+    } else if (platform::resolvePath(nativeOf(Folder), folder) != 0) {
+        return false;
+    }
+    if (platform::resolvePath(named, file) != 0)
         return false;
     if (folder.empty() || folder.back() != '/')
         folder += '/';
@@ -87,15 +126,24 @@ bool TapeMediaFile::findInFolder(const KPath& Folder, const KString& Name, KPath
         Found = exact.getPath();
         return true;
     }
-    KDirectory folder(Folder);
-    // A listing of a path over the system's limit would be fatal.
-    if (folder.getNativeText().size() > platform::kMaxPathLength)
-        return false;
-    const KBag files = folder.getFiles(kContentFiles);
-    for (int32_t i = 0; i < files.getSize(); ++i) {
-        const auto& entry = static_cast<const KFileReference&>(files.getAt(i));
-        if (sameIgnoringCase(entry.getPath().getName(), Name) && isInside(entry, Folder)) {
-            Found = entry.getPath();
+    FolderPass* pass = passOver(Folder);
+    std::vector<KPath> listing;
+    if (!pass || !pass->listed) {
+        KDirectory folder(Folder);
+        // A listing of a path over the system's limit would be fatal.
+        if (folder.getNativeText().size() > platform::kMaxPathLength)
+            return false;
+        const KBag files = folder.getFiles(kContentFiles);
+        for (int32_t i = 0; i < files.getSize(); ++i)
+            listing.push_back(static_cast<const KFileReference&>(files.getAt(i)).getPath());
+        if (pass) {
+            pass->files = std::move(listing);
+            pass->listed = true;
+        }
+    }
+    for (const KPath& entry : pass ? pass->files : listing) {
+        if (sameIgnoringCase(entry.getName(), Name) && isInside(KFileReference(entry), Folder)) {
+            Found = entry;
             return true;
         }
     }
@@ -130,6 +178,9 @@ bool TapeMediaFile::isReadablePicture(const KFileReference& Picked, const KFileR
 
 int32_t TapeMediaFile::askUser(KFileReference& Candidate, Check Accept)
 {
+    // While the user is asked, and by the answer, the folder may change.
+    for (FolderPass* pass = currentPass; pass; pass = pass->outer)
+        pass->listed = false;
     if (question)
         return question(Candidate);
     KFindMissingFileDialogPtr dialog(new KFindMissingFileDialog());

@@ -5,6 +5,8 @@
 #include "core/KString.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class KStringBag;
 
@@ -15,6 +17,26 @@ class KStringBag;
 // into a project or a published folder.
 class TapeMediaFile {
 public:
+    // While one lives, the folder it names is resolved once for every
+    // element instead of once for each (GUI thread only; passes nest).
+    class FolderPass {
+    public:
+        explicit FolderPass(const KPath& Folder);
+        ~FolderPass();
+        FolderPass(const FolderPass&) = delete;
+        FolderPass& operator=(const FolderPass&) = delete;
+
+    private:
+        friend class TapeMediaFile;
+        KPath folder;
+        std::string native;   // as named, without a trailing "/"
+        std::string resolved; // empty when it does not resolve
+        // Its files, listed at most once until the user is asked.
+        std::vector<KPath> files;
+        bool listed = false;
+        FolderPass* outer;
+    };
+
     // The name the file has in "Media": the last element of the stored
     // path, split as Windows splits it; empty when that is no plain name.
     static KString getMediaName(const KFileReference& File);
@@ -47,5 +69,6 @@ public:
     static void setQuestion(Question Q);
 
 private:
+    static FolderPass* passOver(const KPath& Folder);
     static int32_t askUser(KFileReference& Candidate, Check Accept);
 };

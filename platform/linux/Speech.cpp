@@ -129,6 +129,16 @@ public:
     std::condition_variable passEnded;
     SpeechWordWatcher watcher = nullptr;
     void* watcherContext = nullptr;
+    SpeechStartWatcher startWatcher = nullptr;
+    void* startWatcherContext = nullptr;
+    // The voice and rate last chosen, set on this thread while it has
+    // nothing else to do, so that a first text does not wait for them.
+    std::string wantedVoiceId;
+    uint32_t wantedRate = kSpeechNormalRate;
+    // A ring kept from a text that ended, already silent and rewound, so
+    // that the next text does not wait for a ring and its resampler; made
+    // with the first speaker, let go with the last.
+    SoundBufferHandle spareRing = nullptr;
 
     void run();
     Clock::time_point service(Clock::time_point now);
@@ -183,11 +193,50 @@ void notify(SpeakerRecord& s, SpeakerEvent event, uint32_t position, uint64_t sa
         s.notifications.push_back({event, position, sample});
 }
 
+// Whatever an earlier text left in a ring is silenced before it plays.
+void clearRing(SoundBufferHandle ring)
+{
+    void* p1;
+    uint32_t b1;
+    void* p2;
+    uint32_t b2;
+    if (lockSoundBuffer(ring, 0, kRingFrames * 2, &p1, &b1, &p2, &b2)) {
+        std::memset(p1, 0, b1);
+        unlockSoundBuffer(ring);
+    }
+    setSoundBufferPosition(ring, 0); // which also empties its resampler
+}
+
+SoundBufferHandle makeRing()
+{
+    return createSoundBuffer(kSpeechFormat, kRingFrames * 2);
+}
+
 // Under the engine's lock, which every use of the ring takes.
 void releaseRing(SpeakerRecord& s)
 {
-    releaseSoundBuffer(s.buffer);
+    if (!s.buffer)
+        return;
+    SpeechEngine& en = engine();
+    if (!en.spareRing && !en.speakers.empty() && !isSoundBufferLost(s.buffer)) {
+        stopSoundBuffer(s.buffer);
+        clearRing(s.buffer);
+        en.spareRing = s.buffer;
+    } else {
+        releaseSoundBuffer(s.buffer);
+    }
     s.buffer = nullptr;
+}
+
+SoundBufferHandle takeRing(SpeechEngine& en)
+{
+    SoundBufferHandle ring = en.spareRing;
+    en.spareRing = nullptr;
+    if (ring && isSoundBufferLost(ring)) {
+        releaseSoundBuffer(ring);
+        ring = nullptr;
+    }
+    return ring ? ring : makeRing();
 }
 
 int synthCallback(short* wav, int count, espeak_EVENT* events)
@@ -234,6 +283,8 @@ int synthCallback(short* wav, int count, espeak_EVENT* events)
     s.synthesised = pass.sampleBase + after;
     // Playback starts with the first chunk.
     en.service(Clock::now());
+    if (en.startWatcher && pass.sampleBase == 0 && before == 0 && after > 0)
+        en.startWatcher(en.startWatcherContext, &s);
     return 0;
 }
 
@@ -493,6 +544,15 @@ void SpeechEngine::run()
             synthesise(*due, lock);
             continue;
         }
+        if (!wantedVoiceId.empty()) {
+            const std::string id = std::move(wantedVoiceId);
+            wantedVoiceId.clear();
+            const uint32_t rate = wantedRate;
+            lock.unlock();
+            useVoice(id, rate);
+            lock.lock();
+            continue;
+        }
         if (next == Clock::time_point::max())
             changed.wait(lock);
         else
@@ -608,10 +668,19 @@ SpeakerHandle createSpeaker()
     if (!openSoundOutput())
         return nullptr;
     // The ring and its resampler come with a text and go with its end: a
-    // story of many speeches holds only those speaking.
+    // story of many speeches holds only those speaking, and one spare.
     auto* s = new SpeakerRecord;
-    std::lock_guard lock(e.mutex);
+    std::unique_lock lock(e.mutex);
     e.speakers.push_back(s);
+    if (!e.spareRing) {
+        lock.unlock();
+        SoundBufferHandle ring = makeRing();
+        lock.lock();
+        if (e.spareRing)
+            releaseSoundBuffer(ring);
+        else
+            e.spareRing = ring;
+    }
     return s;
 }
 
@@ -634,6 +703,10 @@ void releaseSpeaker(SpeakerHandle speaker)
     {
         std::lock_guard lock(e.mutex);
         releaseRing(*speaker);
+        if (e.speakers.empty()) {
+            releaseSoundBuffer(e.spareRing);
+            e.spareRing = nullptr;
+        }
     }
     closeSoundOutput();
     delete speaker;
@@ -658,6 +731,9 @@ bool setSpeakerVoice(SpeakerHandle speaker, const std::string& voiceName)
         return false;
     speaker->voiceName = voice->name;
     speaker->voiceId = voice->identifier;
+    e.wantedVoiceId = speaker->voiceId;
+    e.wantedRate = speaker->rate;
+    e.changed.notify_one();
     return true;
 }
 
@@ -673,8 +749,14 @@ void setSpeakerRate(SpeakerHandle speaker, uint32_t wordsPerMinute)
 {
     if (!speaker)
         return;
-    std::lock_guard lock(engine().mutex);
+    SpeechEngine& e = engine();
+    std::lock_guard lock(e.mutex);
     speaker->rate = std::clamp(wordsPerMinute, kSpeechMinimumRate, kSpeechMaximumRate);
+    if (!speaker->voiceId.empty()) {
+        e.wantedVoiceId = speaker->voiceId;
+        e.wantedRate = speaker->rate;
+        e.changed.notify_one();
+    }
 }
 
 uint32_t getSpeakerRate(SpeakerHandle speaker)
@@ -712,21 +794,13 @@ bool speakerSpeak(SpeakerHandle speaker, std::string_view cp1252)
         return false;
     dropText(*speaker);
     if (!speaker->buffer) {
-        speaker->buffer = createSoundBuffer(kSpeechFormat, kRingFrames * 2);
+        speaker->buffer = takeRing(e);
         if (!speaker->buffer)
             return false;
         setSoundBufferVolume(speaker->buffer, gainToHundredthsDb(speaker->volume));
+    } else {
+        clearRing(speaker->buffer); // of the text this one replaces
     }
-    // Whatever an earlier text left in the ring is silenced before it plays.
-    void* p1;
-    uint32_t b1;
-    void* p2;
-    uint32_t b2;
-    if (lockSoundBuffer(speaker->buffer, 0, kRingFrames * 2, &p1, &b1, &p2, &b2)) {
-        std::memset(p1, 0, b1);
-        unlockSoundBuffer(speaker->buffer);
-    }
-    setSoundBufferPosition(speaker->buffer, 0);
     speaker->text = std::string(cp1252);
     speaker->textVoiceId = speaker->voiceId;
     speaker->textRate = speaker->rate;
@@ -848,6 +922,14 @@ void setSpeechWordWatcher(SpeechWordWatcher watcher, void* context)
     std::lock_guard lock(e.mutex);
     e.watcher = watcher;
     e.watcherContext = context;
+}
+
+void setSpeechStartWatcher(SpeechStartWatcher watcher, void* context)
+{
+    SpeechEngine& e = engine();
+    std::lock_guard lock(e.mutex);
+    e.startWatcher = watcher;
+    e.startWatcherContext = context;
 }
 
 bool takeSpeakerNotification(SpeakerHandle speaker, SpeakerNotification& notification)

@@ -17,6 +17,7 @@ extern "C" {
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -230,6 +231,7 @@ protected:
     {
         windowtest::WindowFixture::SetUp();
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-'); // of a parameterised case
         path_ = std::filesystem::temp_directory_path()
             / ("kelvaro-speech-" + std::to_string(::getpid()) + "-" + name + ".raw");
         setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -513,6 +515,84 @@ TEST_F(SpeakerFixture, StopLeavesNothingOfTheTextToArrive)
         if (x.event == SpeakerEvent::Word)
             words.push_back(x.position);
     EXPECT_EQ(words, (std::vector<uint32_t>{0, 4}));
+}
+
+// How far the device's output strays, from its first sound on, from
+// espeak-ng's own samples of the text in the British voice as mixed, over
+// the stretch two of its runs agree on (it does not repeat itself exactly).
+int strayFromOwnSynthesis(const std::vector<int16_t>& out, const std::string& text)
+{
+    std::vector<int16_t> samples, again;
+    std::vector<SpeechWord> words;
+    EXPECT_TRUE(synthesiseSpeech(kVoice, 175, text, samples, words));
+    EXPECT_TRUE(synthesiseSpeech(kVoice, 175, text, again, words));
+    size_t agreed = 0;
+    while (agreed < samples.size() && agreed < again.size() && samples[agreed] == again[agreed])
+        ++agreed;
+    const std::vector<int16_t> want = asMixed(samples);
+    const size_t a = firstSound(out), b = firstSound(want);
+    if (agreed * 4 < b + 64 + 2000 || out.size() < a + agreed * 4 - 64 - b) {
+        ADD_FAILURE() << "too little to compare: runs agree on " << agreed << " samples, " << out.size() - a
+                      << " played from the first sound";
+        return std::numeric_limits<int>::max();
+    }
+    const size_t compared = agreed * 4 - 64 - b; // stereo at twice the rate, less the filter's reach
+    int worst = 0;
+    for (size_t k = 0; k < compared; ++k)
+        worst = std::max(worst, std::abs(out[a + k] - want[b + k]));
+    return worst;
+}
+
+// A text's ring is kept for the next one, from the end or the stop of the
+// text before: the next text is heard from its own first sample at its own
+// volume, with nothing of the one before (silenced here) in front of it.
+class SpeakerRingReuse : public SpeakerFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SpeakerRingReuse, TheNextTextIsHeardAsItsOwn)
+{
+    const bool stopped = GetParam();
+    setSpeakerVolume(speaker_, 0);
+    ASSERT_TRUE(speakerSpeak(speaker_, "first first first first first first first first"));
+    if (stopped) {
+        untilFirstWord(speaker_);
+        stopSpeaker(speaker_);
+    } else {
+        const std::vector<SpeakerNotification> got = untilStop(speaker_);
+        ASSERT_FALSE(got.empty());
+        ASSERT_EQ(got.back().event, SpeakerEvent::AudioStop);
+    }
+    setSpeakerVolume(speaker_, 100);
+    const std::string text = "Hello there";
+    ASSERT_TRUE(speakerSpeak(speaker_, text));
+    const std::vector<SpeakerNotification> got = untilStop(speaker_);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back().event, SpeakerEvent::AudioStop);
+    EXPECT_LE(strayFromOwnSynthesis(played(), text), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterTheTextBefore, SpeakerRingReuse, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Stopped" : "Ended"; });
+
+// Choosing a voice readies espeak-ng for it ahead of the next text; a
+// speaker whose voice is another, and espeak-ng last set to that other,
+// still speaks in its own voice at its own rate.
+TEST_F(SpeakerFixture, ATextIsSpokenInItsSpeakersVoiceWhateverWasChosenSince)
+{
+    SpeakerHandle other = createSpeaker();
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(setSpeakerVoice(other, "French (France)"));
+    setSpeakerRate(other, 400);
+    const std::string text = "Hello there";
+    std::vector<int16_t> french;
+    std::vector<SpeechWord> words;
+    ASSERT_TRUE(synthesiseSpeech("French (France)", 400, text, french, words));
+    ASSERT_TRUE(speakerSpeak(speaker_, text));
+    const std::vector<SpeakerNotification> got = untilStop(speaker_);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back().event, SpeakerEvent::AudioStop);
+    releaseSpeaker(other);
+    std::vector<int16_t> out = played();
+    EXPECT_LE(strayFromOwnSynthesis(out, text), 1);
 }
 
 TEST_F(SpeakerFixture, APausedSpeakerHoldsWhileASecondOneSpeaks)

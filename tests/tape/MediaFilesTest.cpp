@@ -152,6 +152,64 @@ TEST_F(MediaFilesTest, FilesOutsideTheProjectAndUnsafeNamesAreNeverTaken)
     EXPECT_EQ(question.candidates.size(), 1u);
 }
 
+// A tape locates all its elements in one pass over its Media folder: each
+// gets what it would get alone, links, other spellings of the folder and
+// names in another case included.
+TEST_F(MediaFilesTest, ATapeLocatesEachElementAsOneAloneWould)
+{
+    touch(media / "Pic.BMP");
+    touch(folder / "outside" / "Private.BMP", "private");
+    fs::create_symlink(media / "Pic.BMP", media / "Alias.BMP");
+    fs::create_symlink(folder / "outside" / "Private.BMP", media / "Out.BMP");
+    fs::create_directories(media / "Folder.BMP");
+    struct Case {
+        const char* label;
+        fs::path stored;
+        fs::path want; // empty: stays as stored
+        bool asked;
+    };
+    const Case cases[] = {
+        { "a plain file in Media", media / "Pic.BMP", {}, false },
+        { "a link to a file in Media", media / "Alias.BMP", {}, false },
+        { "Media by another way", folder / "Story" / "." / "Media" / "Pic.BMP", {}, false },
+        { "another case", media / "PIC.bmp", media / "Pic.BMP", false },
+        { "another case again", folder / "elsewhere" / "pic.BMP", media / "Pic.BMP", false },
+        { "a link leading out", media / "Out.BMP", {}, true },
+        { "a folder of that name", media / "Folder.BMP", {}, true },
+        { "missing", media / "Gone.BMP", {}, true },
+    };
+    std::vector<std::string> wantAsked;
+    for (const Case& c : cases) {
+        tape->insertTapeObject(*imageWith(nativePath(c.stored)));
+        if (c.asked)
+            wantAsked.push_back((media / c.stored.filename()).string());
+    }
+    EXPECT_FALSE(tape->locateMediaFiles(folderPath(media)));
+    for (int32_t i = 0; i < tape->getSize(); ++i) {
+        const Case& c = cases[i];
+        // Ignored when asked: the reference stays as it was.
+        EXPECT_EQ(pathOf(static_cast<TumbalImage&>(tape->getTapeObjectAt(i))), (c.want.empty() ? c.stored : c.want).string())
+            << c.label;
+    }
+    EXPECT_EQ(question.candidates, wantAsked);
+}
+
+// A file the user's pick put into Media is there for the elements after it,
+// whatever the case they name it in.
+TEST_F(MediaFilesTest, APickCopiedInServesTheLaterElementsOfThePass)
+{
+    question.answer = 1;
+    question.pick = writePicture("outside/Chosen.bmp", 3, 2, [](int, int) { return 0u; });
+    touch(media / "Other.BMP");
+    for (const char* name : { "C:\\other.bmp", "C:\\Lost.BMP", "C:\\LOST.bmp" })
+        tape->insertTapeObject(*imageWith(windowsPath(name)));
+    EXPECT_FALSE(tape->locateMediaFiles(folderPath(media)));
+    EXPECT_EQ(question.candidates, (std::vector<std::string> { (media / "Lost.BMP").string() }));
+    const fs::path want[] = { media / "Other.BMP", media / "Lost.BMP", media / "Lost.BMP" };
+    for (int32_t i = 0; i < tape->getSize(); ++i)
+        EXPECT_EQ(pathOf(static_cast<TumbalImage&>(tape->getTapeObjectAt(i))), want[i].string()) << i;
+}
+
 TEST_F(MediaFilesTest, OnlyTheFileTheUserPicksIsCopiedInUnderTheMissingName)
 {
     const fs::path chosen = writePicture("outside/Chosen.bmp", 3, 2, [](int, int) { return 0xFFFFFFu; });
