@@ -67,9 +67,9 @@ protected:
 // those it holds from the system, nor the resident size, go on growing
 // with the rounds (a speaker holding its sound for the life of its element
 // grew them by a tenth of a megabyte a round), and no thread is made per
-// element (each sound's worker thread of its own left what it freed in the
-// allocator's per-thread arenas, which other threads coming and going
-// spread over more and more arenas).
+// element (with a worker thread of its own for each sound, what the
+// workers freed stayed in the allocator's per-thread arenas and the
+// player's resident size grew all along).
 TEST_F(LongStoryMemoryTest, RoundsAfterTheFirstLeaveMemoryFlatAndMakeNoThreads)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -106,8 +106,8 @@ TEST_F(LongStoryMemoryTest, RoundsAfterTheFirstLeaveMemoryFlatAndMakeNoThreads)
     EXPECT_LT(made, kLaterRounds / 4) << "threads made in the later rounds: not one per element";
 #if !defined(__SANITIZE_ADDRESS__)
     // What the first round took from the system is the measure: all the
-    // later rounds together take at most twice that, and add to the bytes
-    // in use at most half of what it added.
+    // later rounds together take less than that, and add to the bytes in
+    // use less than half of what it added.
     const double firstHeld = double(first.held) - double(before.held);
     const double firstInUse = double(first.inUse) - double(before.inUse);
     const double laterHeld = double(late.held) - double(early.held);
@@ -118,8 +118,8 @@ TEST_F(LongStoryMemoryTest, RoundsAfterTheFirstLeaveMemoryFlatAndMakeNoThreads)
                                       << " KB held, " << laterInUse / 1024 << " KB in use, " << laterResident / 1024
                                       << " KB resident");
     ASSERT_GT(firstHeld, 0.0);
-    EXPECT_LT(laterHeld, 2 * firstHeld);
-    EXPECT_LT(laterResident, 2 * firstHeld);
+    EXPECT_LT(laterHeld, firstHeld);
+    EXPECT_LT(laterResident, firstHeld);
     EXPECT_LT(laterInUse, firstInUse / 2);
 #else
     (void)before;
