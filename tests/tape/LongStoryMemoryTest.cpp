@@ -81,6 +81,13 @@ TEST_F(LongStoryMemoryTest, RoundsAfterTheFirstLeaveMemoryFlatAndMakeNoThreads)
     constexpr size_t kWarmRounds = 4;
     constexpr size_t kLaterRounds = 30;
 #endif
+    // A transition's page-sized pictures are mapped and unmapped on their
+    // own: otherwise the allocator's moving threshold takes them from the
+    // heap once the first is freed, and which of them share its top then
+    // (the effects differ, and so does the order of frees on a loaded
+    // machine) moves the figures by megabytes either way. Such blocks still
+    // count while they are in use.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     storyrounds::writePicture(folder / "Picture.BMP");
     storyrounds::writeSound(folder / "Bell.WAV", 0.2);
     for (size_t i = 0; i < 1 + kWarmRounds + kLaterRounds; ++i)
