@@ -11,10 +11,10 @@ extern "C" {
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <thread>
 
 #include "platform/SoundOutput.h"
 #include "platform/linux/MediaInput.h"
+#include "platform/linux/WorkerPool.h"
 
 namespace platform {
 
@@ -32,7 +32,7 @@ struct MediaSessionRecord {
     AVFormatContext* format = nullptr;
     std::vector<MediaStreamType> streams;
     int audioIndex = -1;
-    std::thread worker;
+    WorkerPool::Task worker;
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<std::pair<Command, double>> commands;
@@ -260,6 +260,13 @@ void runSession(MediaSessionRecord* s)
     }
 }
 
+// Sessions come and go with every sound played: their workers are kept.
+WorkerPool& sessionWorkers()
+{
+    static WorkerPool pool(4);
+    return pool;
+}
+
 void post(MediaSessionRecord* s, Command c, double value = 0.0)
 {
     std::lock_guard lock(s->mutex);
@@ -323,7 +330,7 @@ bool prepareMediaSession(MediaSessionHandle session, MediaSessionCallback callba
         return false;
     session->callback = callback;
     session->context = context;
-    session->worker = std::thread(runSession, session);
+    session->worker = sessionWorkers().run([session] { runSession(session); });
     return true;
 }
 

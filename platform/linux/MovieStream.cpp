@@ -16,13 +16,13 @@ extern "C" {
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "platform/Bitmap.h"
 #include "platform/GraphicDevice.h"
 #include "platform/SoundOutput.h"
 #include "platform/linux/MediaInput.h"
+#include "platform/linux/WorkerPool.h"
 
 namespace platform {
 
@@ -54,7 +54,7 @@ struct MovieStreamRecord {
     SoundStreamHandle sound = nullptr;
     bool soundHeld = false;
 
-    std::thread worker;
+    WorkerPool::Task worker;
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<Picture> pictures;
@@ -217,6 +217,13 @@ void runWorker(MovieStreamRecord* m)
     av_packet_free(&packet);
 }
 
+// Movies come and go with the story's pages: their workers are kept.
+WorkerPool& movieWorkers()
+{
+    static WorkerPool pool(4);
+    return pool;
+}
+
 // Drops what was decoded ahead and starts the worker over at the time.
 void restartAt(MovieStreamRecord& m, double seconds)
 {
@@ -299,7 +306,7 @@ MovieStreamHandle openMovieStream(const std::string& path)
     }
     MovieStreamRecord* raw = m.release();
     raw->seekGeneration = 1;
-    raw->worker = std::thread(runWorker, raw);
+    raw->worker = movieWorkers().run([raw] { runWorker(raw); });
     return raw;
 }
 
