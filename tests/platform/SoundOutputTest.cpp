@@ -415,14 +415,17 @@ TEST_F(DiskOutput, StopAndPlayAtAnotherRateLoseNothing)
         }
         SoundSignalHandle done;
         SoundBufferHandle b = makeBuffer(f, bytes, done);
-        SoundSignalHandle marks[2] = {createSoundSignal(), done};
+        // A signal of its own for each mark: on a loaded machine both may
+        // be passed before the first wait, and one signal set twice would
+        // be seen once.
+        SoundSignalHandle marks[2] = {createSoundSignal(), createSoundSignal()};
         SoundNotification n[3] = {{static_cast<uint32_t>(bytes.size() / 4), marks[0]},
-                                  {static_cast<uint32_t>(bytes.size() / 2), marks[0]},
+                                  {static_cast<uint32_t>(bytes.size() / 2), marks[1]},
                                   {static_cast<uint32_t>(bytes.size()) - f.blockAlign(), done}};
         ASSERT_TRUE(setSoundBufferNotifications(b, n, 3));
         ASSERT_TRUE(playSoundBuffer(b, false));
         for (int pause = 0; pause < 2; ++pause) {
-            waitFor(marks[0]);
+            waitFor(marks[pause]);
             ASSERT_TRUE(stopSoundBuffer(b));
             ASSERT_TRUE(playSoundBuffer(b, false));
         }
@@ -430,6 +433,7 @@ TEST_F(DiskOutput, StopAndPlayAtAnotherRateLoseNothing)
         Frames out = played();
         releaseSoundBuffer(b);
         closeSoundSignal(marks[0]);
+        closeSoundSignal(marks[1]);
         closeSoundSignal(done);
         Frames heard;
         for (size_t k = 0; k + 1 < out.size(); k += 2)
