@@ -71,8 +71,12 @@ constexpr uint32_t VK_OEM_7 = 0xDE;       // ' "
 // VK_MENU answer for either side; the L/R numbers for one side.
 bool isKeyDown(uint32_t virtualKey);
 
-// The pointer in screen pixels, and moving it.
+// The pointer in screen pixels, asked of the display, and moving it.
 NativePoint getCursorPos();
+// The pointer where the input of the program's windows last showed it (or
+// where the display said it was at the first call): no round trip, for
+// the loop's every pass and the messages it makes.
+NativePoint lastCursorPos();
 void setCursorPos(NativePoint screenPoint);
 
 // The desktop's double-click settings.

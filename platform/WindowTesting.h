@@ -38,6 +38,10 @@ void postMouse(WindowHandle window, MouseAction action, MouseButton button, int3
 // menu bar, a control, the client area). False when none of ours is there.
 bool sendMouseAtScreen(MouseAction action, MouseButton button, int32_t x, int32_t y, uint32_t buttonsHeld,
                        uint32_t modifiers = 0);
+// As sendMouseAtScreen, but the event waits in the desktop's queue until a
+// loop delivers it.
+bool postMouseAtScreen(MouseAction action, MouseButton button, int32_t x, int32_t y, uint32_t buttonsHeld,
+                       uint32_t modifiers = 0);
 
 // A key press or release by virtual key; text is the UTF-8 the key types.
 void sendKey(WindowHandle window, bool press, uint32_t virtualKey, const std::string& utf8Text = {},

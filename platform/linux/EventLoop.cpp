@@ -172,6 +172,7 @@ void ensureLoop()
         });
     }
     QObject::connect(l.dispatcher, &QAbstractEventDispatcher::aboutToBlock, onAboutToBlock);
+    watchPointer();
 }
 
 bool matches(const NativeMessage& m, WindowHandle filter)
@@ -204,7 +205,8 @@ bool takeTimer(NativeMessage& out, WindowHandle filter, bool remove)
         for (WindowTimer& t : r->timers) {
             if (static_cast<int32_t>(now - t.due) < 0)
                 continue;
-            out = NativeMessage{r->handle(), WM_TIMER, t.id, 0, now, getCursorPos().x, getCursorPos().y};
+            const NativePoint here = lastCursorPos();
+            out = NativeMessage{r->handle(), WM_TIMER, t.id, 0, now, here.x, here.y};
             if (remove)
                 t.due = now + t.interval;  // missed periods are not replayed
             return true;
@@ -215,7 +217,8 @@ bool takeTimer(NativeMessage& out, WindowHandle filter, bool remove)
     for (ThreadTimer& t : threadTimers) {
         if (static_cast<int32_t>(now - t.due) < 0)
             continue;
-        out = NativeMessage{nullptr, WM_TIMER, t.id, 0, now, getCursorPos().x, getCursorPos().y};
+        const NativePoint here = lastCursorPos();
+        out = NativeMessage{nullptr, WM_TIMER, t.id, 0, now, here.x, here.y};
         if (remove)
             t.due = now + t.interval;
         return true;
@@ -231,7 +234,8 @@ bool takePaint(NativeMessage& out, WindowHandle filter)
         if (r->widgetClass || (r->invalid.isEmpty() && !r->internalPaint) || !isWindowVisible(r->handle()))
             continue;
         // The message stays due until the procedure validates the area.
-        out = NativeMessage{r->handle(), WM_PAINT, 0, 0, tickCount(), getCursorPos().x, getCursorPos().y};
+        const NativePoint here = lastCursorPos();
+        out = NativeMessage{r->handle(), WM_PAINT, 0, 0, tickCount(), here.x, here.y};
         return true;
     }
     return false;

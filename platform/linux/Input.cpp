@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDropEvent>
+#include <QEnterEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -91,6 +92,55 @@ constexpr KeyPair keyTable[] = {
 constexpr KeyPair keypadTable[] = {
     {Qt::Key_Asterisk, VK_MULTIPLY}, {Qt::Key_Plus, VK_ADD},     {Qt::Key_Minus, VK_SUBTRACT},
     {Qt::Key_Period, VK_DECIMAL},    {Qt::Key_Comma, VK_DECIMAL}, {Qt::Key_Slash, VK_DIVIDE},
+};
+
+bool offscreen()
+{
+    return QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
+// Follows the pointer through what the display tells the program's windows
+// anyway (ours, the controls', menus' and dialogs'), so that knowing where
+// it is costs no round trip to the display. Only the windows themselves
+// are watched: the widgets inside hear the same event again.
+class PointerWatch : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!watched->isWindowType())
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            moved(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            break;
+        case QEvent::Enter:
+            moved(static_cast<QEnterEvent*>(event)->globalPosition().toPoint());
+            break;
+        case QEvent::Leave:
+            // Where it went is not in the event, and no window of ours
+            // hears of it until it comes back: ask once.
+            if (!offscreen())
+                moved(QCursor::pos());
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    // A move that gives no message (over a menu bar, out of every window)
+    // still ends the loop's wait, so that its pass tracks the pointer.
+    static void moved(QPoint global)
+    {
+        if (input().cursorKnown && input().cursor == global)
+            return;
+        noteCursorPos(global);
+        noteInputDelivered();
+    }
 };
 
 WindowRecord* topLevelOf(WindowRecord* r)
@@ -323,6 +373,15 @@ void noteCursorPos(QPoint global)
     input().cursorKnown = true;
 }
 
+void watchPointer()
+{
+    static PointerWatch* watch = nullptr;
+    if (watch)
+        return;
+    watch = new PointerWatch();
+    ensureQtApplication()->installEventFilter(watch);
+}
+
 uint32_t qtKeyToVirtualKey(int key, Qt::KeyboardModifiers modifiers, quint32 nativeVirtualKey)
 {
     if (modifiers & Qt::KeypadModifier) {
@@ -416,9 +475,19 @@ bool isKeyDown(uint32_t vk)
 NativePoint getCursorPos()
 {
     ensureQtApplication();
+    watchPointer();
     // Offscreen there is no pointer to ask: the last position seen is it.
-    QPoint p = QGuiApplication::platformName() == QLatin1String("offscreen") ? input().cursor : QCursor::pos();
-    p = realToProgramScreen(p);
+    if (!offscreen())
+        noteCursorPos(QCursor::pos());
+    QPoint p = realToProgramScreen(input().cursor);
+    return {p.x(), p.y()};
+}
+
+NativePoint lastCursorPos()
+{
+    if (!input().cursorKnown)
+        return getCursorPos();
+    QPoint p = realToProgramScreen(input().cursor);
     return {p.x(), p.y()};
 }
 

@@ -125,6 +125,8 @@ void noteKey(uint32_t virtualKey, bool down);
 void noteModifiers(Qt::KeyboardModifiers modifiers);
 void noteButtons(Qt::MouseButtons buttons);
 void noteCursorPos(QPoint global);
+// Starts following the pointer through every window's input (once).
+void watchPointer();
 uint32_t qtKeyToVirtualKey(int key, Qt::KeyboardModifiers modifiers, quint32 nativeVirtualKey);
 int virtualKeyToQtKey(uint32_t virtualKey, quint32& nativeVirtualKey, Qt::KeyboardModifiers& extra);
 

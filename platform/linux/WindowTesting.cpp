@@ -137,8 +137,10 @@ void sendMouse(WindowHandle window, MouseAction action, MouseButton button, int3
     QApplication::sendEvent(w, event.get());
 }
 
-bool sendMouseAtScreen(MouseAction action, MouseButton button, int32_t x, int32_t y, uint32_t buttonsHeld,
-                       uint32_t modifiers)
+namespace {
+
+bool mouseAtScreen(bool post, MouseAction action, MouseButton button, int32_t x, int32_t y, uint32_t buttonsHeld,
+                   uint32_t modifiers)
 {
     ensureQtApplication();
     const QPoint global = programToRealScreen(QPoint(x, y));
@@ -150,10 +152,29 @@ bool sendMouseAtScreen(MouseAction action, MouseButton button, int32_t x, int32_
     // The desktop hands the event to the native window; Qt passes it on to
     // whatever widget is under the point, as it does with real input.
     const QPointF local = native->mapFromGlobal(QPointF(global));
-    QMouseEvent event(qtMouseType(action), local, local, QPointF(global), qtButton(button), qtButtons(buttonsHeld),
-                      qtModifiers(modifiers));
-    QCoreApplication::sendEvent(native, &event);
+    auto* event = new QMouseEvent(qtMouseType(action), local, local, QPointF(global), qtButton(button),
+                                  qtButtons(buttonsHeld), qtModifiers(modifiers));
+    if (post) {
+        QCoreApplication::postEvent(native, event);
+    } else {
+        QCoreApplication::sendEvent(native, event);
+        delete event;
+    }
     return true;
+}
+
+}
+
+bool sendMouseAtScreen(MouseAction action, MouseButton button, int32_t x, int32_t y, uint32_t buttonsHeld,
+                       uint32_t modifiers)
+{
+    return mouseAtScreen(false, action, button, x, y, buttonsHeld, modifiers);
+}
+
+bool postMouseAtScreen(MouseAction action, MouseButton button, int32_t x, int32_t y, uint32_t buttonsHeld,
+                       uint32_t modifiers)
+{
+    return mouseAtScreen(true, action, button, x, y, buttonsHeld, modifiers);
 }
 
 void sendMouseInside(WindowHandle window, MouseAction action, MouseButton button, int32_t x, int32_t y,

@@ -6,7 +6,10 @@
 #include "platform/Menus.h"
 #include "platform/WindowTesting.h"
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -148,6 +151,46 @@ TEST_F(MenusTest, PicksInABarComeBackAsCommands)
     setWindowMenu(w, nullptr);
     EXPECT_EQ(getWindowMenu(w), nullptr);
     EXPECT_FALSE(pickMenuItemForTest(edit, 0));  // no owner any more
+}
+
+// The loop knows where the pointer is from the input of the windows alone,
+// whatever part of a window it is over: a pointer over the bar, which the
+// client never hears of, is followed too.
+TEST_F(MenusTest, ThePointerIsFollowedOverTheBarAsOverTheClient)
+{
+    namespace t = platform::synthetic;
+    const int32_t rows = getMenuBarHeight();
+    WindowHandle w = make(100, 100 - rows, 400, 300 + rows);
+    MenuHandle b = bar();
+    MenuHandle file = popup();
+    appendMenuString(file, 1, "Open");
+    appendMenuPopup(b, file, "File");
+    ASSERT_TRUE(setWindowMenu(w, b));
+    pump();
+    for (NativePoint p : { NativePoint { 200, 200 }, NativePoint { 350, 100 - rows + 2 }, NativePoint { 210, 150 } }) {
+        ASSERT_TRUE(t::sendMouseAtScreen(t::MouseAction::Move, t::MouseButton::None, p.x, p.y, 0));
+        EXPECT_EQ(lastCursorPos(), p);
+    }
+    // A move over the bar comes as no message, yet it ends a wait, so that
+    // the program's pass sees where the pointer went.
+    pump();
+    const NativePoint overTheBar { 300, 100 - rows + 3 };
+    ASSERT_TRUE(t::postMouseAtScreen(t::MouseAction::Move, t::MouseButton::None, overTheBar.x, overTheBar.y, 0));
+    std::atomic<bool> returned { false };
+    std::thread guard([&returned] {
+        for (int i = 0; i < 500 && !returned; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!returned)
+            postThreadMessage(WM_QUIT, 0, 0);
+    });
+    NativeMessage m;
+    const bool notQuit = getMessage(m);
+    returned = true;
+    guard.join();
+    EXPECT_TRUE(notQuit) << "the wait went on";
+    EXPECT_EQ(m.message, WM_NULL);
+    EXPECT_EQ(lastCursorPos(), overTheBar);
+    ASSERT_TRUE(setWindowMenu(w, nullptr));
 }
 
 // The bar takes the top rows of the window's rectangle: the client area of

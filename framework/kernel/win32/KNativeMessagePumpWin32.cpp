@@ -95,7 +95,9 @@ bool kksProcessNextMessage(bool mayWait, bool* running, int32_t limit)
             platform::dispatchMessage(m);
         }
     }
-    const platform::NativePoint where = platform::getCursorPos();
+    // Where the input last put the pointer: asking the display on every
+    // pass would cost a round trip each time the loop turns.
+    const platform::NativePoint where = platform::lastCursorPos();
     applicationTrackMouse(static_cast<int16_t>(where.x), static_cast<int16_t>(where.y));
     if (hasMailslotMessageWin32()) {
         // Empty until the last packet of a text has come.
