@@ -49,6 +49,11 @@ bool postThreadMessage(uint32_t message, WParam wParam, LParam lParam);
 // Queues WM_QUIT with the exit code (GUI thread).
 void postQuitMessage(int32_t exitCode);
 
+// Moves on whenever the loop hands out a message other than WM_NULL (the
+// wake-ups' own) or input reaches a window procedure during a wait: a pass
+// that sees it move did the program's work, not only its timekeeping.
+uint32_t deliveryCount();
+
 // Any thread: a one-shot wake-up. After the delay a WM_NULL thread message
 // is queued, ending a blocking wait. A new call replaces a pending one;
 // cancelWakeUp drops it. A delay of 0 sets nothing (it would end every wait

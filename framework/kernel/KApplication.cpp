@@ -349,9 +349,11 @@ void KApplication::destroyManagers()
 
 void KApplication::runOnce()
 {
-    pumpEvents();
+    const bool delivered = pumpEvents();
     if (KTimerManager::hasTimerManager()) {
         KTimerManagerPtr manager(KTimerManager::getTimerManager());
+        if (delivered)
+            manager->noteActivity();
         if (!manager->isFlagSet(KThing::Busy)) {
             manager->setFlags(KThing::Busy);
             manager->idle();
@@ -369,20 +371,27 @@ void KApplication::runOnce()
         task.setFlags(KThing::Busy);
         task.idle();
         task.resetFlags(KThing::Busy);
+        // The timer manager listed as a task only fires timers, which count
+        // for themselves.
+        if (KTimerManager::hasTimerManager() && &task != &KTimerManager::getTimerManager())
+            KTimerManager::getTimerManager().noteActivity();
     }
 }
 
-void KApplication::pumpEvents()
+bool KApplication::pumpEvents()
 {
     int32_t limit = 0;
     const bool mayWait = getWaitTime(limit);
     bool running = true;
+    const uint32_t deliveries = platform::deliveryCount();
     kksProcessNextMessage(mayWait, &running, limit);
     if (!running) {
         flags.reset(RunningFlag);
         quitReceived = true;
     }
+    const bool events = hasPendingEvents() && !isNativeDialogOpen();
     processEvents();
+    return events || platform::deliveryCount() != deliveries;
 }
 
 bool KApplication::getWaitTime(int32_t& limit) const

@@ -153,7 +153,9 @@ public:
 
     // The main loop.
     void runOnce();
-    void pumpEvents();
+    // True when it delivered something: a native message other than a
+    // wake-up, input, or posted events.
+    bool pumpEvents();
     // Whether the native step may block, and for how long (0: no limit).
     bool getWaitTime(int32_t& limit) const;
     void pollEvents();

@@ -28,6 +28,7 @@ KTimer::KTimer(const KTimer& other)
     , period(other.period)
     , catchUpLimit(other.catchUpLimit)
     , running(other.running)
+    , quiet(other.quiet)
 {
 }
 
@@ -78,6 +79,8 @@ void KTimer::setPeriod(int32_t Milliseconds)
 
 void KTimer::start()
 {
+    if (parked)
+        KTimerManager::getTimerManager().unparkTimer(*this);
     if (running)
         return;
     startTick = knsGetTicks();
@@ -99,6 +102,8 @@ void KTimer::start()
 
 void KTimer::stop()
 {
+    if (parked)
+        KTimerManager::getTimerManager().unparkTimer(*this);
     if (!running)
         return;
     if (!KTimerManager::hasTimerManager()) {
@@ -108,6 +113,15 @@ void KTimer::stop()
     running = false;
     // May release the list's reference to this timer: nothing after it.
     KTimerManager::getTimerManager().removeTimer(*this);
+}
+
+void KTimer::park()
+{
+    if (!running || !KTimerManager::hasTimerManager())
+        return;
+    KThingPtr hold(*this);
+    stop();
+    KTimerManager::getTimerManager().parkTimer(*this);
 }
 
 void KTimer::rearm()

@@ -67,6 +67,16 @@ public:
     int32_t getElapsed() const;
     uint32_t getStart() const { return startTick; }
 
+    // A quiet timer keeps time for work that only something else can give
+    // it (a page's clock): its firing is not the program doing something
+    // (KTimerManager::noteActivity).
+    void setQuiet(bool Q) { quiet = Q; }
+    bool isQuiet() const { return quiet; }
+    // Stops a running timer until the program next does something; then it
+    // runs again, due at once. A start or a stop before that ends the wait.
+    void park();
+    bool isParked() const { return parked; }
+
     void setUserValue(int32_t V) { userValue = V; }
     void clearUserValue() { userValue = 0; }
     int32_t getUserValue() const { return userValue; }
@@ -81,6 +91,8 @@ private:
     int32_t period = -1;
     int32_t catchUpLimit = 1000;
     bool running = false;
+    bool quiet = false;
+    bool parked = false;
     int32_t userValue = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "kernel/KTimerManager.h"
 
 #include "core/KError.h"
+#include "kernel/KNativeOS.h"
 #include "kernel/KTimer.h"
 
 K_DEFINE_CLASS(KTimerManager)
@@ -26,6 +27,9 @@ KTimerManager::~KTimerManager()
     for (int32_t i = 0; i < timers.getSize(); ++i)
         timerAt(i).running = false;
     timers.removeAll();
+    for (int32_t i = 0; i < parked.getSize(); ++i)
+        static_cast<KTimer&>(parked[i]).parked = false;
+    parked.removeAll();
 }
 
 void KTimerManager::createTimerManager()
@@ -53,6 +57,35 @@ void KTimerManager::removeTimer(KTimer& timer)
         idleTaskRemover(*this);
 }
 
+void KTimerManager::parkTimer(KTimer& timer)
+{
+    if (timer.parked)
+        return;
+    timer.parked = true;
+    parked.append(timer);
+}
+
+void KTimerManager::unparkTimer(KTimer& timer)
+{
+    if (!timer.parked)
+        return;
+    timer.parked = false;
+    // May release the list's reference; the caller holds the timer.
+    parked.remove(timer);
+}
+
+void KTimerManager::noteActivity()
+{
+    ++activityCount;
+    while (!parked.isEmpty()) {
+        KTimerPtr t(static_cast<KTimer&>(parked[0]));
+        unparkTimer(*t);
+        t->start();
+        if (t->running)
+            t->startTick = knsGetTicks() - static_cast<uint32_t>(t->period) - 1;
+    }
+}
+
 void KTimerManager::idle()
 {
     // A handler that destroys the manager must not pull it away mid-pass.
@@ -75,6 +108,8 @@ void KTimerManager::idle()
                 target->handleTimer(t);
             if (t.getRepeat() == 1)
                 t.rearm();
+            if (!t.isQuiet())
+                noteActivity();
             // The handler may have stopped t or others: step on only past t
             // itself, so the timer that moved into its place is not skipped.
             kept = i < timers.getSize() && &timerAt(i) == &t;

@@ -33,6 +33,18 @@ public:
     // order. A one-shot timer is stopped before its handler runs.
     void idle() override;
 
+    // The program did something: a pass took input, a message or an event,
+    // a timer that is not quiet fired, or an idle task ran. Every parked
+    // timer runs again, due at once (in the same firing pass when that is
+    // on the stack).
+    void noteActivity();
+    // Moves on with every noteActivity.
+    uint32_t getActivityCount() const { return activityCount; }
+    // Called only by KTimer::park, start and stop; the list counts them.
+    void parkTimer(KTimer& timer);
+    void unparkTimer(KTimer& timer);
+    int32_t getParkedCount() const { return parked.getSize(); }
+
     int32_t getTimerCount() const { return timers.getSize(); }
     // The latest tick at which the soonest timer is still not due; 0 when no
     // timer runs. Subtract knsGetTicks() and read the result as int32_t: it
@@ -48,6 +60,8 @@ private:
     KTimer& timerAt(int32_t position) const;
 
     KBag timers;
+    KBag parked;
+    uint32_t activityCount = 0;
 };
 
 K_DECLARE_PTR(KTimerManager, KThingPtr);

@@ -46,6 +46,7 @@ struct Loop {
 
 // A procedure ran from input during the current wait (GUI thread only).
 bool inputDelivered = false;
+uint32_t deliveries = 0;
 
 struct ThreadTimer {
     uintptr_t id = 0;
@@ -266,6 +267,14 @@ void note(const NativeMessage& m)
     setCurrentMessageInfo(m.time, m.x, m.y);
 }
 
+// A message taken from the queue for handling.
+void taken(const NativeMessage& m)
+{
+    if (m.message != WM_NULL)
+        ++deliveries;
+    note(m);
+}
+
 void drainOwnQueue()
 {
     NativeMessage m;
@@ -274,7 +283,7 @@ void drainOwnQueue()
             enqueueMessage(m, true);  // for the program's own loop
             return;
         }
-        note(m);
+        taken(m);
         translateMessage(m);
         dispatchMessage(m);
         if (m.message == WM_PAINT && findWindow(m.window)) {
@@ -311,6 +320,7 @@ namespace detail {
 void noteInputDelivered()
 {
     inputDelivered = true;
+    ++deliveries;
 }
 
 void enqueueMessage(const NativeMessage& message, bool atFront)
@@ -351,7 +361,7 @@ bool getMessage(NativeMessage& message)
         }
         blockOnce(0);
     }
-    note(message);
+    taken(message);
     return message.message != WM_QUIT;
 }
 
@@ -362,7 +372,7 @@ bool peekMessage(NativeMessage& message, WindowHandle filter, bool remove)
     if (!takeAny(message, filter, remove))
         return false;
     if (remove)
-        note(message);
+        taken(message);
     return true;
 }
 
@@ -460,6 +470,11 @@ void cancelWakeUp()
     Loop& l = loop();
     std::lock_guard lock(l.mutex);
     l.wakeUpDue.reset();
+}
+
+uint32_t deliveryCount()
+{
+    return deliveries;
 }
 
 uint32_t wakeUpResolution()

@@ -409,3 +409,45 @@ TEST(ApplicationFatalTest, FatalStopOffersTheApplicationItsHookFirst)
 }
 
 }
+
+namespace {
+
+// A pass that only woke up does nothing of the program's; one that handled
+// a message, an event or ran an idle task did, and wakes a parked timer.
+TEST_F(ApplicationTest, WhatAPassHandledDecidesWhetherItWasActivity)
+{
+    struct Case {
+        const char* name;
+        std::function<void(KThing& task)> arrange;
+        bool activity;
+    };
+    const Case cases[] = {
+        { "nothing", [](KThing&) { }, false },
+        { "a wake-up", [](KThing&) { platform::postThreadMessage(platform::WM_NULL, 0, 0); }, false },
+        { "a thread message", [](KThing&) { platform::postThreadMessage(platform::WM_APP + 7, 0, 0); }, true },
+        { "a posted event",
+            [](KThing&) { postEvent(*new KApplicationEvent(KApplicationEvent::ClipboardChanged)); }, true },
+        { "an idle task", [this](KThing& task) { app().addIdleTask(task); }, true },
+    };
+    KTimerManager::createTimerManager();
+    KTimerManager& manager = KTimerManager::getTimerManager();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KThingPtr task(new Task());
+        KTimerPtr timer(new KTimer());
+        timer->setPeriod(1000);
+        timer->setRepeat(1);
+        timer->setQuiet(true);
+        timer->start();
+        timer->park();
+        c.arrange(*task);
+        const uint32_t before = manager.getActivityCount();
+        app().pollEvents();
+        EXPECT_EQ(manager.getActivityCount() != before, c.activity);
+        EXPECT_EQ(timer->isRunning(), c.activity);
+        app().removeIdleTask(*task);
+        timer->stop();
+    }
+}
+
+}

@@ -370,3 +370,46 @@ TEST_F(RunLoopTest, AWaitInsideAnIdleCallSleepsThoughItsTaskIsRegistered)
     EXPECT_GE(task->measure.waited, std::chrono::milliseconds(250));
     EXPECT_LT(task->measure.cpu, 0.1);
 }
+
+namespace {
+
+// The loop's own wake-ups are not the program doing anything: a parked
+// timer sleeps through them and runs again, in that same pass, once a
+// message is handled.
+TEST_F(RunLoopTest, AParkedTimerSleepsThroughWakeUpsAndRunsForTheNextMessage)
+{
+    Watchdog watchdog(20000);
+    std::thread sender;
+    std::atomic<bool> messagePosted { false };
+    int firings = 0;
+    bool firedAfterTheMessage = false;
+    app().onStartUp = [&] {
+        startTimer(10, 1, [&](KTimer& t) {
+            if (++firings == 1) {
+                t.park();
+                sender = std::thread([&] {
+                    // Each wakes the blocked loop for a pass of its own.
+                    for (int i = 0; i < 5; ++i) {
+                        platform::sleepMilliseconds(20);
+                        platform::postThreadMessage(platform::WM_NULL, 0, 0);
+                    }
+                    platform::sleepMilliseconds(20);
+                    messagePosted = true;
+                    platform::postThreadMessage(platform::WM_APP, 'x', 0);
+                });
+            } else {
+                firedAfterTheMessage = messagePosted;
+                t.stop();
+                app().requestQuit();
+            }
+        });
+        timer->setQuiet(true);
+    };
+    app().run(testMainWindowName());
+    sender.join();
+    EXPECT_EQ(getExitCodeWin32(), 0);
+    EXPECT_EQ(firings, 2);
+    EXPECT_TRUE(firedAfterTheMessage);
+}
+
+}

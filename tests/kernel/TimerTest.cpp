@@ -507,3 +507,123 @@ TEST_F(TimerTest, TimerOffTheHeapIsRefused)
 }
 
 }
+
+namespace {
+
+TEST_F(TimerTest, AParkedTimerWaitsForActivityAndIsThenDueAtOnce)
+{
+    KThingPtr holder(new Target());
+    Target& target = static_cast<Target&>(holder.getObject());
+    KTimerPtr timer(new KTimer());
+    timer->setTarget(target);
+    timer->setPeriod(20);
+    timer->setRepeat(1);
+    timer->setQuiet(true);
+    timer->park();
+    EXPECT_FALSE(timer->isParked()) << "a stopped timer has nothing to park";
+    timer->start();
+    timer->park();
+    EXPECT_TRUE(timer->isParked());
+    EXPECT_FALSE(timer->isRunning());
+    EXPECT_EQ(manager().getTimerCount(), 0);
+    EXPECT_EQ(manager().getParkedCount(), 1);
+    fakeNow += 5000;
+    manager().idle();
+    EXPECT_TRUE(target.fired.empty());
+
+    const uint32_t activity = manager().getActivityCount();
+    manager().noteActivity();
+    EXPECT_EQ(manager().getActivityCount(), activity + 1);
+    EXPECT_FALSE(timer->isParked());
+    EXPECT_TRUE(timer->isRunning());
+    EXPECT_TRUE(timer->isDue());
+    manager().idle();
+    EXPECT_EQ(target.fired.size(), 1u);
+    // From then on it keeps its period again.
+    fakeNow += 20;
+    manager().idle();
+    EXPECT_EQ(target.fired.size(), 1u);
+    fakeNow += 1;
+    manager().idle();
+    EXPECT_EQ(target.fired.size(), 2u);
+    timer->stop();
+    timer->resetTarget();
+}
+
+TEST_F(TimerTest, AStartOrAStopEndsTheParking)
+{
+    for (bool restart : { true, false }) {
+        SCOPED_TRACE(restart ? "start" : "stop");
+        KTimerPtr timer(new KTimer());
+        timer->setPeriod(20);
+        timer->start();
+        timer->park();
+        fakeNow += 100;
+        if (restart)
+            timer->start();
+        else
+            timer->stop();
+        EXPECT_FALSE(timer->isParked());
+        EXPECT_EQ(manager().getParkedCount(), 0);
+        EXPECT_EQ(timer->isRunning(), restart);
+        // A start counts its period from now, not due at once.
+        if (restart) {
+            EXPECT_FALSE(timer->isDue());
+        }
+        manager().noteActivity();
+        EXPECT_EQ(timer->isRunning(), restart);
+        timer->stop();
+    }
+}
+
+// A timer that keeps time for others does not count as activity; any other
+// firing does, and wakes the parked timers within the same pass.
+TEST_F(TimerTest, FiringIsActivityUnlessTheTimerIsQuiet)
+{
+    KThingPtr holder(new Target());
+    Target& target = static_cast<Target&>(holder.getObject());
+    auto make = [&](int32_t period, bool quiet) {
+        KTimerPtr t(new KTimer());
+        t->setTarget(target);
+        t->setPeriod(period);
+        t->setRepeat(1);
+        t->setQuiet(quiet);
+        t->start();
+        return t;
+    };
+    KTimerPtr clock = make(10, true);
+    KTimerPtr parked = make(10, true);
+    parked->park();
+    KTimerPtr loud = make(30, false);
+    const uint32_t activity = manager().getActivityCount();
+    fakeNow += 11;
+    manager().idle();
+    EXPECT_EQ(target.fired, std::vector<KTimer*> { clock.getObjectPointer() });
+    EXPECT_EQ(manager().getActivityCount(), activity);
+    EXPECT_TRUE(parked->isParked());
+    target.fired.clear();
+    fakeNow += 20;
+    manager().idle();
+    EXPECT_EQ(target.fired,
+        (std::vector<KTimer*> { clock.getObjectPointer(), loud.getObjectPointer(), parked.getObjectPointer() }));
+    EXPECT_EQ(manager().getActivityCount(), activity + 1);
+    for (KTimerPtr* t : { &clock, &parked, &loud }) {
+        (*t)->stop();
+        (*t)->resetTarget();
+    }
+}
+
+TEST_F(TimerTest, ManagerGoneForgetsParkedTimers)
+{
+    KTimerPtr timer(new KTimer());
+    timer->setPeriod(10);
+    timer->start();
+    timer->park();
+    KTimerManager::destroyTimerManager();
+    EXPECT_FALSE(timer->isParked());
+    ErrorRecorder recorder;
+    timer->stop();
+    EXPECT_TRUE(recorder.empty());
+}
+
+}
