@@ -93,6 +93,7 @@ private:
     bool running = false;
     bool quiet = false;
     bool parked = false;
+    uint32_t seenInPass = 0; // the manager's last firing pass that looked at it
     int32_t userValue = 0;
 };
 

@@ -92,30 +92,32 @@ void KTimerManager::idle()
     KThingPtr self;
     if (isOnHeap())
         self.setObject(*this);
+    // Each timer is looked at once per pass, however handlers stop, start
+    // or park timers around it.
+    const uint32_t pass = ++passes;
     int32_t i = 0;
     while (i < timers.getSize()) {
         KTimer& t = timerAt(i);
-        bool kept = true;
-        if (t.isRunning() && t.isDue()) {
-            // The handler may drop the last other reference to t.
-            KTimerPtr hold(t);
-            if (t.getRepeat() == 0) {
-                t.stop();
-                kept = false;
-            }
-            KThingPtr target;
-            if (t.getTarget(target))
-                target->handleTimer(t);
-            if (t.getRepeat() == 1)
-                t.rearm();
-            if (!t.isQuiet())
-                noteActivity();
-            // The handler may have stopped t or others: step on only past t
-            // itself, so the timer that moved into its place is not skipped.
-            kept = i < timers.getSize() && &timerAt(i) == &t;
-        }
-        if (kept)
+        if (t.seenInPass == pass || !t.isRunning() || !t.isDue()) {
+            t.seenInPass = pass;
             ++i;
+            continue;
+        }
+        t.seenInPass = pass;
+        // The handler may drop the last other reference to t.
+        KTimerPtr hold(t);
+        if (t.getRepeat() == 0)
+            t.stop();
+        KThingPtr target;
+        if (t.getTarget(target))
+            target->handleTimer(t);
+        if (t.getRepeat() == 1)
+            t.rearm();
+        if (!t.isQuiet())
+            noteActivity();
+        // The list may have changed anywhere: look again from its start,
+        // past the timers seen already.
+        i = 0;
     }
 }
 

@@ -62,6 +62,7 @@ private:
     KBag timers;
     KBag parked;
     uint32_t activityCount = 0;
+    uint32_t passes = 0;
 };
 
 K_DECLARE_PTR(KTimerManager, KThingPtr);

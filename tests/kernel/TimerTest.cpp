@@ -342,13 +342,14 @@ TEST_F(TimerTest, HandlerStoppingTimersSkipsNoneOfTheRest)
     struct Case {
         const char* name;
         int stopper; // whose handler stops
-        int stopped; // which timer it stops
+        std::vector<int> stopped; // which timers it stops
         std::vector<int> expected;
     };
     const Case cases[] = {
-        { "itself", 0, 0, { 0, 1, 2 } },
-        { "an earlier one", 1, 0, { 0, 1, 2 } },
-        { "a later one", 0, 1, { 0, 2 } },
+        { "itself", 0, { 0 }, { 0, 1, 2 } },
+        { "an earlier one", 1, { 0 }, { 0, 1, 2 } },
+        { "a later one", 0, { 1 }, { 0, 2 } },
+        { "an earlier one and itself", 1, { 0, 1 }, { 0, 1, 2 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -363,7 +364,8 @@ TEST_F(TimerTest, HandlerStoppingTimersSkipsNoneOfTheRest)
         }
         target.action = [&](KTimer& t) {
             if (&t == timers[c.stopper].getObjectPointer())
-                timers[c.stopped]->stop();
+                for (int k : c.stopped)
+                    timers[k]->stop();
         };
         fakeNow += 1;
         manager().idle();
