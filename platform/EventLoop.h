@@ -72,4 +72,11 @@ uint32_t wakeUpResolution();
 using NestedLoopHook = std::function<void()>;
 void setNestedLoopHook(NestedLoopHook hook);
 
+// Asked at each turn of getMessage's wait: true ends it with WM_NULL. The
+// framework's own queue may fill while the wait delivers the desktop's
+// events to window procedures (an activation, the close box), and nothing
+// of the platform's would end the wait for that.
+using PendingWorkCheck = bool (*)();
+void setPendingWorkCheck(PendingWorkCheck check);
+
 }

@@ -59,6 +59,8 @@ void sendDrop(WindowHandle window, const std::vector<std::string>& paths, int32_
 
 // The desktop activating a top-level window, as a click on it does.
 void sendActivate(WindowHandle window);
+// The same waiting in the desktop's queue until a loop delivers it.
+void postActivate(WindowHandle window);
 
 // The program becoming the active one, or not.
 void sendApplicationActive(bool active);

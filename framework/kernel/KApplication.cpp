@@ -53,6 +53,10 @@ void removeIdleTaskHook(KThing& task)
         application->removeIdleTask(task);
 }
 
+// Events posted by a window procedure while the native wait delivered the
+// desktop's input end that wait, as they would have kept it from starting.
+bool eventsPending() { return hasPendingEvents() && !isNativeDialogOpen(); }
+
 // A foreign Qt loop (a modal dialog, a pop-up menu) is about to block: run
 // passes of our own loop while messages are waiting, then bound its wait by
 // the next timer.
@@ -132,6 +136,7 @@ KApplication::KApplication()
     knsSetApplicationHooks(&hooks);
     KTimerManager::setIdleTaskRemover(&removeIdleTaskHook);
     platform::setNestedLoopHook(&nestedLoopPass);
+    platform::setPendingWorkCheck(&eventsPending);
 }
 
 KApplication::~KApplication()
@@ -139,6 +144,7 @@ KApplication::~KApplication()
     state = BeingDestroyed;
     if (theApplication == this) {
         platform::setNestedLoopHook(nullptr);
+        platform::setPendingWorkCheck(nullptr);
         KTimerManager::setIdleTaskRemover(nullptr);
         knsSetApplicationHooks(nullptr);
     }
@@ -389,7 +395,7 @@ bool KApplication::pumpEvents()
         flags.reset(RunningFlag);
         quitReceived = true;
     }
-    const bool events = hasPendingEvents() && !isNativeDialogOpen();
+    const bool events = eventsPending();
     processEvents();
     return events || platform::deliveryCount() != deliveries;
 }

@@ -46,6 +46,7 @@ struct Loop {
 
 // A procedure ran from input during the current wait (GUI thread only).
 bool inputDelivered = false;
+PendingWorkCheck pendingWork = nullptr;
 uint32_t deliveries = 0;
 
 struct ThreadTimer {
@@ -349,7 +350,7 @@ bool getMessage(NativeMessage& message)
         pumpQt();
         if (takeAny(message, nullptr, true))
             break;
-        if (inputDelivered) {
+        if (inputDelivered || (pendingWork && pendingWork())) {
             message = NativeMessage{nullptr, WM_NULL, 0, 0, tickCount(), 0, 0};
             break;
         }
@@ -485,6 +486,11 @@ uint32_t wakeUpResolution()
 void setNestedLoopHook(NestedLoopHook hook)
 {
     loop().nestedHook = std::move(hook);
+}
+
+void setPendingWorkCheck(PendingWorkCheck check)
+{
+    pendingWork = check;
 }
 
 uintptr_t setThreadTimer(uint32_t intervalMs, ThreadTimerProc procedure)

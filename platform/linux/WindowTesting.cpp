@@ -271,6 +271,12 @@ void sendActivate(WindowHandle window)
     QApplication::sendEvent(w, &event);
 }
 
+void postActivate(WindowHandle window)
+{
+    if (QWidget* w = widgetOf(window))
+        QCoreApplication::postEvent(w, new QEvent(QEvent::WindowActivate));
+}
+
 void sendApplicationActive(bool active)
 {
     setApplicationActive(active);

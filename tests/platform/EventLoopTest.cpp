@@ -1,5 +1,6 @@
 #include "WindowTestSupport.h"
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -242,6 +243,49 @@ TEST_F(EventLoopTest, AThreadTimerKilledByItsProcedureFiresNoMore)
     EXPECT_EQ(threadTimerFirings.size(), 1u);
     EXPECT_FALSE(waitMessage(40));
     EXPECT_FALSE(killThreadTimer(id));
+}
+
+bool activationLogged()
+{
+    for (const auto& l : log())
+        if (l.message == WM_ACTIVATE)
+            return true;
+    return false;
+}
+
+// The desktop activating a window while the loop waits: the procedures
+// hear of it at once, inside the delivery, and no message is made. What
+// they left for the program (the framework's events) must end the wait.
+TEST_F(EventLoopTest, WorkLeftByAProcedureDuringTheWaitEndsIt)
+{
+    WindowHandle a = make();
+    WindowHandle b = make(400, 100);
+    setActiveWindow(a);
+    pump();
+    log().clear();
+    setPendingWorkCheck(&activationLogged);
+    synthetic::postActivate(b);
+    std::atomic<bool> returned { false };
+    std::thread guard([&returned] {
+        for (int i = 0; i < 500 && !returned; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!returned)
+            postQuitMessage(9);
+    });
+    NativeMessage m;
+    bool running = true;
+    for (int i = 0; i < 20 && running; ++i) {
+        running = getMessage(m);
+        if (m.message == WM_NULL)
+            break;
+        dispatchMessage(m);
+    }
+    returned = true;
+    guard.join();
+    setPendingWorkCheck(nullptr);
+    EXPECT_TRUE(running) << "the wait went on";
+    EXPECT_EQ(m.message, WM_NULL);
+    EXPECT_EQ(getActiveWindow(), b);
 }
 
 }
