@@ -180,8 +180,8 @@ void idleWithCompositor(bool withMedium)
                     "(%.3f%% of one core; target under 1%%), %d media passes (%.1f a second)\n",
             wall, cpu * 1000, cpu * 1000 / wall * 100, updates, updates * 1000.0 / wall);
     else
-        std::printf("idle with the page compositor ticking for %.0f ms: processor time %.2f ms (%.3f%% of one "
-                    "core; target under 1%%)\n",
+        std::printf("idle with the page compositor set up (it rests) for %.0f ms: processor time %.2f ms "
+                    "(%.3f%% of one core; target under 1%%)\n",
             wall, cpu * 1000, cpu * 1000 / wall * 100);
 }
 

@@ -3,6 +3,9 @@
 #include "animation/KAnimationController.h"
 #include "animation/KAnimationObject.h"
 #include "kernel/KNativeOS.h"
+#include "kernel/KTimerManager.h"
+
+#include <algorithm>
 
 K_DEFINE_CLASS(KAnimationSystem)
 
@@ -48,6 +51,7 @@ KAnimationSystem::KAnimationSystem()
     rateTimer->setPeriod(kRatePeriod);
     rateTimer->setTarget(*timerTarget);
     rateTimer->setRepeat(1);
+    rateTimer->setQuiet(true);
     rateTimer->start();
 
     tickTimer = new KTimer();
@@ -56,6 +60,7 @@ KAnimationSystem::KAnimationSystem()
     tickTimer->setCatchUpLimit(500);
     tickTimer->setTarget(*timerTarget);
     tickTimer->setRepeat(1);
+    tickTimer->setQuiet(true);
     tickTimer->start();
 
     paused = 0;
@@ -88,6 +93,7 @@ void KAnimationSystem::pause()
     if (paused)
         return;
     paused = 1;
+    resting = false;
     rateTimer->stop();
     rateTimer->resetTarget();
     tickTimer->stop();
@@ -151,6 +157,10 @@ void KAnimationSystem::removeAllObjects()
 
 void KAnimationSystem::setTickPeriod(int32_t Milliseconds)
 {
+    if (tickTimer->isParked()) {
+        resting = false;
+        rateTimer->start();
+    }
     tickTimer->setPeriod(Milliseconds);
     tickTimer->start();
 }
@@ -167,6 +177,11 @@ void KAnimationSystem::handleTimer(KTimer& timer)
             return;
         // The steps may drop the last outside reference.
         KThingPtr hold(isOnHeap() ? this : nullptr);
+        // Running again after a rest: the ticks skipped would have done
+        // nothing, so none is caught up.
+        const bool woken = resting && tickTimer->isRunning();
+        if (woken)
+            resting = false;
         redraw();
         const uint32_t now = knsGetTicks();
         const int32_t elapsed = static_cast<int32_t>(now - lastTickTime);
@@ -174,7 +189,7 @@ void KAnimationSystem::handleTimer(KTimer& timer)
         const int32_t p = tickTimer->getPeriod();
         // A period of 0 or less (a stopped timer) has no catch-up to run.
         if (singleStep == 0 && p > 0) {
-            int32_t n = elapsed / p;
+            int32_t n = (woken ? std::min(elapsed, p) : elapsed) / p;
             if (n > maximumCatchUpInterval / p)
                 n = maximumCatchUpInterval / p;
             missedTicks = n - 1;
@@ -191,10 +206,39 @@ void KAnimationSystem::handleTimer(KTimer& timer)
         }
         step(clock);
         lastTickTime = now;
+        restIfIdle();
     } else if (&timer == rateTimer.getObjectPointer()) {
         measuredRate = static_cast<float>(tickCounter);
         tickCounter = 1;
     }
+}
+
+void KAnimationSystem::restIfIdle()
+{
+    if (paused || !KTimerManager::hasTimerManager())
+        return;
+    const uint32_t activity = KTimerManager::getTimerManager().getActivityCount();
+    const bool idle = ticked && activity == activityAtTick;
+    activityAtTick = activity;
+    ticked = true;
+    if (!idle || !isAtRest())
+        return;
+    resting = true;
+    tickTimer->park();
+    rateTimer->park();
+}
+
+bool KAnimationSystem::isAtRest()
+{
+    for (int32_t i = 0; i < objects.getSize(); ++i)
+        if (objectAt(objects, i).hasController())
+            return false;
+    for (int32_t i = 0; i < colliders.getSize(); ++i) {
+        const KAnimationObject& collider = objectAt(colliders, i);
+        if (collider.getCollisionMask().getFlags() != 0 && collider.isVisible())
+            return false;
+    }
+    return true;
 }
 
 void KAnimationSystem::step(float Time)

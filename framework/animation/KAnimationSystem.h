@@ -16,6 +16,13 @@ class KAnimationObject;
 // with real time only while the system runs. Both timers aim at a small
 // forwarder the system owns, so a running system dies with its last
 // outside reference and stops ticking. GUI thread only.
+//
+// At rest the clock parks its timers: once a tick finds that the program
+// did nothing since the previous tick and nothing moves by itself
+// (isAtRest), the ticks to come could neither move nor draw anything. The
+// program's next activity (input, a message, an event, another timer, an
+// idle task) makes the tick due at once; the clock then takes in the whole
+// time that passed without catch-up steps for the ticks it skipped.
 class KAnimationSystem : public KThing {
     K_DECLARE_CLASS(KAnimationSystem)
 public:
@@ -34,10 +41,15 @@ public:
     virtual void step(float Time);
     // Called at the start of every running tick; nothing here.
     virtual void redraw();
+    // Nothing would move without something else changing it first: no
+    // object has a controller and no collider takes part in collisions.
+    virtual bool isAtRest();
 
     void pause();
     void resume();
     bool isPaused() const { return paused != 0; }
+    // The timers are parked until the program's next activity.
+    bool isResting() const { return resting; }
     // True when the object was listed already.
     bool addObject(KAnimationObject& Object);
     // False when the object was not listed.
@@ -62,6 +74,7 @@ public:
 
 private:
     void dropTimer(KTimerPtr& timer);
+    void restIfIdle();
 
     KBag objects;
     KBag colliders;
@@ -78,6 +91,11 @@ private:
     int32_t missedTicks = 0;
     float clock = 0.0f;
     float measuredRate = 0.0f;
+    // The timer manager's activity count at the last tick; none before the
+    // first.
+    uint32_t activityAtTick = 0;
+    bool ticked = false;
+    bool resting = false;
 };
 
 K_DECLARE_PTR(KAnimationSystem, KThingPtr);

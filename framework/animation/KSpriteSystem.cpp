@@ -212,6 +212,31 @@ void KSpriteSystem::step(float Time)
     KAnimationSystem::step(Time);
 }
 
+bool KSpriteSystem::isAtRest()
+{
+    if (!KAnimationSystem::isAtRest())
+        return false;
+    if (!isKnownMode(drawingMode))
+        return true;
+    // Mode 0 recomposes everything from what others changed and keeps no
+    // marks. Without a device the marks stay, but nothing is drawn from
+    // them; a removal goes on without one, except in mode 0.
+    const bool drawing = device.hasObject() && buffer.hasObject();
+    const bool repairing = drawing && drawingMode != 0;
+    if (repairing && !dirtyList.isEmpty())
+        return false;
+    const bool removing = drawing || drawingMode != 0;
+    bool pending = false;
+    forEachSprite([&](KSprite& S) {
+        const KFlagSet& flags = S.getSpriteFlags();
+        // Moved since the last redraw, as by a step.
+        if ((repairing && (flags.isSet(KSprite::ChangedFlag) || S.getBounds() != S.getNewBounds()))
+            || (removing && flags.isSet(KSprite::RemovalRequestedFlag)))
+            pending = true;
+    });
+    return !pending;
+}
+
 void KSpriteSystem::markNeighbours(KSprite& S)
 {
     forEachSprite([&](KSprite& Q) {

@@ -27,6 +27,9 @@ public:
 
     void step(float Time) override;
     void redraw() override;
+    // Also nothing left for the next redraw: no sprite marked changed,
+    // moved or to be removed, no invalidated rectangle waiting.
+    bool isAtRest() override;
 
     // Nothing is redrawn.
     virtual void setBackgroundImage(KImage* Image);

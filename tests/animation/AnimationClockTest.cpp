@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -287,6 +288,144 @@ TEST_F(AnimationClockTest, TheClockTicksFromTheTimerManagerAndAReleasedSystemSto
     EXPECT_EQ(KTimerManager::getTimerManager().getTimerCount(), timers - 2);
     ticks.advance(1000);
     KTimerManager::getTimerManager().idle();
+}
+
+
+// The clock's passes from the timer manager, each a tick later.
+class RestingClockTest : public AnimationClockTest {
+protected:
+    void pass(uint32_t ms = 21)
+    {
+        ticks.advance(ms);
+        KTimerManager::getTimerManager().idle();
+    }
+    KTimerManager& manager() { return KTimerManager::getTimerManager(); }
+};
+
+TEST_F(RestingClockTest, NothingHappeningParksTheClockUntilActivityAndTheRestIsNotCaughtUp)
+{
+    pass();
+    EXPECT_FALSE(system->isResting()) << "the first tick has nothing to compare with";
+    pass();
+    EXPECT_TRUE(system->isResting());
+    EXPECT_TRUE(system->getTickTimer().isParked());
+    EXPECT_TRUE(system->getRateTimer().isParked());
+    EXPECT_EQ(sys().redraws, 2);
+    for (int i = 0; i < 50; ++i)
+        pass();
+    EXPECT_EQ(sys().redraws, 2);
+
+    const float before = system->getClock();
+    sys().steps.clear();
+    manager().noteActivity();
+    manager().idle();
+    EXPECT_EQ(sys().redraws, 3) << "due at once";
+    EXPECT_FLOAT_EQ(system->getClock() - before, 50 * 21 / 1000.0f);
+    EXPECT_EQ(sys().steps.size(), 1u);
+    EXPECT_FALSE(system->isResting());
+    EXPECT_TRUE(system->getTickTimer().isRunning());
+    EXPECT_TRUE(system->getRateTimer().isRunning());
+    pass();
+    EXPECT_EQ(sys().redraws, 4);
+    EXPECT_TRUE(system->isResting()) << "nothing happened since";
+}
+
+TEST_F(RestingClockTest, PauseAndResumeLeaveTheRest)
+{
+    pass();
+    pass();
+    ASSERT_TRUE(system->isResting());
+    system->pause();
+    EXPECT_FALSE(system->isResting());
+    EXPECT_FALSE(system->getTickTimer().isParked());
+    manager().noteActivity();
+    EXPECT_FALSE(system->getTickTimer().isRunning()) << "paused stays paused";
+    system->resume();
+    const int redraws = sys().redraws;
+    pass();
+    EXPECT_EQ(sys().redraws, redraws + 1);
+}
+
+// Whatever moves by itself, or a timer firing on every pass (a tape that
+// plays), keeps the clock ticking; an object that moves only when told
+// does not.
+TEST_F(RestingClockTest, WhatKeepsTheClockTicking)
+{
+    std::vector<std::string> log;
+    struct Case {
+        const char* name;
+        std::function<void(KAnimationSystem&, std::vector<KThingPtr>&)> arrange;
+        bool ticking;
+    };
+    const Case cases[] = {
+        { "a plain object",
+            [](KAnimationSystem& s, std::vector<KThingPtr>& keep) {
+                KAnimationObjectPtr o(new KAnimationObject());
+                s.addObject(*o);
+                keep.emplace_back(*o);
+            },
+            false },
+        { "an object with a controller",
+            [](KAnimationSystem& s, std::vector<KThingPtr>& keep) {
+                KAnimationObjectPtr o(new KAnimationObject());
+                KAnimationControllerPtr c(new KAnimationController());
+                o->setController(&*c);
+                s.addObject(*o);
+                keep.emplace_back(*o);
+                keep.emplace_back(*c);
+            },
+            true },
+        { "a collider with a mask",
+            [&log](KAnimationSystem& s, std::vector<KThingPtr>& keep) {
+                KAnimationObjectPtr o(new CollidingObject("c", log));
+                o->getCollisionMask().set(1);
+                s.addObject(*o);
+                s.addCollider(*o);
+                keep.emplace_back(*o);
+            },
+            true },
+        { "a hidden collider",
+            [&log](KAnimationSystem& s, std::vector<KThingPtr>& keep) {
+                KAnimationObjectPtr o(new CollidingObject("c", log));
+                o->getCollisionMask().set(1);
+                o->setVisible(0);
+                s.addCollider(*o);
+                keep.emplace_back(*o);
+            },
+            false },
+        { "a collider without a mask",
+            [&log](KAnimationSystem& s, std::vector<KThingPtr>& keep) {
+                KAnimationObjectPtr o(new CollidingObject("c", log));
+                s.addCollider(*o);
+                keep.emplace_back(*o);
+            },
+            false },
+        { "a timer firing every pass",
+            [](KAnimationSystem&, std::vector<KThingPtr>& keep) {
+                KTimerPtr t(new KTimer());
+                t->setPeriod(0);
+                t->setRepeat(1);
+                t->start();
+                keep.emplace_back(*t);
+            },
+            true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KAnimationSystemPtr clock(new RecordingSystem());
+        std::vector<KThingPtr> keep;
+        c.arrange(*clock, keep);
+        for (int i = 0; i < 20; ++i)
+            pass();
+        EXPECT_EQ(static_cast<RecordingSystem&>(*clock).redraws, c.ticking ? 20 : 2);
+        EXPECT_EQ(clock->isResting(), !c.ticking);
+        for (KThingPtr& k : keep)
+            if (auto* o = dynamic_cast<KAnimationObject*>(k.getObjectPointer()); o && o->hasController())
+                o->resetController();
+            else if (auto* t = dynamic_cast<KTimer*>(k.getObjectPointer()))
+                t->stop();
+        clock->removeAllObjects();
+    }
 }
 
 }

@@ -402,4 +402,62 @@ TEST_F(SpriteSystemTest, AReleasedSystemStopsDrawing)
     KTimerManager::getTimerManager().idle();
 }
 
+// A page whose own steps may move a sprite, as a controller would.
+class SteppingSpriteSystem : public RecordingSpriteSystem {
+public:
+    void step(float Time) override
+    {
+        KSpriteSystem::step(Time);
+        if (moveAtStep > 0 && --moveAtStep == 0)
+            mover->setPosition(70, 20);
+    }
+    KSprite* mover = nullptr;
+    int moveAtStep = 0;
+};
+
+// The page rests only once what changed has reached the device, however
+// the change came: from the program (which is activity) or from one of the
+// clock's own steps after it.
+TEST_F(SpriteSystemTest, APageRestsOnlyOnceWhatChangedIsOnTheDevice)
+{
+    struct Case {
+        const char* name;
+        int moveAtStep; // 0: the program moves the sprite
+    };
+    for (const Case& c : { Case { "moved by the program", 0 }, Case { "moved by the first step", 1 },
+             Case { "moved by the step of a tick that found nothing to do", 2 } }) {
+        SCOPED_TRACE(c.name);
+        FakeTicks ticks;
+        system = new SteppingSpriteSystem();
+        layer = new KSpriteLayer();
+        SteppingSpriteSystem& page = static_cast<SteppingSpriteSystem&>(*system);
+        setUpScene(2);
+        KSprite& s = add(10, 10, 0xFF0000, 40, 40);
+        system->redrawAll();
+        KTimerManager& manager = KTimerManager::getTimerManager();
+        auto passesUntilResting = [&] {
+            int passes = 0;
+            while (!system->isResting() && passes < 100) {
+                ticks.advance(21);
+                manager.idle();
+                ++passes;
+            }
+            return passes;
+        };
+        passesUntilResting();
+        ASSERT_TRUE(system->isResting());
+        page.mover = &s;
+        page.moveAtStep = c.moveAtStep;
+        if (c.moveAtStep == 0)
+            s.setPosition(70, 20);
+        manager.noteActivity();
+        manager.idle();
+        EXPECT_LT(passesUntilResting(), 100);
+        EXPECT_EQ(s.getBounds(), KGraphicRectangle(70, 20, 10, 10));
+        expectScreenShowsScene();
+        layer->removeAllSprites();
+        system->removeAllLayers();
+    }
+}
+
 }
