@@ -39,6 +39,9 @@ bool openSoundOutput();
 // One holder fewer; the last one closes the device.
 void closeSoundOutput();
 bool isSoundOutputOpen();
+// Open, but after a short silence the device's thread sleeps until a
+// buffer or a stream plays again; the first chunk then starts with it.
+bool isSoundOutputResting();
 
 // Null when the device is not open, the format is not playable or the size
 // is 0 or not a whole number of frames. The bytes start as silence.

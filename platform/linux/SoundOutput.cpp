@@ -27,6 +27,9 @@ namespace {
 
 constexpr int kDeviceRate = 44100;
 constexpr int kDeviceFrames = 512;
+// Chunks of silence the device plays after the last sound before it rests
+// (about 90 ms), so that a gap between two sounds does not stop it.
+constexpr int kSilentChunksBeforeRest = 8;
 
 }
 
@@ -83,6 +86,13 @@ struct Mixer {
     std::vector<SoundStreamRecord*> streams;
     std::vector<int32_t> sum;
     std::chrono::steady_clock::time_point lastMix{};
+    // While nothing plays the device's thread rests in the callback, on
+    // wake: SDL would go on asking for silence chunk after chunk. A play
+    // and the close wake it.
+    std::condition_variable_any wake;
+    int silentChunks = 0;
+    bool resting = false;
+    bool closing = false;
 };
 
 Mixer& mixer()
@@ -211,13 +221,39 @@ void resetResampler(SoundBufferRecord& b)
     }
 }
 
+bool anythingPlays(const Mixer& m)
+{
+    for (const SoundBufferRecord* b : m.buffers)
+        if (b->playing)
+            return true;
+    for (const SoundStreamRecord* st : m.streams)
+        if (st->playing)
+            return true;
+    return false;
+}
+
+void wakeDevice(Mixer& m)
+{
+    if (m.resting)
+        m.wake.notify_all();
+}
+
 void mixCallback(void*, Uint8* stream, int length)
 {
     Mixer& m = mixer();
     const int frames = length / 4;
     bool anyEnded = false;
     {
-        std::lock_guard lock(m.mutex);
+        std::unique_lock lock(m.mutex);
+        if (anythingPlays(m)) {
+            m.silentChunks = 0;
+        } else if (++m.silentChunks > kSilentChunksBeforeRest) {
+            // The chunk comes once something plays: it starts with the sound.
+            m.resting = true;
+            m.wake.wait(lock, [&] { return m.closing || anythingPlays(m); });
+            m.resting = false;
+            m.silentChunks = 0;
+        }
         // The device takes this chunk now and plays it out over its length.
         m.lastMix = std::chrono::steady_clock::now();
         m.sum.assign(static_cast<size_t>(frames) * 2, 0);
@@ -338,6 +374,8 @@ bool openSoundOutput()
         std::lock_guard lock(m.mutex);
         m.device = opened;
         m.holders = 1;
+        m.closing = false;
+        m.silentChunks = 0;
     }
     SDL_PauseAudioDevice(opened, 0);
     return true;
@@ -354,6 +392,8 @@ void closeSoundOutput()
             return;
         closing = m.device;
         m.device = 0;
+        m.closing = true;
+        wakeDevice(m);
     }
     // Closing waits for a running callback, which takes mutex.
     SDL_CloseAudioDevice(closing);
@@ -365,6 +405,13 @@ bool isSoundOutputOpen()
     Mixer& m = mixer();
     std::lock_guard lock(m.mutex);
     return m.holders > 0;
+}
+
+bool isSoundOutputResting()
+{
+    Mixer& m = mixer();
+    std::lock_guard lock(m.mutex);
+    return m.holders > 0 && m.resting;
 }
 
 SoundBufferHandle createSoundBuffer(const SoundFormat& format, uint32_t bytes)
@@ -460,6 +507,7 @@ bool playSoundBuffer(SoundBufferHandle buffer, bool looping)
     // pause. The end and a new position reset it.
     buffer->looping = looping;
     buffer->playing = true;
+    wakeDevice(mixer());
     return true;
 }
 
@@ -652,6 +700,8 @@ void setSoundStreamPlaying(SoundStreamHandle stream, bool playing)
         return;
     std::lock_guard lock(mixer().mutex);
     stream->playing = playing;
+    if (playing)
+        wakeDevice(mixer());
 }
 
 void setSoundStreamGains(SoundStreamHandle stream, float left, float right)

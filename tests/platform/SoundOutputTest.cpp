@@ -444,6 +444,79 @@ TEST_F(DiskOutput, StopAndPlayAtAnotherRateLoseNothing)
     }
 }
 
+bool waitForRest()
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!isSoundOutputResting() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return isSoundOutputResting();
+}
+
+// Silent frames in out from frame `from` up to the next sound.
+size_t silentFramesFrom(const Frames& out, size_t from)
+{
+    size_t n = 0;
+    while (2 * (from + n) + 1 < out.size() && out[2 * (from + n)] == 0 && out[2 * (from + n) + 1] == 0)
+        ++n;
+    return n;
+}
+
+// Once nothing plays the device rests: the time it rests is not played
+// out as silence, and a sound played then starts in the first chunk the
+// device gives, just as early as after the shortest rest.
+TEST_F(DiskOutput, ASoundAfterALongSilenceStartsAsSoonAsAfterAShortOne)
+{
+    const int frames = 1000;
+    const std::vector<uint8_t> bytes = ramp16(frames, 2);
+    SoundSignalHandle done;
+    SoundBufferHandle b = makeBuffer({2, 44100, 16}, bytes, done);
+    ASSERT_TRUE(waitForRest()) << "nothing played since the open";
+    const auto chunk = std::chrono::microseconds(512 * 1000000LL / 44100);
+    std::chrono::steady_clock::duration silence {};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(playSoundBuffer(b, false));
+        waitFor(done);
+        ASSERT_TRUE(waitForRest());
+        if (i == 1) {
+            // Far longer than the device plays before it rests.
+            const auto start = std::chrono::steady_clock::now();
+            std::this_thread::sleep_for(40 * chunk);
+            silence = std::chrono::steady_clock::now() - start;
+        }
+    }
+    // The close wakes the resting device.
+    const Frames out = played();
+    releaseSoundBuffer(b);
+    closeSoundSignal(done);
+    ASSERT_GE(out.size(), static_cast<size_t>(3 * frames * 2));
+    const size_t shortGap = silentFramesFrom(out, frames);
+    const size_t longGap = silentFramesFrom(out, 2 * frames + shortGap);
+    EXPECT_EQ(longGap, shortGap);
+    EXPECT_LT(longGap * 2, static_cast<size_t>(silence / chunk) * 512)
+        << "the rest was played as silence";
+    for (size_t k = 0; k < static_cast<size_t>(frames) * 2; ++k)
+        ASSERT_EQ(out[(2 * frames + shortGap + longGap) * 2 + k], at16(bytes, k)) << "sample " << k;
+}
+
+// A stream wakes the resting device as a buffer does.
+TEST_F(DiskOutput, AStreamPlaysOnAResumedDevice)
+{
+    ASSERT_TRUE(waitForRest());
+    SoundStreamHandle stream = createSoundStream(4096);
+    ASSERT_NE(stream, nullptr);
+    std::vector<int16_t> frames(2 * 1024, 1200);
+    ASSERT_EQ(writeSoundStream(stream, frames.data(), 1024), 1024u);
+    SoundSignalHandle ended = createSoundSignal();
+    setSoundStreamEndCallback(
+        stream, [](void* signal) { setSoundSignal(static_cast<SoundSignalHandle>(signal)); }, ended);
+    endSoundStream(stream);
+    setSoundStreamPlaying(stream, true);
+    waitFor(ended);
+    EXPECT_EQ(getSoundStreamFramesPlayed(stream), 1024u);
+    releaseSoundStream(stream);
+    closeSoundSignal(ended);
+}
+
 TEST(SoundOutput, RefusesBadBuffersAndSettings)
 {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
