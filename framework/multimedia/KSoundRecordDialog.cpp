@@ -152,6 +152,10 @@ void KSoundRecordDialog::close()
 {
     KThingPtr self(static_cast<KThing&>(*this));
     stopEverything();
+    // The dialog opened the input; left open, its device keeps waking the
+    // program long after the dialog is gone.
+    if (KSoundRecorder* r = recorder())
+        r->close();
     leaveIdleTasks();
     removeRecording();
     // The timer holds the dialog as its target: kept, the two would keep

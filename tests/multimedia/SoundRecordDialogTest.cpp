@@ -1,6 +1,7 @@
 #include "SoundDialogsFixture.h"
 
 #include "core/KVariable.h"
+#include "multimedia/win32/CaptureEngine.h"
 
 #include <csignal>
 #include <fstream>
@@ -392,12 +393,14 @@ TEST_F(SoundRecordDialogTest, ClosedWithoutKeepingLeavesNothingBehind)
         Watchdog watchdog(10000);
         KSoundRecordDialog& D = makeDialog();
         bool madeWhileOpen = false;
+        bool inputOpenWhileOpen = false;
         std::vector<Steps::Step> steps;
         if (c.recording)
             steps.push_back({ [&] { return D.isOpen(); }, [&] { press(D.getRecordButton()); } });
         steps.push_back({ [&] { return D.isOpen() && recorder().isRecording() == c.recording; },
                           [&] {
                               madeWhileOpen = std::filesystem::exists(temporary(D));
+                              inputOpenWhileOpen = captureEngineIsOpen();
                               if (c.byCancel)
                                   press(D.getCancelButton());
                               else
@@ -406,6 +409,9 @@ TEST_F(SoundRecordDialogTest, ClosedWithoutKeepingLeavesNothingBehind)
         script(steps);
         EXPECT_EQ(D.runModal(OpenAndShow), c.byCancel ? KDialog::CancelResult : KDialog::NoResult);
         EXPECT_TRUE(madeWhileOpen);
+        EXPECT_TRUE(inputOpenWhileOpen);
+        // An open input keeps its device thread waking the idle program.
+        EXPECT_FALSE(captureEngineIsOpen()) << "the input closes with the dialog";
         const std::filesystem::path temp = temporary(D);
         EXPECT_FALSE(std::filesystem::exists(temp));
         // Private to this user, with the recording extension.
