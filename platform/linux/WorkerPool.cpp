@@ -4,8 +4,12 @@
 #include <deque>
 #include <list>
 #include <mutex>
+#include <new>
 #include <thread>
+#include <unordered_set>
 #include <vector>
+
+#include <pthread.h>
 
 namespace platform {
 
@@ -35,6 +39,58 @@ struct WorkerPool::Shared {
     bool closing = false;
 };
 
+namespace {
+
+// A forked child has none of the parent's threads: the pools it inherits
+// must not hand work to parked threads that are not there. Every pool's
+// lock is held across the fork, so none is copied while another thread
+// holds it.
+std::mutex& livePoolsLock()
+{
+    static std::mutex* lock = new std::mutex;
+    return *lock;
+}
+
+std::unordered_set<WorkerPool::Shared*>& livePools()
+{
+    static auto* pools = new std::unordered_set<WorkerPool::Shared*>;
+    return *pools;
+}
+
+}
+
+void WorkerPool::beforeFork()
+{
+    livePoolsLock().lock();
+    for (Shared* pool : livePools())
+        pool->mutex.lock();
+}
+
+void WorkerPool::afterForkInParent()
+{
+    for (Shared* pool : livePools())
+        pool->mutex.unlock();
+    livePoolsLock().unlock();
+}
+
+void WorkerPool::afterForkInChild()
+{
+    for (Shared* pool : livePools()) {
+        // The threads and the jobs handed to them stayed in the parent;
+        // their records are let go without ending threads that are not here.
+        new std::list<Slot>(std::move(pool->threads));
+        pool->threads.clear();
+        pool->handed.clear();
+        pool->parked = 0;
+        // Waiters of the parent's threads are still counted in the copied
+        // condition variables, which would give them a child's wake-up.
+        new (&pool->handedOut) std::condition_variable;
+        new (&pool->finished) std::condition_variable;
+        pool->mutex.unlock();
+    }
+    livePoolsLock().unlock();
+}
+
 void WorkerPool::Task::join()
 {
     if (!state_)
@@ -50,10 +106,18 @@ WorkerPool::WorkerPool(size_t Keep)
     : shared_(std::make_shared<Shared>())
 {
     shared_->keep = Keep;
+    static std::once_flag registered;
+    std::call_once(registered, [] { ::pthread_atfork(beforeFork, afterForkInParent, afterForkInChild); });
+    std::lock_guard lock(livePoolsLock());
+    livePools().insert(shared_.get());
 }
 
 WorkerPool::~WorkerPool()
 {
+    {
+        std::lock_guard lock(livePoolsLock());
+        livePools().erase(shared_.get());
+    }
     std::vector<std::thread> parked;
     {
         std::lock_guard lock(shared_->mutex);

@@ -41,11 +41,15 @@ public:
     // Threads parked now (for tests).
     size_t parkedCount() const;
 
-private:
     struct Shared;
+
+private:
     struct Slot;
     struct Job;
     static void serve(std::shared_ptr<Shared> Pool, Slot* Own, Job First);
+    static void beforeFork();
+    static void afterForkInParent();
+    static void afterForkInChild();
 
     std::shared_ptr<Shared> shared_;
 };

@@ -7,6 +7,9 @@
 #include <thread>
 #include <vector>
 
+#include <csignal>
+
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/linux/WorkerPool.h"
@@ -130,4 +133,39 @@ TEST(WorkerPoolTest, APoolGoingAwayLetsABusyThreadFinishItsTask)
     gate.openIt();
     busy.join();
     EXPECT_FALSE(busy.joinable());
+}
+
+// A forked child has none of the parent's threads: a pool with a thread
+// parked at the fork still runs the child's tasks (a child saving or
+// writing a movie joined a task no thread would ever take).
+TEST(WorkerPoolTest, AForkedChildRunsItsTasksOnThreadsOfItsOwn)
+{
+    WorkerPool pool(2);
+    pool.run([] { }).join();
+    ASSERT_EQ(pool.parkedCount(), 1u);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int ran = 0;
+        for (int i = 0; i < 3; ++i)
+            pool.run([&] { ++ran; }).join();
+        ::_exit(ran == 3 && pool.parkedCount() == 1 ? 0 : 1);
+    }
+    // A hang is the fault: the child gets a deadline that is waited for.
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 600 && ended == 0; ++i) {
+        ended = ::waitpid(child, &status, WNOHANG);
+        if (ended == 0)
+            ::usleep(50000);
+    }
+    if (ended == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "the child's task never ran";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(pool.parkedCount(), 1u) << "the parent's parked thread is still its own";
+    pool.run([] { }).join();
 }
