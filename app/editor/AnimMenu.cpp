@@ -1,5 +1,6 @@
 #include "app/editor/AnimMenu.h"
 
+#include "app/dialogs/SetupDialog.h"
 #include "app/document/TumbalActions.h"
 #include "app/editor/MenuConditions.h"
 #include "app/editor/TumbalWindow.h"
@@ -65,9 +66,11 @@ bool AnimMenu::doMenuItem(KMenuEvent& Event)
             TumbalActions::getTumbalActions().endPlay();
         break;
     case AnimationSetupID:
-        if (MenuConditions::hasMainWindow())
+        if (MenuConditions::hasMainWindow()) {
             TumbalWindow::getTumbalWindow().closeEditors();
-        knsNotYetImplemented("void SetupDialog::open(long)");
+            SetupDialogPtr dialog(*new SetupDialog());
+            dialog->openForTape();
+        }
         break;
     default:
         break;

@@ -1,6 +1,8 @@
 #include "app/editor/TumbalApplication.h"
 
+#include "app/dialogs/KeyListHelpDialog.h"
 #include "app/dialogs/NewProjectDialog.h"
+#include "app/dialogs/SetupDialog.h"
 #include "app/dialogs/StartupDialog.h"
 #include "app/editor/AnimMenu.h"
 #include "app/editor/EditMenu.h"
@@ -90,7 +92,7 @@ const ClassRow applicationClasses[] = {
     { "TumbalColorButtonControl", "KControl", 1, nullptr },
     { "NavigationControl", "KControl", 1, nullptr },
     { "TumbalProject", "KThing", 1, &TumbalProject::registerClass },
-    { "SetupDialog", "KDialog", 1, nullptr },
+    { "SetupDialog", "KDialog", 1, &SetupDialog::registerClass },
     { "NavigationPalette", "KPaletteWindow", 1, nullptr },
     { "ToolPalette", "KPaletteWindow", 1, &ToolPalette::registerClass },
     { "TapePreview", "KThing", 1, nullptr },
@@ -108,7 +110,7 @@ const ClassRow applicationClasses[] = {
     { "SpriteSelectorDialog", "KDialog", 1, nullptr },
     { "EditSequenceParametersDialog", "KDialog", 1, nullptr },
     { "StartupDialog", "KDialog", 1, &StartupDialog::registerClass },
-    { "KeyListHelpDialog", "KDialog", 1, nullptr },
+    { "KeyListHelpDialog", "KDialog", 1, &KeyListHelpDialog::registerClass },
     { "ZAboutDialog", "KDialog", 2, nullptr },
     { "TumbalAboutDialog", "ZAboutDialog", 1, nullptr },
     // So that projects holding actors open and play in the editor too.

@@ -2,6 +2,7 @@
 // start-up dialog.
 #include "app/editor/TumbalApplication.h"
 
+#include "app/dialogs/KeyListHelpDialog.h"
 #include "app/dialogs/StartupDialog.h"
 #include "app/editor/AnimMenu.h"
 #include "app/editor/EditMenu.h"
@@ -120,8 +121,10 @@ KEventReturn TumbalApplication::doAbout(KMenuEvent&)
 
 KEventReturn TumbalApplication::doMenuCommand(KMenuEvent& Event)
 {
-    if (Event.hasMenuItem() && Event.getMenuItem().getID() == kKeyboardCommandsSummary)
-        knsNotYetImplemented("void KeyListHelpDialog::open(long)");
+    if (Event.hasMenuItem() && Event.getMenuItem().getID() == kKeyboardCommandsSummary) {
+        KeyListHelpDialogPtr dialog(*new KeyListHelpDialog());
+        dialog->openHere();
+    }
     return 1;
 }
 

@@ -489,8 +489,17 @@ void Tape::removeAllActors()
     actors.removeAll();
 }
 
+namespace {
+
+// The flags' block keeps only their count, so the play settings go in a
+// section of their own, which older readers skip.
+constexpr uint32_t kStoredFlags[] = { Tape::kLooping, Tape::kHideMenuBar, Tape::kHideTools };
+
+}
+
 // Section 1: the elements' bag, the position, the interval, the flags'
-// block and the actor-tape mark; section 2, only with a lock, its position.
+// block and the actor-tape mark; section 2, only with a lock, its position;
+// section 3, for a story, the play settings' flags as bits of a long.
 void Tape::writeToFile(KFile& F, int32_t)
 {
     flags.remove(kModified);
@@ -506,6 +515,15 @@ void Tape::writeToFile(KFile& F, int32_t)
     if (lockPosition >= 0) {
         writer.newSection(2);
         F.writeLong(lockPosition);
+    }
+    // An actor's frames are never played as a story.
+    if (actorTape == 0) {
+        uint32_t settings = 0;
+        for (uint32_t flag : kStoredFlags)
+            if (flags.has(flag))
+                settings |= 1u << flag;
+        writer.newSection(3);
+        F.writeLong(static_cast<int32_t>(settings));
     }
     writer.end();
 }
@@ -540,6 +558,15 @@ void Tape::readFromFile(KFile& F)
             }
         } else if (tag == 2 && reader.fits(4)) {
             F.readLong(lockPosition);
+        } else if (tag == 3 && reader.fits(4)) {
+            int32_t settings = 0;
+            F.readLong(settings);
+            for (uint32_t flag : kStoredFlags) {
+                if (static_cast<uint32_t>(settings) & (1u << flag))
+                    flags.add(flag);
+                else
+                    flags.remove(flag);
+            }
         }
     }
     reader.end();

@@ -19,7 +19,9 @@ namespace {
 #include "platform/linux/FormatButtonPictures.inc"
 #include "platform/linux/WindowPictures.inc"
 #include "platform/linux/ShellPictures.inc"
+#include "platform/linux/SliderPictures.inc"
 #include "platform/linux/ToolPalettePictures.inc"
+#include "platform/linux/KeyListPictures.inc"
 
 // In number order; the pictures are made by the scripts named in their
 // files.
@@ -31,12 +33,14 @@ constexpr std::array kBuiltIn {
     PictureResource { 1987, kPicture1987, sizeof kPicture1987 },
     PictureResource { 10000, kPicture10000, sizeof kPicture10000 },
     PictureResource { 10001, kPicture10001, sizeof kPicture10001 },
+    KELVARO_SLIDER_PICTURES
     PictureResource { 16414, kPicture16414, sizeof kPicture16414 },
     PictureResource { 16700, kPicture16700, sizeof kPicture16700 },
     PictureResource { 16701, kPicture16701, sizeof kPicture16701 },
     PictureResource { 16702, kPicture16702, sizeof kPicture16702 },
     PictureResource { 16703, kPicture16703, sizeof kPicture16703 },
     KELVARO_TOOL_PALETTE_PICTURES
+    KELVARO_KEY_LIST_PICTURES
 };
 
 struct TestPictures {

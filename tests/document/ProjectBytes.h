@@ -47,9 +47,11 @@ inline Bytes projectDocument(const Bytes& tape, int32_t version = 3, bool withSi
     return cat({ text("TUDF"), longBE(version), namedBag(entries) });
 }
 
-inline Bytes storyTape(int32_t position = 1)
+// With Settings, as the tape writes it: its play settings' flag bits.
+inline Bytes storyTape(int32_t position = 1, int32_t settings = -1)
 {
-    return tapeBlock({ { "WaitObject", waitBlock() }, { "TumbalPause", pauseBlock(1500) } }, position, 20);
+    return tapeBlock(
+        { { "WaitObject", waitBlock() }, { "TumbalPause", pauseBlock(1500) } }, position, 20, -1, settings);
 }
 
 }

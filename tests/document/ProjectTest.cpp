@@ -83,9 +83,13 @@ TEST_F(ProjectTest, SaveWritesTheDocumentAsLaidOut)
     tape.insertTapeObject(*wait);
     tape.insertTapeObject(*pause);
     tape.setPosition(1);
+    tape.setFlag(Tape::kLooping);
+    tape.clearFlag(Tape::kHideMenuBar);
+    tape.setFlag(Tape::kHideTools);
     KFileReferencePtr file = reference(document);
     ASSERT_TRUE(project->save(*file));
-    EXPECT_EQ(hex(contents(document)), hex(projectDocument(storyTape())));
+    EXPECT_EQ(hex(contents(document)),
+        hex(projectDocument(storyTape(1, (1 << Tape::kLooping) | (1 << Tape::kHideTools)))));
     EXPECT_FALSE(tape.hasFlag(Tape::kModified));
     EXPECT_TRUE(tape.hasFlag(Tape::kWritten));
     ASSERT_TRUE(project->hasMediaDirectory());

@@ -1,6 +1,8 @@
 #include "MenuFixture.h"
 
+#include "app/dialogs/KeyListHelpDialog.h"
 #include "app/dialogs/NewProjectDialog.h"
+#include "app/dialogs/SetupDialog.h"
 #include "app/tape/WaitObject.h"
 #include "core/KVariable.h"
 #include "kernel/KNativeOS.h"
@@ -60,6 +62,15 @@ protected:
         tape().insertTapeObject(*wait);
         tape().start(0);
         ASSERT_EQ(tape().getState(), Tape::kPlaying);
+    }
+    // The dialog of that class in front, closed.
+    template <class D> static void closeFrontDialog()
+    {
+        KWindowPtr front;
+        ASSERT_TRUE(KWindowManager::getWindowManager().findFrontWindow(KWindow::DialogLayer, front));
+        ASSERT_NE(dynamic_cast<D*>(front.getObjectPointer()), nullptr);
+        front->close();
+        pump();
     }
     // The Help menu's item at a 1-based position, picked.
     static void pickHelp(int32_t Position)
@@ -414,8 +425,13 @@ TEST_F(MenusTest, MenuEventsTakeTheRouteFromTheItemToTheApplication)
         // The File menu's update lets the application add its own.
         { "the File menu opened", false, [] { open(file()); }, { "init" }, 0 },
         // Help items go to the bar and then the application's command
-        // handler; the key list is not built yet.
-        { "the keyboard summary picked", false, [] { pickHelp(1); }, { "command" }, 1 },
+        // handler, which opens the key list.
+        { "the keyboard summary picked", false,
+            [] {
+                pickHelp(1);
+                closeFrontDialog<KeyListHelpDialog>();
+            },
+            { "command" }, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -474,7 +490,12 @@ TEST_F(MenusTest, EachItemRunsItsCommandOrNamesWhatIsMissing)
         { "Page Setup", [] { pick(file(), FileMenu::PageSetupID); }, {}, "void TumbalActions::pageSetup()" },
         { "Preferences", [] { pick(edit(), EditMenu::PreferencesID); }, {}, "void PrefsDialog::open(long)" },
         { "Modify", [] { pick(edit(), EditMenu::ModifyID); }, {}, "void Tape::editCurrentTapeObject()" },
-        { "Animation Setup", [] { pick(anim(), AnimMenu::AnimationSetupID); }, {}, "void SetupDialog::open(long)" },
+        { "Animation Setup",
+            [] {
+                pick(anim(), AnimMenu::AnimationSetupID);
+                closeFrontDialog<SetupDialog>();
+            },
+            {}, nullptr },
         // The framework's own item: the quit request, no File command.
         { "Exit", [] {
              EXPECT_TRUE(platform::openMenuForTest(file().getNativeMenu()));

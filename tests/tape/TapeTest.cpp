@@ -6,6 +6,7 @@
 #include "support/ErrorRecorder.h"
 #include "support/MessageBoxAnswerer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -51,15 +52,56 @@ TEST_F(TapeTest, RecordIsWrittenAsLaidOut)
     tape->insertTapeObject(*area);
     tape->setPosition(1);
     tape->setTimerInterval(31);
+    tape->clearFlag(Tape::kHideMenuBar);
+    tape->clearFlag(Tape::kHideTools);
 
     const std::vector<Element> elements = { { "TapeObject", tapeObjectBlock(5, true, "Start") },
         { "TapeGraphicObject", graphicObjectBlock(2, false, "", 1, 2, 3, 4) } };
-    EXPECT_EQ(hex(written([&](KFile& f) { tape->writeToFile(f, 1); })), hex(tapeBlock(elements, 1, 31)));
+    EXPECT_EQ(hex(written([&](KFile& f) { tape->writeToFile(f, 1); })), hex(tapeBlock(elements, 1, 31, -1, 0)));
     EXPECT_FALSE(tape->hasFlag(Tape::kModified));
     EXPECT_TRUE(tape->hasFlag(Tape::kWritten));
 
     tape->setLockPosition(2);
-    EXPECT_EQ(hex(written([&](KFile& f) { tape->writeToFile(f, 1); })), hex(tapeBlock(elements, 1, 31, 2)));
+    tape->setFlag(Tape::kLooping);
+    tape->setFlag(Tape::kHideTools);
+    EXPECT_EQ(hex(written([&](KFile& f) { tape->writeToFile(f, 1); })),
+        hex(tapeBlock(elements, 1, 31, 2, (1 << Tape::kLooping) | (1 << Tape::kHideTools))));
+}
+
+// The flags' block holds only their count: the play settings come back
+// from their own section, and a record without it leaves the tape's own.
+TEST_F(TapeTest, PlaySettingsAreReadBackFromTheirSection)
+{
+    const std::vector<Element> elements = { { "TapeObject", tapeObjectBlock(1, true, "") } };
+    const uint32_t settings[] = { Tape::kLooping, Tape::kHideMenuBar, Tape::kHideTools };
+    struct Case {
+        const char* what;
+        int32_t stored; // -1: no section
+        std::vector<uint32_t> before, after;
+    };
+    const Case cases[] = {
+        { "looping stored", 1 << Tape::kLooping, {}, { Tape::kLooping } },
+        { "both hidden stored", (1 << Tape::kHideMenuBar) | (1 << Tape::kHideTools), { Tape::kLooping },
+            { Tape::kHideMenuBar, Tape::kHideTools } },
+        { "none stored", 0, { Tape::kLooping, Tape::kHideTools }, {} },
+        // Other bits are not the section's to set.
+        { "the modified bit stored", 1 << Tape::kModified, {}, {} },
+        { "an older record", -1, { Tape::kHideTools }, { Tape::kHideTools } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TapePtr tape(new Tape());
+        for (uint32_t flag : settings)
+            tape->clearFlag(flag);
+        for (uint32_t flag : c.before)
+            tape->setFlag(flag);
+        read(tapeBlock(elements, 1, 20, -1, c.stored), [&](KFile& f) { tape->readFromFile(f); });
+        ASSERT_EQ(tape->getSize(), 1);
+        for (uint32_t flag : settings)
+            EXPECT_EQ(tape->hasFlag(flag), std::find(c.after.begin(), c.after.end(), flag) != c.after.end())
+                << flag;
+        EXPECT_FALSE(tape->hasFlag(Tape::kModified));
+    }
 }
 
 TEST_F(TapeTest, RecordIsReadBack)

@@ -73,11 +73,18 @@ inline Bytes tapeSection1(const std::vector<Element>& elements, int32_t position
     return section(1, cat({ bagBlock(elements), longBE(position), longBE(interval), setBlock(), shortBE(actorTape) }));
 }
 
-inline Bytes tapeBlock(const std::vector<Element>& elements, int32_t position, int32_t interval, int32_t lock = -1)
+// With Settings, the section of the play settings' flag bits follows.
+inline Bytes tapeBlock(const std::vector<Element>& elements, int32_t position, int32_t interval, int32_t lock = -1,
+    int32_t settings = -1)
 {
+    const Bytes first = tapeSection1(elements, position, interval);
+    if (lock >= 0 && settings >= 0)
+        return block("Tape", { first, section(2, longBE(lock)), section(3, longBE(settings)) });
     if (lock >= 0)
-        return block("Tape", { tapeSection1(elements, position, interval), section(2, longBE(lock)) });
-    return block("Tape", { tapeSection1(elements, position, interval) });
+        return block("Tape", { first, section(2, longBE(lock)) });
+    if (settings >= 0)
+        return block("Tape", { first, section(3, longBE(settings)) });
+    return block("Tape", { first });
 }
 
 }

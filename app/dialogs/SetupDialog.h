@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/dialogs/ApplicationDialogFrame.h"
+#include "controls/KCheckBoxControl.h"
+#include "core/KClass.h"
+#include "ui/KDialog.h"
+#include "widgets/KGraphicSliderControl.h"
+
+class KControlActionEvent;
+
+// How the story in the main window plays: looping, the menu bar and the
+// tools hidden while it plays, and its speed. It reads the window's tape
+// when opened and writes it on OK, keeping no copy, so a tape shown in the
+// meantime is the one OK changes.
+class SetupDialog : public KDialog {
+    K_DECLARE_CLASS(SetupDialog)
+public:
+    static constexpr int16_t kLeftImage = 10100;
+    static constexpr int16_t kRightImage = 10101;
+    static constexpr int16_t kLeftMask = 10102;
+    static constexpr int16_t kRightMask = 10103;
+    // The slider runs from slow (1) to fast (50); the timer's interval is
+    // kSpeedSum minus the slider's value, in milliseconds.
+    static constexpr long kSlowest = 1;
+    static constexpr long kFastest = 50;
+    static constexpr long kSpeedSum = 51;
+
+    SetupDialog();
+    ~SetupDialog() override;
+
+    // Opens nothing while an actor is edited.
+    void openForTape();
+    void close() override;
+    bool doControlAction(KControlActionEvent& E) override;
+
+    KCheckBoxControl& getLoopingBox() const { return loopingBox.getObject(); }
+    KCheckBoxControl& getHideMenuBarBox() const { return hideMenuBarBox.getObject(); }
+    KCheckBoxControl& getHideToolsBox() const { return hideToolsBox.getObject(); }
+    KGraphicSliderControl& getSpeedSlider() const { return speedSlider.getObject(); }
+    static ApplicationDialogFrame& rememberedFrame();
+
+    static long sliderValueOf(int32_t Interval);
+    static int32_t intervalOf(long SliderValue);
+
+private:
+    void writeTape();
+
+    KCheckBoxControlPtr loopingBox;
+    KCheckBoxControlPtr hideMenuBarBox;
+    KCheckBoxControlPtr hideToolsBox;
+    KGraphicSliderControlPtr speedSlider;
+};
+
+K_DECLARE_PTR(SetupDialog, KDialogPtr);
