@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class KDialog;
+class TapeObject;
 
 // What every application dialog class shares: the screen frame its last
 // dialog was closed at, given to the next one, and the texts of labels and
@@ -36,6 +37,10 @@ public:
     static KString opener(const char* Key);
     // The standard height of a control of the kind for this platform.
     static int16_t standardHeight(const class KControl& C);
+    // The end of an element editor's accepted OK: a new element (null when
+    // the element was edited in place) enters the main window's tape at its
+    // position, and the window shows the change.
+    static void elementAccepted(TapeObject* Fresh);
 
 private:
     KGraphicRectangle frame;

@@ -1,5 +1,6 @@
 #include "app/editor/ItemsMenu.h"
 
+#include "app/document/TumbalActions.h"
 #include "app/editor/MenuConditions.h"
 #include "app/editor/TumbalWindow.h"
 #include "app/tape/TapeObject.h"
@@ -87,7 +88,7 @@ bool ItemsMenu::doMenuItem(KMenuEvent& Event)
     if (!Event.hasMenuItem())
         return true;
     const int32_t kind = kindOfItem(static_cast<int16_t>(Event.getMenuItem().getID()));
-    if (kind != 0)
-        knsNotYetImplemented("void TumbalActions::insertTapeObject(long)");
+    if (kind != 0 && TumbalActions::existsTumbalActions())
+        TumbalActions::getTumbalActions().insertTapeObject(kind);
     return true;
 }

@@ -1,6 +1,8 @@
 #include "app/document/TumbalActions.h"
 
+#include "app/dialogs/PauseDialog.h"
 #include "app/dialogs/ProjectDialogReceiver.h"
+#include "app/dialogs/WaitObjectDialog.h"
 #include "app/editor/TumbalClipboard.h"
 #include "app/editor/TumbalWindow.h"
 #include "app/tape/TumbalImage.h"
@@ -51,15 +53,17 @@ void TumbalActions::insertTapeObject(int32_t Type)
     if (!window.hasTape() || window.getTape().getState() != Tape::kStopped)
         return;
     window.closeEditors();
-    // Each dialog keeps its new element and inserts it on OK; none of the
-    // element dialogs is built yet.
+    // Each dialog keeps its new element and inserts it on OK.
     TapeObjectPtr fresh;
     const char* opener = nullptr;
     switch (Type) {
-    case TapeObject::kWait:
-        fresh.setObject(new WaitObject());
-        opener = "void WaitObjectDialog::open(const WaitObject& W)";
-        break;
+    case TapeObject::kWait: {
+        // The open window holds the dialog, and the dialog its element.
+        WaitObjectDialogPtr dialog(new WaitObjectDialog());
+        WaitObjectPtr wait(new WaitObject());
+        dialog->open(*wait);
+        return;
+    }
     case TapeObject::kText:
         // The text goes into the tape only when its in-place editor takes
         // it; without the editor nothing is inserted.
@@ -69,10 +73,12 @@ void TumbalActions::insertTapeObject(int32_t Type)
         fresh.setObject(new TumbalSpeech());
         opener = "void SpeechDialog::open(const TumbalSpeech& W)";
         break;
-    case TapeObject::kPause:
-        fresh.setObject(new TumbalPause());
-        opener = "void PauseDialog::open(const TumbalPause& W)";
-        break;
+    case TapeObject::kPause: {
+        PauseDialogPtr dialog(new PauseDialog());
+        TumbalPausePtr pause(new TumbalPause());
+        dialog->open(*pause);
+        return;
+    }
     case TapeObject::kSound:
         fresh.setObject(new TumbalSound());
         opener = "void SoundDialog::open(const TumbalSound& W)";

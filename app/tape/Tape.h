@@ -158,6 +158,9 @@ public:
     void goToPreviousOfKind(int32_t Kind);
     void goToNextOfKind(int32_t Kind);
     void setPositionAndShowKind(int32_t P);
+    // Opens the current element's editor; the editor's shell defines it,
+    // since the editors live there.
+    void editCurrentTapeObject();
     int32_t getTypeAtPosition(int32_t P) const;
     int32_t getCurrentTapeObjectType() const { return getTypeAtPosition(position); }
     bool isBeforeLock(int32_t P) const { return lockPosition != -1 && lockPosition > P; }

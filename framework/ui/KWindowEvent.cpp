@@ -168,6 +168,10 @@ KEventReturn KWindowEvent::closeRequest(KWindow& W)
 
 KEventReturn KWindowEvent::activated(KWindow& W)
 {
+    // An activation queued before the window was closed would give the
+    // focus back to a control of a window that may be going away.
+    if (!W.isOpen())
+        return 0;
     const bool hasManager = KWindowManager::hasWindowManager();
     // Activation and deactivation alternate: a window already active is not
     // told again.

@@ -22,6 +22,7 @@ namespace {
 #include "platform/linux/SliderPictures.inc"
 #include "platform/linux/ToolPalettePictures.inc"
 #include "platform/linux/KeyListPictures.inc"
+#include "platform/linux/PauseWaitIconPictures.inc"
 
 // In number order; the pictures are made by the scripts named in their
 // files.
@@ -34,6 +35,7 @@ constexpr std::array kBuiltIn {
     PictureResource { 10000, kPicture10000, sizeof kPicture10000 },
     PictureResource { 10001, kPicture10001, sizeof kPicture10001 },
     KELVARO_SLIDER_PICTURES
+    KELVARO_PAUSE_WAIT_ICON_PICTURES
     PictureResource { 16414, kPicture16414, sizeof kPicture16414 },
     PictureResource { 16700, kPicture16700, sizeof kPicture16700 },
     PictureResource { 16701, kPicture16701, sizeof kPicture16701 },

@@ -6,7 +6,9 @@
 #include "app/tape/TumbalText.h"
 #include "app/tape/WaitObject.h"
 #include "speechextras/KLibraryStartup.h"
+#include "ui/KDialog.h"
 #include "ui/KMenuManager.h"
+#include "ui/KWindowManager.h"
 
 #include <filesystem>
 #include <string>
@@ -65,12 +67,13 @@ TEST_F(EditorCommandsTest, InsertingByKindHandsEachKindToItsEditorAndLeavesTheTa
 {
     struct Case {
         int32_t type;
-        const char* opener; // null: nothing happens
+        const char* opener; // null: nothing happens, or the dialog opens
+        bool dialog = false;
     } cases[] = {
-        { 1, "void WaitObjectDialog::open(const WaitObject& W)" },
+        { 1, nullptr, true },
         { 3, "void TumbalWindow::startEditText()" },
         { 4, "void SpeechDialog::open(const TumbalSpeech& W)" },
-        { 5, "void PauseDialog::open(const TumbalPause& W)" },
+        { 5, nullptr, true },
         { 6, "void SoundDialog::open(const TumbalSound& W)" },
         { 7, "void WipeOutDialog::open(const WipeOut& W)" },
         { 9, "void MovieDialog::open(const TumbalMovie& W)" },
@@ -94,6 +97,13 @@ TEST_F(EditorCommandsTest, InsertingByKindHandsEachKindToItsEditorAndLeavesTheTa
             EXPECT_EQ(boxes.boxes()[0].text, c.opener);
         } else {
             EXPECT_TRUE(boxes.boxes().empty());
+        }
+        KWindowPtr front;
+        const bool opened = KWindowManager::getWindowManager().findFrontWindow(KWindow::DialogLayer, front);
+        EXPECT_EQ(opened, c.dialog);
+        if (opened) {
+            static_cast<KDialog&>(*front).close();
+            pump();
         }
         EXPECT_EQ(story().getSize(), 2);
         EXPECT_EQ(story().getPosition(), 1);

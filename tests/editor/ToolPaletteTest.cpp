@@ -1,9 +1,12 @@
 #include "ToolPaletteFixture.h"
 
+#include "app/dialogs/PauseDialog.h"
+#include "app/dialogs/WaitObjectDialog.h"
 #include "app/document/TumbalActions.h"
 #include "app/document/TumbalProject.h"
 #include "app/editor/TumbalClipboard.h"
 #include "controls/KControlActionEvent.h"
+#include "ui/KWindowManager.h"
 
 #include <vector>
 
@@ -568,7 +571,7 @@ TEST_F(ToolPaletteTest, EraseTakesTheElementBeforeThePositionAndUndoBringsItBack
     TumbalActions::destroyTumbalActions();
 }
 
-TEST_F(ToolPaletteTest, CommandsNotBuiltYetSayTheirNamesAndModifyWaitsWhileTheTapePlays)
+TEST_F(ToolPaletteTest, ElementCommandsOpenTheirEditorsOrSayTheirNamesAndModifyWaitsWhileTheTapePlays)
 {
     ToolPalette& P = openPalette();
     P.toggleFullPalette();
@@ -583,24 +586,37 @@ TEST_F(ToolPaletteTest, CommandsNotBuiltYetSayTheirNamesAndModifyWaitsWhileTheTa
     // try it.)
     const struct {
         int32_t id;
-        const char* name;
+        const char* name; // null: the kind's dialog opens
+        bool editing;
     } cases[] = {
-        { 25, "void Tape::editCurrentTapeObject()" },
-        { 27, "void TumbalWindow::startEditText()" },
-        { 28, "void SoundDialog::open(const TumbalSound& W)" },
-        { 30, "void ImageDialog::open(const TumbalImage& W)" },
-        { 31, "void WipeOutDialog::open(const WipeOut& W)" },
-        { 32, "void MovieDialog::open(const TumbalMovie& W)" },
-        { 33, "void PauseDialog::open(const TumbalPause& W)" },
-        { 34, "void WaitObjectDialog::open(const WaitObject& W)" },
+        { 25, nullptr, true },
+        { 27, "void TumbalWindow::startEditText()", false },
+        { 28, "void SoundDialog::open(const TumbalSound& W)", false },
+        { 30, "void ImageDialog::open(const TumbalImage& W)", false },
+        { 31, "void WipeOutDialog::open(const WipeOut& W)", false },
+        { 32, "void MovieDialog::open(const TumbalMovie& W)", false },
+        { 33, nullptr, false },
+        { 34, nullptr, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         boxes.clear();
         click(control(c.id));
-        ASSERT_EQ(boxes.boxes().size(), 1u);
-        EXPECT_EQ(boxes.boxes()[0].caption, "Not Yet Implemented!");
-        EXPECT_EQ(boxes.boxes()[0].text, c.name);
+        if (c.name) {
+            ASSERT_EQ(boxes.boxes().size(), 1u);
+            EXPECT_EQ(boxes.boxes()[0].caption, "Not Yet Implemented!");
+            EXPECT_EQ(boxes.boxes()[0].text, c.name);
+        } else {
+            EXPECT_TRUE(boxes.boxes().empty());
+            KWindowPtr front;
+            ASSERT_TRUE(KWindowManager::getWindowManager().findFrontWindow(KWindow::DialogLayer, front));
+            auto* pause = dynamic_cast<PauseDialog*>(front.getObjectPointer());
+            auto* wait = dynamic_cast<WaitObjectDialog*>(front.getObjectPointer());
+            ASSERT_TRUE(c.id == 33 ? pause != nullptr : wait != nullptr);
+            EXPECT_EQ(pause ? pause->isEditing() : wait->isEditing(), c.editing);
+            static_cast<KDialog&>(*front).close();
+            program.pump();
+        }
         EXPECT_EQ(shown.getSize(), 2);
         EXPECT_EQ(shown.getPosition(), 1);
         EXPECT_FALSE(shown.hasFlag(Tape::kModified));

@@ -1,0 +1,65 @@
+#include "app/tape/Tape.h"
+
+#include "app/dialogs/PauseDialog.h"
+#include "app/dialogs/WaitObjectDialog.h"
+#include "app/editor/TumbalWindow.h"
+#include "kernel/KApplication.h"
+#include "kernel/KNativeOS.h"
+
+// The editing command of the current element, in the editor only: the
+// element editors are dialogs of the editor's shell.
+
+void Tape::editCurrentTapeObject()
+{
+    if (!hasCurrentTapeObject()) {
+        knsBeep();
+        return;
+    }
+    TapeObject& element = getCurrentTapeObject();
+    switch (element.getType()) {
+    case TapeObject::kWait:
+        if (auto* wait = dynamic_cast<WaitObject*>(&element)) {
+            // The open window holds the dialog; it goes when it is closed.
+            WaitObjectDialogPtr dialog(new WaitObjectDialog());
+            dialog->openForEdit(*wait);
+        }
+        break;
+    case TapeObject::kPause:
+        if (auto* pause = dynamic_cast<TumbalPause*>(&element)) {
+            PauseDialogPtr dialog(new PauseDialog());
+            dialog->openForEdit(*pause);
+        }
+        break;
+    case TapeObject::kText:
+        knsNotYetImplemented("void TextDialogStandard::openForEdit(const TumbalText& W)");
+        break;
+    case TapeObject::kSpeech:
+        knsNotYetImplemented("void SpeechDialog::openForEdit(const TumbalSpeech& W)");
+        break;
+    case TapeObject::kSound:
+        knsNotYetImplemented("void SoundDialog::openForEdit(const TumbalSound& W)");
+        break;
+    case TapeObject::kWipeOut:
+        knsNotYetImplemented("void WipeOutDialog::openForEdit(const WipeOut& W)");
+        break;
+    case TapeObject::kMovie:
+        knsNotYetImplemented("void MovieDialog::openForEdit(const TumbalMovie& W)");
+        break;
+    case TapeObject::kImage:
+        knsNotYetImplemented("void ImageDialog::openForEdit(const TumbalImage& W)");
+        break;
+    case TapeObject::kStroke:
+        knsNotYetImplemented("void Stroke::setColor(const KColor& C)");
+        break;
+    case TapeObject::kActorAction:
+        if (TumbalWindow::existsTumbalWindow())
+            TumbalWindow::getTumbalWindow().closeEditors();
+        break;
+    case TapeObject::kActorMotion:
+        knsAlert(KApplication::translate("Edit Object"),
+            KApplication::translate("No data to edit for this object"));
+        break;
+    default:
+        break;
+    }
+}
