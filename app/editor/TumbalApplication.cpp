@@ -12,6 +12,7 @@
 #include "app/document/TumbalActions.h"
 #include "app/document/TumbalProject.h"
 #include "app/editor/ToolPalette.h"
+#include "app/editor/TumbalColorButtonControl.h"
 #include "app/editor/TumbalClipboard.h"
 #include "app/editor/TumbalWindow.h"
 #include "app/legacy/ZClass.h"
@@ -87,7 +88,7 @@ const ClassRow applicationClasses[] = {
     { "TumbalSpriteSystem", "KLayer", 1, &TumbalSpriteSystem::registerClass },
     { "EditSpriteLayer", "KSpriteLayer", 1, &EditSpriteLayer::registerClass },
     { "EditSprite", "KSprite", 1, &EditSprite::registerClass },
-    { "TumbalColorButtonControl", "KControl", 1, nullptr },
+    { "TumbalColorButtonControl", "KControl", 1, &TumbalColorButtonControl::registerClass },
     { "NavigationControl", "KControl", 1, nullptr },
     { "TumbalProject", "KThing", 1, &TumbalProject::registerClass },
     { "SetupDialog", "KDialog", 1, nullptr },
