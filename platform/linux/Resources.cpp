@@ -20,6 +20,7 @@ namespace {
 #include "platform/linux/WindowPictures.inc"
 #include "platform/linux/ShellPictures.inc"
 #include "platform/linux/ToolPalettePictures.inc"
+#include "platform/linux/TextDialogPictures.inc"
 
 // In number order; the pictures are made by the scripts named in their
 // files.
@@ -31,6 +32,7 @@ constexpr std::array kBuiltIn {
     PictureResource { 1987, kPicture1987, sizeof kPicture1987 },
     PictureResource { 10000, kPicture10000, sizeof kPicture10000 },
     PictureResource { 10001, kPicture10001, sizeof kPicture10001 },
+    KELVARO_TEXT_DIALOG_PICTURES
     PictureResource { 16414, kPicture16414, sizeof kPicture16414 },
     PictureResource { 16700, kPicture16700, sizeof kPicture16700 },
     PictureResource { 16701, kPicture16701, sizeof kPicture16701 },
