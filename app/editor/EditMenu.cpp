@@ -281,7 +281,8 @@ bool EditMenu::doMenuItem(KMenuEvent& Event)
         break;
     case ModifyID:
         window.closeEditors();
-        knsNotYetImplemented("void Tape::editCurrentTapeObject()");
+        if (window.hasTape())
+            window.getTape().editCurrentTapeObject();
         break;
     case BookmarkID:
         knsNotYetImplemented("void Tape::editBookmark()");

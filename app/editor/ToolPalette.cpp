@@ -662,8 +662,7 @@ void ToolPalette::modifyPressed()
     window.endEditText();
     window.closeEditImage();
     window.closeEditMovie();
-    // The elements' in-place editors are not there yet.
-    knsNotYetImplemented("void Tape::editCurrentTapeObject()");
+    tape->editCurrentTapeObject();
 }
 
 std::vector<KInteractiveElement*> ToolPalette::tapeButtons() const

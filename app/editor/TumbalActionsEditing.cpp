@@ -1,6 +1,7 @@
 #include "app/document/TumbalActions.h"
 
 #include "app/dialogs/ProjectDialogReceiver.h"
+#include "app/dialogs/TextDialogStandard.h"
 #include "app/editor/TumbalClipboard.h"
 #include "app/editor/TumbalWindow.h"
 #include "app/tape/TumbalImage.h"
@@ -94,6 +95,21 @@ void TumbalActions::insertTapeObject(int32_t Type)
         return;
     }
     knsNotYetImplemented(opener);
+}
+
+void TumbalActions::editTapeObject(TapeObject& Element)
+{
+    switch (Element.getType()) {
+    case TapeObject::kText:
+        if (auto* text = dynamic_cast<TumbalText*>(&Element)) {
+            TextDialogStandardPtr dialog(new TextDialogStandard());
+            dialog->openForEdit(*text);
+        }
+        return;
+    default:
+        knsNotYetImplemented("void Tape::editCurrentTapeObject()");
+        return;
+    }
 }
 
 void TumbalActions::replaceVoices(

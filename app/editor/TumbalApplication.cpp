@@ -11,6 +11,7 @@
 #include "app/actors/ActorSequence.h"
 #include "app/document/TumbalActions.h"
 #include "app/document/TumbalProject.h"
+#include "app/dialogs/TextDialogStandard.h"
 #include "app/editor/ToolPalette.h"
 #include "app/editor/TumbalColorButtonControl.h"
 #include "app/editor/TumbalClipboard.h"
@@ -83,7 +84,7 @@ const ClassRow applicationClasses[] = {
     { "PauseDialog", "KDialog", 1, nullptr },
     { "WipeOutDialog", "KDialog", 1, nullptr },
     { "EditBookmarkDialog", "KDialog", 1, nullptr },
-    { "TextDialogStandard", "KDialog", 1, nullptr },
+    { "TextDialogStandard", "KDialog", 1, &TextDialogStandard::registerClass },
     { "TumbalClipboard", "KThing", 1, &TumbalClipboard::registerClass },
     { "TumbalSpriteSystem", "KLayer", 1, &TumbalSpriteSystem::registerClass },
     { "EditSpriteLayer", "KSpriteLayer", 1, &EditSpriteLayer::registerClass },
@@ -244,6 +245,7 @@ void TumbalApplication::registerApplicationClasses()
     // What the tape layer registers beyond the table's rows (the actor
     // file kind).
     registerTapeClasses();
+    Tape::setElementEditorHook(&TumbalActions::editTapeObject);
     // A singleton of the running editor: reading never makes one.
     if (KClass::isRegistered("TumbalClipboard"))
         KClass::findClass("TumbalClipboard")->setStorable(false);

@@ -24,6 +24,7 @@
 K_DEFINE_CLASS(Tape)
 
 Tape::BookmarksChanged Tape::bookmarksChanged = nullptr;
+Tape::ElementEditor Tape::elementEditor = nullptr;
 
 namespace {
 
@@ -553,4 +554,14 @@ void Tape::readFromFile(KFile& F)
     for (int32_t i = 0; i < getSize(); ++i)
         if (getTapeObjectAt(i).getType() == TapeObject::kMovie)
             TumbalMovie::reportMissingEngine();
+}
+
+void Tape::editCurrentTapeObject()
+{
+    if (position == 0) {
+        knsBeep();
+        return;
+    }
+    if (elementEditor)
+        elementEditor(getCurrentTapeObject());
 }

@@ -198,6 +198,13 @@ public:
     using BookmarksChanged = void (*)();
     static void setBookmarksChangedHook(BookmarksChanged Hook) { bookmarksChanged = Hook; }
 
+    // Opens the editor of the element at the position; beeps at position
+    // 0. The editor installs the opener of its dialogs; without one
+    // nothing opens.
+    void editCurrentTapeObject();
+    using ElementEditor = void (*)(TapeObject& Element);
+    static void setElementEditorHook(ElementEditor Hook) { elementEditor = Hook; }
+
     // A new element of a kind's registered class; null for the kinds never
     // made, or whose class is not registered.
     static TapeObject* makeTapeObject(int32_t Type);
@@ -231,6 +238,7 @@ private:
     struct NoTimer { };
     explicit Tape(NoTimer);
     static BookmarksChanged bookmarksChanged;
+    static ElementEditor elementEditor;
 };
 
 K_DECLARE_PTR(Tape, KBagPtr);
