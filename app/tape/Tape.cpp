@@ -564,4 +564,6 @@ void Tape::editCurrentTapeObject()
     }
     if (elementEditor)
         elementEditor(getCurrentTapeObject());
+    else
+        knsNotYetImplemented("void Tape::editCurrentTapeObject()");
 }

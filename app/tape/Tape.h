@@ -199,8 +199,8 @@ public:
     static void setBookmarksChangedHook(BookmarksChanged Hook) { bookmarksChanged = Hook; }
 
     // Opens the editor of the element at the position; beeps at position
-    // 0. The editor installs the opener of its dialogs; without one
-    // nothing opens.
+    // 0. The editor installs the opener of its dialogs; without one the
+    // editors are not there.
     void editCurrentTapeObject();
     using ElementEditor = void (*)(TapeObject& Element);
     static void setElementEditorHook(ElementEditor Hook) { elementEditor = Hook; }
