@@ -158,12 +158,12 @@ TextDialogStandard::TextDialogStandard()
     icon->setAlphaMode(2);
 }
 
+// Listed as an idle task the dialog is held, so it is never destroyed
+// while a preview is watched.
 TextDialogStandard::~TextDialogStandard()
 {
     if (preview.hasObject())
         preview->stop();
-    if (KApplication* application = KApplication::getApplication())
-        application->removeIdleTask(*this);
 }
 
 void TextDialogStandard::open(OpenMode)
