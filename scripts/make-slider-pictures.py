@@ -1,13 +1,11 @@
 #!/usr/bin/env python3
-"""Draws the end pictures of the dialogs' graphic sliders and their masks
-(48 x 48 each) and writes them as PNG files and as the C++ byte tables the
-programs are built with: 10100 slow (a snail) and 10101 fast (a hare), the
-speed slider's ends, with their masks 10102 and 10103; 10200 quiet (a
-loudspeaker) and 10201 loud (a loudspeaker with sound waves), the volume
-slider's ends, with their masks 10202 and 10203. Masks are black where the
-picture shows.
+"""Draws the end pictures of the speed sliders and their masks (48 x 48
+each) and writes them as PNG files and as the C++ byte tables the programs
+are built with: 10100 slow (a snail) and 10101 fast (a hare), with their
+masks 10102 and 10103. Masks are black where the picture shows. The volume
+sliders' ends are scripts/make-text-dialog-pictures.py's.
 
-Run from any folder; it rewrites resources/pictures/10[12]0?-*.png and
+Run from any folder; it rewrites resources/pictures/1010?-*.png and
 platform/linux/SliderPictures.inc."""
 
 import math
@@ -26,9 +24,6 @@ SHELL_LINE = (0x80, 0x48, 0x18)
 SNAIL_BODY = (0x98, 0xA8, 0x70)
 HARE = (0xA8, 0x88, 0x60)
 HARE_EAR = (0xF0, 0xB0, 0xB0)
-SPEAKER = (0x48, 0x50, 0x60)
-SPEAKER_FACE = (0x98, 0xA0, 0xB0)
-WAVE = (0x30, 0x60, 0xC0)
 
 
 def ellipse(cx, cy, rx, ry, angle=0.0):
@@ -51,16 +46,6 @@ def polygon(points):
             if (y1 > py) != (y2 > py) and px < x1 + (py - y1) * (x2 - x1) / (y2 - y1):
                 hit = not hit
         return hit
-    return inside
-
-
-def ring(cx, cy, r, width, start, end):
-    """A circular arc band between the angles start and end (radians, y down)."""
-    def inside(x, y):
-        dx, dy = x + 0.5 - cx, y + 0.5 - cy
-        d = math.hypot(dx, dy)
-        a = math.atan2(dy, dx)
-        return abs(d - r) <= width / 2 and start <= a <= end
     return inside
 
 
@@ -129,14 +114,6 @@ HARE_SHAPES = [
 ]
 # The white tail is part of the picture: the outline keeps it apart.
 
-SPEAKER_SHAPES = [
-    (polygon([(6, 18), (14, 18), (26, 8), (26, 40), (14, 30), (6, 30)]), SPEAKER),
-    (polygon([(8, 20), (14, 20), (14, 28), (8, 28)]), SPEAKER_FACE),
-]
-
-WAVES = [(ring(24, 24, r, 3, -0.9, 0.9), WAVE) for r in (8, 14, 20)]
-
-
 def picture(layers):
     return lambda: paint(layers)
 
@@ -150,10 +127,6 @@ PICTURES = [
     (10101, "speed-fast", picture(HARE_SHAPES)),
     (10102, "speed-slow-mask", masked(SNAIL)),
     (10103, "speed-fast-mask", masked(HARE_SHAPES)),
-    (10200, "volume-quiet", picture(SPEAKER_SHAPES)),
-    (10201, "volume-loud", picture(SPEAKER_SHAPES + WAVES)),
-    (10202, "volume-quiet-mask", masked(SPEAKER_SHAPES)),
-    (10203, "volume-loud-mask", masked(SPEAKER_SHAPES + WAVES)),
 ]
 
 

@@ -120,6 +120,7 @@ public:
     // A new element of a kind (its type code), while the tape is stopped:
     // a text goes into the tape at once, the other kinds to their dialog.
     void insertTapeObject(int32_t Type);
+    // The tape's opener of element editors (editor only).
     // The voice of the project's texts and speeches, where the flags ask;
     // OnlyMatching changes only those speaking Old (compared exactly).
     void replaceVoices(bool Speech, bool Text, bool OnlyMatching, const KString& Old, const KString& New);

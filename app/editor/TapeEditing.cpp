@@ -1,6 +1,7 @@
 #include "app/tape/Tape.h"
 
 #include "app/dialogs/PauseDialog.h"
+#include "app/dialogs/TextDialogStandard.h"
 #include "app/dialogs/WaitObjectDialog.h"
 #include "app/editor/TumbalWindow.h"
 #include "kernel/KApplication.h"
@@ -31,7 +32,10 @@ void Tape::editCurrentTapeObject()
         }
         break;
     case TapeObject::kText:
-        knsNotYetImplemented("void TextDialogStandard::openForEdit(const TumbalText& W)");
+        if (auto* text = dynamic_cast<TumbalText*>(&element)) {
+            TextDialogStandardPtr dialog(new TextDialogStandard());
+            dialog->openForEdit(*text);
+        }
         break;
     case TapeObject::kSpeech:
         knsNotYetImplemented("void SpeechDialog::openForEdit(const TumbalSpeech& W)");

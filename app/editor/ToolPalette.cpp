@@ -16,7 +16,6 @@
 #include "kernel/KNativeDisplay.h"
 #include "kernel/KNativeOS.h"
 #include "kernel/win32/KNativeServicesWin32.h"
-#include "ui/KDialogHandler.h"
 
 #include <algorithm>
 #include <string>
@@ -65,10 +64,18 @@ constexpr SwatchRow kSwatches[ColorPaletteFile::SwatchCount] = {
     { 224, 33, 32, 32, 0x8C00, 0x2800, 0x0000 },
 };
 
-constexpr int16_t kSwatchFrame = 22000;
-constexpr int16_t kSwatchMask = 22001;
-constexpr int16_t kHighlightMask = 22002;
-constexpr int16_t kSwatchFrameMask = 22003;
+// A swatch is 32 x 32; its inner rings keep the yellow the editor has
+// always marked the selected one with.
+constexpr int16_t kSwatchSide = 32;
+
+// The colour as the page holds it, 8 bits a channel: a swatch shows and
+// stores what a stroke in its colour will show.
+KColor pageColor(const KColor& C)
+{
+    KColor kept;
+    kept.setNativeColor(C.getNativeColor());
+    return kept;
+}
 
 // The image buttons after Play/Stop, in the order they are built.
 struct ButtonRow {
@@ -309,45 +316,17 @@ void ToolPalette::buildControls()
 
 void ToolPalette::buildSwatches()
 {
-    KImagePtr swatchMask(new KImage());
-    swatchMask->createFromResource(kSwatchMask);
-    KImagePtr highlightMask(new KImage());
-    highlightMask->createFromResource(kHighlightMask);
-    const KGraphicRectangle whole(0, 0, 32, 32);
-    KAlphaImagePtr highlight(new KAlphaImage());
-    highlight->create(KGraphicSize(32, 32));
-    highlight->getGraphicDevice().paintRectangle(whole, KColor(kColorYellow));
-    highlight->setMaskImage(*highlightMask);
-    highlight->setAlphaMode(2);
-
     for (int32_t i = 0; i < ColorPaletteFile::SwatchCount; ++i) {
         const SwatchRow& row = kSwatches[i];
-        KAlphaImagePtr color(new KAlphaImage());
-        color->create(KGraphicSize(32, 32));
-        color->getGraphicDevice().paintRectangle(whole, KColor(row.red, row.green, row.blue));
-        color->setMaskImage(*swatchMask);
-        color->setAlphaMode(2);
-
-        KSimpleImageControlPtr swatch(new KSimpleImageControl());
+        TumbalColorButtonControlPtr swatch(new TumbalColorButtonControl());
         swatch->setID(i + 1);
         swatch->setName(translated("Select Brush Color"));
-        swatch->setFrame(KGraphicRectangle(row.x, row.y, row.width, row.height));
-        swatch->getFlags().reset(KInteractiveElement::FocusableFlag);
-        swatch->setAlphaImageResources(kSwatchFrame, kSwatchFrameMask);
-
-        // Under the mouse, pressed or selected the frame turns yellow.
-        KAlphaImagePtr rollover = swatch->getRolloverImage();
-        if (rollover.hasObject()) {
-            highlight->draw(rollover->getGraphicDevice(), KGraphicPoint(0, 0));
-            KImagePtr mask(new KImage());
-            mask->createFromResource(kHighlightMask);
-            rollover->setMaskImage(*mask);
-            rollover->setAlphaMode(2);
-            swatch->setRolloverImage(*rollover);
-            swatch->setPressedImage(*rollover);
-            swatch->setSelectedImage(*rollover);
-        }
-        swatch->setBackgroundImage(*color);
+        swatch->setFrame(KGraphicRectangle(row.x, row.y, kSwatchSide, kSwatchSide));
+        // A plain press selects; a Ctrl-press opens the colour chooser.
+        swatch->setChooseOnClick(true, TumbalColorButtonControl::ControlModifier);
+        swatch->setUseColorMenu(false, 0);
+        swatch->setSelectionColor(KColor(kColorYellow));
+        swatch->setColor(pageColor(KColor(row.red, row.green, row.blue)));
         addControl(*swatch);
     }
 }
@@ -440,6 +419,15 @@ KSimpleImageControl& ToolPalette::checkedImageControl(int32_t ID, const char* Ca
     return *image;
 }
 
+TumbalColorButtonControl& ToolPalette::checkedSwatch(int32_t ID, const char* Caption, const char* Text) const
+{
+    KInteractiveElement& control = getControl(ID);
+    auto* swatch = dynamic_cast<TumbalColorButtonControl*>(&control);
+    if (!swatch)
+        knsFatalError(Caption, Text);
+    return *swatch;
+}
+
 void ToolPalette::setBrushSize(int16_t S)
 {
     KSimpleImageControl& button = checkedImageControl(kSizeButtonID, "Class Error", "void ToolPalette::setBrushSize(short S)");
@@ -508,14 +496,6 @@ void ToolPalette::drawSizeButton(KSimpleImageControl& Button, int16_t S, KColor 
     Button.draw();
 }
 
-KColor ToolPalette::getSwatchColor(const KSimpleImageControl& Swatch)
-{
-    KAlphaImagePtr underlay = Swatch.getBackgroundImage();
-    if (!underlay.hasObject())
-        return KColor(kColorBlack);
-    return underlay->getGraphicDevice().getPixel(KGraphicPoint(16, 16));
-}
-
 KColor ToolPalette::getBrushColor() const
 {
     if (!selectedSwatch.hasObject())
@@ -536,42 +516,38 @@ void ToolPalette::selectColor(int16_t Index)
     if (id == 0)
         return;
     if (selectedSwatch.hasObject())
-        selectedSwatch->setSelected(false);
+        selectedSwatch->select(false);
     resetSelectedSwatch();
-    setSelectedSwatch(checkedImageControl(id, "Class Error", "void ToolPalette::selectColor(short)"));
+    setSelectedSwatch(checkedSwatch(id, "Class Error", "void ToolPalette::selectColor(short)"));
     rebuildBrushCursor();
 }
 
-void ToolPalette::setSelectedSwatch(KSimpleImageControl& Swatch)
+void ToolPalette::setSelectedSwatch(TumbalColorButtonControl& Swatch)
 {
     selectedSwatch.setObject(Swatch);
-    Swatch.setSelected(true);
+    Swatch.select(true);
     setBrushColor(getSwatchColor(Swatch));
     rebuildBrushCursor();
 }
 
 void ToolPalette::resetSelectedSwatch() { selectedSwatch.releaseObject(); }
 
-void ToolPalette::paintSwatch(KSimpleImageControl& Swatch, const KColor& C)
+void ToolPalette::paintSwatch(TumbalColorButtonControl& Swatch, const KColor& C)
 {
-    KAlphaImagePtr underlay = Swatch.getBackgroundImage();
-    if (!underlay.hasObject())
-        return;
-    const KGraphicSize size = underlay->getSize();
-    underlay->getGraphicDevice().paintRectangle(KGraphicRectangle(0, 0, size.getWidth(), size.getHeight()), C);
-    underlay->setAlphaMode(2);
-    underlay->updateAlpha();
-    Swatch.draw();
+    Swatch.setColor(pageColor(C));
     if (selectedSwatch.hasObject() && &selectedSwatch.getObject() == &Swatch)
         setSelectedSwatch(Swatch);
 }
 
-void ToolPalette::editSwatchColor(KSimpleImageControl& Swatch)
+void ToolPalette::swatchPicked(TumbalColorButtonControl& Swatch)
 {
-    KColor chosen = getSwatchColor(Swatch);
-    if (!KDialogHandler::hasDialogHandler() || !KDialogHandler::getDialogHandler().doChooseColorDialog(chosen, KString()))
-        return;
-    paintSwatch(Swatch, chosen);
+    // The Ctrl-press that opened the chooser was no plain press, so the
+    // swatch is selected here, before it gives the brush its colour.
+    if (!selectedSwatch.hasObject() || &selectedSwatch.getObject() != &Swatch) {
+        const int32_t id = Swatch.getID();
+        selectColor(static_cast<int16_t>(id % 2 == 1 ? (id - 1) / 2 : (id - 2) / 2 + 8));
+    }
+    paintSwatch(Swatch, Swatch.getColor());
 }
 
 // --- the buttons -------------------------------------------------------------------
@@ -611,9 +587,9 @@ bool ToolPalette::handleControlAction(KControlActionEvent& E)
         return true;
 
     if (id >= 1 && id <= 16) {
-        if (knsIsControlKeyDown())
-            if (auto* swatch = dynamic_cast<KSimpleImageControl*>(control.getObjectPointer()))
-                editSwatchColor(*swatch);
+        // A swatch's kind 4 is a colour it picked.
+        if (auto* swatch = dynamic_cast<TumbalColorButtonControl*>(control.getObjectPointer()))
+            swatchPicked(*swatch);
         return true;
     }
     switch (id) {

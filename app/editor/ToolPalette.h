@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/editor/HeldObject.h"
+#include "app/editor/TumbalColorButtonControl.h"
 #include "core/KFileReference.h"
 #include "graphics/KColor.h"
 #include "graphics/KImage.h"
@@ -33,9 +34,9 @@ public:
 
     TUMBAL_HELD(KSimpleImageControl, SizeButton, sizeButton)
 public:
-    virtual void setSelectedSwatch(KSimpleImageControl& Swatch);
+    virtual void setSelectedSwatch(TumbalColorButtonControl& Swatch);
     virtual void resetSelectedSwatch();
-    KSimpleImageControl& getSelectedSwatch() const { return selectedSwatch.getObject(); }
+    TumbalColorButtonControl& getSelectedSwatch() const { return selectedSwatch.getObject(); }
     bool hasSelectedSwatch() const { return selectedSwatch.hasObject(); }
     TUMBAL_HELD(KSimpleMultiImageControl, PlayStopButton, playStopButton)
     TUMBAL_HELD(KSimpleImageControl, EraseButton, eraseButton)
@@ -89,8 +90,7 @@ public:
     // The file a "DefaultColorPalette" preference names: a relative path
     // is taken against the program's folder.
     static KFileReferencePtr defaultColorPaletteFile(const KString& Preference);
-    // The colour of a swatch: the pixel at (16, 16) of its underlay.
-    static KColor getSwatchColor(const KSimpleImageControl& Swatch);
+    static KColor getSwatchColor(const TumbalColorButtonControl& Swatch) { return Swatch.getColor(); }
     // 1-16 from a colour index 0-15, 0 outside.
     static int32_t swatchIDOfIndex(int32_t Index);
 
@@ -98,13 +98,14 @@ private:
     void buildControls();
     void buildSwatches();
     void drawSizeButton(KSimpleImageControl& Button, int16_t S, KColor C);
-    // Control 17 as an image button; a palette built otherwise stops the
-    // program with the caption and text.
+    // The control of that ID as an image button or a swatch; a palette
+    // built otherwise stops the program with the caption and text.
     KSimpleImageControl& checkedImageControl(int32_t ID, const char* Caption, const char* Text) const;
-    // Fills the swatch's underlay with C and, when it is the selected one,
-    // gives the brush the colour.
-    void paintSwatch(KSimpleImageControl& Swatch, const KColor& C);
-    void editSwatchColor(KSimpleImageControl& Swatch);
+    TumbalColorButtonControl& checkedSwatch(int32_t ID, const char* Caption, const char* Text) const;
+    // Gives the swatch C and, when it is the selected one, the brush too.
+    void paintSwatch(TumbalColorButtonControl& Swatch, const KColor& C);
+    // A swatch picked a colour.
+    void swatchPicked(TumbalColorButtonControl& Swatch);
     // Play/Stop, Modify, Erase, the four steps and the element buttons.
     std::vector<KInteractiveElement*> tapeButtons() const;
     void playPressed();
@@ -113,7 +114,7 @@ private:
 
     static inline KWindowPtr singleton;
 
-    KSimpleImageControlPtr selectedSwatch;
+    TumbalColorButtonControlPtr selectedSwatch;
     bool fullPalette = false;
     int16_t brushSize = 32;
     int16_t minBrushSize = 4;

@@ -10,7 +10,7 @@ bool ToolPalette::saveColors(const KFileReference& F)
 {
     std::array<KColor, ColorPaletteFile::SwatchCount> colors;
     for (int32_t n = 1; n <= ColorPaletteFile::SwatchCount; ++n)
-        colors[size_t(n - 1)] = getSwatchColor(checkedImageControl(n, "Class ERROR", "void ToolPalette::saveColors(KFile& F)"));
+        colors[size_t(n - 1)] = getSwatchColor(checkedSwatch(n, "Class ERROR", "void ToolPalette::saveColors(KFile& F)"));
     return ColorPaletteFile::write(F, colors);
 }
 
@@ -31,7 +31,7 @@ bool ToolPalette::loadColors(const KFileReference& F)
     for (int32_t n = 1; n <= ColorPaletteFile::SwatchCount; ++n) {
         const std::optional<KColor>& color = colors[size_t(n - 1)];
         if (color)
-            paintSwatch(checkedImageControl(n, "Class ERROR", "void ToolPalette::loadColors(KFile& F)"), *color);
+            paintSwatch(checkedSwatch(n, "Class ERROR", "void ToolPalette::loadColors(KFile& F)"), *color);
     }
     return true;
 }

@@ -13,7 +13,9 @@
 #include "app/actors/ActorSequence.h"
 #include "app/document/TumbalActions.h"
 #include "app/document/TumbalProject.h"
+#include "app/dialogs/TextDialogStandard.h"
 #include "app/editor/ToolPalette.h"
+#include "app/editor/TumbalColorButtonControl.h"
 #include "app/editor/TumbalClipboard.h"
 #include "app/editor/TumbalWindow.h"
 #include "app/legacy/ZClass.h"
@@ -84,12 +86,12 @@ const ClassRow applicationClasses[] = {
     { "PauseDialog", "KDialog", 1, nullptr },
     { "WipeOutDialog", "KDialog", 1, nullptr },
     { "EditBookmarkDialog", "KDialog", 1, nullptr },
-    { "TextDialogStandard", "KDialog", 1, nullptr },
+    { "TextDialogStandard", "KDialog", 1, &TextDialogStandard::registerClass },
     { "TumbalClipboard", "KThing", 1, &TumbalClipboard::registerClass },
     { "TumbalSpriteSystem", "KLayer", 1, &TumbalSpriteSystem::registerClass },
     { "EditSpriteLayer", "KSpriteLayer", 1, &EditSpriteLayer::registerClass },
     { "EditSprite", "KSprite", 1, &EditSprite::registerClass },
-    { "TumbalColorButtonControl", "KControl", 1, nullptr },
+    { "TumbalColorButtonControl", "KControl", 1, &TumbalColorButtonControl::registerClass },
     { "NavigationControl", "KControl", 1, nullptr },
     { "TumbalProject", "KThing", 1, &TumbalProject::registerClass },
     { "SetupDialog", "KDialog", 1, &SetupDialog::registerClass },

@@ -201,6 +201,7 @@ public:
     using BookmarksChanged = void (*)();
     static void setBookmarksChangedHook(BookmarksChanged Hook) { bookmarksChanged = Hook; }
 
+
     // A new element of a kind's registered class; null for the kinds never
     // made, or whose class is not registered.
     static TapeObject* makeTapeObject(int32_t Type);

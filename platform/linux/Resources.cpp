@@ -23,6 +23,7 @@ namespace {
 #include "platform/linux/ToolPalettePictures.inc"
 #include "platform/linux/KeyListPictures.inc"
 #include "platform/linux/PauseWaitIconPictures.inc"
+#include "platform/linux/TextDialogPictures.inc"
 
 // In number order; the pictures are made by the scripts named in their
 // files.
@@ -36,6 +37,7 @@ constexpr std::array kBuiltIn {
     PictureResource { 10001, kPicture10001, sizeof kPicture10001 },
     KELVARO_SLIDER_PICTURES
     KELVARO_PAUSE_WAIT_ICON_PICTURES
+    KELVARO_TEXT_DIALOG_PICTURES
     PictureResource { 16414, kPicture16414, sizeof kPicture16414 },
     PictureResource { 16700, kPicture16700, sizeof kPicture16700 },
     PictureResource { 16701, kPicture16701, sizeof kPicture16701 },

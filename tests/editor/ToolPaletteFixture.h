@@ -44,6 +44,7 @@ protected:
             registerFrameworkClasses();
         registerOnce<KSimpleImageControl>("KSimpleImageControl", KControl::getStaticClass());
         registerOnce<KSimpleMultiImageControl>("KSimpleMultiImageControl", KControl::getStaticClass());
+        registerOnce<TumbalColorButtonControl>("TumbalColorButtonControl", KControl::getStaticClass());
         registerOnce<ToolPalette>("ToolPalette", KPaletteWindow::getStaticClass());
         folder = std::filesystem::temp_directory_path()
             / ("kelvaro-palette-" + std::to_string(::getpid()) + "-"
@@ -91,7 +92,7 @@ protected:
     }
 
     static KControl& control(int32_t ID) { return static_cast<KControl&>(ToolPalette::getToolPalette().getControl(ID)); }
-    static KSimpleImageControl& swatch(int32_t ID) { return static_cast<KSimpleImageControl&>(control(ID)); }
+    static TumbalColorButtonControl& swatch(int32_t ID) { return dynamic_cast<TumbalColorButtonControl&>(control(ID)); }
     static int32_t controlCount()
     {
         return static_cast<KControlsLayer&>(ToolPalette::getToolPalette().getControlsLayer()).getControls().getSize();
