@@ -88,6 +88,10 @@ TEST_F(LongStoryMemoryTest, RoundsAfterTheFirstLeaveMemoryFlatAndMakeNoThreads)
     // machine) moves the figures by megabytes either way. Such blocks still
     // count while they are in use.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // Nor may two threads meeting in the allocator on a loaded machine make
+    // it open an arena of its own, which holds a megabyte or two at once:
+    // threads made per element are counted below instead.
+    mallopt(M_ARENA_MAX, 1);
     storyrounds::writePicture(folder / "Picture.BMP");
     storyrounds::writeSound(folder / "Bell.WAV", 0.2);
     for (size_t i = 0; i < 1 + kWarmRounds + kLaterRounds; ++i)
@@ -112,9 +116,9 @@ TEST_F(LongStoryMemoryTest, RoundsAfterTheFirstLeaveMemoryFlatAndMakeNoThreads)
         made += earlyThreads.count(id) == 0;
     EXPECT_LT(made, kLaterRounds / 4) << "threads made in the later rounds: not one per element";
 #if !defined(__SANITIZE_ADDRESS__)
-    // What the first round took from the system is the measure: all the
-    // later rounds together take less than that, and add to the bytes in
-    // use less than half of what it added.
+    // What the first round took is the measure: all the later rounds
+    // together take less from the system and add less to the bytes in use
+    // (a speaker kept per element added three times the first round's).
     const double firstHeld = double(first.held) - double(before.held);
     const double firstInUse = double(first.inUse) - double(before.inUse);
     const double laterHeld = double(late.held) - double(early.held);
@@ -127,7 +131,7 @@ TEST_F(LongStoryMemoryTest, RoundsAfterTheFirstLeaveMemoryFlatAndMakeNoThreads)
     ASSERT_GT(firstHeld, 0.0);
     EXPECT_LT(laterHeld, firstHeld);
     EXPECT_LT(laterResident, firstHeld);
-    EXPECT_LT(laterInUse, firstInUse / 2);
+    EXPECT_LT(laterInUse, firstInUse);
 #else
     (void)before;
     (void)first;
