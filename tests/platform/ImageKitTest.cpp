@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <gif_lib.h>
 #include <png.h>
 #include <tiffio.h>
@@ -24,7 +26,8 @@ protected:
     void SetUp() override
     {
         dir = fs::path(testing::TempDir())
-            / ("imagekit-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+            / ("imagekit-" + std::to_string(::getpid()) + "-"
+                + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

@@ -46,7 +46,8 @@ protected:
     void SetUp() override
     {
         dir = fs::path(testing::TempDir())
-            / ("mediakinds-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+            / ("mediakinds-" + std::to_string(::getpid()) + "-"
+                + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
