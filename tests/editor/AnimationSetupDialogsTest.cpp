@@ -45,14 +45,6 @@ protected:
             pump();
         }
     }
-    template <class D> static D* front()
-    {
-        const KBag& windows = KWindowManager::getWindowManager().getWindowList();
-        for (int32_t i = windows.getSize() - 1; i >= 0; --i)
-            if (auto* found = dynamic_cast<D*>(&windows.getAt(i)); found && found->isOpen())
-                return found;
-        return nullptr;
-    }
     static void click(KInteractiveElement& E)
     {
         platform::WindowHandle h = getControlHWNDWin32(dynamic_cast<KControl&>(E));

@@ -21,6 +21,7 @@
 #include "ui/KMenuEvent.h"
 #include "ui/KMenuItem.h"
 #include "ui/KMenuManager.h"
+#include "ui/KWindowManager.h"
 #include "widgets/KToolsLibrary.h"
 
 #include <map>
@@ -118,6 +119,15 @@ protected:
     }
 
     static KMenuBar& bar() { return KMenuManager::getMenuManager().getMenuBar(); }
+    // The frontmost open window of that class, or null.
+    template <class D> static D* front()
+    {
+        const KBag& windows = KWindowManager::getWindowManager().getWindowList();
+        for (int32_t i = windows.getSize() - 1; i >= 0; --i)
+            if (auto* found = dynamic_cast<D*>(&windows.getAt(i)); found && found->isOpen())
+                return found;
+        return nullptr;
+    }
     template <class M> static M& menu()
     {
         const KBag& menus = bar().getMenus();

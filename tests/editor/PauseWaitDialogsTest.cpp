@@ -52,14 +52,6 @@ protected:
 
 public:
     static Tape& story() { return TumbalActions::getTumbalActions().getProject().getTape(); }
-    template <class D> static D* front()
-    {
-        const KBag& windows = KWindowManager::getWindowManager().getWindowList();
-        for (int32_t i = windows.getSize() - 1; i >= 0; --i)
-            if (auto* found = dynamic_cast<D*>(&windows.getAt(i)); found && found->isOpen())
-                return found;
-        return nullptr;
-    }
     static void click(KInteractiveElement& Control, int32_t X = 5, int32_t Y = 5)
     {
         const platform::WindowHandle h = getControlHWNDWin32(dynamic_cast<KControl&>(Control));
