@@ -2,11 +2,6 @@
 
 #include <SDL2/SDL.h>
 
-extern "C" {
-#include <libavutil/channel_layout.h>
-#include <libavutil/samplefmt.h>
-#include <libswresample/swresample.h>
-}
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +15,7 @@ extern "C" {
 
 #include "platform/EventLoop.h"
 #include "platform/Messages.h"
+#include "platform/linux/MediaEngine.h"
 
 namespace platform {
 
@@ -44,7 +40,7 @@ struct SoundBufferRecord {
     int32_t pan = 0;
     std::vector<SoundNotification> notifications;
     // Other rates: the resampler and what it gave beyond the last callback.
-    SwrContext* resampler = nullptr;
+    MediaResampler* resampler = nullptr; // made by the media engine
     std::deque<int16_t> resampled;
     bool draining = false; // the end was fed; what is left in the resampler plays out
     // Taken but not yet heard, in frames of the buffer's own rate, as of the
@@ -53,7 +49,11 @@ struct SoundBufferRecord {
     double heldBack = 0;
     double lastChunk = 0;
 
-    ~SoundBufferRecord() { swr_free(&resampler); }
+    ~SoundBufferRecord()
+    {
+        if (resampler)
+            mediaEngine()->freeResampler(resampler);
+    }
 };
 
 struct SoundStreamRecord {
@@ -154,20 +154,15 @@ int takeFrames(SoundBufferRecord& b, int frames, Take take, bool& ended)
     return taken;
 }
 
+// The engine is loaded by then (createSoundBuffer loads it before taking the
+// mixer's lock), so the mixer's thread never waits for a module to load.
 bool makeResampler(SoundBufferRecord& b)
 {
-    AVChannelLayout in, out;
-    av_channel_layout_default(&in, b.format.channels);
-    av_channel_layout_default(&out, 2);
-    AVSampleFormat inFormat = b.format.bitsPerSample == 8 ? AV_SAMPLE_FMT_U8 : AV_SAMPLE_FMT_S16;
-    if (swr_alloc_set_opts2(&b.resampler, &out, AV_SAMPLE_FMT_S16, kDeviceRate, &in, inFormat,
-                            static_cast<int>(b.format.samplesPerSecond), 0, nullptr) < 0)
-        return false;
-    if (swr_init(b.resampler) < 0) {
-        swr_free(&b.resampler);
-        return false;
-    }
-    return true;
+    const MediaEngine* engine = mediaEngine();
+    b.resampler = engine ? engine->createResampler(b.format.channels, b.format.bitsPerSample,
+                                                   b.format.samplesPerSecond, kDeviceRate)
+                         : nullptr;
+    return b.resampler != nullptr;
 }
 
 // Fills out (stereo, device rate) from a buffer of another rate through its
@@ -183,18 +178,16 @@ int resampleInto(SoundBufferRecord& b, int16_t* out, int frames, bool& ended)
         bool atEnd = false;
         int n = takeFrames(
             b, want, [&](const uint8_t* f) { chunk.insert(chunk.end(), f, f + align); }, atEnd);
-        int room = swr_get_out_samples(b.resampler, n) + 16;
+        const MediaEngine& engine = *mediaEngine();
+        int room = engine.getResamplerRoom(b.resampler, n) + 16;
         converted.resize(static_cast<size_t>(room) * 2);
-        uint8_t* outPlanes[1] = {reinterpret_cast<uint8_t*>(converted.data())};
-        const uint8_t* inPlanes[1] = {chunk.data()};
-        int got = swr_convert(b.resampler, outPlanes, room, n > 0 ? inPlanes : nullptr, n);
+        int got = engine.resample(b.resampler, converted.data(), room, n > 0 ? chunk.data() : nullptr, n);
         if (got > 0)
             b.resampled.insert(b.resampled.end(), converted.begin(), converted.begin() + got * 2);
         if (atEnd) {
-            int left = swr_get_out_samples(b.resampler, 0) + 16;
+            int left = engine.getResamplerRoom(b.resampler, 0) + 16;
             converted.resize(static_cast<size_t>(left) * 2);
-            outPlanes[0] = reinterpret_cast<uint8_t*>(converted.data());
-            got = swr_convert(b.resampler, outPlanes, left, nullptr, 0);
+            got = engine.resample(b.resampler, converted.data(), left, nullptr, 0);
             if (got > 0)
                 b.resampled.insert(b.resampled.end(), converted.begin(), converted.begin() + got * 2);
             b.draining = true;
@@ -216,7 +209,7 @@ void resetResampler(SoundBufferRecord& b)
     b.draining = false;
     b.heldBack = b.lastChunk = 0;
     if (b.resampler) {
-        swr_free(&b.resampler);
+        mediaEngine()->freeResampler(b.resampler);
         makeResampler(b);
     }
 }
@@ -283,8 +276,9 @@ void mixCallback(void*, Uint8* stream, int length)
                 converted.resize(static_cast<size_t>(frames) * 2);
                 int n = resampleInto(*b, converted.data(), frames, ended);
                 b->lastChunk = n * rate / kDeviceRate;
-                b->heldBack = b->resampled.size() / 2 * rate / kDeviceRate
-                    + static_cast<double>(swr_get_delay(b->resampler, static_cast<int64_t>(rate)));
+                const int64_t delay
+                    = mediaEngine()->getResamplerDelay(b->resampler, static_cast<int64_t>(rate));
+                b->heldBack = b->resampled.size() / 2 * rate / kDeviceRate + static_cast<double>(delay);
                 for (int i = 0; i < n; ++i) {
                     acc[2 * i] += static_cast<int32_t>(std::lround(converted[2 * i] * gl));
                     acc[2 * i + 1] += static_cast<int32_t>(std::lround(converted[2 * i + 1] * gr));
@@ -417,6 +411,9 @@ bool isSoundOutputResting()
 SoundBufferHandle createSoundBuffer(const SoundFormat& format, uint32_t bytes)
 {
     if (!isSoundFormatPlayable(format) || bytes == 0 || bytes % format.blockAlign() != 0)
+        return nullptr;
+    // Another rate needs the media engine's resampler.
+    if (format.samplesPerSecond != static_cast<uint32_t>(kDeviceRate) && !mediaEngine())
         return nullptr;
     Mixer& m = mixer();
     std::lock_guard lock(m.mutex);

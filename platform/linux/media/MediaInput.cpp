@@ -1,4 +1,4 @@
-#include "platform/linux/MediaInput.h"
+#include "platform/linux/media/MediaInput.h"
 
 #include "platform/File.h"
 

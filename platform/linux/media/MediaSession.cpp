@@ -13,7 +13,7 @@ extern "C" {
 #include <mutex>
 
 #include "platform/SoundOutput.h"
-#include "platform/linux/MediaInput.h"
+#include "platform/linux/media/MediaInput.h"
 #include "platform/linux/WorkerPool.h"
 
 namespace platform {

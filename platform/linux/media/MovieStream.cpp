@@ -18,10 +18,9 @@ extern "C" {
 #include <mutex>
 #include <vector>
 
-#include "platform/Bitmap.h"
-#include "platform/GraphicDevice.h"
 #include "platform/SoundOutput.h"
-#include "platform/linux/MediaInput.h"
+#include "platform/linux/media/MediaHost.h"
+#include "platform/linux/media/MediaInput.h"
 #include "platform/linux/WorkerPool.h"
 
 namespace platform {
@@ -69,8 +68,7 @@ struct MovieStreamRecord {
     double base = 0.0; // seconds at the last run, seek or stop
     Steady::time_point ranAt;
 
-    std::unique_ptr<Bitmap> current;
-    std::unique_ptr<DeviceContext> memory;
+    MediaFrame current;
     double currentSeconds = -1.0;
     bool frameTaken = false; // a picture was taken since the last restart
 
@@ -246,17 +244,9 @@ void restartAt(MovieStreamRecord& m, double seconds)
 
 void showPicture(MovieStreamRecord& m, Picture& p)
 {
-    if (!m.current) {
-        BitmapInfoHeader h;
-        h.width = m.width;
-        h.height = -m.height;
-        h.bitCount = 32;
-        void* bits = nullptr;
-        m.current = Bitmap::createDIBSection(h, &bits);
-        if (!m.current)
-            return;
-    }
-    std::memcpy(m.current->bits(), p.pixels.data(), p.pixels.size() * 4);
+    if (!m.current.make(m.width, m.height))
+        return;
+    std::memcpy(m.current.bits(), p.pixels.data(), p.pixels.size() * 4);
     m.currentSeconds = p.seconds;
 }
 
@@ -324,7 +314,6 @@ void closeMovieStream(MovieStreamHandle m)
     releaseSoundStream(m->sound);
     if (m->soundHeld)
         closeSoundOutput();
-    m->memory.reset();
     m->current.reset();
     sws_freeContext(m->scaler);
     swr_free(&m->resampler);
@@ -448,22 +437,12 @@ bool decodeMovieStill(MovieStreamHandle m, int64_t time)
 
 bool hasMovieFrame(MovieStreamHandle m)
 {
-    return m && m->current;
+    return m && static_cast<bool>(m->current);
 }
 
 bool drawMovieFrame(MovieStreamHandle m, DeviceContext& target, int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    if (!m || !m->current)
-        return false;
-    if (!m->memory) {
-        m->memory = DeviceContext::createMemory();
-        if (!m->memory || !m->memory->selectBitmap(m->current.get()))
-            return false;
-    }
-    int old = target.setStretchMode(kColorOnColor);
-    bool ok = target.stretchBlt(x, y, width, height, *m->memory, 0, 0, m->width, m->height, kSrcCopy);
-    target.setStretchMode(old);
-    return ok;
+    return m && m->current.draw(target, x, y, width, height);
 }
 
 bool setMovieStreamVolume(MovieStreamHandle m, int32_t hundredthsDb)
