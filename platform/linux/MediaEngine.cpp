@@ -103,15 +103,11 @@ std::string mediaEngineCandidates(int index)
     const std::size_t slash = self.rfind('/');
     if (slash == std::string::npos)
         return {};
-    const std::string folder = self.substr(0, slash);
-    switch (index) {
-    case 0:
-        return folder + "/" + kMediaEngineFile;
-    case 1:
-        return folder + "/../lib/" + kMediaEngineFile;
-    default:
+    // Never the program's own folder either: a folder handed on with the
+    // program in it must not bring code the program would load.
+    if (index != 0)
         return {};
-    }
+    return self.substr(0, slash) + "/../lib/" + kMediaEngineFile;
 }
 
 const MediaEngine* loadMediaEngine(const std::string& path, std::string& error)

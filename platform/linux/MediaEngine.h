@@ -97,8 +97,8 @@ const MediaEngine* mediaEngine();
 // Loads the module at the path, without keeping it as the engine; null with
 // the reason in error when it cannot be used.
 const MediaEngine* loadMediaEngine(const std::string& path, std::string& error);
-// Where the module is looked for: beside the program, then in lib beside
-// the program's folder. Empty when the program's path cannot be read.
+// Where the module is looked for: in lib beside the program's folder (never
+// the program's own folder). Empty when the program's path cannot be read.
 std::string mediaEngineCandidates(int index);
 
 }
