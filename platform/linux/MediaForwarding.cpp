@@ -1,6 +1,7 @@
 #include "platform/linux/MediaEngine.h"
 
 #include <cerrno>
+#include <utility>
 
 // The platform's media calls, answered by the media module. Only a call that
 // makes something (a session, a movie, a writer, a picture) loads it; a call
@@ -15,6 +16,15 @@ namespace {
         return handle ? mediaEngine() : nullptr;
     }
 
+    // The module's answer to a call on a handle; Otherwise for a null one.
+    template <auto Call, typename Handle, typename Otherwise, typename... Args>
+    auto answer(Handle handle, Otherwise otherwise, Args&&... args)
+    {
+        using Answer = decltype((std::declval<const MediaEngine&>().*Call)(handle, std::forward<Args>(args)...));
+        const MediaEngine* e = engineFor(handle);
+        return e ? (e->*Call)(handle, std::forward<Args>(args)...) : Answer(otherwise);
+    }
+
 }
 
 MediaSessionHandle openMediaSession(const std::string& path)
@@ -25,62 +35,52 @@ MediaSessionHandle openMediaSession(const std::string& path)
 
 std::vector<MediaStreamType> getMediaSessionStreams(MediaSessionHandle session)
 {
-    const MediaEngine* e = engineFor(session);
-    return e ? e->getMediaSessionStreams(session) : std::vector<MediaStreamType> {};
+    return answer<&MediaEngine::getMediaSessionStreams>(session, std::vector<MediaStreamType> {});
 }
 
 double getMediaSessionDuration(MediaSessionHandle session)
 {
-    const MediaEngine* e = engineFor(session);
-    return e ? e->getMediaSessionDuration(session) : 0.0;
+    return answer<&MediaEngine::getMediaSessionDuration>(session, 0.0);
 }
 
 bool prepareMediaSession(MediaSessionHandle session, MediaSessionCallback callback, void* context)
 {
-    const MediaEngine* e = engineFor(session);
-    return e && e->prepareMediaSession(session, callback, context);
+    return answer<&MediaEngine::prepareMediaSession>(session, false, callback, context);
 }
 
 bool startMediaSession(MediaSessionHandle session)
 {
-    const MediaEngine* e = engineFor(session);
-    return e && e->startMediaSession(session);
+    return answer<&MediaEngine::startMediaSession>(session, false);
 }
 
 bool pauseMediaSession(MediaSessionHandle session)
 {
-    const MediaEngine* e = engineFor(session);
-    return e && e->pauseMediaSession(session);
+    return answer<&MediaEngine::pauseMediaSession>(session, false);
 }
 
 bool stopMediaSession(MediaSessionHandle session)
 {
-    const MediaEngine* e = engineFor(session);
-    return e && e->stopMediaSession(session);
+    return answer<&MediaEngine::stopMediaSession>(session, false);
 }
 
 bool seekMediaSession(MediaSessionHandle session, double seconds)
 {
-    const MediaEngine* e = engineFor(session);
-    return e && e->seekMediaSession(session, seconds);
+    return answer<&MediaEngine::seekMediaSession>(session, false, seconds);
 }
 
 double getMediaSessionPosition(MediaSessionHandle session)
 {
-    const MediaEngine* e = engineFor(session);
-    return e ? e->getMediaSessionPosition(session) : 0.0;
+    return answer<&MediaEngine::getMediaSessionPosition>(session, 0.0);
 }
 
 uint32_t getMediaSessionChannelCount(MediaSessionHandle session)
 {
-    const MediaEngine* e = engineFor(session);
-    return e ? e->getMediaSessionChannelCount(session) : 0;
+    return answer<&MediaEngine::getMediaSessionChannelCount>(session, 0);
 }
 
 bool setMediaSessionVolumes(MediaSessionHandle session, const float* volumes, uint32_t count)
 {
-    const MediaEngine* e = engineFor(session);
-    return e && e->setMediaSessionVolumes(session, volumes, count);
+    return answer<&MediaEngine::setMediaSessionVolumes>(session, false, volumes, count);
 }
 
 void closeMediaSession(MediaSessionHandle session)
@@ -103,87 +103,73 @@ void closeMovieStream(MovieStreamHandle movie)
 
 int32_t getMovieStreamWidth(MovieStreamHandle movie)
 {
-    const MediaEngine* e = engineFor(movie);
-    return e ? e->getMovieStreamWidth(movie) : 0;
+    return answer<&MediaEngine::getMovieStreamWidth>(movie, 0);
 }
 
 int32_t getMovieStreamHeight(MovieStreamHandle movie)
 {
-    const MediaEngine* e = engineFor(movie);
-    return e ? e->getMovieStreamHeight(movie) : 0;
+    return answer<&MediaEngine::getMovieStreamHeight>(movie, 0);
 }
 
 double getMovieStreamFrameRate(MovieStreamHandle movie)
 {
-    const MediaEngine* e = engineFor(movie);
-    return e ? e->getMovieStreamFrameRate(movie) : 0.0;
+    return answer<&MediaEngine::getMovieStreamFrameRate>(movie, 0.0);
 }
 
 double getMovieStreamDuration(MovieStreamHandle movie)
 {
-    const MediaEngine* e = engineFor(movie);
-    return e ? e->getMovieStreamDuration(movie) : 0.0;
+    return answer<&MediaEngine::getMovieStreamDuration>(movie, 0.0);
 }
 
 bool runMovieStream(MovieStreamHandle movie)
 {
-    const MediaEngine* e = engineFor(movie);
-    return e && e->runMovieStream(movie);
+    return answer<&MediaEngine::runMovieStream>(movie, false);
 }
 
 bool stopMovieStream(MovieStreamHandle movie)
 {
-    const MediaEngine* e = engineFor(movie);
-    return e && e->stopMovieStream(movie);
+    return answer<&MediaEngine::stopMovieStream>(movie, false);
 }
 
 bool isMovieStreamRunning(MovieStreamHandle movie)
 {
-    const MediaEngine* e = engineFor(movie);
-    return e && e->isMovieStreamRunning(movie);
+    return answer<&MediaEngine::isMovieStreamRunning>(movie, false);
 }
 
 bool seekMovieStream(MovieStreamHandle movie, int64_t time)
 {
-    const MediaEngine* e = engineFor(movie);
-    return e && e->seekMovieStream(movie, time);
+    return answer<&MediaEngine::seekMovieStream>(movie, false, time);
 }
 
 int64_t getMovieStreamTime(MovieStreamHandle movie)
 {
-    const MediaEngine* e = engineFor(movie);
-    return e ? e->getMovieStreamTime(movie) : 0;
+    return answer<&MediaEngine::getMovieStreamTime>(movie, 0);
 }
 
 MovieFrameResult takeDueMovieFrame(MovieStreamHandle movie)
 {
-    const MediaEngine* e = engineFor(movie);
-    return e ? e->takeDueMovieFrame(movie) : MovieFrameResult::NotDue;
+    return answer<&MediaEngine::takeDueMovieFrame>(movie, MovieFrameResult::NotDue);
 }
 
 bool decodeMovieStill(MovieStreamHandle movie, int64_t time)
 {
-    const MediaEngine* e = engineFor(movie);
-    return e && e->decodeMovieStill(movie, time);
+    return answer<&MediaEngine::decodeMovieStill>(movie, false, time);
 }
 
 bool hasMovieFrame(MovieStreamHandle movie)
 {
-    const MediaEngine* e = engineFor(movie);
-    return e && e->hasMovieFrame(movie);
+    return answer<&MediaEngine::hasMovieFrame>(movie, false);
 }
 
 bool drawMovieFrame(
     MovieStreamHandle movie, DeviceContext& target, int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    const MediaEngine* e = engineFor(movie);
-    return e && e->drawMovieFrame(movie, target, x, y, width, height);
+    return answer<&MediaEngine::drawMovieFrame>(movie, false, target, x, y, width, height);
 }
 
 bool setMovieStreamVolume(MovieStreamHandle movie, int32_t hundredthsDb)
 {
-    const MediaEngine* e = engineFor(movie);
-    return e && e->setMovieStreamVolume(movie, hundredthsDb);
+    return answer<&MediaEngine::setMovieStreamVolume>(movie, false, hundredthsDb);
 }
 
 MovieWriterHandle createMovieWriter(
@@ -199,20 +185,17 @@ MovieWriterHandle createMovieWriter(
 
 bool addMovieWriterFrame(MovieWriterHandle writer, const uint32_t* pixels, int32_t rowPixels)
 {
-    const MediaEngine* e = engineFor(writer);
-    return e && e->addMovieWriterFrame(writer, pixels, rowPixels);
+    return answer<&MediaEngine::addMovieWriterFrame>(writer, false, pixels, rowPixels);
 }
 
 int32_t getMovieWriterFrameCount(MovieWriterHandle writer)
 {
-    const MediaEngine* e = engineFor(writer);
-    return e ? e->getMovieWriterFrameCount(writer) : 0;
+    return answer<&MediaEngine::getMovieWriterFrameCount>(writer, 0);
 }
 
 int32_t getMovieWriterLastFrameSize(MovieWriterHandle writer)
 {
-    const MediaEngine* e = engineFor(writer);
-    return e ? e->getMovieWriterLastFrameSize(writer) : 0;
+    return answer<&MediaEngine::getMovieWriterLastFrameSize>(writer, 0);
 }
 
 bool finishMovieWriter(MovieWriterHandle writer, int& error)
