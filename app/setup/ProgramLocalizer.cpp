@@ -4,11 +4,9 @@
 #include "core/KLocalizer.h"
 #include "core/KLocalizerString.h"
 #include "core/KString.h"
-#include "core/KTree.h"
 #include "kernel/KApplication.h"
 #include "kernel/KPreferences.h"
 
-#include <vector>
 
 namespace {
 
@@ -17,26 +15,13 @@ namespace {
 void carryOverTexts(const KLocalizer& From, KLocalizer& To)
 {
     const int32_t columns = From.getLanguageCount();
-    std::vector<KTreeNode*> stack;
-    KTreeNode* n = From.getEntries().hasRoot() ? &From.getEntries().getRoot() : nullptr;
-    while (n || !stack.empty()) {
-        while (n) {
-            stack.push_back(n);
-            n = n->getLeft();
+    From.forEachEntry([&](const KLocalizerString& entry) {
+        for (int32_t c = 0; c < columns && c < entry.getTranslationCount(); ++c) {
+            const int32_t column = To.getLanguageIndex(*static_cast<const KString*>(&From.getLanguages().getAt(c)));
+            if (column >= 0)
+                To.setTranslation(entry, column, entry.getTranslation(c));
         }
-        n = stack.back();
-        stack.pop_back();
-        if (n->hasData()) {
-            const auto& entry = static_cast<const KLocalizerString&>(n->getData());
-            for (int32_t c = 0; c < columns && c < entry.getTranslationCount(); ++c) {
-                const int32_t column
-                    = To.getLanguageIndex(*static_cast<const KString*>(&From.getLanguages().getAt(c)));
-                if (column >= 0)
-                    To.setTranslation(entry, column, entry.getTranslation(c));
-            }
-        }
-        n = n->getRight();
-    }
+    });
     To.balanceTree();
 }
 

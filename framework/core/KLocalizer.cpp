@@ -33,26 +33,6 @@ KLocalizer::KLocalizer() : currentLanguage(kEnglish)
 
 KLocalizer::~KLocalizer() = default;
 
-template <class Visit>
-void KLocalizer::forEachEntry(Visit visit) const
-{
-    // In order, with a stack of our own: a tree filled in ascending order
-    // and not yet balanced is as deep as its count.
-    std::vector<KTreeNode*> stack;
-    KTreeNode* n = entries.hasRoot() ? &entries.getRoot() : nullptr;
-    while (n || !stack.empty()) {
-        while (n) {
-            stack.push_back(n);
-            n = n->getLeft();
-        }
-        n = stack.back();
-        stack.pop_back();
-        if (n->hasData())
-            visit(entryOf(*n));
-        n = n->getRight();
-    }
-}
-
 int32_t KLocalizer::getLanguageIndex(const KString& Name) const
 {
     if (Name == kEnglish)

@@ -8,6 +8,7 @@
 #include "core/KTree.h"
 
 #include <cstdint>
+#include <vector>
 
 class KFileReference;
 
@@ -66,10 +67,28 @@ public:
     void readDataBaseFromResource(KFileReference& File, int16_t ResourceID);
     void writeDataBaseToResource(KFileReference& File, int16_t ResourceID);
 
-private:
     // Calls Visit for every entry in ascending order of English text.
     template <class Visit>
-    void forEachEntry(Visit visit) const;
+    void forEachEntry(Visit visit) const
+    {
+        // With a stack of our own: a tree filled in ascending order and not
+        // yet balanced is as deep as its count.
+        std::vector<KTreeNode*> stack;
+        KTreeNode* n = entries.hasRoot() ? &entries.getRoot() : nullptr;
+        while (n || !stack.empty()) {
+            while (n) {
+                stack.push_back(n);
+                n = n->getLeft();
+            }
+            n = stack.back();
+            stack.pop_back();
+            if (n->hasData())
+                visit(static_cast<KLocalizerString&>(n->getData()));
+            n = n->getRight();
+        }
+    }
+
+private:
     bool readEntries(KFile& F);
 
     KBag languages;
