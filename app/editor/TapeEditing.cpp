@@ -4,8 +4,10 @@
 #include "app/dialogs/TextDialogStandard.h"
 #include "app/dialogs/WaitObjectDialog.h"
 #include "app/editor/TumbalWindow.h"
+#include "app/tape/Stroke.h"
 #include "kernel/KApplication.h"
 #include "kernel/KNativeOS.h"
+#include "ui/KDialogHandler.h"
 
 // The editing command of the current element, in the editor only: the
 // element editors are dialogs of the editor's shell.
@@ -53,7 +55,20 @@ void Tape::editCurrentTapeObject()
         knsNotYetImplemented("void ImageDialog::openForEdit(const TumbalImage& W)");
         break;
     case TapeObject::kStroke:
-        knsNotYetImplemented("void Stroke::setColor(const KColor& C)");
+        if (auto* stroke = dynamic_cast<Stroke*>(&element)) {
+            KColor chosen = stroke->getColor();
+            if (!KDialogHandler::getDialogHandler().doChooseColorDialog(chosen, KString()))
+                break;
+            stroke->setColor(chosen);
+            stroke->render();
+            stroke->clearDrawn();
+            clearDrawnFlagsUntilNextPage(getPosition(), false);
+            if (TumbalWindow::existsTumbalWindow()) {
+                TumbalWindow& window = TumbalWindow::getTumbalWindow();
+                window.setModified();
+                window.refreshCurrentElement(true);
+            }
+        }
         break;
     case TapeObject::kActorAction:
         if (TumbalWindow::existsTumbalWindow())

@@ -489,7 +489,7 @@ TEST_F(MenusTest, EachItemRunsItsCommandOrNamesWhatIsMissing)
             "void KSpeechExceptionsDialog::open(long)" },
         { "Page Setup", [] { pick(file(), FileMenu::PageSetupID); }, {}, "void TumbalActions::pageSetup()" },
         { "Preferences", [] { pick(edit(), EditMenu::PreferencesID); }, {}, "void PrefsDialog::open(long)" },
-        { "Modify", [] { pick(edit(), EditMenu::ModifyID); }, {}, "void Stroke::setColor(const KColor& C)" },
+        { "Modify", [] { pick(edit(), EditMenu::ModifyID); }, { Kind::Color }, nullptr },
         { "Animation Setup",
             [] {
                 pick(anim(), AnimMenu::AnimationSetupID);

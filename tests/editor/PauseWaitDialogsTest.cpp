@@ -2,11 +2,13 @@
 
 #include "app/dialogs/PauseDialog.h"
 #include "app/dialogs/WaitObjectDialog.h"
+#include "app/tape/Stroke.h"
 #include "app/tape/TumbalPause.h"
 #include "app/tape/WaitObject.h"
 #include "controls/KNativeControlWin32.h"
 #include "kernel/KKeyboardManager.h"
 #include "platform/Input.h"
+#include "support/DialogAnswerer.h"
 #include "support/ErrorRecorder.h"
 #include "ui/KWindowManager.h"
 
@@ -468,6 +470,37 @@ TEST_F(PauseWaitDialogsTest, ModifyOpensTheCurrentElementsEditorOnIt)
     pump();
     EXPECT_EQ(front<KDialog>(), nullptr);
     EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// Modify on a stroke asks for its colour: a confirmed one recolours it and
+// marks the story changed, a cancelled chooser changes nothing.
+TEST_F(PauseWaitDialogsTest, ModifyOnAStrokeRecoloursItThroughTheColourChooser)
+{
+    twoStrokes();
+    Stroke& stroke = static_cast<Stroke&>(story().getTapeObjectAt(0));
+    stroke.setColor(KColor(0x1000, 0x2000, 0x3000));
+    struct Case {
+        const char* name;
+        bool ok;
+        KColor after;
+        bool modified;
+    } cases[] = {
+        { "cancelled", false, KColor(0x1000, 0x2000, 0x3000), false },
+        { "confirmed", true, KColor(0x8000, 0x4000, 0x2000), true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogAnswerer::Answer answer;
+        answer.ok = c.ok;
+        answer.color = platform::rgb(0x80, 0x40, 0x20);
+        DialogAnswerer dialogs(answer);
+        pick(edit(), EditMenu::ModifyID);
+        pump();
+        ASSERT_EQ(dialogs.requests().size(), 1u);
+        EXPECT_EQ(dialogs.requests()[0].kind, platform::StandardDialogKind::Color);
+        EXPECT_EQ(stroke.getColor(), c.after);
+        EXPECT_EQ(story().hasFlag(Tape::kModified), c.modified);
+    }
 }
 
 // Closed before the desktop's activation of it came through: the late
