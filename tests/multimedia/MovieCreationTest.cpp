@@ -21,6 +21,7 @@
 #include "multimedia/KMovieSupport.h"
 #include "multimedia/win32/EngineRefusal.h"
 #include "multimedia/win32/QuickTimeMovieCreation.h"
+#include "platform/linux/MediaEngine.h"
 #include "platform/FileSystem.h"
 #include "support/DialogAnswerer.h"
 #include "support/ErrorRecorder.h"
@@ -423,6 +424,9 @@ TEST_F(MovieCreationTest, AReadOnlyDestinationIsKept)
     const std::filesystem::path temporary = folder / "tmp";
     std::filesystem::create_directories(temporary);
     std::filesystem::permissions(temporary, std::filesystem::perms::all);
+    // Loaded here, as the programs have it before they write a movie: the
+    // child, as nobody, may not reach a build folder private to its owner.
+    ASSERT_NE(platform::mediaEngine(), nullptr);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
