@@ -142,17 +142,18 @@ void KFileReference::renameWithExtension(const KString& N)
     moveTo(renamed);
 }
 
-void KFileReference::copyInto(const KDirectory& Dest, const KPath& Destination, bool keepLinks)
+int KFileReference::copyInto(const KDirectory& Dest, const KPath& Destination, bool keepLinks, bool Overwrite)
 {
     if (Destination == getPath())
-        return;
+        return EEXIST;
     if (!doesExist() || !Dest.doesExist())
-        return;
+        return ENOENT;
     // A name from a document must stay inside the destination folder.
     KString name = Destination.getName();
     if (!KFileSystem::isSafeName(name)) {
-        reportError(50, kCopySignature);
-        return;
+        if (Overwrite)
+            reportError(50, kCopySignature);
+        return EINVAL;
     }
     std::string to = Dest.getNativeText();
     if (to.empty() || to.back() != '/')
@@ -160,10 +161,11 @@ void KFileReference::copyInto(const KDirectory& Dest, const KPath& Destination, 
     to += platform::cp1252ToUtf8(
         std::string_view(name.getText() ? name.getText() : "", static_cast<size_t>(name.getLength())));
     int r = platform::copyFile(
-        getNativeText(), to, true, keepLinks ? platform::LinkCopy::AsLink : platform::LinkCopy::FollowLink);
-    // Access denied is silent.
-    if (r != 0 && r != EACCES && r != EPERM)
+        getNativeText(), to, Overwrite, keepLinks ? platform::LinkCopy::AsLink : platform::LinkCopy::FollowLink);
+    // Access denied is silent; a copy as new leaves the telling to its caller.
+    if (r != 0 && r != EACCES && r != EPERM && Overwrite)
         reportError(50, kCopySignature);
+    return r;
 }
 
 KPath KFileReference::pathIn(const KDirectory& Dest) const
@@ -177,6 +179,13 @@ KPath KFileReference::pathIn(const KDirectory& Dest) const
 void KFileReference::copy(const KDirectory& Dest) { copyInto(Dest, pathIn(Dest), false); }
 
 void KFileReference::copyEntry(const KDirectory& Dest) { copyInto(Dest, pathIn(Dest), true); }
+
+bool KFileReference::copyAsNew(const KDirectory& Dest, bool& Taken)
+{
+    const int r = copyInto(Dest, pathIn(Dest), false, false);
+    Taken = r == EEXIST;
+    return r == 0;
+}
 
 void KFileReference::copyAndRename(const KDirectory& Dest, const KString& N)
 {

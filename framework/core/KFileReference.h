@@ -38,6 +38,10 @@ public:
     void renameWithExtension(const KString& N);
     // Copies the file's bytes (a link is followed) into Dest, overwriting.
     void copy(const KDirectory& Dest) override;
+    // As copy, but never over an entry of Dest that has the name, also one
+    // made while the copy runs: the answer says whether it copied, Taken
+    // whether the name was in use. It reports nothing: the caller tells.
+    bool copyAsNew(const KDirectory& Dest, bool& Taken);
     // N is the new name with its extension.
     void copyAndRename(const KDirectory& Dest, const KString& N) override;
     void copyAndRename(const KPath& Destination) override;
@@ -48,7 +52,8 @@ public:
     virtual void changeExtension(const KString& Extension);
 
 private:
-    void copyInto(const KDirectory& Dest, const KPath& Destination, bool keepLinks);
+    // The system's error code; EEXIST only when Overwrite is false.
+    int copyInto(const KDirectory& Dest, const KPath& Destination, bool keepLinks, bool Overwrite = true);
     KPath pathIn(const KDirectory& Dest) const;
     void moveTo(const KPath& Renamed);
 

@@ -259,6 +259,36 @@ TEST_F(DirectoryTest, CopyCopiesContentsAndLinksAsLinks)
     EXPECT_FALSE(exists("src/sub/top.txt"));
 }
 
+// A copy as new never replaces what the destination holds, and leaves
+// telling the user to its caller.
+TEST_F(DirectoryTest, ACopyAsNewNeverReplacesAndReportsNothing)
+{
+    makeFolder("dest");
+    makeFolder("dest/Folder.txt");
+    writeText("a.txt", "new");
+    writeText("Folder.txt", "new");
+    writeText("dest/a.txt", "mine");
+    ASSERT_EQ(::mkfifo((dir + "pipe.txt").c_str(), 0600), 0);
+    writeText("fresh.txt", "fresh");
+    ErrorRecorder errors;
+    struct Case {
+        const char* name;
+        bool copied;
+        bool taken;
+    };
+    for (const Case& c : { Case { "a.txt", false, true }, Case { "Folder.txt", false, true },
+             Case { "pipe.txt", false, false }, Case { "fresh.txt", true, false } }) {
+        SCOPED_TRACE(c.name);
+        bool taken = !c.taken;
+        EXPECT_EQ(KFileReference(pathOf(c.name)).copyAsNew(KDirectory(pathOf("dest/")), taken), c.copied);
+        EXPECT_EQ(taken, c.taken);
+    }
+    EXPECT_EQ(readText("dest/a.txt"), "mine");
+    EXPECT_EQ(readText("dest/fresh.txt"), "fresh");
+    EXPECT_FALSE(exists("dest/pipe.txt"));
+    EXPECT_TRUE(errors.reports().empty());
+}
+
 TEST(DirectoryDeathTest, AListingOfAnOverlongPathStops)
 {
     KPath deep;
