@@ -20,8 +20,12 @@ struct Memory {
     size_t held = 0;
 };
 
+// Measured after the allocator gave back what it holds free: free space
+// it keeps from a busier moment (a loaded machine lets more elements' work
+// overlap) is no growth, what it cannot give back is.
 Memory memoryNow()
 {
+    malloc_trim(0);
     Memory m;
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
