@@ -24,6 +24,7 @@ namespace {
 #include "platform/linux/KeyListPictures.inc"
 #include "platform/linux/PauseWaitIconPictures.inc"
 #include "platform/linux/TextDialogPictures.inc"
+#include "platform/linux/WipeOutIconPictures.inc"
 
 // In number order; the pictures are made by the scripts named in their
 // files.
@@ -38,6 +39,7 @@ constexpr std::array kBuiltIn {
     KELVARO_SLIDER_PICTURES
     KELVARO_PAUSE_WAIT_ICON_PICTURES
     KELVARO_TEXT_DIALOG_PICTURES
+    KELVARO_WIPE_OUT_ICON_PICTURES
     PictureResource { 16414, kPicture16414, sizeof kPicture16414 },
     PictureResource { 16700, kPicture16700, sizeof kPicture16700 },
     PictureResource { 16701, kPicture16701, sizeof kPicture16701 },
