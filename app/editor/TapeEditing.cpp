@@ -3,6 +3,7 @@
 #include "app/dialogs/PauseDialog.h"
 #include "app/dialogs/TextDialogStandard.h"
 #include "app/dialogs/WaitObjectDialog.h"
+#include "app/dialogs/WipeOutDialog.h"
 #include "app/editor/TumbalWindow.h"
 #include "app/tape/Stroke.h"
 #include "kernel/KApplication.h"
@@ -46,7 +47,10 @@ void Tape::editCurrentTapeObject()
         knsNotYetImplemented("void SoundDialog::openForEdit(const TumbalSound& W)");
         break;
     case TapeObject::kWipeOut:
-        knsNotYetImplemented("void WipeOutDialog::openForEdit(const WipeOut& W)");
+        if (auto* wipe = dynamic_cast<WipeOut*>(&element)) {
+            WipeOutDialogPtr dialog(new WipeOutDialog());
+            dialog->openForEdit(*wipe);
+        }
         break;
     case TapeObject::kMovie:
         knsNotYetImplemented("void MovieDialog::openForEdit(const TumbalMovie& W)");

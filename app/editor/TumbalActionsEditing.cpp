@@ -3,6 +3,7 @@
 #include "app/dialogs/PauseDialog.h"
 #include "app/dialogs/ProjectDialogReceiver.h"
 #include "app/dialogs/WaitObjectDialog.h"
+#include "app/dialogs/WipeOutDialog.h"
 #include "app/editor/TumbalClipboard.h"
 #include "app/editor/TumbalWindow.h"
 #include "app/tape/TumbalImage.h"
@@ -83,10 +84,12 @@ void TumbalActions::insertTapeObject(int32_t Type)
         fresh.setObject(new TumbalSound());
         opener = "void SoundDialog::open(const TumbalSound& W)";
         break;
-    case TapeObject::kWipeOut:
-        fresh.setObject(new WipeOut());
-        opener = "void WipeOutDialog::open(const WipeOut& W)";
-        break;
+    case TapeObject::kWipeOut: {
+        WipeOutDialogPtr dialog(new WipeOutDialog());
+        WipeOutPtr wipe(new WipeOut());
+        dialog->open(*wipe);
+        return;
+    }
     case TapeObject::kMovie:
         fresh.setObject(new TumbalMovie());
         opener = "void MovieDialog::open(const TumbalMovie& W)";

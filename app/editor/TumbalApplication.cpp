@@ -14,6 +14,7 @@
 #include "app/document/TumbalActions.h"
 #include "app/document/TumbalProject.h"
 #include "app/dialogs/TextDialogStandard.h"
+#include "app/dialogs/WipeOutDialog.h"
 #include "app/editor/ToolPalette.h"
 #include "app/editor/TumbalColorButtonControl.h"
 #include "app/editor/TumbalClipboard.h"
@@ -84,7 +85,7 @@ const ClassRow applicationClasses[] = {
     { "SpeechDialog", "KDialog", 1, nullptr },
     { "WaitObjectDialog", "KDialog", 1, nullptr },
     { "PauseDialog", "KDialog", 1, nullptr },
-    { "WipeOutDialog", "KDialog", 1, nullptr },
+    { "WipeOutDialog", "KDialog", 1, &WipeOutDialog::registerClass },
     { "EditBookmarkDialog", "KDialog", 1, nullptr },
     { "TextDialogStandard", "KDialog", 1, &TextDialogStandard::registerClass },
     { "TumbalClipboard", "KThing", 1, &TumbalClipboard::registerClass },
