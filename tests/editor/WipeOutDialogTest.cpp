@@ -32,6 +32,13 @@ namespace {
 
 std::string textOf(const KString& S) { return S.getText() ? S.getText() : ""; }
 
+uint32_t rgbOf(const KColor& C)
+{
+    uint16_t r = 0, g = 0, b = 0;
+    C.getRGB(r, g, b);
+    return (uint32_t(r >> 8) << 16) | (uint32_t(g >> 8) << 8) | uint32_t(b >> 8);
+}
+
 KColor colorOf(uint32_t Rgb)
 {
     return KColor(uint16_t(((Rgb >> 16) & 0xFF) * 0x101), uint16_t(((Rgb >> 8) & 0xFF) * 0x101),
@@ -262,6 +269,11 @@ TEST_F(WipeOutDialogTest, OKWritesTheEffectTheKindTheColourAndThePicture)
         } else {
             EXPECT_TRUE(wipe->getImageFile().getPath().isEmpty()) << wipe->getImageFile().getNativeText();
         }
+        // The page is drawn again with what OK wrote.
+        uint32_t page = rgbOf(c.color);
+        if (c.withKind == 1)
+            page = std::string(c.image) == "Apple.bmp" ? 0xFF0000u : 0x00FF00u;
+        EXPECT_EQ(pixel(10, 10), page);
         // The dialog leaves the new-page flag alone.
         EXPECT_EQ(wipe->startsNewPage(), !existing);
         // A new transition enters once, at the position; an edited one stays.
@@ -368,9 +380,7 @@ TEST_F(WipeOutDialogTest, ThePreviewShowsTheColourOrThePicture)
     const KColor wanted = pickColor(D);
     EXPECT_EQ(D.getColor(), wanted);
     EXPECT_EQ(D.getColorButton().getColor(), wanted);
-    uint16_t r = 0, g = 0, b = 0;
-    wanted.getRGB(r, g, b);
-    const uint32_t rgb = (uint32_t(r >> 8) << 16) | (uint32_t(g >> 8) << 8) | uint32_t(b >> 8);
+    const uint32_t rgb = rgbOf(wanted);
     for (const auto& s : spots)
         EXPECT_EQ(shown(D, s.x, s.y), rgb) << s.x << "," << s.y;
 
