@@ -75,7 +75,7 @@ TEST_F(EditorCommandsTest, InsertingByKindHandsEachKindToItsEditorAndLeavesTheTa
         { 4, "void SpeechDialog::open(const TumbalSpeech& W)" },
         { 5, nullptr, true },
         { 6, "void SoundDialog::open(const TumbalSound& W)" },
-        { 7, "void WipeOutDialog::open(const WipeOut& W)" },
+        { 7, nullptr, true },
         { 9, "void MovieDialog::open(const TumbalMovie& W)" },
         { 10, "void ImageDialog::open(const TumbalImage& W)" },
         { 2, nullptr },

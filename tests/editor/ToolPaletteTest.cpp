@@ -2,6 +2,7 @@
 
 #include "app/dialogs/PauseDialog.h"
 #include "app/dialogs/WaitObjectDialog.h"
+#include "app/dialogs/WipeOutDialog.h"
 #include "app/document/TumbalActions.h"
 #include "app/document/TumbalProject.h"
 #include "app/editor/TumbalClipboard.h"
@@ -593,7 +594,7 @@ TEST_F(ToolPaletteTest, ElementCommandsOpenTheirEditorsOrSayTheirNamesAndModifyW
         { 27, "void TumbalWindow::startEditText()", false },
         { 28, "void SoundDialog::open(const TumbalSound& W)", false },
         { 30, "void ImageDialog::open(const TumbalImage& W)", false },
-        { 31, "void WipeOutDialog::open(const WipeOut& W)", false },
+        { 31, nullptr, false },
         { 32, "void MovieDialog::open(const TumbalMovie& W)", false },
         { 33, nullptr, false },
         { 34, nullptr, false },
@@ -612,8 +613,9 @@ TEST_F(ToolPaletteTest, ElementCommandsOpenTheirEditorsOrSayTheirNamesAndModifyW
             ASSERT_TRUE(KWindowManager::getWindowManager().findFrontWindow(KWindow::DialogLayer, front));
             auto* pause = dynamic_cast<PauseDialog*>(front.getObjectPointer());
             auto* wait = dynamic_cast<WaitObjectDialog*>(front.getObjectPointer());
-            ASSERT_TRUE(c.id == 33 ? pause != nullptr : wait != nullptr);
-            EXPECT_EQ(pause ? pause->isEditing() : wait->isEditing(), c.editing);
+            auto* wipe = dynamic_cast<WipeOutDialog*>(front.getObjectPointer());
+            ASSERT_TRUE(c.id == 33 ? pause != nullptr : c.id == 31 ? wipe != nullptr : wait != nullptr);
+            EXPECT_EQ(pause ? pause->isEditing() : wipe ? wipe->isEditing() : wait->isEditing(), c.editing);
             static_cast<KDialog&>(*front).close();
             program.pump();
         }
