@@ -10,6 +10,7 @@
 #include "ui/KWindowEvent.h"
 #include "PlayerFilePlayback.h"
 #include "PlayerTextSpeaking.h"
+#include "TumbalApplication.h"
 #include "speechextras/KLibraryStartup.h"
 #include "core/KLocalizer.h"
 #include "core/KString.h"
@@ -29,13 +30,14 @@ bool isProjectFile(const KString& Path)
         && std::toupper(static_cast<unsigned char>(text[n - 1])) == 'D';
 }
 
-// Stands in for the player's own application class until the shell has it.
-class PlayerApplication : public KApplication {
+// Stands in for the player's own start-up until the shell has it.
+class PlayerApplication : public TumbalApplication {
 public:
     PlayerApplication()
     {
         setName("Kelvaro 3");
         registerProgramClasses();
+        registerClasses();
     }
     void startUp() override
     {
@@ -44,7 +46,12 @@ public:
         installProgramLocalizer(*this);
         getLocalizer().setLanguage(storedInterfaceLanguage());
         startLibraries(*this);
+        loadPreferences();
         KWindow* window = hasMainWindow() ? dynamic_cast<KWindow*>(&getMainWindow()) : nullptr;
+        if (window) {
+            window->showMenuBar(true);
+            createMenuBar();
+        }
         // A project is played on the shell's page, and "/Q" quits at its end.
         if (window && getFileArguments().getSize() > 0
             && isProjectFile(static_cast<const KString&>(getFileArguments()[0]))) {
@@ -86,6 +93,7 @@ public:
         speaking.releaseObject();
         shell.stop();
         page.detach();
+        savePreferences();
         endLibraries();
     }
     KEventReturn doWindowUpdate(KWindowEvent& event) override

@@ -34,7 +34,7 @@ if [ "$1" != thread ] || [ "$#" -ne 1 ]; then
 fi
 
 build="${BUILD_DIR:-build-tsan}"
-read -r -a folders <<< "${TSAN_FOLDERS:-platform multimedia speechextras kernel core tape document controls widgets editor shell}"
+read -r -a folders <<< "${TSAN_FOLDERS:-platform multimedia speechextras kernel core tape document controls widgets editor player shell}"
 targets=()
 for folder in "${folders[@]}"; do
   targets+=("tests_$folder")

@@ -1,8 +1,5 @@
 #include "app/dialogs/ApplicationDialogFrame.h"
 
-#include "app/editor/TumbalClipboard.h"
-#include "app/editor/TumbalWindow.h"
-
 #include "controls/KControl.h"
 #include "kernel/KApplication.h"
 #include "kernel/KNativeDisplay.h"
@@ -47,20 +44,4 @@ KString ApplicationDialogFrame::opener(const char* Key) { return text(Key) + "..
 int16_t ApplicationDialogFrame::standardHeight(const KControl& C)
 {
     return C.getStandardSize(knsGetPlatform()).getHeight();
-}
-
-void ApplicationDialogFrame::elementAccepted(TapeObject* Fresh)
-{
-    if (!TumbalWindow::existsTumbalWindow())
-        return;
-    TumbalWindow& window = TumbalWindow::getTumbalWindow();
-    if (Fresh && window.hasTape()) {
-        window.getTape().insertTapeObject(*Fresh);
-        // The insert is not one the clipboard can take back.
-        if (TumbalClipboard::hasTumbalClipboard())
-            TumbalClipboard::getTumbalClipboard().clearUndo();
-    }
-    window.setModified();
-    window.refreshCurrentElement(true);
-    // The tape preview, which would be asked to update here, is not built.
 }

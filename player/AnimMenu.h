@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/KClass.h"
+#include "ui/KMenu.h"
+
+#include <cstdint>
+
+class KMenuEvent;
+
+// The player's "Animate" menu. Its Advanced Features item sets the speed of
+// the synthetic voice the stories speak with; it stays usable while a
+// story plays.
+class AnimMenu : public KMenu {
+    K_DECLARE_CLASS(AnimMenu)
+public:
+    enum ItemID : int32_t {
+        AdvancedFeaturesID = 3,
+    };
+
+    AnimMenu();
+    ~AnimMenu() override;
+
+    bool doMenuInit(KMenuEvent& Event) override;
+    bool doMenuItem(KMenuEvent& Event) override;
+
+    // The dialog run with the application's speech settings; after OK the
+    // application keeps the two speed settings.
+    static void runAdvancedFeatures();
+};
+
+K_DECLARE_PTR(AnimMenu, KMenuPtr);
