@@ -2,6 +2,7 @@
 
 #include "AnimMenu.h"
 #include "app/dialogs/AdvancedPrefsDialog.h"
+#include "app/tape/TumbalSpeech.h"
 #include "kernel/KPreferences.h"
 #include "ui/KDialog.h"
 #include "ui/KMenuBar.h"
@@ -41,6 +42,7 @@ void TumbalApplication::loadPreferences()
         speechSpeed = preferences.getShort("SpeechSpeed");
     allowDuplicatedActors = preferences.getBool("AllowDuplicatedActors");
     customSpeechSpeed = preferences.getBool("CustomSpeechSpeed");
+    TumbalSpeech::shareSpeedSettings(speechSpeed, customSpeechSpeed);
 }
 
 void TumbalApplication::savePreferences()
@@ -67,6 +69,15 @@ void TumbalApplication::createMenuBar()
     KMenuManager::getMenuManager().installMenuBar(*bar);
 }
 
-void TumbalApplication::setSpeechSpeed(int16_t S) { speechSpeed = S; }
-void TumbalApplication::setCustomSpeechSpeed(bool B) { customSpeechSpeed = B; }
+void TumbalApplication::setSpeechSpeed(int16_t S)
+{
+    speechSpeed = S;
+    TumbalSpeech::shareSpeedSettings(speechSpeed, customSpeechSpeed);
+}
+
+void TumbalApplication::setCustomSpeechSpeed(bool B)
+{
+    customSpeechSpeed = B;
+    TumbalSpeech::shareSpeedSettings(speechSpeed, customSpeechSpeed);
+}
 void TumbalApplication::setAllowDuplicatedActors(bool B) { allowDuplicatedActors = B; }

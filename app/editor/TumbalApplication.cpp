@@ -287,8 +287,17 @@ void TumbalApplication::setDocFolder(const KDirectory& D)
     docFolder = D;
     shareWithCommands();
 }
-void TumbalApplication::setSpeechSpeed(int16_t S) { speechSpeed = S; }
-void TumbalApplication::setCustomSpeechSpeed(bool B) { customSpeechSpeed = B; }
+void TumbalApplication::setSpeechSpeed(int16_t S)
+{
+    speechSpeed = S;
+    TumbalSpeech::shareSpeedSettings(speechSpeed, customSpeechSpeed);
+}
+
+void TumbalApplication::setCustomSpeechSpeed(bool B)
+{
+    customSpeechSpeed = B;
+    TumbalSpeech::shareSpeedSettings(speechSpeed, customSpeechSpeed);
+}
 void TumbalApplication::setLimitActorSize(bool B) { limitActorSize = B; }
 void TumbalApplication::setNewDocW(int32_t W)
 {

@@ -5,6 +5,7 @@
 
 #include "app/document/TumbalActions.h"
 #include "app/editor/ToolPalette.h"
+#include "app/tape/TumbalSpeech.h"
 #include "core/KPath.h"
 #include "kernel/KPreferences.h"
 
@@ -44,6 +45,7 @@ void TumbalApplication::loadPreferences()
         speechSpeed = P.getShort("SpeechSpeed");
     allowDuplicatedActors = P.getBool("AllowDuplicatedActors");
     customSpeechSpeed = P.getBool("CustomSpeechSpeed");
+    TumbalSpeech::shareSpeedSettings(speechSpeed, customSpeechSpeed);
     if (!folder.isEmpty()) {
         // A folder's text ends with the separator, or its last name would
         // be taken for a file name and dropped.

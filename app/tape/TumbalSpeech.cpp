@@ -122,13 +122,28 @@ bool TumbalSpeech::getSpeech(KExtendedSpeechPtr& Out) const
 void TumbalSpeech::setSpeech(KExtendedSpeech* S) { speech = S; }
 void TumbalSpeech::releaseSpeech() { speech.releaseObject(); }
 
+namespace {
+struct SharedSpeed {
+    bool shared = false;
+    int16_t percent = kSpeedNeverSet;
+    bool custom = false;
+};
+SharedSpeed sharedSpeed;
+}
+
+void TumbalSpeech::shareSpeedSettings(int16_t Percent, bool Custom) { sharedSpeed = { true, Percent, Custom }; }
+
 void TumbalSpeech::applySpeedRule(KAbstractMedia& Medium)
 {
-    KPreferences preferences;
-    preferences.load(kPreferencesGroup);
-    const int16_t percent
-        = preferences.hasValue("SpeechSpeed") ? preferences.getShort("SpeechSpeed") : kSpeedNeverSet;
-    if (preferences.getBool("CustomSpeechSpeed") && percent != kSpeedNeverSet && percent != kNormalSpeed)
+    int16_t percent = sharedSpeed.percent;
+    bool custom = sharedSpeed.custom;
+    if (!sharedSpeed.shared) {
+        KPreferences preferences;
+        preferences.load(kPreferencesGroup);
+        percent = preferences.hasValue("SpeechSpeed") ? preferences.getShort("SpeechSpeed") : kSpeedNeverSet;
+        custom = preferences.getBool("CustomSpeechSpeed");
+    }
+    if (custom && percent != kSpeedNeverSet && percent != kNormalSpeed)
         Medium.setSpeed(percent / 100.0);
     else
         Medium.setSpeed(Medium.getSpeed());

@@ -38,6 +38,9 @@ public:
     // The user's own speed when one is set and it is not the normal 50 %;
     // otherwise the medium keeps the speed it reports.
     static void applySpeedRule(KAbstractMedia& Medium);
+    // The running program's speed settings, so that a speed chosen now is
+    // heard now; until a program shares them the stored settings count.
+    static void shareSpeedSettings(int16_t Percent, bool Custom);
     // True when the speech support has an engine open.
     static bool hasActiveEngine();
     // Tells the user once per run that stories cannot speak here, when the

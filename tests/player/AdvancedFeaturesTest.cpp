@@ -7,6 +7,8 @@
 #include "player/AnimMenu.h"
 #include "player/TumbalApplication.h"
 #include "app/dialogs/AdvancedPrefsDialog.h"
+#include "app/tape/TumbalSpeech.h"
+#include "speechextras/KExtendedSpeech.h"
 #include "controls/KNativeControlWin32.h"
 #include "core/KClass.h"
 #include "core/KError.h"
@@ -548,6 +550,11 @@ TEST_F(AdvancedFeaturesTest, TheAnimateMenuItemStoresTheSpeedSettingsInTheApplic
         EXPECT_EQ((Settings { application->getSpeechSpeed(), application->getCustomSpeechSpeed(),
                       application->getAllowDuplicatedActors() }),
             c.after);
+        // A story's speech hears the choice at once, not after a save.
+        KExtendedSpeechPtr heard(new KExtendedSpeech());
+        TumbalSpeech::applySpeedRule(*heard);
+        const bool own = c.after.custom && c.after.speed != -1 && c.after.speed != 50;
+        EXPECT_DOUBLE_EQ(heard->getStoredSpeed(), own ? c.after.speed / 100.0 : heard->getSpeed());
         // With the dialog gone the menu can be used again.
         ASSERT_TRUE(platform::openMenuForTest(anim.getNativeMenu()));
         EXPECT_TRUE(platform::getMenuEntry(anim.getNativeMenu(), native).enabled);
