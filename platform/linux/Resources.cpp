@@ -25,6 +25,7 @@ namespace {
 #include "platform/linux/PauseWaitIconPictures.inc"
 #include "platform/linux/TextDialogPictures.inc"
 #include "platform/linux/WipeOutIconPictures.inc"
+#include "platform/linux/ImageDialogIconPictures.inc"
 
 // In number order; the pictures are made by the scripts named in their
 // files.
@@ -40,6 +41,7 @@ constexpr std::array kBuiltIn {
     KELVARO_PAUSE_WAIT_ICON_PICTURES
     KELVARO_TEXT_DIALOG_PICTURES
     KELVARO_WIPE_OUT_ICON_PICTURES
+    KELVARO_IMAGE_DIALOG_ICON_PICTURES
     PictureResource { 16414, kPicture16414, sizeof kPicture16414 },
     PictureResource { 16700, kPicture16700, sizeof kPicture16700 },
     PictureResource { 16701, kPicture16701, sizeof kPicture16701 },
