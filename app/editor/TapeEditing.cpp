@@ -1,5 +1,6 @@
 #include "app/tape/Tape.h"
 
+#include "app/dialogs/ImageDialog.h"
 #include "app/dialogs/PauseDialog.h"
 #include "app/dialogs/TextDialogStandard.h"
 #include "app/dialogs/WaitObjectDialog.h"
@@ -56,7 +57,10 @@ void Tape::editCurrentTapeObject()
         knsNotYetImplemented("void MovieDialog::openForEdit(const TumbalMovie& W)");
         break;
     case TapeObject::kImage:
-        knsNotYetImplemented("void ImageDialog::openForEdit(const TumbalImage& W)");
+        if (auto* image = dynamic_cast<TumbalImage*>(&element)) {
+            ImageDialogPtr dialog(new ImageDialog());
+            dialog->openForEdit(*image);
+        }
         break;
     case TapeObject::kStroke:
         if (auto* stroke = dynamic_cast<Stroke*>(&element)) {

@@ -1,5 +1,6 @@
 #include "app/document/TumbalActions.h"
 
+#include "app/dialogs/ImageDialog.h"
 #include "app/dialogs/PauseDialog.h"
 #include "app/dialogs/ProjectDialogReceiver.h"
 #include "app/dialogs/WaitObjectDialog.h"
@@ -94,10 +95,12 @@ void TumbalActions::insertTapeObject(int32_t Type)
         fresh.setObject(new TumbalMovie());
         opener = "void MovieDialog::open(const TumbalMovie& W)";
         break;
-    case TapeObject::kImage:
-        fresh.setObject(new TumbalImage());
-        opener = "void ImageDialog::open(const TumbalImage& W)";
-        break;
+    case TapeObject::kImage: {
+        ImageDialogPtr dialog(new ImageDialog());
+        TumbalImagePtr image(new TumbalImage());
+        dialog->open(*image);
+        return;
+    }
     default:
         // Strokes, the macro kind and actors have no insert.
         return;
