@@ -10,6 +10,8 @@
 #include "kernel/KNativeOS.h"
 #include "ui/KWindowEvent.h"
 
+#include <algorithm>
+
 K_DEFINE_CLASS(ImageDialog)
 
 namespace {
@@ -315,23 +317,33 @@ void ImageDialog::updatePreview()
         fitted.setWidth(static_cast<int16_t>(own.getWidth() / rh));
     else
         fitted.setHeight(static_cast<int16_t>(own.getHeight() / rw));
+    // A sliver of a picture still shows as a line.
+    fitted.setWidth(std::max<int16_t>(fitted.getWidth(), 1));
+    fitted.setHeight(std::max<int16_t>(fitted.getHeight(), 1));
     fitted.centerIn(KGraphicRectangle(0, 0, area.getWidth(), area.getHeight()));
 
     KImagePtr shown(new KImage());
     shown->create(area);
 
+    // Brought down to the preview's size first: the flips and the mask then
+    // cost as much for a photograph as for an icon. The mask follows the
+    // scaled picture, which at this size looks as the full one would.
+    KAlphaImagePtr small(new KAlphaImage());
+    small->create(fitted.getSize());
+    picture->draw(small->getGraphicDevice(), KGraphicRectangle(0, 0, fitted.getWidth(), fitted.getHeight()));
+    picture.releaseObject();
+    small->setAlphaMode(0);
     // Flipped before the mask is made from it: picture and mask then agree
-    // as if both were flipped, and the prepared picture is built once.
+    // as if both were flipped.
     if (flipHorizontalBox->isSelected())
-        picture->flipHorizontal();
+        small->flipHorizontal();
     if (flipVerticalBox->isSelected())
-        picture->flipVertical();
+        small->flipVertical();
     KImagePtr mask;
     if (transparentBox->isSelected()) {
-        // A copy of the decoded picture: the file is read once.
         mask.setObject(*new KImage());
-        mask->create(own);
-        picture->KImage::draw(mask->getGraphicDevice(), KGraphicPoint(0, 0));
+        mask->create(fitted.getSize());
+        small->KImage::draw(mask->getGraphicDevice(), KGraphicPoint(0, 0));
         const auto level = static_cast<uint16_t>(thresholdOf(thresholdSlider->getValue()));
         int32_t mode = 0;
         if (blurBox->isSelected()) {
@@ -340,11 +352,11 @@ void ImageDialog::updatePreview()
         } else {
             mask->makeThresholdMask(level);
         }
-        picture->setAlphaMode(mode);
-        picture->setMaskImage(*mask);
+        small->setAlphaMode(mode);
+        small->setMaskImage(*mask);
     }
-    picture->draw(shown->getGraphicDevice(), fitted);
-    picture->removeMaskImage();
+    small->draw(shown->getGraphicDevice(), fitted);
+    small->removeMaskImage();
     preview->setImage(*shown);
 }
 
