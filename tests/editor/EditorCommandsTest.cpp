@@ -77,7 +77,7 @@ TEST_F(EditorCommandsTest, InsertingByKindHandsEachKindToItsEditorAndLeavesTheTa
         { 6, "void SoundDialog::open(const TumbalSound& W)" },
         { 7, nullptr, true },
         { 9, "void MovieDialog::open(const TumbalMovie& W)" },
-        { 10, "void ImageDialog::open(const TumbalImage& W)" },
+        { 10, nullptr, true },
         { 2, nullptr },
         { 8, nullptr },
         { 11, nullptr },

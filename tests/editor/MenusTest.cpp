@@ -1,5 +1,6 @@
 #include "MenuFixture.h"
 
+#include "app/dialogs/ImageDialog.h"
 #include "app/dialogs/KeyListHelpDialog.h"
 #include "app/dialogs/NewProjectDialog.h"
 #include "app/dialogs/SetupDialog.h"
@@ -419,7 +420,13 @@ TEST_F(MenusTest, MenuEventsTakeTheRouteFromTheItemToTheApplication)
         { "a kind picked during a drag", true, [] { pick(toolbox(), ItemsMenu::ImageID); }, {}, 0 },
         // The Animate menu declines; nobody else acts; the application ends it.
         { "Play picked during a drag", true, [] { pick(anim(), AnimMenu::PlayID); }, { "init", "item" }, 0 },
-        { "a kind picked", false, [] { pick(toolbox(), ItemsMenu::ImageID); }, {}, 1 },
+        // The kind's editor opens.
+        { "a kind picked", false,
+            [] {
+                pick(toolbox(), ItemsMenu::ImageID);
+                closeFrontDialog<ImageDialog>();
+            },
+            {}, 0 },
         // The Toolbox's own update goes up to the Edit menu, which ends it.
         { "the Toolbox opened", false, [] { open(toolbox()); }, {}, 0 },
         // The File menu's update lets the application add its own.

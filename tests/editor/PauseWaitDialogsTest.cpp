@@ -508,7 +508,7 @@ TEST_F(PauseWaitDialogsTest, ModifyOnAStrokeRecoloursItThroughTheColourChooser)
 // freed while the activation holds it.
 TEST_F(PauseWaitDialogsTest, ADialogClosedBeforeItsActivationArrivesGoesQuietly)
 {
-    for (int32_t kind : { TapeObject::kPause, TapeObject::kWait, TapeObject::kWipeOut }) {
+    for (int32_t kind : { TapeObject::kPause, TapeObject::kWait, TapeObject::kWipeOut, TapeObject::kImage }) {
         SCOPED_TRACE(kind);
         story().clear();
         twoStrokes();

@@ -1,5 +1,6 @@
 #include "ToolPaletteFixture.h"
 
+#include "app/dialogs/ImageDialog.h"
 #include "app/dialogs/PauseDialog.h"
 #include "app/dialogs/WaitObjectDialog.h"
 #include "app/dialogs/WipeOutDialog.h"
@@ -593,7 +594,7 @@ TEST_F(ToolPaletteTest, ElementCommandsOpenTheirEditorsOrSayTheirNamesAndModifyW
         { 25, nullptr, true },
         { 27, "void TumbalWindow::startEditText()", false },
         { 28, "void SoundDialog::open(const TumbalSound& W)", false },
-        { 30, "void ImageDialog::open(const TumbalImage& W)", false },
+        { 30, nullptr, false },
         { 31, nullptr, false },
         { 32, "void MovieDialog::open(const TumbalMovie& W)", false },
         { 33, nullptr, false },
@@ -614,8 +615,16 @@ TEST_F(ToolPaletteTest, ElementCommandsOpenTheirEditorsOrSayTheirNamesAndModifyW
             auto* pause = dynamic_cast<PauseDialog*>(front.getObjectPointer());
             auto* wait = dynamic_cast<WaitObjectDialog*>(front.getObjectPointer());
             auto* wipe = dynamic_cast<WipeOutDialog*>(front.getObjectPointer());
-            ASSERT_TRUE(c.id == 33 ? pause != nullptr : c.id == 31 ? wipe != nullptr : wait != nullptr);
-            EXPECT_EQ(pause ? pause->isEditing() : wipe ? wipe->isEditing() : wait->isEditing(), c.editing);
+            auto* image = dynamic_cast<ImageDialog*>(front.getObjectPointer());
+            ASSERT_TRUE(c.id == 33 ? pause != nullptr
+                    : c.id == 31   ? wipe != nullptr
+                    : c.id == 30   ? image != nullptr
+                                   : wait != nullptr);
+            EXPECT_EQ(pause ? pause->isEditing()
+                    : wipe  ? wipe->isEditing()
+                    : image ? image->isEditing()
+                            : wait->isEditing(),
+                c.editing);
             static_cast<KDialog&>(*front).close();
             program.pump();
         }
