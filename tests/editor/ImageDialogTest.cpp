@@ -335,6 +335,7 @@ TEST_F(ImageDialogTest, AnEditedImageKeepsItsValuesUnlessAnotherPictureIsChosen)
         old->setThreshold(0x1234);
         old->setFlipHorizontal(true);
         old->setFlipVertical(true);
+        story().getTapeObjectAt(2).setDrawn(true);
         ImageDialog* dialog = modifyImage();
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(dialog->isEditing());
@@ -358,6 +359,8 @@ TEST_F(ImageDialogTest, AnEditedImageKeepsItsValuesUnlessAnotherPictureIsChosen)
         EXPECT_TRUE(old->isTransparentWhite());
         EXPECT_FALSE(old->hasBlurFilter());
         EXPECT_TRUE(old->isFlippedHorizontally() && old->isFlippedVertically());
+        // What follows it on the page is drawn again.
+        EXPECT_FALSE(story().getTapeObjectAt(2).isDrawn());
     }
 }
 
