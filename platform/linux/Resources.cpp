@@ -24,6 +24,7 @@ namespace {
 #include "platform/linux/KeyListPictures.inc"
 #include "platform/linux/PauseWaitIconPictures.inc"
 #include "platform/linux/TextDialogPictures.inc"
+#include "platform/linux/SpeechIconPictures.inc"
 #include "platform/linux/WipeOutIconPictures.inc"
 #include "platform/linux/ImageDialogIconPictures.inc"
 
@@ -40,6 +41,7 @@ constexpr std::array kBuiltIn {
     KELVARO_SLIDER_PICTURES
     KELVARO_PAUSE_WAIT_ICON_PICTURES
     KELVARO_TEXT_DIALOG_PICTURES
+    KELVARO_SPEECH_ICON_PICTURES
     KELVARO_WIPE_OUT_ICON_PICTURES
     KELVARO_IMAGE_DIALOG_ICON_PICTURES
     PictureResource { 16414, kPicture16414, sizeof kPicture16414 },
