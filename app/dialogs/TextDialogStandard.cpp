@@ -32,21 +32,6 @@ bool speechEngineOpen()
     return KSpeechSupport::hasSpeechSupport() && KSpeechSupport::getSpeechSupport().openEngines != 0;
 }
 
-// The installed voices, sorted; "Fred" stands in when there are none.
-std::vector<KString> voiceNames()
-{
-    std::vector<KString> names;
-    if (KSpeechSupport::hasSpeechSupport()) {
-        KSpeechSupport& support = KSpeechSupport::getSpeechSupport();
-        for (int32_t i = 0; i < support.voices.getSize(); ++i)
-            names.push_back(support.getVoiceAt(static_cast<int16_t>(i)));
-    }
-    std::sort(names.begin(), names.end(), [](const KString& A, const KString& B) { return A < B; });
-    if (names.empty())
-        names.emplace_back("Fred");
-    return names;
-}
-
 // Whether the acting control is C or one of its parts.
 bool actedOn(const KControl& Acting, const KControlPtr& C)
 {
@@ -77,6 +62,20 @@ ApplicationDialogFrame& TextDialogStandard::rememberedFrame()
     return frame;
 }
 
+std::vector<KString> TextDialogStandard::installedVoiceNames()
+{
+    std::vector<KString> names;
+    if (KSpeechSupport::hasSpeechSupport()) {
+        KSpeechSupport& support = KSpeechSupport::getSpeechSupport();
+        for (int32_t i = 0; i < support.voices.getSize(); ++i)
+            names.push_back(support.getVoiceAt(static_cast<int16_t>(i)));
+    }
+    std::sort(names.begin(), names.end(), [](const KString& A, const KString& B) { return A < B; });
+    if (names.empty())
+        names.emplace_back("Fred");
+    return names;
+}
+
 long TextDialogStandard::sliderValueOf(double Volume)
 {
     // 0.29 is 28.999... times 100: the guard keeps it at 29.
@@ -93,7 +92,7 @@ TextDialogStandard::TextDialogStandard()
     addControl(*useSpeechBox);
 
     voiceList.setObject(*new KLabelPopUpListControl());
-    for (const KString& name : voiceNames())
+    for (const KString& name : installedVoiceNames())
         voiceList->appendItem(name);
     voiceList->setLabel(ApplicationDialogFrame::label("Voice"));
     voiceList->setLabelWidth(50);

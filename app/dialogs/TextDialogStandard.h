@@ -15,6 +15,7 @@
 #include "widgets/KLabelPopUpListControl.h"
 
 #include <cstdint>
+#include <vector>
 
 class KControlActionEvent;
 class KWindowEvent;
@@ -68,6 +69,8 @@ public:
     static ApplicationDialogFrame& rememberedFrame();
     // The slider's position for a volume of 0.01 to 1.0.
     static long sliderValueOf(double Volume);
+    // The installed voices, sorted; "Fred" stands in when there are none.
+    static std::vector<KString> installedVoiceNames();
 
 private:
     bool previewPlaying();

@@ -2,6 +2,7 @@
 
 #include "app/dialogs/ImageDialog.h"
 #include "app/dialogs/PauseDialog.h"
+#include "app/dialogs/SpeechDialog.h"
 #include "app/dialogs/TextDialogStandard.h"
 #include "app/dialogs/WaitObjectDialog.h"
 #include "app/dialogs/WipeOutDialog.h"
@@ -42,7 +43,10 @@ void Tape::editCurrentTapeObject()
         }
         break;
     case TapeObject::kSpeech:
-        knsNotYetImplemented("void SpeechDialog::openForEdit(const TumbalSpeech& W)");
+        if (auto* speech = dynamic_cast<TumbalSpeech*>(&element)) {
+            SpeechDialogPtr dialog(new SpeechDialog());
+            dialog->openForEdit(*speech);
+        }
         break;
     case TapeObject::kSound:
         knsNotYetImplemented("void SoundDialog::openForEdit(const TumbalSound& W)");

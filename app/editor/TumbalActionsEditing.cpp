@@ -3,6 +3,7 @@
 #include "app/dialogs/ImageDialog.h"
 #include "app/dialogs/PauseDialog.h"
 #include "app/dialogs/ProjectDialogReceiver.h"
+#include "app/dialogs/SpeechDialog.h"
 #include "app/dialogs/WaitObjectDialog.h"
 #include "app/dialogs/WipeOutDialog.h"
 #include "app/editor/TumbalClipboard.h"
@@ -71,10 +72,12 @@ void TumbalActions::insertTapeObject(int32_t Type)
         // it; without the editor nothing is inserted.
         knsNotYetImplemented("void TumbalWindow::startEditText()");
         return;
-    case TapeObject::kSpeech:
-        fresh.setObject(new TumbalSpeech());
-        opener = "void SpeechDialog::open(const TumbalSpeech& W)";
-        break;
+    case TapeObject::kSpeech: {
+        SpeechDialogPtr dialog(new SpeechDialog());
+        TumbalSpeechPtr speech(new TumbalSpeech());
+        dialog->open(*speech);
+        return;
+    }
     case TapeObject::kPause: {
         PauseDialogPtr dialog(new PauseDialog());
         TumbalPausePtr pause(new TumbalPause());

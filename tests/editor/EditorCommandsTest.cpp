@@ -72,7 +72,7 @@ TEST_F(EditorCommandsTest, InsertingByKindHandsEachKindToItsEditorAndLeavesTheTa
     } cases[] = {
         { 1, nullptr, true },
         { 3, "void TumbalWindow::startEditText()" },
-        { 4, "void SpeechDialog::open(const TumbalSpeech& W)" },
+        { 4, nullptr, true },
         { 5, nullptr, true },
         { 6, "void SoundDialog::open(const TumbalSound& W)" },
         { 7, nullptr, true },

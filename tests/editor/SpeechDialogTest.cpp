@@ -1,0 +1,583 @@
+#include "MenuFixture.h"
+
+#include "app/dialogs/SpeechDialog.h"
+#include "app/tape/Stroke.h"
+#include "app/tape/TumbalSpeech.h"
+#include "kernel/KKeyboardManager.h"
+#include "multimedia/KMediaManager.h"
+#include "multimedia/KSpeechSupport.h"
+#include "multimedia/win32/SpeechAPI5.h"
+#include "platform/Input.h"
+#include "platform/NativeValueControls.h"
+#include "speechextras/KSpeechExceptionHandler.h"
+#include "support/StoredBytes.h"
+
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace menutest;
+namespace synthetic = platform::synthetic;
+
+namespace {
+
+const std::vector<std::pair<std::string, std::string>> kVoices
+    = { { "Zeta", "English (Great Britain)" }, { "Alpha", "English (America)" } };
+const std::vector<std::pair<std::string, std::string>> kNoVoices;
+
+storedbytes::Bytes exceptionBlock(const std::string& written, const std::string& spoken)
+{
+    using namespace storedbytes;
+    const int16_t set = static_cast<int16_t>(KString("x").getCharacterSet());
+    return block("KSpeechException", { section(1, cat({ stringBlock(written, set), stringBlock(spoken, set) })) });
+}
+
+// The speech editor as the user reaches it: a new element through the
+// Items menu, the current one through Edit > Modify, the dialog then driven
+// by the layer's clicks and keys. Speech, when asked for, runs on two test
+// voices over espeak-ng with one pronunciation exception in the shared data.
+class SpeechDialogTest : public MenuFixture {
+protected:
+    void SetUp() override
+    {
+        using namespace storedbytes;
+        root = std::filesystem::temp_directory_path()
+            / ("kelvaro-speechdialog-" + std::to_string(::getpid()) + "-"
+                + testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(root / "KSpeechExceptions");
+        const Bytes file
+            = cat({ longBE(0x4B535058), longBE(0), longBE(1), exceptionBlock("USA", "United States Of America") });
+        std::ofstream(root / "KSpeechExceptions" / "KSpeechExceptions.DAT", std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        if (const char* before = std::getenv("XDG_DATA_DIRS"))
+            dataDirsBefore = before;
+        ::setenv("XDG_DATA_DIRS", root.c_str(), 1);
+        MenuFixture::SetUp();
+        SpeechDialog::rememberedFrame().forget();
+        std::filesystem::create_directories(root / "project");
+        makeProject((root / "project").string());
+    }
+    void TearDown() override
+    {
+        while (KDialog* open = front<KDialog>()) {
+            open->close();
+            pump();
+        }
+        story().stop();
+        story().clear();
+        if (KMediaManager::hasMediaManager())
+            KMediaManager::deleteMediaManager();
+        if (KSpeechSupport::hasSpeechSupport()) {
+            KSpeechSupport::getSpeechSupport().close();
+            KSpeechSupport::releaseSpeechSupport();
+        }
+        speech5SetTestVoices(nullptr);
+        if (KSpeechExceptionHandler::hasSpeechExceptionHandler())
+            KSpeechExceptionHandler::destroySpeechExceptionHandler();
+        MenuFixture::TearDown();
+        if (dataDirsBefore.empty())
+            ::unsetenv("XDG_DATA_DIRS");
+        else
+            ::setenv("XDG_DATA_DIRS", dataDirsBefore.c_str(), 1);
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+
+public:
+    static void useSpeech(const std::vector<std::pair<std::string, std::string>>& Voices = kVoices)
+    {
+        speech5SetTestVoices(&Voices);
+        KSpeechExceptionHandler::createSpeechExceptionHandler();
+        KSpeechSupport::createSpeechSupport();
+        KSpeechSupport::getSpeechSupport().setEngines(KSpeechSupport::SpeechAPI5);
+        KSpeechSupport::getSpeechSupport().open();
+        if (!KMediaManager::hasMediaManager())
+            KMediaManager::createMediaManager();
+    }
+    static Tape& story() { return TumbalActions::getTumbalActions().getProject().getTape(); }
+    static void click(KInteractiveElement& Control, int32_t X = 5, int32_t Y = 5)
+    {
+        const platform::WindowHandle h = getControlHWNDWin32(dynamic_cast<KControl&>(Control));
+        synthetic::sendMouse(
+            h, synthetic::MouseAction::Press, synthetic::MouseButton::Left, X, Y, platform::MK_LBUTTON);
+        synthetic::sendMouse(h, synthetic::MouseAction::Release, synthetic::MouseButton::Left, X, Y, 0);
+        pump();
+    }
+    static void key(KControl& C, uint32_t VK, const std::string& Text = {})
+    {
+        const platform::WindowHandle h = getControlHWNDWin32(C);
+        synthetic::sendKey(h, true, VK, Text);
+        synthetic::sendKey(h, false, VK, {});
+        pump();
+    }
+    // Typed over what the field holds, as into the focused field; nothing
+    // typed deletes it.
+    static void type(SpeechDialog& D, const std::string& Ascii)
+    {
+        KEditTextControl& edit = D.getTextField().getEditControl();
+        getKeyboardManager().setFocusElement(edit);
+        const platform::WindowHandle h = getControlHWNDWin32(edit);
+        platform::setFocus(h);
+        edit.setSelection(0, -1);
+        if (Ascii.empty()) {
+            synthetic::sendKey(h, true, platform::VK_BACK, {});
+            synthetic::sendKey(h, false, platform::VK_BACK, {});
+        }
+        for (char c : Ascii) {
+            const uint32_t vk = std::isalpha(static_cast<unsigned char>(c))
+                ? uint32_t(std::toupper(static_cast<unsigned char>(c)))
+                : uint32_t(c);
+            synthetic::sendKey(h, true, vk, std::string(1, c));
+            synthetic::sendKey(h, false, vk, {});
+        }
+        pump();
+    }
+    // The voice at that place of the sorted list, picked from its pop-up.
+    static void pickVoice(SpeechDialog& D, int32_t Entry)
+    {
+        const platform::WindowHandle h = getControlHWNDWin32(D.getVoiceList().getListControl());
+        synthetic::sendMouse(h, synthetic::MouseAction::Press, synthetic::MouseButton::Left, 60, 10,
+            platform::MK_LBUTTON);
+        synthetic::sendMouse(h, synthetic::MouseAction::Release, synthetic::MouseButton::Left, 60, 10, 0);
+        ASSERT_TRUE(platform::nativeComboListOpen(h));
+        ASSERT_TRUE(platform::nativeComboClickEntry(h, Entry));
+        pump();
+    }
+    static SpeechDialog& insertSpeech()
+    {
+        pick(toolbox(), ItemsMenu::SpeechID);
+        SpeechDialog* dialog = front<SpeechDialog>();
+        EXPECT_NE(dialog, nullptr);
+        return *dialog;
+    }
+    static SpeechDialog& modify()
+    {
+        pick(edit(), EditMenu::ModifyID);
+        SpeechDialog* dialog = front<SpeechDialog>();
+        EXPECT_NE(dialog, nullptr);
+        return *dialog;
+    }
+    static void closeBox(SpeechDialog& D)
+    {
+        synthetic::sendClose(D.getNativeWindow());
+        pump();
+    }
+    // Two strokes with the position between them, nothing modified; with
+    // Existing a speech element between them, current.
+    static void twoStrokes(TumbalSpeech* Existing = nullptr)
+    {
+        story().clear();
+        for (int i = 0; i < 2; ++i) {
+            StrokePtr stroke(new Stroke());
+            story().insertTapeObject(*stroke);
+        }
+        story().setPosition(1);
+        if (Existing)
+            story().insertTapeObject(*Existing);
+        story().clearFlag(Tape::kModified);
+    }
+    static bool listed(SpeechDialog& D)
+    {
+        return KApplication::getApplication()->getIdleTasks().has(static_cast<KThing&>(D));
+    }
+    static int alertsSaying(const MessageBoxAnswerer& Boxes, const std::string& Text)
+    {
+        int n = 0;
+        for (const auto& box : Boxes.boxes())
+            n += box.text == Text;
+        return n;
+    }
+
+    std::filesystem::path root;
+    std::string dataDirsBefore;
+};
+
+struct Values {
+    std::string text, voice;
+    double volume;
+    bool wait;
+};
+
+void give(TumbalSpeech& S, const Values& V)
+{
+    S.setText(KString(V.text.c_str()));
+    S.setVoice(KString(V.voice.c_str()));
+    S.setVolume(V.volume);
+    S.setWaitUntilFinished(V.wait);
+}
+
+Values valuesOf(const TumbalSpeech& S)
+{
+    return { text(S.getText()), text(S.getVoice()), S.getVolume(), S.getWaitUntilFinished() };
+}
+
+void expectValues(const Values& Got, const Values& Wanted)
+{
+    EXPECT_EQ(Got.text, Wanted.text);
+    EXPECT_EQ(Got.voice, Wanted.voice);
+    EXPECT_DOUBLE_EQ(Got.volume, Wanted.volume);
+    EXPECT_EQ(Got.wait, Wanted.wait);
+}
+
+using Act = std::function<void(SpeechDialog&)>;
+
+}
+
+// What the controls show at open and what OK stores, for a new speech and
+// for one already in the tape: leading spaces go and trailing ones stay, a
+// voice not installed gives way to the last used one, the volume shows as
+// hundredths truncated and goes back as the slider's value.
+TEST_F(SpeechDialogTest, OKStoresTheControlsForANewAndAnExistingSpeech)
+{
+    useSpeech();
+    struct Case {
+        const char* what;
+        bool existing;
+        Values before; // an existing element's
+        long slider;   // shown at open
+        const char* voiceShown;
+        Act act;
+        Values stored;
+    } cases[] = {
+        { "new, text typed with spaces around it", false, {}, 100, "Zeta",
+            [](SpeechDialog& D) { type(D, "  Hello there  "); }, { "Hello there  ", "Zeta", 1.0, true } },
+        { "new, the other voice, quietest, no waiting", false, {}, 100, "Zeta",
+            [](SpeechDialog& D) {
+                type(D, "Hi");
+                pickVoice(D, 0);
+                key(D.getVolumeSlider().getSlider(), platform::VK_HOME);
+                click(D.getWaitBox());
+            },
+            { "Hi", "Alpha", 0.01, false } },
+        { "existing, untouched", true, { "Good morning", "Alpha", 0.29, false }, 29, "Alpha", nullptr,
+            { "Good morning", "Alpha", 0.29, false } },
+        // 0.57 x 100 falls just under 57 in binary.
+        { "existing, a volume just under a step, one step down", true, { "Go", "Zeta", 0.57, true }, 57, "Zeta",
+            [](SpeechDialog& D) { key(D.getVolumeSlider().getSlider(), platform::VK_LEFT); },
+            { "Go", "Zeta", 0.56, true } },
+        { "existing, a voice not installed", true, { "Go", "Nobody", 1.0, true }, 100, "Zeta", nullptr,
+            { "Go", "Zeta", 1.0, true } },
+        // Only the space is taken off the start.
+        { "existing, a tab after the spaces stays", true, { "  \tGo", "Alpha", 0.5, true }, 50, "Alpha", nullptr,
+            { "\tGo", "Alpha", 0.5, true } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app().setLastUsedVoice(KString("Zeta"));
+        TumbalSpeechPtr old(new TumbalSpeech());
+        if (c.existing)
+            give(*old, c.before);
+        twoStrokes(c.existing ? old.getObjectPointer() : nullptr);
+        MessageBoxAnswerer boxes;
+        SpeechDialog& dialog = c.existing ? modify() : insertSpeech();
+        EXPECT_EQ(dialog.isEditing(), c.existing);
+        TumbalSpeechPtr speech;
+        ASSERT_TRUE(dialog.getSpeech(speech));
+        if (c.existing) {
+            EXPECT_EQ(speech.getObjectPointer(), old.getObjectPointer());
+        }
+        EXPECT_EQ(text(dialog.getTextField().getText()), text(speech->getText()));
+        EXPECT_EQ(dialog.getVolumeSlider().getValue(), c.slider);
+        EXPECT_EQ(text(dialog.getVoiceList().getSelectedItem()), c.voiceShown);
+        EXPECT_EQ(dialog.getWaitBox().isSelected(), c.existing ? c.before.wait : true);
+        EXPECT_TRUE(dialog.getSpeakButton().isEnabled());
+        if (c.act)
+            c.act(dialog);
+        click(dialog.getOKButton());
+        EXPECT_EQ(front<SpeechDialog>(), nullptr);
+        expectValues(valuesOf(*speech), c.stored);
+        EXPECT_EQ(text(app().getLastUsedVoice()), c.stored.voice);
+        // A new speech enters once, at the position; an edited one stays.
+        ASSERT_EQ(story().getSize(), 3);
+        EXPECT_EQ(&story().getTapeObjectAt(1), speech.getObjectPointer());
+        EXPECT_EQ(story().getPosition(), 2);
+        EXPECT_TRUE(story().hasFlag(Tape::kModified));
+        EXPECT_TRUE(boxes.boxes().empty());
+    }
+}
+
+// No text, or only spaces: OK says so and the dialog stays, the spaces
+// gone from the field, the element and the tape as they were; text then
+// typed is taken.
+TEST_F(SpeechDialogTest, OKWithoutTextIsRefusedAndTheDialogStaysOpen)
+{
+    useSpeech();
+    struct Case {
+        const char* what;
+        bool existing;
+        const char* typed; // null: the field as opened
+    } cases[] = {
+        { "new, the field emptied", false, "" },
+        { "new, three spaces", false, "   " },
+        { "existing, cleared to spaces", true, "  " },
+        { "existing, stored as spaces", true, nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TumbalSpeechPtr old(new TumbalSpeech());
+        give(*old, { "   ", "Alpha", 0.4, true });
+        if (c.existing && c.typed)
+            old->setText(KString("Before"));
+        twoStrokes(c.existing ? old.getObjectPointer() : nullptr);
+        MessageBoxAnswerer boxes;
+        SpeechDialog& dialog = c.existing ? modify() : insertSpeech();
+        TumbalSpeechPtr speech;
+        ASSERT_TRUE(dialog.getSpeech(speech));
+        const Values before = valuesOf(*speech);
+        if (c.typed)
+            type(dialog, c.typed);
+        key(dialog.getVolumeSlider().getSlider(), platform::VK_HOME);
+        click(dialog.getWaitBox());
+        click(dialog.getOKButton());
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].caption, "Tessuma");
+        EXPECT_EQ(boxes.boxes()[0].text, "Please Specify Some Text.");
+        ASSERT_EQ(front<SpeechDialog>(), &dialog);
+        EXPECT_EQ(text(dialog.getTextField().getText()), "");
+        expectValues(valuesOf(*speech), before);
+        EXPECT_EQ(story().getSize(), c.existing ? 3 : 2);
+        EXPECT_FALSE(story().hasFlag(Tape::kModified));
+        // Still usable: text typed, and OK takes it with the other controls.
+        type(dialog, "Now");
+        click(dialog.getOKButton());
+        EXPECT_EQ(front<SpeechDialog>(), nullptr);
+        EXPECT_EQ(text(speech->getText()), "Now");
+        EXPECT_DOUBLE_EQ(speech->getVolume(), 0.01);
+        EXPECT_FALSE(speech->getWaitUntilFinished());
+        EXPECT_EQ(story().getSize(), 3);
+    }
+}
+
+// Cancel and the close box leave the element and the tape as they were,
+// whatever was changed; a new speech is not inserted.
+TEST_F(SpeechDialogTest, CancelOrTheCloseBoxChangesNothing)
+{
+    useSpeech();
+    for (bool existing : { false, true }) {
+        for (bool byCloseBox : { false, true }) {
+            SCOPED_TRACE(std::string(byCloseBox ? "close box" : "Cancel") + (existing ? ", edited" : ", new"));
+            TumbalSpeechPtr old(new TumbalSpeech());
+            give(*old, { "Kept", "Zeta", 0.7, true });
+            twoStrokes(existing ? old.getObjectPointer() : nullptr);
+            SpeechDialog& dialog = existing ? modify() : insertSpeech();
+            TumbalSpeechPtr speech;
+            ASSERT_TRUE(dialog.getSpeech(speech));
+            const std::string textBefore = text(speech->getText());
+            const double volumeBefore = speech->getVolume();
+            type(dialog, "Changed");
+            pickVoice(dialog, 0);
+            key(dialog.getVolumeSlider().getSlider(), platform::VK_HOME);
+            click(dialog.getWaitBox());
+            SpeechDialogPtr held(dialog);
+            if (byCloseBox)
+                closeBox(dialog);
+            else
+                click(dialog.getCancelButton());
+            EXPECT_EQ(front<SpeechDialog>(), nullptr);
+            EXPECT_EQ(text(speech->getText()), textBefore);
+            EXPECT_DOUBLE_EQ(speech->getVolume(), volumeBefore);
+            EXPECT_TRUE(speech->getWaitUntilFinished());
+            EXPECT_EQ(story().getSize(), existing ? 3 : 2);
+            EXPECT_FALSE(story().hasFlag(Tape::kModified));
+            // Closed, the dialog let go of its element.
+            EXPECT_FALSE(held->hasSpeech());
+        }
+    }
+}
+
+TEST_F(SpeechDialogTest, ThePlainOpenRefusesAndTheControlsStandInTheirPlaces)
+{
+    MessageBoxAnswerer boxes;
+    SpeechDialogPtr dialog(new SpeechDialog());
+    dialog->open(OpenAndShow);
+    pump();
+    EXPECT_FALSE(dialog->isOpen());
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].caption, "SpeechDialog::open()");
+    EXPECT_EQ(boxes.boxes()[0].text, "Please Use SpeechDialog::open(const TumbalSpeech&)!");
+
+    EXPECT_EQ(text(dialog->getTitle()), "Speech");
+    EXPECT_EQ(text(dialog->getVoiceList().getLabel()), "Voice:");
+    EXPECT_EQ(text(dialog->getTextField().getLabel()), "Text:");
+    const KGraphicRectangle voice = dialog->getVoiceList().getFrame();
+    const KGraphicRectangle field = dialog->getTextField().getFrame();
+    const KGraphicRectangle slider = dialog->getVolumeSlider().getFrame();
+    const KGraphicRectangle speak = dialog->getSpeakButton().getFrame();
+    const KGraphicRectangle wait = dialog->getWaitBox().getFrame();
+    const auto bottom = [](const KGraphicRectangle& R) { return int16_t(R.getY() + R.getHeight() + 14); };
+    EXPECT_EQ(voice, KGraphicRectangle(16, 16, 300, voice.getHeight()));
+    EXPECT_EQ(field, KGraphicRectangle(16, bottom(voice), 300, field.getHeight()));
+    EXPECT_EQ(slider, KGraphicRectangle(16, bottom(field), 300, slider.getHeight()));
+    EXPECT_EQ(speak.getX(), slider.getX() + slider.getWidth() + 14);
+    EXPECT_EQ(speak.getY(), slider.getY() + (slider.getHeight() - speak.getHeight()) / 2);
+    EXPECT_EQ(wait, KGraphicRectangle(16, bottom(slider), 200, wait.getHeight()));
+    EXPECT_EQ(dialog->getVolumeSlider().getMinimum(), 1);
+    EXPECT_EQ(dialog->getVolumeSlider().getMaximum(), 100);
+    EXPECT_EQ(dialog->getIcon().getSize(), KGraphicSize(48, 48));
+}
+
+// "Speak" reads the field's text, its leading spaces taken off, through the
+// pronunciation exceptions, in the chosen voice; while it speaks the voice
+// and the text are locked and the volume follows the slider. Each way out
+// stops it and takes the dialog out of the idle tasks.
+TEST_F(SpeechDialogTest, SpeakReadsTheTextThroughTheExceptionsAndEveryWayOutStopsIt)
+{
+    useSpeech();
+    struct Way {
+        const char* name;
+        void (*leave)(SpeechDialog&);
+        bool closes;
+    } ways[] = {
+        { "Speak again", [](SpeechDialog& D) { click(D.getSpeakButton()); }, false },
+        { "Cancel", [](SpeechDialog& D) { click(D.getCancelButton()); }, true },
+        { "OK", [](SpeechDialog& D) { click(D.getOKButton()); }, true },
+        { "the close box", [](SpeechDialog& D) { closeBox(D); }, true },
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        twoStrokes();
+        SpeechDialog& D = insertSpeech();
+        ASSERT_TRUE(D.isSpeechAvailable());
+        EXPECT_FALSE(listed(D));
+        SpeechDialogPtr hold(D);
+        KExtendedSpeechPtr voice(D.getPreview());
+        type(D, "  USA one two three four five six seven eight nine ten");
+        pickVoice(D, 0);
+        EXPECT_EQ(text(voice->getInnerSpeech().getVoice()), "Alpha");
+        key(D.getVolumeSlider().getSlider(), platform::VK_HOME);
+        click(D.getSpeakButton());
+        ASSERT_TRUE(voice->isPlaying());
+        EXPECT_TRUE(D.isSpeaking());
+        EXPECT_EQ(text(D.getTextField().getText()), "USA one two three four five six seven eight nine ten");
+        EXPECT_EQ(text(voice->getText()), "USA one two three four five six seven eight nine ten");
+        EXPECT_EQ(text(voice->getInnerSpeech().getText()).rfind("United States Of America one two", 0), 0u)
+            << text(voice->getInnerSpeech().getText());
+        EXPECT_EQ(text(voice->getInnerSpeech().getVoice()), "Alpha");
+        EXPECT_DOUBLE_EQ(voice->getInnerSpeech().getVolume(), 0.01);
+        EXPECT_EQ(text(D.getSpeakButton().getTitle()), "Stop");
+        EXPECT_FALSE(D.getVoiceList().isEnabled());
+        EXPECT_FALSE(D.getTextField().isEnabled());
+        EXPECT_TRUE(listed(D));
+        // Louder while it speaks.
+        key(D.getVolumeSlider().getSlider(), platform::VK_END);
+        EXPECT_DOUBLE_EQ(voice->getInnerSpeech().getVolume(), 1.0);
+        ASSERT_TRUE(voice->isPlaying());
+        w.leave(D);
+        EXPECT_FALSE(voice->isPlaying());
+        EXPECT_FALSE(listed(D));
+        EXPECT_EQ(front<SpeechDialog>() == nullptr, w.closes);
+        if (!w.closes) {
+            EXPECT_EQ(text(D.getSpeakButton().getTitle()), "Speak");
+            EXPECT_TRUE(D.getVoiceList().isEnabled());
+            EXPECT_TRUE(D.getTextField().isEnabled());
+            click(D.getCancelButton());
+        }
+    }
+}
+
+TEST_F(SpeechDialogTest, APreviewThatEndsByItselfUnlocksTheDialog)
+{
+    useSpeech();
+    twoStrokes();
+    SpeechDialog& D = insertSpeech();
+    type(D, "Hi");
+    click(D.getSpeakButton());
+    ASSERT_TRUE(listed(D));
+    // Waited for, not timed: the loop runs until the dialog leaves the idle
+    // tasks, with a generous deadline against a hang.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (listed(D) && std::chrono::steady_clock::now() < deadline)
+        KApplication::getApplication()->waitAndPollEvents();
+    EXPECT_FALSE(listed(D));
+    EXPECT_FALSE(D.isSpeaking());
+    EXPECT_EQ(text(D.getSpeakButton().getTitle()), "Speak");
+    EXPECT_TRUE(D.getVoiceList().isEnabled());
+    EXPECT_TRUE(D.getTextField().isEnabled());
+    EXPECT_EQ(front<SpeechDialog>(), &D);
+}
+
+// The user's own speed applies to the preview unless it is the normal 50 %
+// or was never set; off, the preview keeps its speed.
+TEST_F(SpeechDialogTest, ThePreviewSpeaksAtTheUsersOwnSpeed)
+{
+    useSpeech();
+    struct Case {
+        bool custom;
+        int16_t percent;
+        bool own; // the user's speed applies
+    } cases[] = {
+        { true, 70, true },
+        { true, 30, true },
+        { true, 50, false },
+        { true, -1, false },
+        { false, 70, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.percent) + (c.custom ? " custom" : " not custom"));
+        app().setCustomSpeechSpeed(c.custom);
+        app().setSpeechSpeed(c.percent);
+        twoStrokes();
+        SpeechDialog& D = insertSpeech();
+        KExtendedSpeechPtr voice(D.getPreview());
+        const double before = voice->getInnerSpeech().getStoredSpeed();
+        type(D, "Hello there");
+        click(D.getSpeakButton());
+        EXPECT_DOUBLE_EQ(voice->getInnerSpeech().getStoredSpeed(), c.own ? c.percent / 100.0 : before);
+        click(D.getCancelButton());
+    }
+}
+
+namespace {
+
+// With no voice to speak with, the first opening says so once for the run;
+// "Speak" does nothing, the list shows "Fred" and OK still writes.
+void noSpeechIsToldOnce(SpeechDialogTest& T)
+{
+    MessageBoxAnswerer boxes;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        T.twoStrokes();
+        SpeechDialog& D = T.insertSpeech();
+        EXPECT_FALSE(D.isSpeechAvailable());
+        EXPECT_FALSE(D.getSpeakButton().isEnabled());
+        ASSERT_EQ(D.getVoiceList().getNumberOfItems(), 1);
+        EXPECT_EQ(text(D.getVoiceList().getSelectedItem()), "Fred");
+        SpeechDialogTest::type(D, "Silent");
+        D.getSpeakButton().enable();
+        SpeechDialogTest::click(D.getSpeakButton());
+        EXPECT_FALSE(D.isSpeaking());
+        EXPECT_FALSE(SpeechDialogTest::listed(D));
+        D.getSpeakButton().disable();
+        TumbalSpeechPtr speech;
+        ASSERT_TRUE(D.getSpeech(speech));
+        SpeechDialogTest::click(D.getOKButton());
+        EXPECT_EQ(text(speech->getText()), "Silent");
+        EXPECT_EQ(text(speech->getVoice()), "Fred");
+        EXPECT_EQ(SpeechDialogTest::story().getSize(), 3);
+    }
+    EXPECT_EQ(SpeechDialogTest::alertsSaying(boxes, "No Speech Synthesis is installed!"), 1);
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+}
+
+}
+
+TEST_F(SpeechDialogTest, NoSpeechEngineIsToldOnceAndOKStillWrites)
+{
+    // The program's media and exceptions, without the speech support.
+    KSpeechExceptionHandler::createSpeechExceptionHandler();
+    KMediaManager::createMediaManager();
+    noSpeechIsToldOnce(*this);
+}
+
+TEST_F(SpeechDialogTest, AnEngineWithoutVoicesIsNoSpeechEither)
+{
+    useSpeech(kNoVoices);
+    ASSERT_NE(KSpeechSupport::getSpeechSupport().openEngines, 0u);
+    noSpeechIsToldOnce(*this);
+}
