@@ -22,9 +22,6 @@ constexpr int16_t kIconRight = 64;
 constexpr int16_t kIconTop = 16;
 // One tick of the preview's watch.
 constexpr int32_t kPreviewTickMs = 20;
-// "SpeechSpeed" never set, and the normal speed: neither changes the voice.
-constexpr int16_t kSpeedNeverSet = -1;
-constexpr int16_t kNormalSpeed = 50;
 
 TumbalApplication* tumbalApplication() { return dynamic_cast<TumbalApplication*>(KApplication::getApplication()); }
 
@@ -195,12 +192,8 @@ void SpeechDialog::startPreview()
     trimLeadingSpaces();
     voice.setText(textField->getText());
     voice.setVoice(voiceList->getSelectedItem());
-    const TumbalApplication* application = tumbalApplication();
-    const int16_t percent = application ? application->getSpeechSpeed() : kSpeedNeverSet;
-    if (application && application->getCustomSpeechSpeed() && percent != kSpeedNeverSet && percent != kNormalSpeed)
-        voice.setSpeed(percent / 100.0);
-    else
-        voice.setSpeed(voice.getSpeed());
+    // The story's own rule: it speaks as the element will.
+    TumbalSpeech::applySpeedRule(voice);
     voice.play();
     speaking = true;
     speakButton->setTitle(ApplicationDialogFrame::text("Stop"));
