@@ -180,6 +180,8 @@ TumbalApplication::TumbalApplication()
 {
     setName("Kelvaro 3");
     setVersion(3, 3, 4);
+    // A new application is a new run: nothing told yet.
+    TumbalSpeech::resetMissingEngineReport();
     registerLibraryClasses();
     registerApplicationClasses();
     KPath palette;

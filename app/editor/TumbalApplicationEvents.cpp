@@ -1,6 +1,8 @@
 // The application's answers to the kernel's application events, the mouse
 // moves nobody took, the printed pages and the alerts other parts raise.
 #include "app/editor/TumbalApplication.h"
+
+#include "app/tape/TumbalSpeech.h"
 #include "app/tape/TumbalTextDefaults.h"
 
 #include "app/document/TumbalActions.h"
@@ -239,9 +241,8 @@ void TumbalApplication::printPage(KGraphicDevice& Printer, const KGraphicRectang
 
 void TumbalApplication::alertNoSpeech()
 {
-    if (noSpeechAlertShown)
+    if (!TumbalSpeech::claimMissingEngineReport())
         return;
-    noSpeechAlertShown = true;
     alertBox("No Speech Synthesis is installed!");
 }
 

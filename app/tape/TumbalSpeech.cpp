@@ -156,10 +156,17 @@ bool TumbalSpeech::hasActiveEngine()
 
 void TumbalSpeech::reportMissingEngine()
 {
-    if (hasActiveEngine() || missingEngineReported)
+    if (hasActiveEngine() || !claimMissingEngineReport())
         return;
-    missingEngineReported = true;
     knsAlert(KApplication::translate("Tessuma"), KApplication::translate("No Speech Synthesis is installed!"));
+}
+
+bool TumbalSpeech::claimMissingEngineReport()
+{
+    if (missingEngineReported)
+        return false;
+    missingEngineReported = true;
+    return true;
 }
 
 void TumbalSpeech::resetMissingEngineReport() { missingEngineReported = false; }

@@ -46,6 +46,9 @@ public:
     // Tells the user once per run that stories cannot speak here, when the
     // speech support has no engine; called as a story with speech is read.
     static void reportMissingEngine();
+    // The run's one telling that nothing can speak, whoever tells it: true
+    // only the first time.
+    static bool claimMissingEngineReport();
     // Lets the next missing engine be told again (a new run, in tests).
     static void resetMissingEngineReport();
 

@@ -1,6 +1,7 @@
 // The application's answers to open, print, quit and clipboard events, its
 // alerts, and the quit that takes the start-up's work down again.
 #include "StartUpFixture.h"
+#include "app/tape/TumbalSpeech.h"
 
 #include "app/actors/Actor.h"
 #include "app/editor/ColorPaletteFile.h"
@@ -310,6 +311,8 @@ TEST_F(ApplicationEventsTest, TheAlertsOfMissingSupportsShowOncePerRunTheMemoryA
     }
     EXPECT_EQ(boxesWith("No Speech Synthesis is installed!"), 1);
     EXPECT_EQ(boxesWith("QuickTime is not installed!"), 1);
+    // A story's speech would tell the same: the run has heard it.
+    EXPECT_FALSE(TumbalSpeech::claimMissingEngineReport());
     EXPECT_FALSE(app().alertOutOfMemory(0));
     EXPECT_TRUE(app().alertOutOfMemory(UINT64_MAX / 2));
     EXPECT_TRUE(app().alertOutOfMemory(UINT64_MAX / 2));
