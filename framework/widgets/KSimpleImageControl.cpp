@@ -48,6 +48,8 @@ void KSimpleImageControl::makeStateImages(const KGraphicSize& Size)
 void KSimpleImageControl::setUpLooks(const KGraphicSize& Size, bool TakesMask)
 {
     dueLooks = 0;
+    pictureDue = false;
+    dueRects = 0;
     if (customLooks) {
         makeStateImages(Size);
         if (TakesMask)
@@ -82,11 +84,30 @@ bool KSimpleImageControl::hasLook(int32_t Which) const
     return slotOf(Which).hasObject() || (dueLooks & (1u << Which)) != 0;
 }
 
+void KSimpleImageControl::readDuePicture() const
+{
+    if (!pictureDue)
+        return;
+    pictureDue = false;
+    KAlphaImagePtr loaded(new KAlphaImage());
+    loaded->createFromResources(imageResourceID, maskResourceID);
+    loaded->setAlphaMode(2);
+    alphaImage = loaded;
+    dueSize = loaded->getSize();
+    const KGraphicRectangle whole(0, 0, dueSize.getWidth(), dueSize.getHeight());
+    KGraphicRectangle* rects[4] = { &normalRect, &rolloverRect, &pressedRect, &disabledRect };
+    for (int32_t which : { NormalLook, RolloverLook, PressedLook, DisabledLook })
+        if (dueRects & (1u << which))
+            *rects[which] = whole;
+    dueRects = 0;
+}
+
 void KSimpleImageControl::makeDueLook(int32_t Which) const
 {
     if (!(dueLooks & (1u << Which)))
         return;
     dueLooks &= ~(1u << Which);
+    readDuePicture();
     // As the four would be made together: a black image, the picture drawn
     // on it and adjusted for the state, then the picture's mask.
     KAlphaImagePtr made(new KAlphaImage());
@@ -112,6 +133,7 @@ KAlphaImagePtr KSimpleImageControl::lookOf(int32_t Which) const
 void KSimpleImageControl::placeLook(int32_t Which, KAlphaImage& Image, KGraphicRectangle& Rect)
 {
     dueLooks &= ~(1u << Which);
+    dueRects &= ~(1u << Which);
     slotOf(Which).setObject(Image);
     Rect = wholeOf(Image);
 }
@@ -147,10 +169,17 @@ void KSimpleImageControl::setAlphaImageResources(int16_t ImageID, int16_t MaskID
     maskResourceID = MaskID;
     if (knsGetOSVersion() <= kLastResourceModeVersion)
         return;
-    KAlphaImagePtr loaded(new KAlphaImage());
-    loaded->createFromResources(ImageID, MaskID);
-    loaded->setAlphaMode(2);
-    setAlphaImage(*loaded);
+    if (customLooks) {
+        // Blank looks for the owner are there at once, and so is their picture.
+        pictureDue = true;
+        readDuePicture();
+        KAlphaImagePtr loaded(alphaImage);
+        setAlphaImage(*loaded);
+        return;
+    }
+    setUpLooks(KGraphicSize(), true);
+    pictureDue = true;
+    dueRects = (1u << NormalLook) | (1u << RolloverLook) | (1u << PressedLook) | (1u << DisabledLook);
 }
 
 void KSimpleImageControl::setBackgroundImage(KAlphaImage& Image)

@@ -47,10 +47,10 @@ public:
     void removeDisabledImage() { removeLook(DisabledLook); }
     void setBackgroundImageRect(const KGraphicRectangle& Rect) { backgroundRect = Rect; }
     void setSelectedImageRect(const KGraphicRectangle& Rect) { selectedRect = Rect; }
-    void setNormalImageRect(const KGraphicRectangle& Rect) { normalRect = Rect; }
-    void setRolloverImageRect(const KGraphicRectangle& Rect) { rolloverRect = Rect; }
-    void setPressedImageRect(const KGraphicRectangle& Rect) { pressedRect = Rect; }
-    void setDisabledImageRect(const KGraphicRectangle& Rect) { disabledRect = Rect; }
+    void setNormalImageRect(const KGraphicRectangle& Rect) { setLookRect(NormalLook, normalRect, Rect); }
+    void setRolloverImageRect(const KGraphicRectangle& Rect) { setLookRect(RolloverLook, rolloverRect, Rect); }
+    void setPressedImageRect(const KGraphicRectangle& Rect) { setLookRect(PressedLook, pressedRect, Rect); }
+    void setDisabledImageRect(const KGraphicRectangle& Rect) { setLookRect(DisabledLook, disabledRect, Rect); }
 
     // A derived look still due is made first.
     KAlphaImagePtr getNormalImage() const { return lookOf(NormalLook); }
@@ -97,6 +97,13 @@ private:
     bool hasLook(int32_t Which) const;
     // Derives the look now when it is due.
     void makeDueLook(int32_t Which) const;
+    // The picture read from its resources now when that is due.
+    void readDuePicture() const;
+    void setLookRect(int32_t Which, KGraphicRectangle& Kept, const KGraphicRectangle& Rect)
+    {
+        dueRects &= ~(1u << Which);
+        Kept = Rect;
+    }
     KAlphaImagePtr lookOf(int32_t Which) const;
     void placeLook(int32_t Which, KAlphaImage& Image, KGraphicRectangle& Rect);
     void removeLook(int32_t Which);
@@ -108,7 +115,7 @@ private:
     bool inResourceMode() const;
 
     KImagePtr image;
-    KAlphaImagePtr alphaImage;
+    mutable KAlphaImagePtr alphaImage;
     KAlphaImagePtr backgroundImage;
     KAlphaImagePtr selectedImage;
     // Derived on first need, from draws and getters alike.
@@ -116,12 +123,18 @@ private:
     mutable KAlphaImagePtr rolloverImage;
     mutable KAlphaImagePtr pressedImage;
     mutable KAlphaImagePtr disabledImage;
-    KGraphicRectangle backgroundRect, selectedRect, normalRect, rolloverRect, pressedRect, disabledRect;
+    KGraphicRectangle backgroundRect, selectedRect;
+    mutable KGraphicRectangle normalRect, rolloverRect, pressedRect, disabledRect;
     // The looks still to derive, one bit per look, their size, and whether
     // they take the alpha picture's mask.
     mutable uint32_t dueLooks = 0;
-    KGraphicSize dueSize;
+    mutable KGraphicSize dueSize;
     bool dueTakesMask = false;
+    // Given by resource numbers, the picture is read when a look is first
+    // needed; then the looks' rectangles the owner has not set since take
+    // its size.
+    mutable bool pictureDue = false;
+    mutable uint32_t dueRects = 0;
     uint32_t customLooks = 0;
     int32_t toggleMode = PushButton;
     bool selected = false;

@@ -26,10 +26,11 @@ KSimpleMultiImageControl::~KSimpleMultiImageControl() = default;
 
 const KImage* KSimpleMultiImageControl::getDrawingBuffer() { return sharedBuffer.getObjectPointer(); }
 
-void KSimpleMultiImageControl::addPicture(KImage& Source, const KGraphicSize& Size, KAlphaImage* MaskFrom)
+void KSimpleMultiImageControl::addPicture(KImage* Source, const KGraphicSize& Size, KAlphaImage* MaskFrom)
 {
     Picture picture;
-    picture.source.setObject(Source);
+    if (Source)
+        picture.source.setObject(*Source);
     if (MaskFrom)
         picture.maskFrom.setObject(*MaskFrom);
     picture.size = Size;
@@ -47,11 +48,19 @@ void KSimpleMultiImageControl::addPicture(KImage& Source, const KGraphicSize& Si
     shown = int32_t(pictures.size()) - 1;
 }
 
+KImage* KSimpleMultiImageControl::lastSource() const
+{
+    if (lastAlphaPicture < 0)
+        return image.getObjectPointer();
+    Picture& picture = pictures[size_t(lastAlphaPicture)];
+    readPicture(picture);
+    return picture.source.getObjectPointer();
+}
+
 void KSimpleMultiImageControl::addImage(KImage& Image)
 {
     image.setObject(Image);
-    KImage& source = alphaImage.hasObject() ? static_cast<KImage&>(alphaImage.getObject()) : Image;
-    addPicture(source, Image.getSize(), nullptr);
+    addPicture(lastSource(), Image.getSize(), nullptr);
 }
 
 void KSimpleMultiImageControl::addImageResource(int16_t ResourceID)
@@ -63,11 +72,27 @@ void KSimpleMultiImageControl::addImageResource(int16_t ResourceID)
 
 void KSimpleMultiImageControl::addAlphaImage(KAlphaImage& Image)
 {
-    alphaImage.setObject(Image);
-    addPicture(Image, Image.getSize(), &Image);
+    addPicture(&Image, Image.getSize(), &Image);
+    lastAlphaPicture = shown;
 }
 
 void KSimpleMultiImageControl::addAlphaImageResources(int16_t ImageID, int16_t MaskID)
+{
+    // Blank looks for the owner are there at once, and so is their picture.
+    if (customLooks) {
+        addAlphaImage(*readResources(ImageID, MaskID));
+        return;
+    }
+    Picture later;
+    later.readDue = true;
+    later.imageID = ImageID;
+    later.maskID = MaskID;
+    later.due = (1u << NormalLook) | (1u << RolloverLook) | (1u << PressedLook) | (1u << DisabledLook);
+    pictures.push_back(later);
+    shown = lastAlphaPicture = int32_t(pictures.size()) - 1;
+}
+
+KAlphaImagePtr KSimpleMultiImageControl::readResources(int16_t ImageID, int16_t MaskID) const
 {
     KAlphaImagePtr loaded(new KAlphaImage());
     if (lastMask.hasObject() && MaskID == lastMaskID) {
@@ -80,7 +105,18 @@ void KSimpleMultiImageControl::addAlphaImageResources(int16_t ImageID, int16_t M
         loaded->getMaskImage(lastMask);
     }
     loaded->setAlphaMode(2);
-    addAlphaImage(*loaded);
+    return loaded;
+}
+
+void KSimpleMultiImageControl::readPicture(Picture& P) const
+{
+    if (!P.readDue)
+        return;
+    P.readDue = false;
+    KAlphaImagePtr loaded = readResources(P.imageID, P.maskID);
+    P.source = loaded;
+    P.maskFrom = loaded;
+    P.size = loaded->getSize();
 }
 
 void KSimpleMultiImageControl::makeDueLook(int32_t Which) const
@@ -91,13 +127,15 @@ void KSimpleMultiImageControl::makeDueLook(int32_t Which) const
     if (!(picture.due & (1u << Which)))
         return;
     picture.due &= ~(1u << Which);
+    readPicture(picture);
     // As the four would be made together: a black image, the picture drawn
     // on it and adjusted for the state, then the picture's mask.
     KAlphaImagePtr looks[4];
     looks[Which] = KAlphaImagePtr(new KAlphaImage());
     looks[Which]->create(picture.size);
-    KImageButtonLooks::derive(
-        picture.source.getObject(), looks[NormalLook], looks[RolloverLook], looks[PressedLook], looks[DisabledLook]);
+    if (picture.source.hasObject())
+        KImageButtonLooks::derive(
+            picture.source.getObject(), looks[NormalLook], looks[RolloverLook], looks[PressedLook], looks[DisabledLook]);
     if (picture.maskFrom.hasObject())
         KImageButtonLooks::takeMaskOf(looks[Which].getObject(), picture.maskFrom.getObject());
     picture.looks[Which] = looks[Which];
@@ -142,8 +180,7 @@ void KSimpleMultiImageControl::deriveLooks()
 {
     if (customLooks || shown < 0)
         return;
-    KImage* source = alphaImage.hasObject() ? static_cast<KImage*>(alphaImage.getObjectPointer())
-                                            : image.getObjectPointer();
+    KImage* source = lastSource();
     KAlphaImagePtr* looks = pictures[size_t(shown)].looks;
     if (source)
         KImageButtonLooks::derive(*source, looks[NormalLook], looks[RolloverLook], looks[PressedLook], looks[DisabledLook]);

@@ -60,17 +60,26 @@ private:
 
     // One added picture: what its looks are derived from (the picture last
     // added as an alpha image, if any, as when they were all made at once),
-    // the alpha picture whose mask they take, and the looks made so far.
+    // the alpha picture whose mask they take, and the looks made so far. A
+    // picture given by resource numbers is read when first needed.
     struct Picture {
         KImagePtr source;
         KAlphaImagePtr maskFrom;
         KGraphicSize size;
         KAlphaImagePtr looks[4];
         uint32_t due = 0;
+        bool readDue = false;
+        int16_t imageID = 0, maskID = 0;
     };
 
     void deriveLooks();
-    void addPicture(KImage& Source, const KGraphicSize& Size, KAlphaImage* MaskFrom);
+    void addPicture(KImage* Source, const KGraphicSize& Size, KAlphaImage* MaskFrom);
+    // The picture read from its resources now when that is due.
+    void readPicture(Picture& P) const;
+    KAlphaImagePtr readResources(int16_t ImageID, int16_t MaskID) const;
+    // The picture last added as an alpha image, or else the image last
+    // added: what a picture added as an image derives its looks from.
+    KImage* lastSource() const;
     // Derives the shown picture's look now when it is due.
     void makeDueLook(int32_t Which) const;
     KAlphaImagePtr lookOf(int32_t Which) const;
@@ -80,13 +89,13 @@ private:
     KAlphaImage* chooseLook() const;
 
     KImagePtr image;
-    KAlphaImagePtr alphaImage;
+    int32_t lastAlphaPicture = -1;
     mutable std::vector<Picture> pictures;
     int32_t shown = -1;
-    // The mask last read by resource number, kept for the pictures after
-    // it that name the same one.
-    KImagePtr lastMask;
-    int16_t lastMaskID = -1;
+    // The mask last read by resource number, kept for the pictures read
+    // after it that name the same one.
+    mutable KImagePtr lastMask;
+    mutable int16_t lastMaskID = -1;
     uint32_t customLooks = 0;
     int32_t toggleMode = 0;
     bool selected = false;
