@@ -91,27 +91,33 @@ uint8_t KAlphaImage::getConstantOpacity() const { return uint8_t(255 - int32_t(t
 void KAlphaImage::updateAlpha()
 {
     freeAlphaBitmapWin32(*this);
-    if (!maskImage.hasObject())
-        return;
-    if (alphaMode == 2)
-        makePremultipliedAlphaWin32(*this);
-    else
-        mergeMaskIntoAlphaWin32(*this);
+    preparedDue = maskImage.hasObject();
 }
 
 void KAlphaImage::updateAlpha(const KGraphicRectangle& R)
 {
-    if (!maskImage.hasObject()) {
-        freeAlphaBitmapWin32(*this);
+    if (!maskImage.hasObject() || alphaMode == 2) {
+        updateAlpha();
         return;
     }
-    if (alphaMode == 2) {
-        remakeAlphaBitmapWin32(*this);
+    // A picture not made yet is made whole when it is needed.
+    if (preparedDue || !getAlphaDCWin32(*this))
         return;
-    }
     platform::Rect area;
     R.getNativeRect(area);
     mergeMaskIntoAlphaRectWin32(*this, area);
+}
+
+NativeAlphaWin32* KAlphaImage::getPreparedAlpha()
+{
+    if (preparedDue && maskImage.hasObject()) {
+        if (alphaMode == 2)
+            makePremultipliedAlphaWin32(*this);
+        else
+            mergeMaskIntoAlphaWin32(*this);
+    }
+    preparedDue = false;
+    return nativeAlpha;
 }
 
 void KAlphaImage::setMaskImage(KImage& Mask)
@@ -140,6 +146,7 @@ void KAlphaImage::draw(KGraphicDevice& Device, const KGraphicRectangle& Src, con
         return;
     const int32_t xs = Src.getX(), ys = Src.getY(), ws = Src.getWidth(), hs = Src.getHeight();
     const int32_t xd = Dst.getX(), yd = Dst.getY(), wd = Dst.getWidth(), hd = Dst.getHeight();
+    getPreparedAlpha();
     platform::DeviceContext* prepared = getAlphaDCWin32(*this);
     platform::DeviceContext* source = prepared ? prepared : picture;
     platform::DeviceContext* mask = nullptr;

@@ -82,16 +82,22 @@ public:
     // The constant opacity of modes 1 and 2.
     uint8_t getConstantOpacity() const;
 
-    // Rebuilds the prepared picture after the picture or mask changed.
+    // Marks the prepared picture for rebuilding after the picture or mask
+    // changed; it is made again when a draw first needs it, so a look that
+    // is never shown never holds one.
     void updateAlpha();
     void updateAlpha(const KGraphicRectangle& R);
     void updateAlphaRectangle(const KGraphicRectangle& R) { updateAlpha(R); }
 
+    // As it stands: empty while a rebuild is due.
     NativeAlphaWin32* getNativeAlpha() const { return nativeAlpha; }
+    // Made first when it is due.
+    NativeAlphaWin32* getPreparedAlpha();
 
 private:
     KImagePtr maskImage;
     NativeAlphaWin32* nativeAlpha = nullptr;
+    bool preparedDue = false;
     KGraphicPoint position;
     int32_t alphaMode = 0;
     double transparency = 0.0;

@@ -20,6 +20,10 @@ void derive(KImage& Source, KAlphaImagePtr& Normal, KAlphaImagePtr& Rollover, KA
     for (KAlphaImagePtr* look : { &Normal, &Rollover, &Pressed, &Disabled })
         if (look->hasObject())
             Source.draw((*look)->getGraphicDevice(), KGraphicPoint(0, 0));
+    // The source's prepared picture served these draws; a later draw makes
+    // it again.
+    if (auto* alpha = dynamic_cast<KAlphaImage*>(&Source))
+        alpha->updateAlpha();
     if (Rollover.hasObject())
         Rollover->adjustBrightnessContrast(RolloverBrightness, RolloverContrast);
     if (Pressed.hasObject())

@@ -22,7 +22,7 @@ void makeStateImages(const KGraphicSize& Size, KAlphaImagePtr& Normal, KAlphaIma
 
 // Draws the source into each look at (0, 0) and adjusts rollover, pressed
 // and disabled; the normal look stays a plain copy. Looks that are missing
-// are skipped.
+// are skipped. An alpha source lets go of its prepared picture after.
 void derive(KImage& Source, KAlphaImagePtr& Normal, KAlphaImagePtr& Rollover, KAlphaImagePtr& Pressed,
     KAlphaImagePtr& Disabled);
 

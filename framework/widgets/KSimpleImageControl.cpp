@@ -45,11 +45,109 @@ void KSimpleImageControl::makeStateImages(const KGraphicSize& Size)
     normalRect = rolloverRect = pressedRect = disabledRect = KGraphicRectangle(0, 0, Size.getWidth(), Size.getHeight());
 }
 
+void KSimpleImageControl::setUpLooks(const KGraphicSize& Size, bool TakesMask)
+{
+    dueLooks = 0;
+    pictureDue = false;
+    dueRects = 0;
+    if (customLooks) {
+        makeStateImages(Size);
+        if (TakesMask)
+            for (KAlphaImagePtr* look : { &normalImage, &rolloverImage, &pressedImage, &disabledImage })
+                KImageButtonLooks::takeMaskOf(look->getObject(), alphaImage.getObject());
+        return;
+    }
+    for (KAlphaImagePtr* look : { &normalImage, &rolloverImage, &pressedImage, &disabledImage })
+        look->releaseObject();
+    dueLooks = (1u << NormalLook) | (1u << RolloverLook) | (1u << PressedLook) | (1u << DisabledLook);
+    dueSize = Size;
+    dueTakesMask = TakesMask;
+    normalRect = rolloverRect = pressedRect = disabledRect = KGraphicRectangle(0, 0, Size.getWidth(), Size.getHeight());
+}
+
+KAlphaImagePtr& KSimpleImageControl::slotOf(int32_t Which) const
+{
+    switch (Which) {
+    case RolloverLook:
+        return rolloverImage;
+    case PressedLook:
+        return pressedImage;
+    case DisabledLook:
+        return disabledImage;
+    default:
+        return normalImage;
+    }
+}
+
+bool KSimpleImageControl::hasLook(int32_t Which) const
+{
+    return slotOf(Which).hasObject() || (dueLooks & (1u << Which)) != 0;
+}
+
+void KSimpleImageControl::readDuePicture() const
+{
+    if (!pictureDue)
+        return;
+    pictureDue = false;
+    KAlphaImagePtr loaded(new KAlphaImage());
+    loaded->createFromResources(imageResourceID, maskResourceID);
+    loaded->setAlphaMode(2);
+    alphaImage = loaded;
+    dueSize = loaded->getSize();
+    const KGraphicRectangle whole(0, 0, dueSize.getWidth(), dueSize.getHeight());
+    KGraphicRectangle* rects[4] = { &normalRect, &rolloverRect, &pressedRect, &disabledRect };
+    for (int32_t which : { NormalLook, RolloverLook, PressedLook, DisabledLook })
+        if (dueRects & (1u << which))
+            *rects[which] = whole;
+    dueRects = 0;
+}
+
+void KSimpleImageControl::makeDueLook(int32_t Which) const
+{
+    if (!(dueLooks & (1u << Which)))
+        return;
+    dueLooks &= ~(1u << Which);
+    readDuePicture();
+    // As the four would be made together: a black image, the picture drawn
+    // on it and adjusted for the state, then the picture's mask.
+    KAlphaImagePtr made(new KAlphaImage());
+    made->create(dueSize);
+    KImage* source = alphaImage.hasObject() ? static_cast<KImage*>(alphaImage.getObjectPointer())
+                                            : image.getObjectPointer();
+    if (source) {
+        KAlphaImagePtr looks[4];
+        looks[Which] = made;
+        KImageButtonLooks::derive(*source, looks[NormalLook], looks[RolloverLook], looks[PressedLook], looks[DisabledLook]);
+    }
+    if (dueTakesMask && alphaImage.hasObject())
+        KImageButtonLooks::takeMaskOf(made.getObject(), alphaImage.getObject());
+    slotOf(Which) = made;
+}
+
+KAlphaImagePtr KSimpleImageControl::lookOf(int32_t Which) const
+{
+    makeDueLook(Which);
+    return slotOf(Which);
+}
+
+void KSimpleImageControl::placeLook(int32_t Which, KAlphaImage& Image, KGraphicRectangle& Rect)
+{
+    dueLooks &= ~(1u << Which);
+    dueRects &= ~(1u << Which);
+    slotOf(Which).setObject(Image);
+    Rect = wholeOf(Image);
+}
+
+void KSimpleImageControl::removeLook(int32_t Which)
+{
+    dueLooks &= ~(1u << Which);
+    slotOf(Which).releaseObject();
+}
+
 void KSimpleImageControl::setImage(KImage& Image)
 {
     image.setObject(Image);
-    makeStateImages(Image.getSize());
-    deriveLooks();
+    setUpLooks(Image.getSize(), false);
 }
 
 void KSimpleImageControl::setImageResource(int16_t ResourceID)
@@ -62,10 +160,7 @@ void KSimpleImageControl::setImageResource(int16_t ResourceID)
 void KSimpleImageControl::setAlphaImage(KAlphaImage& Image)
 {
     alphaImage.setObject(Image);
-    makeStateImages(Image.getSize());
-    deriveLooks();
-    for (KAlphaImagePtr* look : { &normalImage, &rolloverImage, &pressedImage, &disabledImage })
-        KImageButtonLooks::takeMaskOf(look->getObject(), Image);
+    setUpLooks(Image.getSize(), true);
 }
 
 void KSimpleImageControl::setAlphaImageResources(int16_t ImageID, int16_t MaskID)
@@ -74,10 +169,17 @@ void KSimpleImageControl::setAlphaImageResources(int16_t ImageID, int16_t MaskID
     maskResourceID = MaskID;
     if (knsGetOSVersion() <= kLastResourceModeVersion)
         return;
-    KAlphaImagePtr loaded(new KAlphaImage());
-    loaded->createFromResources(ImageID, MaskID);
-    loaded->setAlphaMode(2);
-    setAlphaImage(*loaded);
+    if (customLooks) {
+        // Blank looks for the owner are there at once, and so is their picture.
+        pictureDue = true;
+        readDuePicture();
+        KAlphaImagePtr loaded(alphaImage);
+        setAlphaImage(*loaded);
+        return;
+    }
+    setUpLooks(KGraphicSize(), true);
+    pictureDue = true;
+    dueRects = (1u << NormalLook) | (1u << RolloverLook) | (1u << PressedLook) | (1u << DisabledLook);
 }
 
 void KSimpleImageControl::setBackgroundImage(KAlphaImage& Image)
@@ -92,32 +194,20 @@ void KSimpleImageControl::setSelectedImage(KAlphaImage& Image)
     selectedRect = wholeOf(Image);
 }
 
-void KSimpleImageControl::setNormalImage(KAlphaImage& Image)
-{
-    normalImage.setObject(Image);
-    normalRect = wholeOf(Image);
-}
+void KSimpleImageControl::setNormalImage(KAlphaImage& Image) { placeLook(NormalLook, Image, normalRect); }
 
-void KSimpleImageControl::setRolloverImage(KAlphaImage& Image)
-{
-    rolloverImage.setObject(Image);
-    rolloverRect = wholeOf(Image);
-}
+void KSimpleImageControl::setRolloverImage(KAlphaImage& Image) { placeLook(RolloverLook, Image, rolloverRect); }
 
-void KSimpleImageControl::setPressedImage(KAlphaImage& Image)
-{
-    pressedImage.setObject(Image);
-    pressedRect = wholeOf(Image);
-}
+void KSimpleImageControl::setPressedImage(KAlphaImage& Image) { placeLook(PressedLook, Image, pressedRect); }
 
-void KSimpleImageControl::setDisabledImage(KAlphaImage& Image)
-{
-    disabledImage.setObject(Image);
-    disabledRect = wholeOf(Image);
-}
+void KSimpleImageControl::setDisabledImage(KAlphaImage& Image) { placeLook(DisabledLook, Image, disabledRect); }
 
 void KSimpleImageControl::setCustomLooks(bool B)
 {
+    // The owner works on the looks from now on, or they are derived again
+    // over what they hold: either way they are all there first.
+    for (int32_t which : { NormalLook, RolloverLook, PressedLook, DisabledLook })
+        makeDueLook(which);
     customLooks = B ? 1 : 0;
     if (normalImage.hasObject())
         deriveLooks();
@@ -174,49 +264,49 @@ bool KSimpleImageControl::processNativeEvent(KNativeEvent& event)
 
 bool KSimpleImageControl::inResourceMode() const
 {
-    return !normalImage.hasObject() && imageResourceID != -1 && maskResourceID != -1;
+    return !hasLook(NormalLook) && imageResourceID != -1 && maskResourceID != -1;
 }
 
 bool KSimpleImageControl::chooseLook(KAlphaImagePtr& Look, KGraphicRectangle& Source) const
 {
     // The looks show only once the button has its normal one (or, kept by
     // resource number, its owner's selected look).
-    if (!normalImage.hasObject() && !inResourceMode())
+    if (!hasLook(NormalLook) && !inResourceMode())
         return false;
     const int32_t state = getState();
-    const KAlphaImagePtr* chosen = nullptr;
-    const KGraphicRectangle* rect = nullptr;
+    int32_t chosen = NormalLook;
+    const KGraphicRectangle* rect = &normalRect;
     if (selected && (state == Normal || state == Rollover)) {
         if (selectedImage.hasObject()) {
-            chosen = &selectedImage;
-            rect = &selectedRect;
-        } else {
-            chosen = &pressedImage;
-            rect = &pressedRect;
+            Look = selectedImage;
+            Source = selectedRect;
+            return true;
         }
+        chosen = PressedLook;
+        rect = &pressedRect;
     } else if (state == Normal) {
-        chosen = &normalImage;
+        chosen = NormalLook;
         rect = &normalRect;
     } else if (state == Rollover) {
-        chosen = &rolloverImage;
+        chosen = RolloverLook;
         rect = &rolloverRect;
     } else if (state == Pressed) {
-        chosen = &pressedImage;
+        chosen = PressedLook;
         rect = &pressedRect;
     } else if (state == Disabled) {
-        chosen = &disabledImage;
+        chosen = DisabledLook;
         rect = &disabledRect;
     } else {
         return false;
     }
     // A look the owner left out shows as the normal one.
-    if (!chosen->hasObject()) {
-        chosen = &normalImage;
+    if (!hasLook(chosen)) {
+        chosen = NormalLook;
         rect = &normalRect;
     }
-    if (!chosen->hasObject())
+    Look = lookOf(chosen);
+    if (!Look.hasObject())
         return false;
-    Look = *chosen;
     Source = *rect;
     return true;
 }

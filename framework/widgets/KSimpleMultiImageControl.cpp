@@ -22,32 +22,45 @@ KSimpleMultiImageControl::KSimpleMultiImageControl()
     getFlags().reset(FocusableFlag);
 }
 
-KSimpleMultiImageControl::~KSimpleMultiImageControl()
-{
-    image.releaseObject();
-    alphaImage.releaseObject();
-    normalImages.removeAll();
-    rolloverImages.removeAll();
-    pressedImages.removeAll();
-    disabledImages.removeAll();
-}
+KSimpleMultiImageControl::~KSimpleMultiImageControl() = default;
 
 const KImage* KSimpleMultiImageControl::getDrawingBuffer() { return sharedBuffer.getObjectPointer(); }
 
-void KSimpleMultiImageControl::appendCurrentLooks()
+void KSimpleMultiImageControl::addPicture(KImage* Source, const KGraphicSize& Size, KAlphaImage* MaskFrom)
 {
-    normalImages.append(normalImage.getObject());
-    rolloverImages.append(rolloverImage.getObject());
-    pressedImages.append(pressedImage.getObject());
-    disabledImages.append(disabledImage.getObject());
+    Picture picture;
+    if (Source)
+        picture.source.setObject(*Source);
+    if (MaskFrom)
+        picture.maskFrom.setObject(*MaskFrom);
+    picture.size = Size;
+    if (customLooks) {
+        // Blank looks for the owner, there at once.
+        KAlphaImagePtr* looks = picture.looks;
+        KImageButtonLooks::makeStateImages(Size, looks[NormalLook], looks[RolloverLook], looks[PressedLook], looks[DisabledLook]);
+        if (MaskFrom)
+            for (KAlphaImagePtr& look : picture.looks)
+                KImageButtonLooks::takeMaskOf(look.getObject(), *MaskFrom);
+    } else {
+        picture.due = (1u << NormalLook) | (1u << RolloverLook) | (1u << PressedLook) | (1u << DisabledLook);
+    }
+    pictures.push_back(picture);
+    shown = int32_t(pictures.size()) - 1;
+}
+
+KImage* KSimpleMultiImageControl::lastSource() const
+{
+    if (lastAlphaPicture < 0)
+        return image.getObjectPointer();
+    Picture& picture = pictures[size_t(lastAlphaPicture)];
+    readPicture(picture);
+    return picture.source.getObjectPointer();
 }
 
 void KSimpleMultiImageControl::addImage(KImage& Image)
 {
     image.setObject(Image);
-    KImageButtonLooks::makeStateImages(Image.getSize(), normalImage, rolloverImage, pressedImage, disabledImage);
-    deriveLooks();
-    appendCurrentLooks();
+    addPicture(lastSource(), Image.getSize(), nullptr);
 }
 
 void KSimpleMultiImageControl::addImageResource(int16_t ResourceID)
@@ -59,48 +72,118 @@ void KSimpleMultiImageControl::addImageResource(int16_t ResourceID)
 
 void KSimpleMultiImageControl::addAlphaImage(KAlphaImage& Image)
 {
-    alphaImage.setObject(Image);
-    KImageButtonLooks::makeStateImages(Image.getSize(), normalImage, rolloverImage, pressedImage, disabledImage);
-    deriveLooks();
-    for (KAlphaImagePtr* look : { &normalImage, &rolloverImage, &pressedImage, &disabledImage })
-        KImageButtonLooks::takeMaskOf(look->getObject(), Image);
-    appendCurrentLooks();
+    addPicture(&Image, Image.getSize(), &Image);
+    lastAlphaPicture = shown;
 }
 
 void KSimpleMultiImageControl::addAlphaImageResources(int16_t ImageID, int16_t MaskID)
 {
+    // Blank looks for the owner are there at once, and so is their picture.
+    if (customLooks) {
+        addAlphaImage(*readResources(ImageID, MaskID));
+        return;
+    }
+    Picture later;
+    later.readDue = true;
+    later.imageID = ImageID;
+    later.maskID = MaskID;
+    later.due = (1u << NormalLook) | (1u << RolloverLook) | (1u << PressedLook) | (1u << DisabledLook);
+    pictures.push_back(later);
+    shown = lastAlphaPicture = int32_t(pictures.size()) - 1;
+}
+
+KAlphaImagePtr KSimpleMultiImageControl::readResources(int16_t ImageID, int16_t MaskID) const
+{
     KAlphaImagePtr loaded(new KAlphaImage());
-    loaded->createFromResources(ImageID, MaskID);
+    if (lastMask.hasObject() && MaskID == lastMaskID) {
+        // The pictures of one button often share their mask: read it once.
+        loaded->createFromResource(ImageID);
+        loaded->setMaskImage(*lastMask);
+    } else {
+        loaded->createFromResources(ImageID, MaskID);
+        lastMaskID = MaskID;
+        loaded->getMaskImage(lastMask);
+    }
     loaded->setAlphaMode(2);
-    addAlphaImage(*loaded);
+    return loaded;
+}
+
+void KSimpleMultiImageControl::readPicture(Picture& P) const
+{
+    if (!P.readDue)
+        return;
+    P.readDue = false;
+    KAlphaImagePtr loaded = readResources(P.imageID, P.maskID);
+    P.source = loaded;
+    P.maskFrom = loaded;
+    P.size = loaded->getSize();
+}
+
+void KSimpleMultiImageControl::makeDueLook(int32_t Which) const
+{
+    if (shown < 0)
+        return;
+    Picture& picture = pictures[size_t(shown)];
+    if (!(picture.due & (1u << Which)))
+        return;
+    picture.due &= ~(1u << Which);
+    readPicture(picture);
+    // As the four would be made together: a black image, the picture drawn
+    // on it and adjusted for the state, then the picture's mask.
+    KAlphaImagePtr looks[4];
+    looks[Which] = KAlphaImagePtr(new KAlphaImage());
+    looks[Which]->create(picture.size);
+    if (picture.source.hasObject())
+        KImageButtonLooks::derive(
+            picture.source.getObject(), looks[NormalLook], looks[RolloverLook], looks[PressedLook], looks[DisabledLook]);
+    if (picture.maskFrom.hasObject())
+        KImageButtonLooks::takeMaskOf(looks[Which].getObject(), picture.maskFrom.getObject());
+    picture.looks[Which] = looks[Which];
+}
+
+KAlphaImagePtr KSimpleMultiImageControl::lookOf(int32_t Which) const
+{
+    if (shown < 0)
+        return KAlphaImagePtr();
+    makeDueLook(Which);
+    return pictures[size_t(shown)].looks[Which];
+}
+
+bool KSimpleMultiImageControl::hasLook(int32_t Which) const
+{
+    if (shown < 0)
+        return false;
+    const Picture& picture = pictures[size_t(shown)];
+    return picture.looks[Which].hasObject() || (picture.due & (1u << Which)) != 0;
 }
 
 void KSimpleMultiImageControl::selectImage(int16_t Index)
 {
     if (Index < 0 || Index >= getImageCount())
         return;
-    normalImage = static_cast<KAlphaImage&>(normalImages.getAt(Index));
-    rolloverImage = static_cast<KAlphaImage&>(rolloverImages.getAt(Index));
-    pressedImage = static_cast<KAlphaImage&>(pressedImages.getAt(Index));
-    disabledImage = static_cast<KAlphaImage&>(disabledImages.getAt(Index));
+    shown = Index;
     invalidate();
 }
 
 void KSimpleMultiImageControl::setCustomLooks(bool B)
 {
+    // The shown picture's looks are all there before the owner takes them
+    // over or they are derived again over what they hold.
+    for (int32_t which : { NormalLook, RolloverLook, PressedLook, DisabledLook })
+        makeDueLook(which);
     customLooks = B ? 1 : 0;
-    if (normalImage.hasObject())
+    if (hasLook(NormalLook))
         deriveLooks();
 }
 
 void KSimpleMultiImageControl::deriveLooks()
 {
-    if (customLooks)
+    if (customLooks || shown < 0)
         return;
-    KImage* source = alphaImage.hasObject() ? static_cast<KImage*>(alphaImage.getObjectPointer())
-                                            : image.getObjectPointer();
+    KImage* source = lastSource();
+    KAlphaImagePtr* looks = pictures[size_t(shown)].looks;
     if (source)
-        KImageButtonLooks::derive(*source, normalImage, rolloverImage, pressedImage, disabledImage);
+        KImageButtonLooks::derive(*source, looks[NormalLook], looks[RolloverLook], looks[PressedLook], looks[DisabledLook]);
 }
 
 void KSimpleMultiImageControl::setSelected(bool B)
@@ -136,21 +219,21 @@ bool KSimpleMultiImageControl::processNativeEvent(KNativeEvent& event)
 KAlphaImage* KSimpleMultiImageControl::chooseLook() const
 {
     const int32_t state = getState();
-    const KAlphaImagePtr* chosen = nullptr;
+    int32_t chosen = NormalLook;
     if (state == Disabled)
-        chosen = &disabledImage;
+        chosen = DisabledLook;
     else if (state == Pressed || (selected && (state == Normal || state == Rollover)))
-        chosen = &pressedImage;
+        chosen = PressedLook;
     else if (state == Rollover)
-        chosen = &rolloverImage;
+        chosen = RolloverLook;
     else if (state == Normal)
-        chosen = &normalImage;
+        chosen = NormalLook;
     else
         return nullptr;
     // A look the owner left out shows as the normal one.
-    if (!chosen->hasObject())
-        chosen = &normalImage;
-    return chosen->getObjectPointer();
+    if (!hasLook(chosen))
+        chosen = NormalLook;
+    return lookOf(chosen).getObjectPointer();
 }
 
 void KSimpleMultiImageControl::draw()
@@ -173,7 +256,7 @@ void KSimpleMultiImageControl::draw()
     canvas.saveState();
     canvas.paintRectangle(rect, KColor(kColorWhite));
 
-    if (normalImage.hasObject())
+    if (hasLook(NormalLook))
         if (KAlphaImage* look = chooseLook())
             look->draw(canvas, rect);
 

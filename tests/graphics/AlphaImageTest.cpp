@@ -90,7 +90,9 @@ TEST_F(AlphaImageTest, PremultipliedPicture)
     paint(image, 3, 1, [](int, int) { return kPicture; });
     image.setAlphaMode(2);
     image.setMaskImage(maskOf({ kBlack, kWhite, 0x808080 }));
-    const NativeAlphaWin32* alpha = image.getNativeAlpha();
+    // Made when first needed, not with the mask.
+    EXPECT_EQ(image.getNativeAlpha()->bitmap, nullptr);
+    const NativeAlphaWin32* alpha = image.getPreparedAlpha();
     ASSERT_NE(alpha->bitmap, nullptr);
     const auto* bits = static_cast<const uint32_t*>(alpha->bitmap->bits());
     EXPECT_EQ(bits[0], 0xFF000000u | kPicture);
@@ -100,7 +102,50 @@ TEST_F(AlphaImageTest, PremultipliedPicture)
         bits[2], (127u << 24) | (uint32_t(0xC0 * f) << 16) | (uint32_t(0x80 * f) << 8) | uint32_t(0x40 * f));
 
     image.removeMaskImage();
-    EXPECT_EQ(image.getNativeAlpha()->bitmap, nullptr);
+    EXPECT_EQ(image.getPreparedAlpha()->bitmap, nullptr);
+}
+
+// The prepared picture follows the picture it was made from, whether it was
+// drawn before the change or not.
+TEST_F(AlphaImageTest, APictureChangedAndUpdatedDrawsItsNewPixels)
+{
+    const uint32_t kNew = 0x10E070;
+    struct Case {
+        const char* what;
+        int32_t mode;
+        bool drawnBefore;
+        bool byRectangle;
+    };
+    const Case cases[] = {
+        { "mode 0, drawn before", 0, true, false },
+        { "mode 0, not drawn", 0, false, false },
+        { "mode 1, drawn before, by rectangle", 1, true, true },
+        { "mode 1, not drawn, by rectangle", 1, false, true },
+        { "mode 2, drawn before", 2, true, false },
+        { "mode 2, drawn before, by rectangle", 2, true, true },
+        { "mode 2, not drawn", 2, false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KAlphaImage image;
+        paint(image, 2, 1, [](int, int) { return kPicture; });
+        image.setMaskImage(maskOf({ kBlack, kWhite }));
+        image.setAlphaMode(c.mode);
+        KImage target;
+        paint(target, 2, 1, [](int, int) { return kBackground; });
+        if (c.drawnBefore) {
+            image.draw(target.getGraphicDevice(), KGraphicPoint(0, 0));
+            ASSERT_EQ(pixelOf(target, 0, 0), kPicture);
+        }
+        image.getGraphicDevice().paintRectangle(KGraphicRectangle(0, 0, 2, 1), colourOf(kNew));
+        if (c.byRectangle)
+            image.updateAlpha(KGraphicRectangle(0, 0, 1, 1));
+        else
+            image.updateAlpha();
+        image.draw(target.getGraphicDevice(), KGraphicPoint(0, 0));
+        EXPECT_EQ(pixelOf(target, 0, 0), kNew);
+        EXPECT_EQ(pixelOf(target, 1, 0), kBackground);
+    }
 }
 
 TEST_F(AlphaImageTest, TransparencyIsClamped)
@@ -191,7 +236,7 @@ TEST_F(AlphaImageTest, StoredFormWithAMask)
     EXPECT_EQ(back.getPosition(), KGraphicPoint(-3, 12));
     EXPECT_EQ(back.getAlphaMode(), 2);
     EXPECT_EQ(back.getTransparency(), 0.25);
-    EXPECT_NE(back.getNativeAlpha()->bitmap, nullptr);
+    EXPECT_NE(back.getPreparedAlpha()->bitmap, nullptr);
 }
 
 TEST_F(AlphaImageTest, AnImageWithoutAMaskIsStoredAndReadBack)
@@ -212,7 +257,7 @@ TEST_F(AlphaImageTest, AnImageWithoutAMaskIsStoredAndReadBack)
     EXPECT_EQ(read(expected, [&](KFile& f) { back.readFromFile(f); }), int32_t(expected.size()));
     EXPECT_TRUE(errors.empty());
     EXPECT_FALSE(back.hasMaskImage());
-    EXPECT_EQ(back.getNativeAlpha()->bitmap, nullptr);
+    EXPECT_EQ(back.getPreparedAlpha()->bitmap, nullptr);
     expectPixels(back, 2, 1, gradient);
     EXPECT_EQ(back.getAlphaMode(), 1);
     EXPECT_EQ(back.getTransparency(), 0.5);

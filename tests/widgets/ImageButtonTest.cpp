@@ -140,6 +140,29 @@ TEST_F(ImageButtonTest, PicturesByResourceNumberComeFromTheBuiltInArtwork)
     EXPECT_EQ(pixel(B, kClearX, kY), own.ref());
 }
 
+// The pictures are read when first shown: a look's rectangle the owner set
+// before that stays as set, the others cover the picture.
+TEST_F(ImageButtonTest, ALookRectangleSetBeforeThePicturesAreReadIsKept)
+{
+    std::vector<uint32_t> picture(size_t(kSide) * kSide, 0xC86432u);
+    std::vector<uint32_t> mask(size_t(kSide) * kSide, 0xFFFFFFu);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide / 2; ++x)
+            mask[size_t(y) * kSide + size_t(x)] = 0;
+    platform::addTestPictureResource(501, kSide, kSide, picture.data());
+    platform::addTestPictureResource(502, kSide, kSide, mask.data());
+
+    KSimpleImageControl& B = button();
+    B.setAlphaImageResources(501, 502);
+    // The clear right half, over the whole button.
+    B.setRolloverImageRect(KGraphicRectangle(kSide / 2, 0, kSide / 2, kSide));
+    show(B, KIE::Rollover);
+    EXPECT_EQ(pixel(B, kOpaqueX, kY), kWhite.ref());
+    show(B, KIE::Normal);
+    EXPECT_EQ(pixel(B, kOpaqueX, kY), kPicture.ref());
+    EXPECT_EQ(pixel(B, kClearX, kY), kWhite.ref());
+}
+
 TEST_F(ImageButtonTest, AnUnknownOrDamagedResourceGivesAnEmptyPictureNotAFault)
 {
     const unsigned char damaged[] = { 0x89, 'P', 'N', 'G', 0, 1, 2 };
