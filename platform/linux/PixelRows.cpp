@@ -80,11 +80,11 @@ namespace {
     inline __m128i load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
     inline void store(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
-    // (x + 127) / 255 in each 16-bit lane, exact for x up to 255 * 255.
+    // (x + 127) / 255 in each 16-bit lane as floor((x + 128) * 257 / 65536),
+    // exact for x up to 255 * 255.
     inline __m128i div255(__m128i x)
     {
-        const __m128i t = _mm_add_epi16(x, _mm_set1_epi16(127));
-        return _mm_srli_epi16(_mm_mulhi_epu16(t, _mm_set1_epi16(short(0x8081))), 7);
+        return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
     }
 
     void copyWithAlphaSse2(uint32_t* d, const uint32_t* s, int n, uint32_t fillA)
@@ -184,39 +184,79 @@ namespace {
 
     AVX2 inline __m256i div255x16(__m256i x)
     {
-        const __m256i t = _mm256_add_epi16(x, _mm256_set1_epi16(127));
-        return _mm256_srli_epi16(_mm256_mulhi_epu16(t, _mm256_set1_epi16(short(0x8081))), 7);
+        return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
     }
 
-    AVX2 inline __m256i mixAvx2(__m256i s16, __m256i d16, __m256i wa, __m256i wna)
+    // Eight pixels of the constant blend. Each source and target byte pair,
+    // side by side and taken as signed by subtracting 128, meets the
+    // weights (alpha, 255 - alpha) in one multiply-add: s * a + d * (255 -
+    // a) - 128 * 255, which stays within 16 signed bits. Adding 128 * 255
+    // + 128 (flipping the top bit) gives x + 128, and floor((x + 128) * 257
+    // / 65536) is (x + 127) / 255 for every x up to 255 * 255.
+    template <bool KeepHigh> struct ConstantAvx2 {
+        __m256i bias, weights, colour, high, fill;
+
+        AVX2 ConstantAvx2(uint32_t a, uint32_t highMask, uint32_t fillA)
+            : bias(_mm256_set1_epi8(char(0x80)))
+            , weights(_mm256_set1_epi16(short(a | (255 - a) << 8)))
+            , colour(_mm256_set1_epi32(int(kColour)))
+            , high(_mm256_set1_epi32(int(highMask)))
+            , fill(_mm256_set1_epi32(int(fillA)))
+        {
+        }
+
+        AVX2 __m256i operator()(__m256i sv, __m256i dv) const
+        {
+            const __m256i sb = _mm256_xor_si256(sv, bias), db = _mm256_xor_si256(dv, bias);
+            const __m256i top = _mm256_set1_epi16(short(0x8000)), by257 = _mm256_set1_epi16(257);
+            const __m256i lo = _mm256_maddubs_epi16(weights, _mm256_unpacklo_epi8(sb, db));
+            const __m256i hi = _mm256_maddubs_epi16(weights, _mm256_unpackhi_epi8(sb, db));
+            const __m256i qlo = _mm256_mulhi_epu16(_mm256_xor_si256(lo, top), by257);
+            const __m256i qhi = _mm256_mulhi_epu16(_mm256_xor_si256(hi, top), by257);
+            const __m256i out = _mm256_and_si256(_mm256_packus_epi16(qlo, qhi), colour);
+            const __m256i kept = KeepHigh ? _mm256_or_si256(out, _mm256_and_si256(dv, high)) : out;
+            return _mm256_or_si256(kept, fill);
+        }
+    };
+
+    // The first k (below 8) pixels, through masked loads and stores that
+    // leave the words beyond untouched.
+    template <class Group>
+    AVX2 inline void partialGroupAvx2(uint32_t* d, const uint32_t* s, int k, const Group& group)
     {
-        return div255x16(_mm256_add_epi16(_mm256_mullo_epi16(s16, wa), _mm256_mullo_epi16(d16, wna)));
+        const __m256i mask
+            = _mm256_cmpgt_epi32(_mm256_set1_epi32(k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256i sv = _mm256_maskload_epi32(reinterpret_cast<const int*>(s), mask);
+        const __m256i dv = _mm256_maskload_epi32(reinterpret_cast<const int*>(d), mask);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(d), mask, group(sv, dv));
+    }
+
+    template <bool KeepHigh>
+    AVX2 void constantGroupsAvx2(
+        uint32_t* d, const uint32_t* s, int n, uint32_t a, uint32_t highMask, uint32_t fillA)
+    {
+        const ConstantAvx2<KeepHigh> group(a, highMask, fillA);
+        // Stores that straddle cache lines cost more.
+        int i = toBoundary(d, n, 32);
+        if (i > 0)
+            partialGroupAvx2(d, s, i, group);
+        for (; i + 8 <= n; i += 8) {
+            const __m256i sv = load8(s + i), dv = _mm256_load_si256(reinterpret_cast<const __m256i*>(d + i));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(d + i), group(sv, dv));
+        }
+        if (i < n)
+            partialGroupAvx2(d + i, s + i, n - i, group);
+        // Code without VEX after this would pay for the dirty upper halves.
+        _mm256_zeroupper();
     }
 
     AVX2 void blendConstantAvx2(
         uint32_t* d, const uint32_t* s, int n, uint32_t a, uint32_t highMask, uint32_t fillA)
     {
-        const __m256i zero = _mm256_setzero_si256();
-        const __m256i wa = _mm256_set1_epi16(short(a)), wna = _mm256_set1_epi16(short(255 - a));
-        const __m256i colour = _mm256_set1_epi32(int(kColour)), high = _mm256_set1_epi32(int(highMask));
-        const __m256i fill = _mm256_set1_epi32(int(fillA));
-        int i = 0;
-        for (const int start = toBoundary(d, n, 32); i < start; ++i)
-            d[i] = constantPixel(s[i], d[i], a, highMask, fillA);
-        for (; i + 8 <= n; i += 8) {
-            const __m256i sv = load8(s + i), dv = _mm256_load_si256(reinterpret_cast<const __m256i*>(d + i));
-            const __m256i lo
-                = mixAvx2(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero), wa, wna);
-            const __m256i hi
-                = mixAvx2(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero), wa, wna);
-            const __m256i out = _mm256_and_si256(_mm256_packus_epi16(lo, hi), colour);
-            const __m256i kept = highMask ? _mm256_or_si256(out, _mm256_and_si256(dv, high)) : out;
-            _mm256_store_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(kept, fill));
-        }
-        for (; i < n; ++i)
-            d[i] = constantPixel(s[i], d[i], a, highMask, fillA);
-        // Code without VEX after this would pay for the dirty upper halves.
-        _mm256_zeroupper();
+        if (highMask)
+            constantGroupsAvx2<true>(d, s, n, a, highMask, fillA);
+        else
+            constantGroupsAvx2<false>(d, s, n, a, highMask, fillA);
     }
 
     template <bool Scaled> AVX2 inline __m256i overAvx2(__m256i s16, __m256i d16, __m256i wa)

@@ -88,7 +88,8 @@ TEST(BlitRows, PerPixelAlphaBlendOfLongRowsIsExact)
             const uint32_t sa = ((sp >> 24) * constant + 127) / 255;
             const ColorRef t = colourAt(x, 0, 9);
             auto over = [&](uint32_t sc, uint8_t dc) {
-                return uint8_t(std::min<uint32_t>(255, (sc * constant + 127) / 255 + (dc * (255 - sa) + 127) / 255));
+                return uint8_t(
+                    std::min<uint32_t>(255, (sc * constant + 127) / 255 + (dc * (255 - sa) + 127) / 255));
             };
             const ColorRef want = rgb(over((sp >> 16) & 0xFF, redOf(t)), over((sp >> 8) & 0xFF, greenOf(t)),
                 over(sp & 0xFF, blueOf(t)));
@@ -261,6 +262,37 @@ TEST(PixelRows, EveryFormMatchesTheFormulasAtEveryAlpha)
                                                    << std::hex << source[i] << " over " << before[i];
                 }
             }
+    }
+}
+
+// Every (source, target) pair of bytes in each colour channel at every
+// alpha, from one row of all 65536 pairs: the extremes where a
+// multiply-add or a pack would saturate, and every remainder of the
+// division by 255.
+TEST(PixelRows, EveryFormMixesEveryPairOfBytesExactly)
+{
+    constexpr int pairs = 256 * 256;
+    std::vector<uint32_t> source(pairs), target(pairs);
+    for (uint32_t i = 0; i < uint32_t(pairs); ++i) {
+        const uint32_t s = i & 0xFF, t = i >> 8;
+        // Each channel takes the pairs in another order.
+        source[i] = 0x5A000000u | s << 16 | t << 8 | (255 - s);
+        target[i] = 0xFF000000u | t << 16 | s << 8 | (255 - t);
+    }
+    const std::vector<RowForm> forms = rowForms();
+    std::vector<uint32_t> want(pairs), got(pairs);
+    for (uint32_t alpha = 0; alpha < 256; ++alpha) {
+        for (size_t i = 0; i < size_t(pairs); ++i)
+            want[i] = constantFormula(source[i], target[i], alpha, 0, 0xFF000000u);
+        for (const RowForm& form : forms) {
+            got = target;
+            form.rows->blendConstant(got.data(), source.data(), pairs, alpha, 0, 0xFF000000u);
+            if (got == want)
+                continue;
+            const size_t i = size_t(std::mismatch(got.begin(), got.end(), want.begin()).first - got.begin());
+            FAIL() << form.name << ", alpha " << alpha << ": " << std::hex << source[i] << " over "
+                   << target[i] << " gave " << got[i] << ", not " << want[i];
+        }
     }
 }
 
