@@ -48,6 +48,9 @@ struct DeviceContext::Impl {
     QRect surfaceRect() const;
     // The pixels a drawing call may change: the surface, cut to the clip region.
     QRegion drawable() const;
+    // The same when it is one rectangle (perhaps empty), found without
+    // building a region; false when it is more than one.
+    bool drawableRect(QRect& out) const;
     void bitmapGone(Bitmap* bitmap);
 };
 

@@ -44,6 +44,24 @@ QRegion DeviceContext::Impl::drawable() const
     return hasClip ? all.intersected(clip) : all;
 }
 
+bool DeviceContext::Impl::drawableRect(QRect& out) const
+{
+    QRect all = surfaceRect();
+    if (kind == DeviceKind::Window && window)
+        if (const QRegion* paint = qt::windowPaintRegion(window)) {
+            if (paint->rectCount() > 1)
+                return false;
+            all &= paint->boundingRect();
+        }
+    if (hasClip) {
+        if (clip.rectCount() > 1)
+            return false;
+        all &= clip.boundingRect();
+    }
+    out = all;
+    return true;
+}
+
 void DeviceContext::Impl::bitmapGone(Bitmap* bitmap)
 {
     if (surface != bitmap)

@@ -194,13 +194,23 @@ void showImageArea(WindowRecord& record, const QRegion& area)
         record.widget->update(area.translated(clientOffset(record)));
         return;
     }
-    for (const QRect& r : area) {
-        QPoint topLeft = clientToWidget(record, r.topLeft());
-        QPoint end = clientToWidget(record, r.bottomRight() + QPoint(1, 1));
-        // Smooth scaling reaches one pixel past the mapped edges.
-        record.widget->update(
-            QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y())).adjusted(-1, -1, 1, 1));
+    for (const QRect& r : area)
+        showImageArea(record, r);
+}
+
+void showImageArea(WindowRecord& record, const QRect& area)
+{
+    if (!record.widget || area.isEmpty())
+        return;
+    if (!record.presented) {
+        record.widget->update(area.translated(clientOffset(record)));
+        return;
     }
+    QPoint topLeft = clientToWidget(record, area.topLeft());
+    QPoint end = clientToWidget(record, area.bottomRight() + QPoint(1, 1));
+    // Smooth scaling reaches one pixel past the mapped edges.
+    record.widget->update(
+        QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y())).adjusted(-1, -1, 1, 1));
 }
 
 void paintPresented(WindowRecord& record, QWidget& widget, const QRegion& region)

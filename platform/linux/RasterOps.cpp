@@ -30,9 +30,12 @@ Raster::Raster(DeviceContext::Impl& dc)
         b_ = nullptr;
         return;
     }
-    area_ = dc.drawable();
-    isSingle_ = area_.rectCount() <= 1;
-    single_ = area_.boundingRect();
+    // Most calls draw on one rectangle; a region is built only for the rest.
+    isSingle_ = dc.drawableRect(single_);
+    if (!isSingle_) {
+        area_ = dc.drawable();
+        single_ = area_.boundingRect();
+    }
 }
 
 Raster::~Raster()
@@ -60,7 +63,7 @@ uint32_t Raster::devicePixel(ColorRef c) const
 void Raster::fill(const QRegion& shape, uint32_t pixel, int rop2)
 {
     const uint32_t a = b_->alphaFill;
-    for (const QRect& r : shape.intersected(area_)) {
+    for (const QRect& r : isSingle_ ? shape.intersected(single_) : shape.intersected(area_)) {
         dirty_ |= r;
         for (int y = r.top(); y <= r.bottom(); ++y) {
             uint32_t* p = b_->row(y) + r.left();
@@ -308,7 +311,7 @@ void Raster::textOut(int32_t x, int32_t y, std::string_view text)
     }
     const uint32_t ink = devicePixel(dc_.textColor);
     const uint32_t fillA = b_->alphaFill;
-    for (const QRect& r : area_.intersected(QRegion(shown))) {
+    eachVisible(shown, [&](const QRect& r) {
         dirty_ |= r;
         for (int yy = r.top(); yy <= r.bottom(); ++yy) {
             const auto* cov = reinterpret_cast<const uint32_t*>(scratch.constScanLine(yy - oy));
@@ -330,7 +333,7 @@ void Raster::textOut(int32_t x, int32_t y, std::string_view text)
                 p[xx] = out | fillA;
             }
         }
-    }
+    });
 }
 
 // ---- blits -----------------------------------------------------------------------
@@ -632,14 +635,14 @@ void Raster::blit(const Rect& box, const SourcePixels* source, uint32_t rop)
     const bool asTheyAre
         = code == 0xCC && (keepAlpha || (source && source->opaqueHigh && fillA == 0xFF000000u));
     const PixelRows& rows = pixelRows();
-    for (const QRect& r : area_.intersected(QRegion(toQRect(box)))) {
+    eachVisible(toQRect(box), [&](const QRect& r) {
         dirty_ |= r;
         const int n = r.width();
         if (asTheyAre && b_->pitch == n && source->pitch == n) {
             // Whole rows of both, one block of memory each.
             std::memcpy(b_->row(r.top()) + r.left(), source->row(r.top() - box.top) + (r.left() - box.left),
                 size_t(n) * size_t(r.height()) * 4);
-            continue;
+            return;
         }
         for (int y = r.top(); y <= r.bottom(); ++y) {
             uint32_t* d = b_->row(y) + r.left();
@@ -651,7 +654,7 @@ void Raster::blit(const Rect& box, const SourcePixels* source, uint32_t rop)
             else
                 ropRow(d, s, n, code, pattern, fillA);
         }
-    }
+    });
 }
 
 void Raster::blend(const Rect& box, const SourcePixels& source, BlendFunction bf)
@@ -659,7 +662,7 @@ void Raster::blend(const Rect& box, const SourcePixels& source, BlendFunction bf
     const uint32_t ca = bf.constantAlpha;
     const bool ownAlpha = b_->section;
     const PixelRows& rows = pixelRows();
-    for (const QRect& r : area_.intersected(QRegion(toQRect(box)))) {
+    eachVisible(toQRect(box), [&](const QRect& r) {
         dirty_ |= r;
         for (int y = r.top(); y <= r.bottom(); ++y) {
             uint32_t* d = b_->row(y) + r.left();
@@ -670,7 +673,7 @@ void Raster::blend(const Rect& box, const SourcePixels& source, BlendFunction bf
                 rows.blendConstant(
                     d, s, r.width(), ca, ownAlpha ? 0xFF000000u : 0, ownAlpha ? 0 : b_->alphaFill);
         }
-    }
+    });
 }
 
 }

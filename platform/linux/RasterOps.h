@@ -147,13 +147,25 @@ public:
     QRect visible() const { return single_; }
 
 private:
+    // f for each rectangle of r's pixels that the call may change.
+    template <class F> void eachVisible(const QRect& r, F f) const
+    {
+        if (isSingle_) {
+            const QRect part = single_.intersected(r);
+            if (!part.isEmpty())
+                f(part);
+            return;
+        }
+        for (const QRect& part : area_.intersected(QRegion(r)))
+            f(part);
+    }
     void segment(Point a, Point b, int& styleStep);
     void wideSegments(const std::vector<Point>& points, bool closed, QRegion& into) const;
 
     DeviceContext::Impl& dc_;
     Bitmap::Impl* b_ = nullptr;
-    QRegion area_;
-    QRect single_;
+    QRegion area_; // only when the drawable pixels are more than one rectangle
+    QRect single_; // their bounds
     bool isSingle_ = false;
     QRect dirty_;
 };

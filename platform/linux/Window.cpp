@@ -1529,7 +1529,7 @@ void windowImageChanged(WindowHandle window, const QRect& rect)
 {
     WindowRecord* r = findWindow(window);
     if (r && r->widget)
-        showImageArea(*r, QRegion(rect));
+        showImageArea(*r, rect);
 }
 
 QWidget* windowWidget(WindowHandle window)

@@ -105,6 +105,7 @@ QPoint realToProgramScreen(QPoint real);
 QPoint programToRealScreen(QPoint point);
 // Asks the widget to show changed pixels of the image.
 void showImageArea(WindowRecord& record, const QRegion& area);
+void showImageArea(WindowRecord& record, const QRect& area);
 void paintPresented(WindowRecord& record, QWidget& widget, const QRegion& region);
 
 // Input handed to a widget's procedure runs inside the desktop's delivery,

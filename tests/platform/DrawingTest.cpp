@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace platform;
 
 namespace {
@@ -230,6 +233,74 @@ TEST(DeviceDrawing, ClipRegionLimitsEveryOperation)
     EXPECT_EQ(s.dc->getPixel(0, 0), kWhite);
     EXPECT_EQ(s.dc->getPixel(8, 8), kBlack);
     EXPECT_EQ(s.dc->getPixel(9, 9), kWhite);
+}
+
+// Copies, raster operations, blends and text over the whole surface change
+// exactly the clip's pixels, whether the clip is one rectangle, more than
+// one, empty or none.
+TEST(DeviceDrawing, BlitsBlendsAndTextKeepToTheClip)
+{
+    constexpr int32_t w = 12, h = 10;
+    struct Clip {
+        const char* name;
+        std::vector<Rect> rects; // none at all: no clip selected
+        bool selected;
+    };
+    const Clip clips[] = {
+        { "none", {}, false },
+        { "one rectangle", { { 2, 1, 9, 6 } }, true },
+        { "two rectangles", { { 0, 0, 4, 3 }, { 6, 5, 12, 10 } }, true },
+        { "empty", {}, true },
+    };
+    enum Op { Copy, Invert, Pattern, Blend, Text };
+    for (const Clip& clip : clips)
+        for (Op op : { Copy, Invert, Pattern, Blend, Text }) {
+            SCOPED_TRACE(testing::Message() << clip.name << ", operation " << int(op));
+            DrawingSurface s(w, h), black(w, h);
+            black.dc->fillRect({ 0, 0, w, h }, Brush::solid(kBlack));
+            Region area;
+            for (const Rect& r : clip.rects)
+                area.unite(Region(r));
+            auto inside = [&](int32_t x, int32_t y) {
+                if (!clip.selected)
+                    return true;
+                for (const Rect& r : clip.rects)
+                    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+                        return true;
+                return false;
+            };
+            if (clip.selected)
+                s.dc->selectClipRegion(&area);
+            switch (op) {
+            case Copy:
+                s.dc->bitBlt(0, 0, w, h, *black.dc, 0, 0, kSrcCopy);
+                break;
+            case Invert:
+                s.dc->bitBlt(0, 0, w, h, *black.dc, 0, 0, kDstInvert);
+                break;
+            case Pattern:
+                s.dc->selectBrush(Brush::solid(kBlack));
+                s.dc->patBlt(0, 0, w, h, kPatCopy);
+                break;
+            case Blend:
+                s.dc->alphaBlend(0, 0, w, h, *black.dc, 0, 0, w, h, { 255, false });
+                break;
+            case Text:
+                s.dc->setBkColor(kBlack);
+                s.dc->textOut(0, 0, "MMMMMMMMMM");
+                break;
+            }
+            s.dc->selectClipRegion(nullptr);
+            // Text on an opaque black background blackens its whole cell.
+            const Size cell = op == Text ? s.dc->getTextExtent("MMMMMMMMMM") : Size { w, h };
+            std::string want;
+            for (int32_t y = 0; y < h; ++y) {
+                for (int32_t x = 0; x < w; ++x)
+                    want += inside(x, y) && x < cell.cx && y < cell.cy ? '#' : '.';
+                want += '\n';
+            }
+            EXPECT_EQ(s.picture(), want);
+        }
 }
 
 TEST(DeviceDrawing, SelectingGivesBackWhatWasSelected)
