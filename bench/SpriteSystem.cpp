@@ -237,9 +237,10 @@ void run(KWindow& window)
         sprites.push_back(s);
     }
     system->redrawAll();
-    measure(*system, sprites, 20);
-
+    // The memcpy's 6 MB would push the page out of the caches between the
+    // warming ticks and the measured ones.
     const Spread copy = memcpyPage();
+    measure(*system, sprites, 20);
     const Ticks mode2 = measure(*system, sprites, kTicks);
     const Ticks qt = qtTicks(kTicks);
     system->setDrawingMode(0);
