@@ -13,6 +13,7 @@
 #include "graphics/KColor.h"
 #include "graphics/KImage.h"
 #include "kernel/KApplication.h"
+#include "kernel/KKernel.h"
 #include "multimedia/KMediaClassRegistration.h"
 #include "ui/KWindow.h"
 #include "widgets/KFrameworkBinding.h"
@@ -214,7 +215,7 @@ Spread memcpyPage()
 
 void run(KWindow& window)
 {
-    window.setFrameRectangle(KGraphicRectangle(0, 0, kPageW, kPageH));
+    window.setFrame(KGraphicRectangle(0, 0, kPageW, kPageH));
     window.show(true);
     KSpriteSystemPtr system(new KSpriteSystem());
     // Ticks are made by hand here, never by the clock's own timer.
@@ -274,6 +275,9 @@ void run(KWindow& window)
 int main()
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Without the kernel's window classes the main window never opens and
+    // the copies into it draw nothing.
+    knsEnterKernel();
     bindFrameworkLayers();
     bindMultimediaClasses();
     bindAnimationClasses();
@@ -287,5 +291,6 @@ int main()
     };
     application->run("KWindow");
     KApplication::releaseApplication();
+    knsExitKernel();
     return 0;
 }
