@@ -4,15 +4,62 @@
 #include <algorithm>
 #include <cstring>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace platform {
+
+namespace {
+
+    constexpr size_t kLargePage = size_t(2) << 20;
+
+    // Pixels of a bitmap of at least one large page are mapped on their
+    // own, from a large page's boundary, and the whole large pages among
+    // them offered to the kernel as such: walking down the rows of a wide
+    // bitmap otherwise takes a new small page, and most often a miss in
+    // the processor's address translation cache, for every row.
+    uint32_t* mapLarge(size_t bytes, size_t& mapped)
+    {
+        const size_t page = size_t(sysconf(_SC_PAGESIZE));
+        mapped = (bytes + page - 1) / page * page;
+        void* area
+            = mmap(nullptr, mapped + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (area == MAP_FAILED)
+            return nullptr;
+        // Only the aligned part is kept.
+        const uintptr_t start = reinterpret_cast<uintptr_t>(area);
+        const uintptr_t aligned = (start + kLargePage - 1) & ~uintptr_t(kLargePage - 1);
+        if (aligned > start)
+            munmap(area, aligned - start);
+        const uintptr_t end = start + mapped + kLargePage;
+        if (end > aligned + mapped)
+            munmap(reinterpret_cast<void*>(aligned + mapped), end - (aligned + mapped));
+        if (const size_t whole = mapped / kLargePage * kLargePage)
+            madvise(reinterpret_cast<void*>(aligned), whole, MADV_HUGEPAGE);
+        return reinterpret_cast<uint32_t*>(aligned);
+    }
+
+}
+
+void PixelStoreRelease::operator()(uint32_t* p) const
+{
+    if (mapped)
+        munmap(p, mapped);
+    else
+        ::operator delete[](p);
+}
 
 bool Bitmap::Impl::allocate(int32_t w, int32_t h, bool bottomUp)
 {
     if (w <= 0 || h <= 0 || w > kMaxBitmapSide || h > kMaxBitmapSide || int64_t(w) * h > kMaxBitmapPixels)
         return false;
-    storage.reset(new (std::nothrow) uint32_t[size_t(w) * size_t(h)]);
-    if (!storage)
+    const size_t bytes = size_t(w) * size_t(h) * 4;
+    PixelStoreRelease release;
+    uint32_t* pixels = bytes >= kLargePage ? mapLarge(bytes, release.mapped)
+                                           : static_cast<uint32_t*>(::operator new[](bytes, std::nothrow));
+    if (!pixels)
         return false;
+    storage = std::unique_ptr<uint32_t[], PixelStoreRelease>(pixels, release);
     width = w;
     height = h;
     if (bottomUp) {

@@ -10,11 +10,18 @@
 
 namespace platform {
 
+// Gives back a bitmap's pixel store: a mapping of its own (large stores),
+// else from the heap.
+struct PixelStoreRelease {
+    size_t mapped = 0; // bytes of the mapping
+    void operator()(uint32_t* p) const;
+};
+
 // Pixels are 32-bit 0xAARRGGBB words (blue in the low byte, as in 32-bit
 // device-independent rows). Row 0 is the top row; pitch, in words, is
 // negative for bottom-up sections.
 struct Bitmap::Impl {
-    std::unique_ptr<uint32_t[]> storage;
+    std::unique_ptr<uint32_t[], PixelStoreRelease> storage;
     int32_t width = 0;
     int32_t height = 0;
     uint32_t* top = nullptr;

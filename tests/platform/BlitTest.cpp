@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 using namespace platform;
@@ -257,6 +259,69 @@ TEST(DeviceBlit, BitmapsOfUnreasonableSizeAreRefused)
     EXPECT_TRUE(b->resize(5, 2));
     EXPECT_EQ(b->width(), 5);
     EXPECT_EQ(b->height(), 2);
+}
+
+// Whether any mapping of this process holds the address.
+bool isMapped(const void* p)
+{
+    const auto at = reinterpret_cast<uintptr_t>(p);
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        const uintptr_t from = std::stoull(line, nullptr, 16);
+        const uintptr_t to = std::stoull(line.substr(line.find('-') + 1), nullptr, 16);
+        if (at >= from && at < to)
+            return true;
+    }
+    return false;
+}
+
+// Stores of a large page or more have mappings of their own: their pixels
+// survive resizes across that size either way, both row orders of a section
+// work, and each store is given back when its bitmap goes or changes size.
+TEST(DeviceBlit, LargeBitmapsKeepTheirPixelsAndGiveTheirStoresBack)
+{
+    struct Step {
+        int32_t w, h;
+    };
+    const Step sizes[] = { { 1024, 768 }, { 1100, 800 }, { 300, 200 }, { 2000, 1100 }, { 40, 30 } };
+    auto b = Bitmap::createCompatible(20, 20);
+    ASSERT_TRUE(b);
+    std::vector<const void*> given;
+    for (const Step& s : sizes) {
+        SCOPED_TRACE(testing::Message() << s.w << " x " << s.h);
+        b->impl().row(5)[7] = 0xFF123456u;
+        const void* before = b->impl().top;
+        ASSERT_TRUE(b->resize(s.w, s.h));
+        EXPECT_EQ(b->impl().row(5)[7], 0xFF123456u);
+        EXPECT_EQ(b->impl().row(s.h - 1)[s.w - 1], 0xFF000000u); // new pixels are black
+        given.push_back(before);
+    }
+    const void* last = b->impl().top;
+    b.reset();
+    given.push_back(last);
+    // The large ones among them (the first is small, as are 300 x 200 and 40 x 30).
+    for (size_t i : { size_t(1), size_t(2), size_t(4) })
+        EXPECT_FALSE(isMapped(given[i])) << "store " << i;
+
+    for (int32_t height : { 700, -700 }) {
+        BitmapInfoHeader header;
+        header.width = 1000;
+        header.height = height;
+        header.bitCount = 32;
+        void* bits = nullptr;
+        auto section = Bitmap::createDIBSection(header, &bits);
+        ASSERT_TRUE(section);
+        auto* words = static_cast<uint32_t*>(bits);
+        EXPECT_EQ(words[0], 0u);
+        EXPECT_EQ(words[1000 * 700 - 1], 0u);
+        words[0] = 0x00ABCDEFu; // the first row in memory: the bottom one of a bottom-up section
+        auto dc = DeviceContext::createMemory();
+        dc->selectBitmap(section.get());
+        EXPECT_EQ(dc->getPixel(0, height > 0 ? 699 : 0), rgb(0xAB, 0xCD, 0xEF));
+        dc->selectBitmap(nullptr);
+        section.reset();
+        EXPECT_FALSE(isMapped(bits));
+    }
 }
 
 TEST(DeviceBlit, ReadingIntoASmallerHeaderStaysInsideTheBuffer)
