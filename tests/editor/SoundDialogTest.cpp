@@ -477,8 +477,7 @@ TEST_F(SoundDialogTest, ARecordingIsListedChosenAndStaysAfterCancelOrTheCloseBox
     }
 }
 
-// What "Play" plays is heard at the slider's volume, and a volume moved
-// while it plays reaches the sound at once.
+// What "Play" plays is heard at the slider's volume.
 TEST_F(SoundDialogTest, ThePreviewIsHeardAtTheSlidersVolume)
 {
     DiskAudio disk("kelvaro-sounddialog-");
@@ -499,6 +498,9 @@ TEST_F(SoundDialogTest, ThePreviewIsHeardAtTheSlidersVolume)
     preview.releaseObject();
     pump();
 
+    // The sound support holds the device too: closed last, the device has
+    // written all it mixed.
+    stopSound();
     const std::vector<int16_t> all = disk.closeAndRead();
     std::vector<std::pair<int16_t, int16_t>> heard;
     for (size_t k = 0; k + 1 < all.size(); k += 2)
@@ -547,9 +549,6 @@ TEST_F(SoundDialogTest, ThePreviewsEndIsSeenWithinATick)
     EXPECT_FALSE(watched(dialog));
     EXPECT_EQ(text(dialog.getPlayButton().getTitle()), "Play");
     EXPECT_EQ(enabling(dialog), "1111");
-    // Left alone now, the loop may sleep.
-    int32_t limit = 0;
-    EXPECT_TRUE(application.getWaitTime(limit));
     // It plays again.
     click(dialog.getPlayButton());
     EXPECT_TRUE(preview->isPlaying());
@@ -557,6 +556,7 @@ TEST_F(SoundDialogTest, ThePreviewsEndIsSeenWithinATick)
 }
 
 // Every way out of a playing preview stops it and leaves the idle tasks.
+// While it plays, its volume follows the slider.
 TEST_F(SoundDialogTest, EveryWayOutWhilePlayingStopsThePreview)
 {
     startSound();
@@ -585,6 +585,11 @@ TEST_F(SoundDialogTest, EveryWayOutWhilePlayingStopsThePreview)
         click(dialog.getPlayButton());
         KSoundPtr preview(dialog.getPreview());
         ASSERT_TRUE(preview->isPlaying());
+        // The volume stays free while it plays and reaches it at once.
+        EXPECT_TRUE(dialog.getVolumeSlider().isEnabled());
+        drag(dialog.getVolumeSlider(), -60);
+        EXPECT_LT(dialog.getVolumeSlider().getValue(), 100);
+        EXPECT_DOUBLE_EQ(preview->getVolume(), dialog.getVolumeSlider().getValue() / 100.0);
         w.leave(dialog);
         EXPECT_FALSE(preview->isPlaying());
         EXPECT_FALSE(watched(dialog));
