@@ -2,6 +2,7 @@
 
 #include "app/dialogs/ImageDialog.h"
 #include "app/dialogs/PauseDialog.h"
+#include "app/dialogs/SoundDialog.h"
 #include "app/dialogs/SpeechDialog.h"
 #include "app/dialogs/TextDialogStandard.h"
 #include "app/dialogs/WaitObjectDialog.h"
@@ -49,7 +50,10 @@ void Tape::editCurrentTapeObject()
         }
         break;
     case TapeObject::kSound:
-        knsNotYetImplemented("void SoundDialog::openForEdit(const TumbalSound& W)");
+        if (auto* sound = dynamic_cast<TumbalSound*>(&element)) {
+            SoundDialogPtr dialog(new SoundDialog());
+            dialog->openForEdit(*sound);
+        }
         break;
     case TapeObject::kWipeOut:
         if (auto* wipe = dynamic_cast<WipeOut*>(&element)) {

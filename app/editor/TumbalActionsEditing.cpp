@@ -3,6 +3,7 @@
 #include "app/dialogs/ImageDialog.h"
 #include "app/dialogs/PauseDialog.h"
 #include "app/dialogs/ProjectDialogReceiver.h"
+#include "app/dialogs/SoundDialog.h"
 #include "app/dialogs/SpeechDialog.h"
 #include "app/dialogs/WaitObjectDialog.h"
 #include "app/dialogs/WipeOutDialog.h"
@@ -84,10 +85,12 @@ void TumbalActions::insertTapeObject(int32_t Type)
         dialog->open(*pause);
         return;
     }
-    case TapeObject::kSound:
-        fresh.setObject(new TumbalSound());
-        opener = "void SoundDialog::open(const TumbalSound& W)";
-        break;
+    case TapeObject::kSound: {
+        SoundDialogPtr dialog(new SoundDialog());
+        TumbalSoundPtr sound(new TumbalSound());
+        dialog->open(*sound);
+        return;
+    }
     case TapeObject::kWipeOut: {
         WipeOutDialogPtr dialog(new WipeOutDialog());
         WipeOutPtr wipe(new WipeOut());

@@ -3,6 +3,7 @@
 #include "app/dialogs/KeyListHelpDialog.h"
 #include "app/dialogs/NewProjectDialog.h"
 #include "app/dialogs/SetupDialog.h"
+#include "app/dialogs/SoundDialog.h"
 #include "app/dialogs/SpeechDialog.h"
 #include "app/dialogs/StartupDialog.h"
 #include "app/editor/AnimMenu.h"
@@ -82,7 +83,7 @@ const ClassRow applicationClasses[] = {
     { "WipeOut", "TapeGraphicObject", 1, &WipeOut::registerClass },
     { "ImageDialog", "KDialog", 1, nullptr },
     { "MovieDialog", "KDialog", 1, nullptr },
-    { "SoundDialog", "KDialog", 1, nullptr },
+    { "SoundDialog", "KDialog", 1, &SoundDialog::registerClass },
     { "SpeechDialog", "KDialog", 1, &SpeechDialog::registerClass },
     { "WaitObjectDialog", "KDialog", 1, nullptr },
     { "PauseDialog", "KDialog", 1, nullptr },

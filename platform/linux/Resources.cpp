@@ -25,6 +25,7 @@ namespace {
 #include "platform/linux/PauseWaitIconPictures.inc"
 #include "platform/linux/TextDialogPictures.inc"
 #include "platform/linux/SpeechIconPictures.inc"
+#include "platform/linux/SoundIconPictures.inc"
 #include "platform/linux/WipeOutIconPictures.inc"
 #include "platform/linux/ImageDialogIconPictures.inc"
 
@@ -42,6 +43,7 @@ constexpr std::array kBuiltIn {
     KELVARO_PAUSE_WAIT_ICON_PICTURES
     KELVARO_TEXT_DIALOG_PICTURES
     KELVARO_SPEECH_ICON_PICTURES
+    KELVARO_SOUND_ICON_PICTURES
     KELVARO_WIPE_OUT_ICON_PICTURES
     KELVARO_IMAGE_DIALOG_ICON_PICTURES
     PictureResource { 16414, kPicture16414, sizeof kPicture16414 },

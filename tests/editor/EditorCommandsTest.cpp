@@ -74,7 +74,7 @@ TEST_F(EditorCommandsTest, InsertingByKindHandsEachKindToItsEditorAndLeavesTheTa
         { 3, "void TumbalWindow::startEditText()" },
         { 4, nullptr, true },
         { 5, nullptr, true },
-        { 6, "void SoundDialog::open(const TumbalSound& W)" },
+        { 6, nullptr, true },
         { 7, nullptr, true },
         { 9, "void MovieDialog::open(const TumbalMovie& W)" },
         { 10, nullptr, true },

@@ -2,6 +2,7 @@
 
 #include "app/dialogs/ImageDialog.h"
 #include "app/dialogs/PauseDialog.h"
+#include "app/dialogs/SoundDialog.h"
 #include "app/dialogs/WaitObjectDialog.h"
 #include "app/dialogs/WipeOutDialog.h"
 #include "app/document/TumbalActions.h"
@@ -593,7 +594,7 @@ TEST_F(ToolPaletteTest, ElementCommandsOpenTheirEditorsOrSayTheirNamesAndModifyW
     } cases[] = {
         { 25, nullptr, true },
         { 27, "void TumbalWindow::startEditText()", false },
-        { 28, "void SoundDialog::open(const TumbalSound& W)", false },
+        { 28, nullptr, false },
         { 30, nullptr, false },
         { 31, nullptr, false },
         { 32, "void MovieDialog::open(const TumbalMovie& W)", false },
@@ -616,13 +617,16 @@ TEST_F(ToolPaletteTest, ElementCommandsOpenTheirEditorsOrSayTheirNamesAndModifyW
             auto* wait = dynamic_cast<WaitObjectDialog*>(front.getObjectPointer());
             auto* wipe = dynamic_cast<WipeOutDialog*>(front.getObjectPointer());
             auto* image = dynamic_cast<ImageDialog*>(front.getObjectPointer());
+            auto* sound = dynamic_cast<SoundDialog*>(front.getObjectPointer());
             ASSERT_TRUE(c.id == 33 ? pause != nullptr
                     : c.id == 31   ? wipe != nullptr
                     : c.id == 30   ? image != nullptr
+                    : c.id == 28   ? sound != nullptr
                                    : wait != nullptr);
             EXPECT_EQ(pause ? pause->isEditing()
                     : wipe  ? wipe->isEditing()
                     : image ? image->isEditing()
+                    : sound ? sound->isEditing()
                             : wait->isEditing(),
                 c.editing);
             static_cast<KDialog&>(*front).close();

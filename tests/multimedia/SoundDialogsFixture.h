@@ -15,6 +15,7 @@
 #include "support/DialogAnswerer.h"
 #include "support/ErrorRecorder.h"
 #include "support/MessageBoxAnswerer.h"
+#include "support/ScriptedSteps.h"
 #include "ui/KDialogHandler.h"
 
 #include <functional>
@@ -25,27 +26,7 @@ namespace sounddialogs {
 
 using watchdogtest::Watchdog;
 
-// Steps run from the loop's timer pass, each once its condition holds, so
-// that a modal run is driven as a user drives it: one click at a time,
-// each after the dialog has answered the last.
-class Steps : public KThing {
-public:
-    struct Step {
-        std::function<bool()> when;
-        std::function<void()> then;
-    };
-    void handleTimer(KTimer&) override
-    {
-        if (next < steps.size() && steps[next].when()) {
-            auto action = steps[next].then;
-            ++next;
-            action();
-        }
-    }
-    bool done() const { return next == steps.size(); }
-    std::vector<Step> steps;
-    size_t next = 0;
-};
+using Steps = ScriptedSteps;
 
 // The dialogs over the disk driver's input, with the media manager's sound
 // support open as after the program's start-up.
