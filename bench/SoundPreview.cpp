@@ -203,7 +203,8 @@ void run(KApplication& A, TumbalWindow& Window, const std::filesystem::path& Fol
     const double fresh = pressToSound(*dialog);
     KPushButtonControl& play = dialog->getPlayButton();
 
-    // The first press of the run also loads the engine's decoder.
+    // The media code is loaded while the dialog opens; the first press of
+    // the run still opens the decoder for the first time.
     const double first = latencies.front();
     latencies.erase(latencies.begin());
     std::sort(latencies.begin(), latencies.end());

@@ -17,6 +17,11 @@ namespace platform {
 
 using MediaSessionHandle = struct MediaSessionRecord*;
 
+// Starts loading the media code on a thread of its own, once: called when
+// a user is about to play something, so that the first play does not wait
+// for it. A media call made meanwhile waits for the load to end.
+void warmMediaEngine();
+
 enum class MediaStreamType : uint32_t { Audio, Video, Other };
 
 enum class MediaSessionEvent : uint32_t {

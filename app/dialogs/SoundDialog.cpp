@@ -156,6 +156,8 @@ void SoundDialog::openForEdit(const TumbalSound& S)
 void SoundDialog::open(const TumbalSound& S)
 {
     KDialogPtr self(*this);
+    // "Play" is near: its first press should not wait for the media code.
+    KSoundSupport::warmUp();
     rememberedFrame().applyAtOpen(*this);
     fillSoundList();
     setSound(S);

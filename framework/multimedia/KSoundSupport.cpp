@@ -9,6 +9,7 @@
 #include "multimedia/win32/EngineRefusal.h"
 #include "multimedia/win32/MediaFoundationPlayer.h"
 #include "multimedia/win32/SoundNotificationThread.h"
+#include "platform/MediaSession.h"
 #include "platform/Messages.h"
 #include "ui/KWindow.h"
 
@@ -139,6 +140,8 @@ void KSoundSupport::close()
         unbindMediaFoundation();
     openEngines = 0;
 }
+
+void KSoundSupport::warmUp() { platform::warmMediaEngine(); }
 
 void KSoundSupport::getFileExtensions(KBag& out) const
 {

@@ -64,6 +64,8 @@ public:
     void open();
     void close();
     void getFileExtensions(KBag& out) const;
+    // Readies the media code in the background: a sound is about to play.
+    static void warmUp();
     void getRecordFileExtensions(KBag& out) const;
     void getInputDevices(KBag& out) const;
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace platform {
 
@@ -154,6 +155,15 @@ const MediaEngine* mediaEngine()
             std::fprintf(stderr, "media files cannot be played: %s %s\n", kMediaEngineFile, error.c_str());
     });
     return engine;
+}
+
+void warmMediaEngine()
+{
+    static std::once_flag started;
+    std::call_once(started, [] {
+        // One thread for the run's one load; it ends with the load.
+        std::thread([] { mediaEngine(); }).detach();
+    });
 }
 
 }
