@@ -18,6 +18,9 @@ using MovieStreamHandle = struct MovieStreamRecord*;
 
 enum class MovieFrameResult { Frame, NotDue, Ended };
 
+// Whether movies can be decoded at all: false when the media module is
+// missing. The first call loads it, as any call that makes something does.
+bool canOpenMovieStreams();
 // Null when the file has no picture stream that can be decoded.
 MovieStreamHandle openMovieStream(const std::string& path);
 void closeMovieStream(MovieStreamHandle movie);

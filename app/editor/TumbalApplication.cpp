@@ -183,6 +183,7 @@ TumbalApplication::TumbalApplication()
     setVersion(3, 3, 4);
     // A new application is a new run: nothing told yet.
     TumbalSpeech::resetMissingEngineReport();
+    TumbalMovie::resetMissingEngineReport();
     registerLibraryClasses();
     registerApplicationClasses();
     KPath palette;

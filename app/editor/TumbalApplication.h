@@ -146,7 +146,6 @@ public:
     int32_t newDocW = 800;
     int32_t newDocH = 600;
     bool fullScreenLayout = false;
-    bool noQuickTimeAlertShown = false;
     bool showPasteHint = true;
     bool playAfterOpen = false;
     bool quitAfterPlay = false;

@@ -2,6 +2,7 @@
 // moves nobody took, the printed pages and the alerts other parts raise.
 #include "app/editor/TumbalApplication.h"
 
+#include "app/tape/TumbalMovie.h"
 #include "app/tape/TumbalSpeech.h"
 #include "app/tape/TumbalTextDefaults.h"
 
@@ -248,9 +249,9 @@ void TumbalApplication::alertNoSpeech()
 
 void TumbalApplication::alertNoQuickTime()
 {
-    if (noQuickTimeAlertShown)
+    // The page's movies tell the same: one report a run between them.
+    if (!TumbalMovie::claimMissingEngineReport())
         return;
-    noQuickTimeAlertShown = true;
     alertBox("QuickTime is not installed!");
 }
 

@@ -100,13 +100,22 @@ bool TumbalMovie::hasActiveEngine()
 // reason to tell the user that movies cannot play at all.
 void TumbalMovie::reportMissingEngine()
 {
-    if (hasActiveEngine() || missingEngineReported)
+    // Without the media module neither engine decodes a frame.
+    if ((KMovieSupport::hasMovieSupport() && KMovieSupport::getMovieSupport().canPlayMovies())
+        || !claimMissingEngineReport())
         return;
-    missingEngineReported = true;
     knsAlert(KApplication::translate("Tessuma"), KApplication::translate("QuickTime is not installed!"));
 }
 
 void TumbalMovie::resetMissingEngineReport() { missingEngineReported = false; }
+
+bool TumbalMovie::claimMissingEngineReport()
+{
+    if (missingEngineReported)
+        return false;
+    missingEngineReported = true;
+    return true;
+}
 void TumbalMovie::setButtonQuery(ButtonQuery Q) { buttonQuery = Q; }
 bool TumbalMovie::buttonDown() { return buttonQuery ? buttonQuery() : knsIsMouseButtonDown(); }
 

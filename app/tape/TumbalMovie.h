@@ -44,6 +44,9 @@ public:
     // Tells the user once per run that movies cannot play here.
     static void reportMissingEngine();
     static void resetMissingEngineReport();
+    // Takes the run's one report of the missing engine, shared by every
+    // caller; false when it was made already.
+    static bool claimMissingEngineReport();
     // Whether a mouse button is held now; tests install their own. Null
     // restores the system's.
     using ButtonQuery = bool (*)();

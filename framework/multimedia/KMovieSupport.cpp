@@ -5,6 +5,7 @@
 #include "multimedia/KSoundSupport.h"
 #include "multimedia/win32/QuickTimeEngine.h"
 #include "multimedia/win32/StreamMovieEngine.h"
+#include "platform/MovieStream.h"
 #include "ui/KWindow.h"
 #include "ui/KWindowManager.h"
 
@@ -63,6 +64,11 @@ bool KMovieSupport::isEngineAvailable(uint32_t engine) const
     if (engine == StreamEngine)
         return streamMovieIsReady();
     return false;
+}
+
+bool KMovieSupport::canPlayMovies() const
+{
+    return openEngines != 0 && platform::canOpenMovieStreams();
 }
 
 void KMovieSupport::open()

@@ -28,6 +28,10 @@ public:
     uint32_t getEngines() const { return engines; }
     uint32_t getOpenEngines() const { return openEngines; }
     bool isEngineAvailable(uint32_t engine) const;
+    // An engine is open and the movie layer under both engines is there.
+    // The engines open at start-up without decoding anything; this asks
+    // for the decoders, so it is for the first use of a movie.
+    bool canPlayMovies() const;
     void open();
     void close();
     void getFileExtensions(KBag& out) const;

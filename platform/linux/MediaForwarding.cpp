@@ -89,6 +89,8 @@ void closeMediaSession(MediaSessionHandle session)
         e->closeMediaSession(session);
 }
 
+bool canOpenMovieStreams() { return mediaEngine() != nullptr; }
+
 MovieStreamHandle openMovieStream(const std::string& path)
 {
     const MediaEngine* e = mediaEngine();
