@@ -27,6 +27,7 @@ namespace {
 #include "platform/linux/SpeechIconPictures.inc"
 #include "platform/linux/SoundIconPictures.inc"
 #include "platform/linux/WipeOutIconPictures.inc"
+#include "platform/linux/MovieIconPictures.inc"
 #include "platform/linux/ImageDialogIconPictures.inc"
 
 // In number order; the pictures are made by the scripts named in their
@@ -45,6 +46,7 @@ constexpr std::array kBuiltIn {
     KELVARO_SPEECH_ICON_PICTURES
     KELVARO_SOUND_ICON_PICTURES
     KELVARO_WIPE_OUT_ICON_PICTURES
+    KELVARO_MOVIE_ICON_PICTURES
     KELVARO_IMAGE_DIALOG_ICON_PICTURES
     PictureResource { 16414, kPicture16414, sizeof kPicture16414 },
     PictureResource { 16700, kPicture16700, sizeof kPicture16700 },
