@@ -1,6 +1,7 @@
 #include "app/tape/Tape.h"
 
 #include "app/dialogs/ImageDialog.h"
+#include "app/dialogs/MovieDialog.h"
 #include "app/dialogs/PauseDialog.h"
 #include "app/dialogs/SoundDialog.h"
 #include "app/dialogs/SpeechDialog.h"
@@ -62,7 +63,10 @@ void Tape::editCurrentTapeObject()
         }
         break;
     case TapeObject::kMovie:
-        knsNotYetImplemented("void MovieDialog::openForEdit(const TumbalMovie& W)");
+        if (auto* movie = dynamic_cast<TumbalMovie*>(&element)) {
+            MovieDialogPtr dialog(new MovieDialog());
+            dialog->openForEdit(*movie);
+        }
         break;
     case TapeObject::kImage:
         if (auto* image = dynamic_cast<TumbalImage*>(&element)) {

@@ -1,6 +1,7 @@
 #include "app/document/TumbalActions.h"
 
 #include "app/dialogs/ImageDialog.h"
+#include "app/dialogs/MovieDialog.h"
 #include "app/dialogs/PauseDialog.h"
 #include "app/dialogs/ProjectDialogReceiver.h"
 #include "app/dialogs/SoundDialog.h"
@@ -97,10 +98,12 @@ void TumbalActions::insertTapeObject(int32_t Type)
         dialog->open(*wipe);
         return;
     }
-    case TapeObject::kMovie:
-        fresh.setObject(new TumbalMovie());
-        opener = "void MovieDialog::open(const TumbalMovie& W)";
-        break;
+    case TapeObject::kMovie: {
+        MovieDialogPtr dialog(new MovieDialog());
+        TumbalMoviePtr movie(new TumbalMovie());
+        dialog->open(*movie);
+        return;
+    }
     case TapeObject::kImage: {
         ImageDialogPtr dialog(new ImageDialog());
         TumbalImagePtr image(new TumbalImage());
