@@ -377,7 +377,7 @@ bool MovieDialog::doUpdate(KWindowEvent& E)
         KGraphicRectangle area = preview->getFrame();
         if (!preview->isVisible())
             paintRectangle(area, KColor(kColorBlack));
-        area.inset(-2, -2);
+        area.outset(2, 2);
         drawSunkenFrame(area);
     }
     return KDialog::doUpdate(E);

@@ -101,6 +101,11 @@ void TumbalActions::insertTapeObject(int32_t Type)
     case TapeObject::kMovie: {
         MovieDialogPtr dialog(new MovieDialog());
         TumbalMoviePtr movie(new TumbalMovie());
+        // A new movie stands in the middle of this project's page.
+        KGraphicRectangle bounds = movie->getBounds();
+        const KGraphicSize& page = window.getTape().getPageSize();
+        bounds.centerIn(KGraphicRectangle(0, 0, page.getWidth(), page.getHeight()));
+        movie->setBounds(bounds);
         dialog->open(*movie);
         return;
     }

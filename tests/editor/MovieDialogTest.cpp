@@ -369,6 +369,23 @@ TEST_F(MovieDialogTest, ClosedOtherwiseThanByOKChangesNothingAndStopsThePreview)
     }
 }
 
+// The default 320 x 240 stands in the middle of the project's own page,
+// which need not be the default one.
+TEST_F(MovieDialogTest, ANewMovieIsCentredOnItsProjectsPage)
+{
+    const fs::path other = folder / "wide";
+    fs::create_directories(other);
+    ASSERT_TRUE(TumbalActions::getTumbalActions().createProject(
+        KString(other.string().c_str()), KString("Wide"), KGraphicSize(800, 600)));
+    window().showProject();
+    media = TumbalActions::getTumbalActions().getProject().getMediaDirectory().getNativeText();
+    movieFile("A.avi");
+    MovieDialog& dialog = insertMovie();
+    EXPECT_EQ(dialog.getProposedBounds(), KGraphicRectangle(240, 180, 320, 240));
+    EXPECT_FALSE(dialog.getCenterButton().isEnabled());
+    EXPECT_TRUE(dialog.getOriginalSizeButton().isEnabled());
+}
+
 TEST_F(MovieDialogTest, ThePlainOpenOpensNothing)
 {
     MessageBoxAnswerer boxes;
@@ -413,6 +430,12 @@ TEST_F(MovieDialogTest, ThePreviewPlaysInsideItsRectangleAndEndsOnTheStill)
     EXPECT_FALSE(dialog.getPreview().isVisible());
     EXPECT_EQ(textOf(dialog.getPlayButton().getTitle()), "Stop");
     EXPECT_TRUE(previewListed(dialog));
+    pump();
+    // The black bars beside the movie, and the sunken frame just outside
+    // the preview's rectangle, not inside it.
+    EXPECT_EQ(pixel(dialog, area.getX(), cy), 0u);
+    EXPECT_EQ(pixel(dialog, area.getX() + 2, cy), 0u);
+    EXPECT_NE(pixel(dialog, area.getX() - 2, cy), before[0]);
     std::vector<uint32_t> seen;
     bool outsideKept = true;
     ASSERT_TRUE(runUntil([&] {
