@@ -17,6 +17,7 @@
 #include "ui/KWindowManager.h"
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -191,6 +192,7 @@ public:
         ASSERT_TRUE(moviefixtures::writeMovie(at.string(), spec)) << at;
     }
     std::string mediaPath(const char* Name) const { return (fs::path(media) / Name).string(); }
+    void expectOneAlertAndEmptyPreviews();
 
     fs::path folder;
     std::string media;
@@ -510,16 +512,11 @@ TEST_F(MovieDialogTest, ImportWhilePlayingStopsThePreviewFirst)
         stillPixel(dialog, area.getX() + area.getWidth() / 2, area.getY() + area.getHeight() / 2), kRed);
 }
 
-// With the movie engines refused the user is told once per run, the
-// preview stays empty, and OK still stores the chosen file.
-TEST_F(MovieDialogTest, WithoutAMovieEngineOneAlertAndTheFileIsStillStored)
+// Without a movie layer the user is told once per run, the preview stays
+// empty, and OK still stores the chosen file: the dialog opened twice.
+void MovieDialogTest::expectOneAlertAndEmptyPreviews()
 {
     movieFile("A.avi");
-    KMovieSupport::getMovieSupport().close();
-    setMediaEngineRefused(KMediaEngine::QuickTime, true);
-    setMediaEngineRefused(KMediaEngine::MovieStreams, true);
-    KMovieSupport::getMovieSupport().open();
-    ASSERT_EQ(KMovieSupport::getMovieSupport().getOpenEngines(), 0u);
     twoStrokes();
     MessageBoxAnswerer boxes;
     for (int round = 0; round < 2; ++round) {
@@ -541,6 +538,66 @@ TEST_F(MovieDialogTest, WithoutAMovieEngineOneAlertAndTheFileIsStillStored)
     EXPECT_EQ(boxes.boxes()[0].caption, "Tessuma");
     EXPECT_EQ(boxes.boxes()[0].text, "QuickTime is not installed!");
     EXPECT_EQ(story().getSize(), 4);
+}
+
+TEST_F(MovieDialogTest, WithBothMovieEnginesRefused)
+{
+    KMovieSupport::getMovieSupport().close();
+    setMediaEngineRefused(KMediaEngine::QuickTime, true);
+    setMediaEngineRefused(KMediaEngine::MovieStreams, true);
+    KMovieSupport::getMovieSupport().open();
+    ASSERT_EQ(KMovieSupport::getMovieSupport().getOpenEngines(), 0u);
+    expectOneAlertAndEmptyPreviews();
+}
+
+namespace {
+
+// A program started from this folder has no media module beside it.
+constexpr const char* kBareFolder = "no-media-module";
+
+fs::path self() { return fs::read_symlink("/proc/self/exe"); }
+
+bool runningBare() { return self().parent_path().filename() == kBareFolder; }
+
+}
+
+// Run only by the next test, from a folder with no media module beside it:
+// the engines open, but nothing can decode a movie.
+TEST_F(MovieDialogTest, DISABLED_WithoutTheMediaModule)
+{
+    ASSERT_TRUE(runningBare());
+    ASSERT_NE(KMovieSupport::getMovieSupport().getOpenEngines(), 0u);
+    expectOneAlertAndEmptyPreviews();
+}
+
+TEST(MovieDialogWithoutMediaModule, CountsAsNoMovieEngine)
+{
+    if (runningBare())
+        GTEST_SKIP();
+    // A hard link keeps /proc/self/exe in the bare folder (a symbolic one
+    // would be resolved back to here).
+    const fs::path parent = fs::current_path() / ("bare-movie-" + std::to_string(::getpid()));
+    const fs::path bare = parent / kBareFolder;
+    fs::remove_all(parent);
+    fs::create_directories(bare);
+    const fs::path program = bare / self().filename();
+    std::error_code failed;
+    fs::create_hard_link(self(), program, failed);
+    if (failed)
+        GTEST_SKIP() << "no hard link here: " << failed.message();
+    const std::string command = program.string()
+        + " --gtest_also_run_disabled_tests --gtest_filter=MovieDialogTest.DISABLED_WithoutTheMediaModule "
+          "2>&1";
+    FILE* child = ::popen(command.c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    std::string output;
+    char chunk[4096];
+    while (size_t n = std::fread(chunk, 1, sizeof chunk, child))
+        output.append(chunk, n);
+    const int status = ::pclose(child);
+    fs::remove_all(parent);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 
 // A text file named .mov in "Media": listed, opened without a crash or a

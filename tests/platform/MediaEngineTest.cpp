@@ -65,6 +65,7 @@ TEST(MediaEngine, LoadsFromBesideTheProgramWithEveryCall)
     EXPECT_FALSE(mediaEngineCandidates(0).empty());
     ASSERT_NE(mediaEngine(), nullptr);
     EXPECT_EQ(mediaEngine(), mediaEngine());
+    EXPECT_TRUE(canOpenMovieStreams());
 }
 
 TEST(MediaEngine, AModuleThatCannotServeIsRefusedWithItsReason)
@@ -97,6 +98,8 @@ TEST(MediaEngine, DISABLED_WithoutTheModuleEveryMediaCallFailsCleanly)
     const fs::path wave = self().parent_path() / "sound.wav";
     writeWave(wave);
     EXPECT_EQ(openMediaSession(wave.string()), nullptr);
+    // Movies cannot play at all: what the movie editor tells the user.
+    EXPECT_FALSE(canOpenMovieStreams());
     EXPECT_EQ(openMovieStream(wave.string()), nullptr);
     int32_t w = 0, h = 0;
     std::vector<uint32_t> pixels;
