@@ -76,7 +76,7 @@ TEST_F(EditorCommandsTest, InsertingByKindHandsEachKindToItsEditorAndLeavesTheTa
         { 5, nullptr, true },
         { 6, nullptr, true },
         { 7, nullptr, true },
-        { 9, "void MovieDialog::open(const TumbalMovie& W)" },
+        { 9, nullptr, true },
         { 10, nullptr, true },
         { 2, nullptr },
         { 8, nullptr },

@@ -1,6 +1,7 @@
 #include "ToolPaletteFixture.h"
 
 #include "app/dialogs/ImageDialog.h"
+#include "app/dialogs/MovieDialog.h"
 #include "app/dialogs/PauseDialog.h"
 #include "app/dialogs/SoundDialog.h"
 #include "app/dialogs/WaitObjectDialog.h"
@@ -597,7 +598,7 @@ TEST_F(ToolPaletteTest, ElementCommandsOpenTheirEditorsOrSayTheirNamesAndModifyW
         { 28, nullptr, false },
         { 30, nullptr, false },
         { 31, nullptr, false },
-        { 32, "void MovieDialog::open(const TumbalMovie& W)", false },
+        { 32, nullptr, false },
         { 33, nullptr, false },
         { 34, nullptr, false },
     };
@@ -618,15 +619,18 @@ TEST_F(ToolPaletteTest, ElementCommandsOpenTheirEditorsOrSayTheirNamesAndModifyW
             auto* wipe = dynamic_cast<WipeOutDialog*>(front.getObjectPointer());
             auto* image = dynamic_cast<ImageDialog*>(front.getObjectPointer());
             auto* sound = dynamic_cast<SoundDialog*>(front.getObjectPointer());
+            auto* movie = dynamic_cast<MovieDialog*>(front.getObjectPointer());
             ASSERT_TRUE(c.id == 33 ? pause != nullptr
                     : c.id == 31   ? wipe != nullptr
                     : c.id == 30   ? image != nullptr
                     : c.id == 28   ? sound != nullptr
+                    : c.id == 32   ? movie != nullptr
                                    : wait != nullptr);
             EXPECT_EQ(pause ? pause->isEditing()
                     : wipe  ? wipe->isEditing()
                     : image ? image->isEditing()
                     : sound ? sound->isEditing()
+                    : movie ? movie->isEditing()
                             : wait->isEditing(),
                 c.editing);
             static_cast<KDialog&>(*front).close();
