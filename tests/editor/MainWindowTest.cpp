@@ -497,7 +497,8 @@ TEST_F(MainWindowTest, AnOpenedProjectIsDrawnOnThePage)
     TumbalActions& actions = TumbalActions::getTumbalActions();
     ASSERT_TRUE(actions.saveProject());
     KFileReferencePtr file(new KFileReference(actions.getProject().getFileReference()));
-    Tape* before = &tape();
+    // Held, so that the opened project's tape cannot take its address.
+    TapePtr before(tape());
 
     // Another project in between leaves the page empty.
     ASSERT_TRUE(newProject("Empty", 640, 480));
@@ -505,7 +506,7 @@ TEST_F(MainWindowTest, AnOpenedProjectIsDrawnOnThePage)
 
     ASSERT_TRUE(actions.openProject(*file));
     window().showProject();
-    EXPECT_NE(&tape(), before);
+    EXPECT_NE(&tape(), &before.getObject());
     EXPECT_EQ(&tape(), &TumbalWindow::getProjectTape());
     EXPECT_EQ(tape().getSize(), 1);
     EXPECT_EQ(text(window().getTitle()), "Strokes");
