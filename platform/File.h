@@ -21,6 +21,11 @@ enum class FileAccess {
 int openFile(const std::string& path, FileAccess access, FileHandle& handle);
 // Makes the file, or empties an existing one, open for reading and writing.
 int createFile(const std::string& path, FileHandle& handle);
+// For a file of the user's own in a private folder: makes a new file (mode
+// 0600) only when nothing, not even a dangling link, has the name (EEXIST).
+int createNewFile(const std::string& path, FileHandle& handle);
+// As openFile, but a link at the name is refused (ELOOP), never followed.
+int openFileNoLink(const std::string& path, FileAccess access, FileHandle& handle);
 int closeFile(FileHandle handle);
 
 // Transfers until count bytes are done, the end of the file is met (reading)

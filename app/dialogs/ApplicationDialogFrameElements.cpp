@@ -2,6 +2,7 @@
 // built into the player as well, which has no main window to insert into.
 #include "app/dialogs/ApplicationDialogFrame.h"
 
+#include "app/editor/TapePreview.h"
 #include "app/editor/TumbalClipboard.h"
 #include "app/editor/TumbalWindow.h"
 
@@ -18,5 +19,6 @@ void ApplicationDialogFrame::elementAccepted(TapeObject* Fresh)
     }
     window.setModified();
     window.refreshCurrentElement(true);
-    // The tape preview, which would be asked to update here, is not built.
+    if (TapePreview::existsTapePreview())
+        TapePreview::getTapePreview().requestUpdate();
 }

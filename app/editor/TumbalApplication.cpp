@@ -17,6 +17,7 @@
 #include "app/document/TumbalProject.h"
 #include "app/dialogs/TextDialogStandard.h"
 #include "app/dialogs/WipeOutDialog.h"
+#include "app/editor/TapePreview.h"
 #include "app/editor/ToolPalette.h"
 #include "app/editor/TumbalColorButtonControl.h"
 #include "app/editor/TumbalClipboard.h"
@@ -100,7 +101,7 @@ const ClassRow applicationClasses[] = {
     { "SetupDialog", "KDialog", 1, &SetupDialog::registerClass },
     { "NavigationPalette", "KPaletteWindow", 1, nullptr },
     { "ToolPalette", "KPaletteWindow", 1, &ToolPalette::registerClass },
-    { "TapePreview", "KThing", 1, nullptr },
+    { "TapePreview", "KThing", 1, &TapePreview::registerClass },
     { "NewProjectDialog", "KDialog", 1, &NewProjectDialog::registerClass },
     { "PublishDialog", "KDialog", 1, nullptr },
     { "CopySpecialDialog", "KDialog", 1, nullptr },

@@ -3,6 +3,7 @@
 #include "app/editor/TumbalApplication.h"
 
 #include "app/document/TumbalActions.h"
+#include "app/editor/TapePreview.h"
 #include "app/editor/ToolPalette.h"
 #include "app/editor/TumbalClipboard.h"
 #include "app/editor/TumbalWindow.h"
@@ -37,7 +38,8 @@ void TumbalApplication::quit()
     TumbalWindow* window = TumbalWindow::existsTumbalWindow() ? &TumbalWindow::getTumbalWindow() : nullptr;
     if (window)
         window->closeEditors();
-    // The navigation palette and the tape preview are not built yet.
+    // The navigation palette is not built yet.
+    TapePreview::destroyTapePreview();
     if (ToolPalette::existsToolPalette()) {
         if (ToolPalette::getToolPalette().isOpen())
             ToolPalette::getToolPalette().close();

@@ -6,6 +6,7 @@
 
 #include "app/document/TumbalActions.h"
 #include "app/setup/ProgramLocalizer.h"
+#include "app/editor/TapePreview.h"
 #include "app/editor/ToolPalette.h"
 #include "app/editor/TumbalClipboard.h"
 #include "app/editor/TumbalWindow.h"
@@ -145,7 +146,8 @@ void TumbalApplication::startUp()
     // window from the start.
     if (window && fullScreenLayout && KWindowManager::hasWindowManager())
         KWindowManager::getWindowManager().bringToFront(*window);
-    // The tape preview and the navigation palette are not built yet.
+    TapePreview::createTapePreview();
+    // The navigation palette is not built yet.
     if (KCursorManager::hasCursorManager())
         KCursorManager::getCursorManager().setCursor(0);
 

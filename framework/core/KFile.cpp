@@ -166,7 +166,29 @@ void KFile::create()
     (void)platform::closeFile(h);
 }
 
-void KFile::open()
+void KFile::open() { openFollowing(true); }
+
+void KFile::openNoLink() { openFollowing(false); }
+
+void KFile::createNew()
+{
+    if (isOpen())
+        close();
+    std::string text = getNativeText();
+    if (text.empty()) {
+        reportError(47, "void KFile::createNew()");
+        return;
+    }
+    platform::FileHandle h = platform::kNoFile;
+    int r = platform::createNewFile(text, h);
+    if (r != 0) {
+        setNativeError(r, true);
+        return;
+    }
+    (void)platform::closeFile(h);
+}
+
+void KFile::openFollowing(bool FollowLinks)
 {
     std::string text = getNativeText();
     if (text.empty()) {
@@ -177,10 +199,11 @@ void KFile::open()
         close();
     forgetHandlePosition();
     platform::FileHandle h = platform::kNoFile;
-    int r = platform::openFile(text, platform::FileAccess::ReadWrite, h);
+    auto openAs = FollowLinks ? &platform::openFile : &platform::openFileNoLink;
+    int r = openAs(text, platform::FileAccess::ReadWrite, h);
     readOnly = r != 0;
     if (r != 0)
-        r = platform::openFile(text, platform::FileAccess::Read, h);
+        r = openAs(text, platform::FileAccess::Read, h);
     if (r != 0) {
         setNativeError(r, false);
     } else {

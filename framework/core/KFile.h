@@ -44,6 +44,11 @@ class KFile : public KFileReference {
     virtual void create();
     // For reading and writing, else for reading only.
     void open();
+    // For files of the user's own in a private folder: a link at the name
+    // is never followed. createNew makes the file (mode 0600) only when the
+    // name is free and leaves it closed; openNoLink refuses a link.
+    void createNew();
+    void openNoLink();
     // Mode 1 only: serves reads from a block of KMemory, which the file takes
     // over and frees at close.
     void openFromRAM(void* Address, int32_t DataSize);
@@ -269,6 +274,7 @@ private:
         return swapBytes<N>(value);
     }
 
+    void openFollowing(bool FollowLinks);
     int32_t writeAny(const void* Buff, int32_t Size);
     int32_t readAny(void* Buff, int32_t Size);
     int32_t diskPosition();

@@ -9,14 +9,14 @@ namespace platform {
 
 namespace {
 
-    int openWith(const std::string& path, int flags, FileHandle& handle)
+    int openWith(const std::string& path, int flags, FileHandle& handle, mode_t mode = 0666)
     {
         handle = kNoFile;
         int fd;
         // Opened without blocking, so that a FIFO or a device cannot hold
         // the program before its type is known.
         do {
-            fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+            fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0)
             return errno;
@@ -46,6 +46,16 @@ int openFile(const std::string& path, FileAccess access, FileHandle& handle)
 int createFile(const std::string& path, FileHandle& handle)
 {
     return openWith(path, O_RDWR | O_CREAT | O_TRUNC, handle);
+}
+
+int createNewFile(const std::string& path, FileHandle& handle)
+{
+    return openWith(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, handle, 0600);
+}
+
+int openFileNoLink(const std::string& path, FileAccess access, FileHandle& handle)
+{
+    return openWith(path, (access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY) | O_NOFOLLOW, handle);
 }
 
 int closeFile(FileHandle handle)

@@ -646,3 +646,41 @@ TEST_F(FileSystemTest, OpenDocumentPassesThePathAsOneArgument)
 }
 
 }
+
+namespace {
+
+// The user's own files in a private folder: a name taken by anything,
+// a link above all, is neither written through nor read through.
+TEST_F(FileSystemTest, OwnFilesNeverGoThroughALink)
+{
+    writeText(dir + "target", "keep");
+    ASSERT_EQ(::symlink((dir + "target").c_str(), (dir + "link").c_str()), 0);
+    ASSERT_EQ(::symlink((dir + "nowhere").c_str(), (dir + "dangling").c_str()), 0);
+    writeText(dir + "taken", "x");
+    struct Case {
+        const char* name;
+        int create;
+        int open;
+    } cases[] = {
+        { "link", EEXIST, ELOOP },
+        { "dangling", EEXIST, ELOOP },
+        { "taken", EEXIST, 0 },
+    };
+    for (const Case& c : cases) {
+        FileHandle f = kNoFile;
+        EXPECT_EQ(createNewFile(dir + c.name, f), c.create) << c.name;
+        EXPECT_EQ(f, kNoFile) << c.name;
+        EXPECT_EQ(openFileNoLink(dir + c.name, FileAccess::ReadWrite, f), c.open) << c.name;
+        if (f != kNoFile)
+            closeFile(f);
+    }
+    EXPECT_EQ(readText(dir + "target"), "keep");
+    EXPECT_FALSE(pathExists(dir + "nowhere"));
+
+    FileHandle f = kNoFile;
+    ASSERT_EQ(createNewFile(dir + "fresh", f), 0);
+    closeFile(f);
+    EXPECT_EQ(modeOf(dir + "fresh"), mode_t(0600));
+}
+
+}
