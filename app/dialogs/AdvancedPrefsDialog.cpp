@@ -146,9 +146,7 @@ AdvancedPrefsDialog::AdvancedPrefsDialog()
     tryButton->placeRelativeTo(*voiceList, kBelowLeftAligned, kGap);
     addControl(*tryButton);
 
-    adjustSize();
-    centerOnScreen();
-    rememberedFrame().rememberAtConstruction(*this);
+    rememberedFrame().placeAtConstruction(*this);
 }
 
 // Listed as an idle task the dialog is held, so it is never destroyed

@@ -1,6 +1,7 @@
 #include "app/dialogs/ApplicationDialogFrame.h"
 
 #include "controls/KControl.h"
+#include "graphics/KAlphaImage.h"
 #include "kernel/KApplication.h"
 #include "kernel/KNativeDisplay.h"
 #include "kernel/KNativeOS.h"
@@ -15,6 +16,21 @@ void ApplicationDialogFrame::rememberAtConstruction(const KDialog& D, int16_t Sh
         current.setY(static_cast<int16_t>(current.getY() - ShiftUp));
     firstOpen = false;
     frame = current;
+}
+
+void ApplicationDialogFrame::placeAtConstruction(KDialog& D)
+{
+    D.adjustSize();
+    D.centerOnScreen();
+    rememberAtConstruction(D);
+}
+
+KAlphaImage* ApplicationDialogFrame::newIcon(int32_t Image, int32_t Mask)
+{
+    auto* icon = new KAlphaImage();
+    icon->createFromResources(Image, Mask);
+    icon->setAlphaMode(2);
+    return icon;
 }
 
 void ApplicationDialogFrame::applyAtOpen(KDialog& D) const

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class KAlphaImage;
 class KDialog;
 class TapeObject;
 
@@ -14,6 +15,9 @@ class TapeObject;
 // frame for the run.
 class ApplicationDialogFrame {
 public:
+    // A dialog's last construction steps once its controls are in: the
+    // window takes their extent, is centred, and the frame rule applies.
+    void placeAtConstruction(KDialog& D);
     // After the dialog was centred: a remembered frame that lies on the
     // screen is kept, except at the class's first construction; otherwise
     // the dialog's frame, moved up by ShiftUp on the first construction,
@@ -35,6 +39,9 @@ public:
     static KString text(const char* Key);
     static KString label(const char* Key);
     static KString opener(const char* Key);
+    // A dialog's icon: the picture of two bitmap resources, image and
+    // mask, drawn with its alpha.
+    static KAlphaImage* newIcon(int32_t Image, int32_t Mask);
     // The standard height of a control of the kind for this platform.
     static int16_t standardHeight(const class KControl& C);
     // The end of an element editor's accepted OK: a new element (null when

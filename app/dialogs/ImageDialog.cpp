@@ -146,9 +146,7 @@ ImageDialog::ImageDialog()
     preview->setFrame(inner);
     rememberedFrame().rememberAtConstruction(*this);
 
-    icon.setObject(*new KAlphaImage());
-    icon->createFromResources(kIconNumber, kIconMaskNumber);
-    icon->setAlphaMode(2);
+    icon.setObject(*ApplicationDialogFrame::newIcon(kIconNumber, kIconMaskNumber));
 }
 
 ImageDialog::~ImageDialog()

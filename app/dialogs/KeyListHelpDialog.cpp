@@ -52,9 +52,7 @@ KeyListHelpDialog::KeyListHelpDialog()
     addControl(image);
 
     setStandardButtons(kOKOnly);
-    adjustSize();
-    centerOnScreen();
-    rememberedFrame().rememberAtConstruction(*this);
+    rememberedFrame().placeAtConstruction(*this);
 }
 
 KeyListHelpDialog::~KeyListHelpDialog() { keyListImage.releaseObject(); }

@@ -165,13 +165,9 @@ MovieDialog::MovieDialog()
     stoppableBox->placeRelativeTo(*volumeSlider, kBelowLeftAligned, kGap);
     addControl(*stoppableBox);
 
-    adjustSize();
-    centerOnScreen();
-    rememberedFrame().rememberAtConstruction(*this);
+    rememberedFrame().placeAtConstruction(*this);
 
-    icon.setObject(*new KAlphaImage());
-    icon->createFromResources(kIconNumber, kIconMaskNumber);
-    icon->setAlphaMode(2);
+    icon.setObject(*ApplicationDialogFrame::newIcon(kIconNumber, kIconMaskNumber));
 }
 
 // Listed as an idle task the dialog is held, so it is never destroyed

@@ -80,9 +80,7 @@ NewProjectDialog::NewProjectDialog()
     addControl(*selectFolderButton);
     setButtonValue(OKButton, kOKValue);
     setButtonValue(CancelButton, kCancelValue);
-    adjustSize();
-    centerOnScreen();
-    rememberedFrame().rememberAtConstruction(*this);
+    rememberedFrame().placeAtConstruction(*this);
 }
 
 NewProjectDialog::~NewProjectDialog()

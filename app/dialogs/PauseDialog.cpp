@@ -58,9 +58,7 @@ PauseDialog::PauseDialog()
     centerOnScreen();
     rememberedFrame().rememberAtConstruction(*this);
 
-    icon.setObject(*new KAlphaImage());
-    icon->createFromResources(kIconNumber, kIconMaskNumber);
-    icon->setAlphaMode(2);
+    icon.setObject(*ApplicationDialogFrame::newIcon(kIconNumber, kIconMaskNumber));
 }
 
 PauseDialog::~PauseDialog()

@@ -81,9 +81,7 @@ SetupDialog::SetupDialog()
     slider.placeRelativeTo(*hideToolsBox, kBelowLeftAligned, kSliderGap);
     addControl(slider);
 
-    adjustSize();
-    centerOnScreen();
-    rememberedFrame().rememberAtConstruction(*this);
+    rememberedFrame().placeAtConstruction(*this);
 }
 
 SetupDialog::~SetupDialog()

@@ -109,9 +109,7 @@ SoundDialog::SoundDialog()
     waitBox->placeRelativeTo(*volumeSlider, kBelowLeftAligned, kGap);
     addControl(*waitBox);
 
-    icon.setObject(*new KAlphaImage());
-    icon->createFromResources(kIconNumber, kIconMaskNumber);
-    icon->setAlphaMode(2);
+    icon.setObject(*ApplicationDialogFrame::newIcon(kIconNumber, kIconMaskNumber));
 
     centerOnScreen();
     rememberedFrame().rememberAtConstruction(*this);

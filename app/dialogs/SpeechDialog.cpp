@@ -96,13 +96,9 @@ SpeechDialog::SpeechDialog()
 
     preview.setObject(*new KExtendedSpeech());
 
-    adjustSize();
-    centerOnScreen();
-    rememberedFrame().rememberAtConstruction(*this);
+    rememberedFrame().placeAtConstruction(*this);
 
-    icon.setObject(*new KAlphaImage());
-    icon->createFromResources(kIconNumber, kIconMaskNumber);
-    icon->setAlphaMode(2);
+    icon.setObject(*ApplicationDialogFrame::newIcon(kIconNumber, kIconMaskNumber));
 }
 
 // Listed as an idle task the dialog is held, so it is never destroyed while

@@ -35,9 +35,7 @@ StartupDialog::StartupDialog()
     setTitle(ApplicationDialogFrame::text("Tessuma"));
     addObject(*new ProjectDialogReceiver());
 
-    logo.setObject(*new KAlphaImage());
-    logo->createFromResources(kLogoNumber, kLogoMaskNumber);
-    logo->setAlphaMode(2);
+    logo.setObject(*ApplicationDialogFrame::newIcon(kLogoNumber, kLogoMaskNumber));
 
     newProjectButton.setObject(*new KRadioButtonControl());
     openProjectButton.setObject(*new KRadioButtonControl());

@@ -148,13 +148,9 @@ TextDialogStandard::TextDialogStandard()
     transparentBox->setLeft(kMargin);
     addControl(*transparentBox);
 
-    adjustSize();
-    centerOnScreen();
-    rememberedFrame().rememberAtConstruction(*this);
+    rememberedFrame().placeAtConstruction(*this);
 
-    icon.setObject(*new KAlphaImage());
-    icon->createFromResources(10320, 10321);
-    icon->setAlphaMode(2);
+    icon.setObject(*ApplicationDialogFrame::newIcon(10320, 10321));
 }
 
 // Listed as an idle task the dialog is held, so it is never destroyed

@@ -102,13 +102,9 @@ WaitObjectDialog::WaitObjectDialog()
             box.setLeft(kMargin);
         addControl(box);
     }
-    adjustSize();
-    centerOnScreen();
-    rememberedFrame().rememberAtConstruction(*this);
+    rememberedFrame().placeAtConstruction(*this);
 
-    icon.setObject(*new KAlphaImage());
-    icon->createFromResources(kIconNumber, kIconMaskNumber);
-    icon->setAlphaMode(2);
+    icon.setObject(*ApplicationDialogFrame::newIcon(kIconNumber, kIconMaskNumber));
 }
 
 WaitObjectDialog::~WaitObjectDialog()

@@ -109,13 +109,9 @@ WipeOutDialog::WipeOutDialog()
     preview->disable();
     addControl(*preview);
 
-    adjustSize();
-    centerOnScreen();
-    rememberedFrame().rememberAtConstruction(*this);
+    rememberedFrame().placeAtConstruction(*this);
 
-    icon.setObject(*new KAlphaImage());
-    icon->createFromResources(kIconNumber, kIconMaskNumber);
-    icon->setAlphaMode(2);
+    icon.setObject(*ApplicationDialogFrame::newIcon(kIconNumber, kIconMaskNumber));
 }
 
 WipeOutDialog::~WipeOutDialog()
