@@ -2,6 +2,7 @@
 // of it as it is, with white let through by the hard and the soft mask, and
 // flipped, against one plain decode of the same file by the image kit in
 // the same run (target: within 3 decodes). Prints them; not a test.
+#include "EditorBenchApplication.h"
 #include "app/dialogs/ImageDialog.h"
 #include "app/editor/TumbalApplication.h"
 #include "app/editor/TumbalWindow.h"
@@ -37,18 +38,6 @@ double median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
-
-class BenchApplication : public TumbalApplication {
-public:
-    BenchApplication() { registerProgramClasses(); }
-    void startUp() override
-    {
-        onStartUp();
-        requestQuit();
-    }
-    void quit() override { }
-    std::function<void()> onStartUp = [] {};
-};
 
 // A photograph-like picture: smooth gradients with a white sky above, so
 // that the masks have edges to find.
@@ -164,7 +153,7 @@ int main()
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     bindProgramClasses();
-    auto* application = new BenchApplication();
+    auto* application = new EditorBenchApplication();
     TumbalWindow::registerClass("TumbalWindow", KWindow::getStaticClass(), 1);
     application->onStartUp = [] { run(); };
     application->run("TumbalWindow");

@@ -3,6 +3,7 @@
 // against the preview's 20 ms tick, and the processor time of all threads
 // while a preview plays, beside the same dialog left idle. Prints them; not
 // a test.
+#include "EditorBenchApplication.h"
 #include "app/dialogs/MediaLibrary.h"
 #include "app/dialogs/SoundDialog.h"
 #include "app/document/TumbalActions.h"
@@ -87,18 +88,6 @@ void writeSound(const std::filesystem::path& P, double Seconds)
     }
     std::ofstream(P, std::ios::binary).write(b.data(), static_cast<std::streamsize>(b.size()));
 }
-
-class BenchApplication : public TumbalApplication {
-public:
-    BenchApplication() { registerProgramClasses(); }
-    void startUp() override
-    {
-        onStartUp();
-        requestQuit();
-    }
-    void quit() override { }
-    std::function<void()> onStartUp = [] {};
-};
 
 void press(KControl& C)
 {
@@ -268,7 +257,7 @@ int main()
     // program's binding.
     knsEnterKernel();
     bindProgramClasses();
-    auto* application = new BenchApplication();
+    auto* application = new EditorBenchApplication();
     if (!KClass::isRegistered("TumbalWindow"))
         TumbalWindow::registerClass("TumbalWindow", KWindow::getStaticClass(), 1);
     application->onStartUp = [application, folder] {

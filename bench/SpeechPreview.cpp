@@ -5,6 +5,7 @@
 // real-time rate), against the loop's 20 ms tick. The first press of the
 // process apart, then the median and worst of the presses after it.
 // Prints them; not a test.
+#include "EditorBenchApplication.h"
 #include "app/dialogs/SpeechDialog.h"
 #include "app/editor/TumbalApplication.h"
 #include "app/editor/TumbalWindow.h"
@@ -54,18 +55,6 @@ void onWord(void*, const platform::SpeechWordTiming& T)
     int64_t none = 0;
     g_heard.compare_exchange_strong(none, stamp(T.played));
 }
-
-class BenchApplication : public TumbalApplication {
-public:
-    BenchApplication() { registerProgramClasses(); }
-    void startUp() override
-    {
-        onStartUp();
-        requestQuit();
-    }
-    void quit() override { }
-    std::function<void()> onStartUp = [] {};
-};
 
 // Runs the program's loop until both moments are in, or a generous bound.
 bool waitForSound(KApplication& App)
@@ -174,7 +163,7 @@ int main()
     // The dialog is a real window: the kernel's window classes are needed.
     knsEnterKernel();
     bindProgramClasses();
-    auto* application = new BenchApplication();
+    auto* application = new EditorBenchApplication();
     if (!KClass::isRegistered("TumbalWindow"))
         TumbalWindow::registerClass("TumbalWindow", KWindow::getStaticClass(), 1);
     // The dialog's class, as the program's start registers it.

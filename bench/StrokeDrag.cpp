@@ -4,6 +4,7 @@
 // invalidated, the brush sprite moved), alone and with the compositor's
 // repair that the next tick makes of it, against one plain memcpy of the
 // page in the same run. Prints them; not a test.
+#include "EditorBenchApplication.h"
 #include "animation/KSpriteSystem.h"
 #include "app/editor/ToolPalette.h"
 #include "app/editor/TumbalApplication.h"
@@ -41,18 +42,6 @@ Figures figuresOf(std::vector<double> v)
     std::sort(v.begin(), v.end());
     return { v[v.size() / 2], v[v.size() * 99 / 100], v.back() };
 }
-
-class BenchApplication : public TumbalApplication {
-public:
-    BenchApplication() { registerProgramClasses(); }
-    void startUp() override
-    {
-        onStartUp();
-        requestQuit();
-    }
-    void quit() override { }
-    std::function<void()> onStartUp = [] {};
-};
 
 double memcpyPage(const KGraphicSize& Page)
 {
@@ -159,7 +148,7 @@ int main()
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     bindProgramClasses();
-    auto* application = new BenchApplication();
+    auto* application = new EditorBenchApplication();
     TumbalWindow::registerClass("TumbalWindow", KWindow::getStaticClass(), 1);
     application->onStartUp = [application] {
         if (auto* window = application->hasMainWindow()

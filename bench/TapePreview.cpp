@@ -4,6 +4,7 @@
 // again after an edit in the middle of the story, which redraws from its
 // page's transition. Prints the longest step of each kind against the
 // 20 ms tick; the target is a quarter tick. Not a test.
+#include "EditorBenchApplication.h"
 #include "app/editor/TapePreview.h"
 #include "app/editor/TumbalApplication.h"
 #include "app/editor/TumbalWindow.h"
@@ -26,18 +27,6 @@ constexpr int kElements = 1000;
 constexpr double kTick = 20.0;
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-class BenchApplication : public TumbalApplication {
-public:
-    BenchApplication() { registerProgramClasses(); }
-    void startUp() override
-    {
-        onStartUp();
-        requestQuit();
-    }
-    void quit() override { }
-    std::function<void()> onStartUp = [] {};
-};
 
 struct Figures {
     std::array<double, 5> worst {}; // by the state the step started in
@@ -113,7 +102,7 @@ int main()
         = std::filesystem::temp_directory_path() / ("kelvaro-preview-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     bindProgramClasses();
-    auto* application = new BenchApplication();
+    auto* application = new EditorBenchApplication();
     TumbalWindow::registerClass("TumbalWindow", KWindow::getStaticClass(), 1);
     application->onStartUp = [application, &folder] {
         if (auto* window = application->hasMainWindow()

@@ -2,6 +2,7 @@
 
 #include "controls/KControl.h"
 #include "graphics/KAlphaImage.h"
+#include "widgets/KGraphicSliderControl.h"
 #include "kernel/KApplication.h"
 #include "kernel/KNativeDisplay.h"
 #include "kernel/KNativeOS.h"
@@ -31,6 +32,16 @@ KAlphaImage* ApplicationDialogFrame::newIcon(int32_t Image, int32_t Mask)
     icon->createFromResources(Image, Mask);
     icon->setAlphaMode(2);
     return icon;
+}
+
+KGraphicSliderControl* ApplicationDialogFrame::newVolumeSlider(int16_t Width)
+{
+    auto* slider = new KGraphicSliderControl(10200, 10202, 10201, 10203);
+    slider->setMinimum(1);
+    slider->setMaximum(100);
+    slider->setValue(100);
+    slider->setFrame(KGraphicRectangle(0, 0, Width, standardHeight(*slider)));
+    return slider;
 }
 
 void ApplicationDialogFrame::applyAtOpen(KDialog& D) const

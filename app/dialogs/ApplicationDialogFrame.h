@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class KAlphaImage;
+class KGraphicSliderControl;
 class KDialog;
 class TapeObject;
 
@@ -42,6 +43,9 @@ public:
     // A dialog's icon: the picture of two bitmap resources, image and
     // mask, drawn with its alpha.
     static KAlphaImage* newIcon(int32_t Image, int32_t Mask);
+    // The element editors' volume slider, 1 to 100 and at 100 at first,
+    // Width wide and of the standard height.
+    static KGraphicSliderControl* newVolumeSlider(int16_t Width);
     // The standard height of a control of the kind for this platform.
     static int16_t standardHeight(const class KControl& C);
     // The end of an element editor's accepted OK: a new element (null when

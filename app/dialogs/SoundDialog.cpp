@@ -90,12 +90,7 @@ SoundDialog::SoundDialog()
     recordButton->placeRelativeTo(*importButton, kBelowLeftAligned, kGap);
     addControl(*recordButton);
 
-    volumeSlider.setObject(*new KGraphicSliderControl(10200, 10202, 10201, 10203));
-    volumeSlider->setMinimum(1);
-    volumeSlider->setMaximum(100);
-    volumeSlider->setValue(100);
-    volumeSlider->setFrame(
-        KGraphicRectangle(0, 0, kColumnWidth, ApplicationDialogFrame::standardHeight(*volumeSlider)));
+    volumeSlider.setObject(*ApplicationDialogFrame::newVolumeSlider(kColumnWidth));
     volumeSlider->placeRelativeTo(*soundList, kBelowLeftAligned, kGap);
     addControl(*volumeSlider);
 

@@ -73,12 +73,7 @@ SpeechDialog::SpeechDialog()
     textField->placeRelativeTo(*voiceList, kBelowLeftAligned, kGap);
     addControl(*textField);
 
-    volumeSlider.setObject(*new KGraphicSliderControl(10200, 10202, 10201, 10203));
-    volumeSlider->setMinimum(1);
-    volumeSlider->setMaximum(100);
-    volumeSlider->setValue(100);
-    volumeSlider->setFrame(
-        KGraphicRectangle(0, 0, kFieldWidth, ApplicationDialogFrame::standardHeight(*volumeSlider)));
+    volumeSlider.setObject(*ApplicationDialogFrame::newVolumeSlider(kFieldWidth));
     volumeSlider->placeRelativeTo(*textField, kBelowLeftAligned, kGap);
     addControl(*volumeSlider);
 

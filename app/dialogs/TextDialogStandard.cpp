@@ -103,11 +103,7 @@ TextDialogStandard::TextDialogStandard()
         voiceList->selectItem(application->getLastUsedVoice());
     addControl(*voiceList);
 
-    volumeSlider.setObject(*new KGraphicSliderControl(10200, 10202, 10201, 10203));
-    volumeSlider->setMinimum(1);
-    volumeSlider->setMaximum(100);
-    volumeSlider->setValue(100);
-    volumeSlider->setFrame(KGraphicRectangle(0, 0, 292, ApplicationDialogFrame::standardHeight(*volumeSlider)));
+    volumeSlider.setObject(*ApplicationDialogFrame::newVolumeSlider(292));
     volumeSlider->placeRelativeTo(*voiceList, kBelowLeftAligned, kGap);
     volumeSlider->disable();
     addControl(*volumeSlider);
