@@ -13,6 +13,7 @@
 
 #include "app/actors/Actor.h"
 #include "app/actors/ActorSequence.h"
+#include "app/document/KMediaPublisher.h"
 #include "app/document/TumbalActions.h"
 #include "app/document/TumbalProject.h"
 #include "app/dialogs/TextDialogStandard.h"
@@ -66,7 +67,7 @@ const ClassRow applicationClasses[] = {
     { "TumbalWindow", "KWindow", 1, &TumbalWindow::registerClass },
     { "FileMenu", "KMenu", 1, &FileMenu::registerClass },
     { "AnimMenu", "KMenu", 1, &AnimMenu::registerClass },
-    { "KMediaPublisher", "KThing", 1, nullptr },
+    { "KMediaPublisher", "KThing", 1, &KMediaPublisher::registerClass },
     { "ItemsMenu", "KMenu", 1, &ItemsMenu::registerClass },
     { "EditMenu", "KMenu", 1, &EditMenu::registerClass },
     { "TapeObjectMenu", "KCustomMenu", 1, nullptr },

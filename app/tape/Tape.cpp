@@ -348,6 +348,12 @@ void Tape::copyMediaFiles(const KPath& Source, const KPath& Destination)
     KBusyCursor busy;
     for (int32_t i = 0; i < getSize(); ++i)
         getTapeObjectAt(i).copyMediaFiles(Source, Destination);
+    // The actor elements copy the actor files; the pictures of the actors'
+    // frames come from the actors themselves.
+    const KBag& held = actors.getObjects();
+    for (int32_t i = 0; i < held.getSize(); ++i)
+        if (auto* a = dynamic_cast<Actor*>(&held.getAt(i)))
+            a->copyMediaFiles(Source, Destination);
 }
 
 KGraphicRectangle Tape::getBounds() const

@@ -625,6 +625,84 @@ TEST_F(ActorTest, MediaFilesOfEveryFrameAreListedCopiedAndReplaced)
             renamed);
 }
 
+// A story's copy of its media also copies the pictures of the actors in
+// its actor list, each frame then pointing at its copy; a frame picture
+// from outside the source folder stays where it is.
+TEST_F(ActorTest, TheStorysMediaCopyTakesItsActorsFramePictures)
+{
+    const auto source = folder / "From";
+    const auto destination = folder / "To";
+    const auto outside = folder / "Elsewhere";
+    for (const auto& f : { source, destination, outside })
+        std::filesystem::create_directories(f);
+    struct Picture {
+        const char* name;
+        std::filesystem::path in;
+    };
+    const Picture pictures[] = { { "Page.bmp", source }, { "Face.bmp", source }, { "Paw.bmp", source },
+        { "Tail.bmp", outside } };
+    for (const Picture& p : pictures)
+        std::filesystem::rename(writePicture(p.name, 2, 2, [](int, int) { return kBlue; }), p.in / p.name);
+
+    auto frameShowing = [](const std::filesystem::path& Picture) {
+        TapePtr frame(new Tape());
+        frame->setActorTape(1);
+        TumbalImagePtr image(new TumbalImage());
+        image->setFileReference(referenceTo(Picture));
+        frame->insertTapeObject(*image);
+        return frame;
+    };
+    TumbalImagePtr page(new TumbalImage());
+    page->setFileReference(referenceTo(source / "Page.bmp"));
+    tape->insertTapeObject(*page);
+    ActorSequencePtr walk(new ActorSequence());
+    walk->appendFrame(*frameShowing(source / "Face.bmp"));
+    walk->appendFrame(*frameShowing(outside / "Tail.bmp"));
+    ActorSequencePtr run(new ActorSequence());
+    run->appendFrame(*frameShowing(source / "Paw.bmp"));
+    ActorPtr hero = actorWith({ walk });
+    ActorPtr cat = actorWith({ run });
+    tape->getActorList().putNamedObject(KString("Hero"), *hero, true);
+    tape->getActorList().putNamedObject(KString("Cat"), *cat, true);
+
+    int32_t asked = 0;
+    static int32_t* askedCount = &asked;
+    askedCount = &asked;
+    TapeMediaFile::setQuestion([](KFileReference&) {
+        ++*askedCount;
+        return int32_t(2);
+    });
+    tape->copyMediaFiles(nativePath(source / ""), nativePath(destination / ""));
+    TapeMediaFile::setQuestion(nullptr);
+    EXPECT_EQ(asked, 1) << "only the picture from outside is looked for";
+
+    auto fileOf = [](Tape& T) {
+        return std::filesystem::path(static_cast<TumbalImage&>(T.getTapeObjectAt(0)).getFileReference().getNativeText());
+    };
+    const struct {
+        const char* what;
+        Tape& frame;
+        std::filesystem::path stays; // empty: copied into the destination
+    } frames[] = {
+        { "the story's element", *tape, {} },
+        { "the first actor's frame", hero->getFrame(0, 0), {} },
+        { "a frame from outside", hero->getFrame(0, 1), outside / "Tail.bmp" },
+        { "the second actor's frame", cat->getFrame(0, 0), {} },
+    };
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.what);
+        const std::filesystem::path now = fileOf(f.frame);
+        if (f.stays.empty()) {
+            EXPECT_EQ(now.parent_path(), destination);
+            EXPECT_TRUE(std::filesystem::is_regular_file(now)) << now;
+        } else {
+            EXPECT_EQ(now, f.stays);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(destination / "Tail.bmp"));
+    tape->removeAllActors();
+}
+
 namespace {
 
 int32_t questionAnswer = 2;
