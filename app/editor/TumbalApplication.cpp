@@ -14,6 +14,7 @@
 #include "app/actors/Actor.h"
 #include "app/actors/ActorSequence.h"
 #include "app/tape/ActorAction.h"
+#include "app/tape/ActorMotion.h"
 #include "app/document/TumbalActions.h"
 #include "app/document/TumbalProject.h"
 #include "app/dialogs/TextDialogStandard.h"
@@ -124,7 +125,7 @@ const ClassRow applicationClasses[] = {
     { "ActorSequence", "KThing", 1, &ActorSequence::registerClass },
     { "Actor", "KSprite", 1, &Actor::registerClass },
     { "ActorAction", "TapeObject", 1, &ActorAction::registerClass },
-    { "ActorMotion", "TapeObject", 1, nullptr },
+    { "ActorMotion", "TapeObject", 1, &ActorMotion::registerClass },
 };
 
 struct LegacyRow {

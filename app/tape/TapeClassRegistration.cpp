@@ -3,6 +3,7 @@
 #include "app/actors/Actor.h"
 #include "app/actors/ActorSequence.h"
 #include "app/tape/ActorAction.h"
+#include "app/tape/ActorMotion.h"
 #include "app/document/TumbalProject.h"
 #include "app/tape/EditSprite.h"
 #include "app/tape/EditSpriteLayer.h"
@@ -52,6 +53,7 @@ const Row rows[] = {
     { "ActorSequence", "KThing", &ActorSequence::registerClass },
     { "Actor", "KSprite", &Actor::registerClass },
     { "ActorAction", "TapeObject", &ActorAction::registerClass },
+    { "ActorMotion", "TapeObject", &ActorMotion::registerClass },
 };
 
 }
