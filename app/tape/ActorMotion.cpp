@@ -106,8 +106,8 @@ void ActorMotion::readFromFile(KFile& F)
         if (!points.getIsDirect()) {
             points.removeAll();
             points.setSize(0);
+            setUpPoints(points);
         }
-        setUpPoints(points);
         if (points.getSize() % 2 != 0)
             points.removeAt(points.getSize() - 1);
         for (int32_t i = 0; i < points.getSize(); ++i) {

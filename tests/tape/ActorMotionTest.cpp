@@ -6,6 +6,7 @@
 #include "app/tape/ActorAction.h"
 #include "app/tape/ActorMotion.h"
 #include "app/tape/Stroke.h"
+#include "core/KError.h"
 
 #include <algorithm>
 #include <climits>
@@ -94,7 +95,10 @@ TEST_F(ActorMotionTest, StoresItsPathAsDirectValuesThenTheActorsName)
     EXPECT_EQ(hex(written([&](KFile& f) { m->writeToFile(f, 1); })), hex(expected));
 
     ActorMotionPtr back(new ActorMotion());
+    clearLastError();
     read(expected, [&](KFile& f) { back->readFromFile(f); });
+    // The path read in is kept as it came, never reshaped in use.
+    EXPECT_EQ(getLastError(), 0);
     EXPECT_EQ(back->getType(), TapeObject::kActorMotion);
     EXPECT_EQ(str(back->getActorName()), "Cat");
     ASSERT_EQ(back->getPointCount(), 2);
@@ -123,7 +127,9 @@ TEST_F(ActorMotionTest, DamagedPathsAreReadAsPathsThePageCanHold)
         const Bytes bytes = block("ActorMotion",
             { section(1, cat({ tapeObjectBlock(12, true, ""), c.bag, stringBlock("Cat") })) });
         ActorMotionPtr m(new ActorMotion());
+        clearLastError();
         read(bytes, [&](KFile& f) { m->readFromFile(f); });
+        EXPECT_EQ(getLastError(), 0);
         EXPECT_EQ(str(m->getActorName()), "Cat");
         ASSERT_EQ(m->getPointCount(), int32_t(c.points.size()));
         for (size_t i = 0; i < c.points.size(); ++i)
