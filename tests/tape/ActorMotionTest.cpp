@@ -272,3 +272,26 @@ TEST_F(ActorMotionTest, PlayedOnTheTapeAndRebuiltOnThePage)
     tape->rebuildSceneAtPosition();
     EXPECT_EQ(theCat().getPosition(), KAnimationPoint(30.0f, 40.0f));
 }
+
+TEST_F(ActorMotionTest, AHugePathOfPageWideJumpsIsWalkedToItsEnd)
+{
+    // 150 points, each across the whole 16-bit page from the last.
+    std::vector<int32_t> values;
+    for (int32_t i = 0; i < 150; ++i) {
+        values.push_back(i % 2 ? INT32_MIN : INT32_MAX);
+        values.push_back(i % 2 ? INT32_MAX : INT32_MIN);
+    }
+    ActorMotionPtr m(new ActorMotion());
+    read(motionBlock(values, "Cat"), [&](KFile& f) { m->readFromFile(f); });
+    ASSERT_EQ(m->getPointCount(), 150);
+    ASSERT_TRUE(startAlone(*m));
+    int32_t expiries = 0;
+    while (tape->hasPlayingObject() && expiries < 200) {
+        expire(*m);
+        ++expiries;
+    }
+    EXPECT_EQ(expiries, 150);
+    // One step short of the last point, (-32768, 32767), coming from the
+    // opposite corner.
+    EXPECT_EQ(theCat().getPosition(), KAnimationPoint(-32767.0f, 32766.0f));
+}
