@@ -6,7 +6,10 @@
 // project must give a clean failure or a partial read: no crash, hang,
 // huge allocation or fatal stop, and a tape whose position stays inside it.
 #include "animation/KSpriteSystem.h"
+#include "animation/KSpriteLayer.h"
 #include "app/actors/Actor.h"
+#include "app/tape/ActorAction.h"
+#include "app/tape/ActorMotion.h"
 #include "app/setup/ProgramClasses.h"
 #include "app/tape/Tape.h"
 #include "app/tape/TapeMediaFile.h"
@@ -85,6 +88,61 @@ void showPictures(Tape& T)
     }
     T.clearCurrentTapeObject();
     T.clearSpriteSystem();
+}
+
+// The actor elements played, rendered and replayed with an actor of each
+// name they use on a page layer. An action of unknown kind or actor, and a
+// motion without its actor or points, must end at once; the others within
+// a bounded number of polls or not, but cleanly.
+void playActorElements(Tape& T)
+{
+    KSpriteLayerPtr layer(new KSpriteLayer());
+    T.setActorLayer(*layer);
+    for (int32_t i = 0; i < T.getSize() && i < 64; ++i) {
+        KString name;
+        if (auto* action = dynamic_cast<ActorAction*>(&T.getTapeObjectAt(i)))
+            name = action->getActorName();
+        else if (auto* motion = dynamic_cast<ActorMotion*>(&T.getTapeObjectAt(i)))
+            name = motion->getActorName();
+        if (name.isEmpty() || (i % 2 == 1) || T.getActorList().hasName(name))
+            continue;
+        ActorPtr actor(new Actor());
+        actor->setName(name);
+        T.getActorList().putNamedObject(name, *actor, true);
+    }
+    for (int32_t i = 0; i < T.getSize(); ++i) {
+        TapeObjectPtr element(T.getTapeObjectAt(i));
+        const int32_t type = element->getType();
+        if (type != TapeObject::kActorAction && type != TapeObject::kActorMotion)
+            continue;
+        T.setCurrentTapeObject(*element);
+        element->start();
+        ActorPtr actor;
+        if (auto* action = dynamic_cast<ActorAction*>(element.getObjectPointer())) {
+            const int32_t kind = action->getKind();
+            const bool known = T.findActor(action->getActorName(), actor);
+            if ((kind < 1 || kind > 6 || !known) && T.hasPlayingObject())
+                std::abort();
+        } else if (auto* motion = dynamic_cast<ActorMotion*>(element.getObjectPointer())) {
+            if ((motion->getPointCount() == 0 || !T.findActor(motion->getActorName(), actor)) && T.hasPlayingObject())
+                std::abort();
+        }
+        for (int32_t k = 0; k < 64 && T.hasPlayingObject(); ++k)
+            element->poll();
+        T.clearCurrentTapeObject();
+        element->end();
+        element->render();
+        KString movement;
+        element->replay(movement);
+        KStringBag names;
+        element->collectMediaFiles(names);
+        for (int32_t n = 0; n < names.getSize(); ++n)
+            element->referencesFile(static_cast<const KString&>(names.getAt(n)));
+    }
+    T.goToPosition(T.getSize());
+    T.rebuildSceneAtPosition();
+    T.clearActorLayer();
+    T.removeAllActors();
 }
 
 KFileReferencePtr referenceTo(const std::string& path)
@@ -253,6 +311,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TapePtr keep(story);
     check(*story);
     showPictures(*story);
+    playActorElements(*story);
     TapePtr copy(new Tape(*story));
     check(*copy);
     story->getBounds();

@@ -14,6 +14,8 @@
 #include "app/actors/Actor.h"
 #include "app/actors/ActorSequence.h"
 #include "app/document/KMediaPublisher.h"
+#include "app/tape/ActorAction.h"
+#include "app/tape/ActorMotion.h"
 #include "app/document/TumbalActions.h"
 #include "app/document/TumbalProject.h"
 #include "app/dialogs/TextDialogStandard.h"
@@ -123,8 +125,8 @@ const ClassRow applicationClasses[] = {
     // So that projects holding actors open and play in the editor too.
     { "ActorSequence", "KThing", 1, &ActorSequence::registerClass },
     { "Actor", "KSprite", 1, &Actor::registerClass },
-    { "ActorAction", "TapeObject", 1, nullptr },
-    { "ActorMotion", "TapeObject", 1, nullptr },
+    { "ActorAction", "TapeObject", 1, &ActorAction::registerClass },
+    { "ActorMotion", "TapeObject", 1, &ActorMotion::registerClass },
 };
 
 struct LegacyRow {

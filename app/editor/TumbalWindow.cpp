@@ -823,6 +823,8 @@ int32_t TumbalWindow::doMouseDown(KMouseEvent& E)
     }
     if (hasCurrentStroke())
         endStroke(P, 0);
+    else if (hasCurrentMotion())
+        endMotion(P);
 
     const KWidePoint& w = E.getPosition();
     if (hasSpriteSystem()) {
@@ -833,7 +835,7 @@ int32_t TumbalWindow::doMouseDown(KMouseEvent& E)
     }
     if (shift && actorAt(actor)) {
         doProcessMouseDown(*actor, P);
-        return 1;
+        return KCursorManager::kTakeAndCapture;
     }
     // The in-place editors open on a hit; until they are built a hit
     // opens nothing and draws nothing.
@@ -859,11 +861,15 @@ int32_t TumbalWindow::doMouseMoved(KMouseEvent& E)
         result = 0;
         if (hasCurrentStroke())
             endStroke(P, 0);
+        else if (hasCurrentMotion())
+            endMotion(P);
     }
     if (!tapeStopped())
         return result;
     if (hasCurrentStroke()) {
         continueStroke(P, 0);
+    } else if (hasCurrentMotion()) {
+        continueMotion(P);
     } else if (editState == NotEditing && ToolPalette::existsToolPalette() && hasBrushSprite()) {
         const float half = static_cast<float>(brushSize()) * 0.5f;
         placeBrushSprite(KGraphicPoint(
@@ -877,6 +883,8 @@ int32_t TumbalWindow::doMouseUp(KMouseEvent& E)
     if (tapeStopped() && editState == NotEditing) {
         if (hasCurrentStroke())
             endStroke(toPagePoint(E.getPosition()), 0);
+        else if (hasCurrentMotion())
+            endMotion(toPagePoint(E.getPosition()));
         clearClipboardUndo();
     }
     return 1;
@@ -1010,14 +1018,70 @@ void TumbalWindow::endStroke(const KGraphicPoint& P, int32_t)
     }
 }
 
-void TumbalWindow::doProcessMouseDown(Actor&, const KGraphicPoint& P)
+void TumbalWindow::doProcessMouseDown(Actor& A, const KGraphicPoint& P)
 {
     if (hasCurrentStroke()) {
         endStroke(P, 0);
         knsFatalError("TumbalWindow::doProcessMouseDown", "hasCurrentStroke() Must be NULL!");
         return;
     }
-    knsNotYetImplemented("ActorMotion");
+    ActorMotionPtr motion(new ActorMotion());
+    setCurrentMotion(*motion);
+    const KAnimationPoint& at = A.getPosition();
+    grabOffset = KGraphicPoint(truncated(float(P.getX()) - at.getX()), truncated(float(P.getY()) - at.getY()));
+    lastMousePoint = KAnimationPoint(P.getX(), P.getY());
+    motion->addPoint(truncated(at.getX()), truncated(at.getY()));
+    motion->setActorName(A.getName());
+    pointSpacing = 4;
+    if (hasBrushSprite()) {
+        getBrushSprite().hide();
+        redrawSprites();
+    }
+}
+
+namespace {
+
+// The actor of the recorded motion, from the window tape's list.
+void moveRecordedActor(Tape& T, const KString& Name, const KGraphicPoint& N)
+{
+    ActorPtr a;
+    if (T.findActor(Name, a))
+        a->setPosition(float(N.getX()), float(N.getY()));
+}
+
+}
+
+void TumbalWindow::continueMotion(const KGraphicPoint& P)
+{
+    if (!hasCurrentMotion() || !hasTape())
+        return;
+    const KGraphicPoint N(static_cast<int16_t>(P.getX() - grabOffset.getX()),
+        static_cast<int16_t>(P.getY() - grabOffset.getY()));
+    const KGraphicPoint last(truncated(lastMousePoint.getX()), truncated(lastMousePoint.getY()));
+    if (std::abs(N.getX() - last.getX()) <= pointSpacing && std::abs(N.getY() - last.getY()) <= pointSpacing)
+        return;
+    ActorMotion& motion = getCurrentMotion();
+    moveRecordedActor(getTape(), motion.getActorName(), N);
+    motion.addPoint(N.getX(), N.getY());
+    lastMousePoint = KAnimationPoint(N.getX(), N.getY());
+}
+
+void TumbalWindow::endMotion(const KGraphicPoint& P)
+{
+    if (!hasCurrentMotion())
+        return;
+    ActorMotionPtr motion(getCurrentMotion());
+    resetCurrentMotion();
+    const KGraphicPoint N(static_cast<int16_t>(P.getX() - grabOffset.getX()),
+        static_cast<int16_t>(P.getY() - grabOffset.getY()));
+    motion->addPoint(N.getX(), N.getY());
+    if (hasTape()) {
+        moveRecordedActor(getTape(), motion->getActorName(), N);
+        getTape().insertTapeObject(*motion);
+        refreshCurrentElement(false);
+    }
+    lastMousePoint = KAnimationPoint(P.getX(), P.getY());
+    showBrushCursor();
 }
 
 // --- in-place editors -------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "app/actors/Actor.h"
 #include "app/actors/ActorSequence.h"
 #include "app/editor/HeldObject.h"
+#include "app/tape/ActorMotion.h"
 #include "app/tape/Stroke.h"
 #include "app/tape/Tape.h"
 #include "app/tape/TapePlayerHost.h"
@@ -66,6 +67,7 @@ public:
     TUMBAL_HELD(KEditFieldControl, EditField, editField)
     TUMBAL_HELD(KImage, ClipboardImage, clipboardImage)
     TUMBAL_HELD(Stroke, CurrentStroke, currentStroke)
+    TUMBAL_HELD(ActorMotion, CurrentMotion, currentMotion)
 public:
     // The project's tape, whatever the window shows (error 18 without a
     // project).
@@ -146,8 +148,11 @@ public:
     void beginStroke(const KGraphicPoint& P, int32_t Modifiers);
     void continueStroke(const KGraphicPoint& P, int32_t Modifiers);
     void endStroke(const KGraphicPoint& P, int32_t Modifiers);
-    // Motion recording of an actor; the motion element is not built yet.
+    // Motion recording: a Shift-press on an actor begins it, the drag moves
+    // the actor and the release puts the motion into the tape.
     void doProcessMouseDown(Actor& A, const KGraphicPoint& P);
+    void continueMotion(const KGraphicPoint& P);
+    void endMotion(const KGraphicPoint& P);
     // The page point of a position in window coordinates.
     KGraphicPoint toPagePoint(const KWidePoint& WindowPoint) const;
     int16_t getPointSpacing() const { return pointSpacing; }

@@ -2,6 +2,8 @@
 
 #include "app/actors/Actor.h"
 #include "app/actors/ActorSequence.h"
+#include "app/tape/ActorAction.h"
+#include "app/tape/ActorMotion.h"
 #include "app/document/TumbalProject.h"
 #include "app/tape/EditSprite.h"
 #include "app/tape/EditSpriteLayer.h"
@@ -50,6 +52,8 @@ const Row rows[] = {
     // Both programs read actor files.
     { "ActorSequence", "KThing", &ActorSequence::registerClass },
     { "Actor", "KSprite", &Actor::registerClass },
+    { "ActorAction", "TapeObject", &ActorAction::registerClass },
+    { "ActorMotion", "TapeObject", &ActorMotion::registerClass },
 };
 
 }

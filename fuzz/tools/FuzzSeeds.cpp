@@ -10,6 +10,8 @@
 #include "app/document/TumbalProject.h"
 #include "app/editor/TumbalApplication.h"
 #include "app/setup/ProgramClasses.h"
+#include "app/tape/ActorAction.h"
+#include "app/tape/ActorMotion.h"
 #include "app/tape/Stroke.h"
 #include "app/tape/Tape.h"
 #include "app/tape/TumbalImage.h"
@@ -279,6 +281,45 @@ void writeActor()
         fail("cannot save the actor");
 }
 
+// A story whose actors enter, glide, re-stack, change movement, follow
+// paths of 1, 2 and 6 points and exit, with actions of no actor and of an
+// unknown kind.
+void writeActorStory()
+{
+    TapePtr story(new Tape());
+    story->setPageWidth(320);
+    story->setPageHeight(240);
+    auto action = [&](const char* Actor, int32_t Kind, const char* Movement, int16_t X, int16_t Y) {
+        ActorActionPtr a(new ActorAction());
+        a->setActorName(KString(Actor));
+        a->setKind(Kind);
+        a->setMovementName(KString(Movement));
+        a->setPosition(KGraphicPoint(X, Y));
+        a->setDuration(2);
+        story->insertTapeObject(*a);
+    };
+    auto motion = [&](const char* Actor, std::initializer_list<std::pair<int16_t, int16_t>> Points) {
+        ActorMotionPtr m(new ActorMotion());
+        m->setActorName(KString(Actor));
+        for (const auto& [x, y] : Points)
+            m->addPoint(x, y);
+        story->insertTapeObject(*m);
+    };
+    action("hero", ActorAction::kEnter, "Walk", 20, 30);
+    action("Other", ActorAction::kEnter, "Sit", 100, 30);
+    action("hero", ActorAction::kMoveResize, "", 200, 100);
+    action("Other", ActorAction::kChangeOrder, "", 0, 0);
+    action("hero", ActorAction::kChangeMovement, "Wave", 0, 0);
+    motion("hero", { { 200, 100 } });
+    motion("hero", { { 200, 100 }, { 150, 90 } });
+    motion("Other", { { 100, 30 }, { 110, 40 }, { 120, 30 }, { 130, 40 }, { 140, 30 }, { 150, 40 } });
+    action("Nobody", ActorAction::kEnter, "Walk", 1, 1);
+    action("hero", 9, "", 0, 0);
+    action("hero", ActorAction::kJump, "", 5, 5);
+    action("Other", ActorAction::kExit, "", 0, 0);
+    saveProject("actors.TPD", *story);
+}
+
 // A highlight file: the duration the editor knew, then the medium.
 void writeHighlight()
 {
@@ -383,8 +424,40 @@ Bytes strokeWith(const std::vector<int32_t>& Values)
     return slot("Stroke", block("Stroke", { section(1, cat({ graphic, points, shortBE(16), shortBE(16), colour })) }));
 }
 
+// An actor motion of the given point values under a bag claiming Count.
+Bytes motionWith(const std::vector<int32_t>& Values, int32_t Count)
+{
+    const int32_t slots = std::max<int32_t>(100, int32_t(Values.size()));
+    Bytes payload = cat({ longBE(slots), Bytes { 1 } });
+    for (int32_t i = 0; i < slots; ++i)
+        payload = cat({ payload, longBE(i < int32_t(Values.size()) ? Values[size_t(i)] : 0) });
+    const Bytes points = block("KBag",
+        { section(1, cat({ block("KArray", { section(1, payload) }), longBE(Count), longBE(100), longBE(100) })) });
+    return slot("ActorMotion", block("ActorMotion", { section(1, cat({ tapeObject(12), points, stringBlock("hero") })) }));
+}
+
+Bytes actionWith(int16_t Kind, int32_t Duration, int16_t Order, const char* Actor)
+{
+    const Bytes point = block("KGraphicPoint", { section(1, cat({ shortBE(-32768), shortBE(32767) })) });
+    const Bytes scale = block("KAnimationVector", { section(1, cat({ longBE(0x7F800000), longBE(0x7FC00000) })) });
+    return slot("ActorAction", block("ActorAction", { section(1, cat({ tapeObject(11), stringBlock(Actor), stringBlock("Walk"),
+                                                           shortBE(Kind), point, scale, longBE(Duration), shortBE(Order) })) }));
+}
+
 void writeDamaged()
 {
+    // Unknown kinds and orders, a huge duration, an infinite and a NaN
+    // scale, names that are no file names; paths empty, of one value, of a
+    // half point, claiming more points than stored, and of many.
+    std::vector<int32_t> many;
+    for (int32_t i = 0; i < 4000; ++i)
+        many.push_back(i % 2 ? INT32_MIN : INT32_MAX);
+    writeBytes("damaged-actor-elements.TPD",
+        project(tape(bag(false,
+            { actionWith(1, 0, 0, "hero"), actionWith(3, 0x7FFFFFFF, 9, "hero"), actionWith(-7, 10, 0, "hero"),
+                actionWith(5, 10, -3, "hero"), actionWith(1, 10, 0, "../hero"), actionWith(1, 10, 0, "/tmp/hero"),
+                motionWith({}, 0), motionWith({ 5 }, 1), motionWith({ 1, 2, 3 }, 3), motionWith({ 1, 2 }, 50),
+                motionWith(many, 4000) }))));
     writeBytes("direct-elements.TPD", project(tape(bag(true, { longBE(5), longBE(7) }))));
     writeBytes("empty-slot-elements.TPD", project(tape(bag(false, { pauseSlot(), longBE(0), pauseSlot() }))));
     writeBytes("lock-past-end.TPD", project(tape(bag(false, { pauseSlot(), pauseSlot() }), 0, 0x7FFFFFFF)));
@@ -476,6 +549,7 @@ int main(int argc, char** argv)
     if (mode == "project") {
         writeStory();
         writeActor();
+        writeActorStory();
         writeHighlight();
         writeDamaged();
     } else if (mode == "exceptions") {

@@ -305,9 +305,9 @@ TEST_F(MainWindowStrokeTest, AButtonUpMoveInFullScreenEndsTheStroke)
     EXPECT_EQ(tape().getSize(), 2);
 }
 
-// A Shift-press on an actor would record its motion; that element is not
-// in the editor yet, which says so, and nothing is drawn.
-TEST_F(MainWindowStrokeTest, AShiftPressOnAnActorDrawsNothing)
+// A Shift-drag of an actor records its path as a motion element, moving the
+// actor with the mouse; nothing is drawn.
+TEST_F(MainWindowStrokeTest, AShiftDragOfAnActorRecordsItsMotion)
 {
     // An actor standing on the page at (300, 200), 40 x 40.
     class PlacedActor : public Actor {
@@ -315,17 +315,39 @@ TEST_F(MainWindowStrokeTest, AShiftPressOnAnActorDrawsNothing)
         KGraphicRectangle getBounds() override { return KGraphicRectangle(300, 200, 40, 40); }
     };
     ActorPtr actor(new PlacedActor());
+    actor->setName(KString("Cat"));
+    actor->setPosition(300.0f, 200.0f);
+    tape().getActorList().putNamedObject(KString("Cat"), *actor, true);
     window().getSpriteSystem().getSpriteLayer().addSprite(*actor);
     MessageBoxAnswerer boxes;
-    EXPECT_EQ(window().doMouseDown(*mouseAt(310, 210, true, 1)), 1);
-    window().doMouseUp(*mouseAt(310, 210, false, 1));
+    EXPECT_EQ(window().doMouseDown(*mouseAt(310, 210, true, 1)), 4);
+    EXPECT_TRUE(window().hasCurrentMotion());
+    // Kept when more than 4 pixels from the last kept point; the first is
+    // measured from the press itself.
+    window().doMouseMoved(*mouseAt(312, 211, true, 1));
+    window().doMouseMoved(*mouseAt(330, 210, true, 1));
+    window().doMouseMoved(*mouseAt(332, 211, true, 1));
+    EXPECT_EQ(actor->getPosition(), KAnimationPoint(320.0f, 200.0f));
     EXPECT_EQ(tape().getSize(), 0);
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].text, "ActorMotion");
+    window().doMouseUp(*mouseAt(350, 240, false, 1));
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_FALSE(window().hasCurrentMotion());
+    ASSERT_EQ(tape().getSize(), 1);
+    auto* motion = dynamic_cast<ActorMotion*>(&tape().getTapeObjectAt(0));
+    ASSERT_NE(motion, nullptr);
+    EXPECT_TRUE(motion->getActorName() == KString("Cat"));
+    std::vector<Point> points;
+    for (int32_t i = 0; i < motion->getPointCount(); ++i)
+        points.push_back({ motion->getPoint(i).getX(), motion->getPoint(i).getY() });
+    EXPECT_EQ(points, (std::vector<Point> { { 300, 200 }, { 302, 201 }, { 320, 200 }, { 340, 230 } }));
+    EXPECT_EQ(actor->getPosition(), KAnimationPoint(340.0f, 230.0f));
+    EXPECT_EQ(tape().getPosition(), 1);
     // Without Shift the press over the actor draws.
-    drag({ { 310, 210 }, { 330, 210 } });
-    EXPECT_EQ(tape().getSize(), 1);
+    drag({ { 350, 240 }, { 370, 240 } });
+    EXPECT_EQ(tape().getSize(), 2);
+    EXPECT_EQ(tape().getTapeObjectAt(1).getType(), TapeObject::kStroke);
     window().getSpriteSystem().getSpriteLayer().removeSprite(*actor);
+    tape().removeAllActors();
 }
 
 // The brush leaves with the mouse and comes back with it.
