@@ -17,6 +17,8 @@
 //
 // The device is open while any holder needs it (counted). Buffers may be
 // made only while it is open and must be released before the last close.
+// The driver and its thread start only with the first buffer played or the
+// first stream made, so that a program that never sounds loads neither.
 // Calls come from any thread; the mixer runs on the device's own thread.
 namespace platform {
 
@@ -34,13 +36,18 @@ struct SoundFormat {
 bool isSoundFormatPlayable(const SoundFormat& format);
 
 // Opens the device, or counts one more holder when it is open. False when
-// no device can be opened (no driver, no card); nothing is then counted.
+// the driver asked for (SDL_AUDIODRIVER) does not exist; nothing is then
+// counted. A device that cannot start (no card) makes the first play, or
+// the first stream, fail instead; it is tried again after the last close.
 bool openSoundOutput();
 // One holder fewer; the last one closes the device.
 void closeSoundOutput();
 bool isSoundOutputOpen();
-// Open, but after a short silence the device's thread sleeps until a
-// buffer or a stream plays again; the first chunk then starts with it.
+// Open, and its driver and thread started by a sound.
+bool isSoundDeviceStarted();
+// Open, but not started yet, or after a short silence the device's thread
+// sleeps until a buffer or a stream plays again; the first chunk then
+// starts with it.
 bool isSoundOutputResting();
 
 // Null when the device is not open, the format is not playable or the size
@@ -63,7 +70,8 @@ bool lockSoundBuffer(SoundBufferHandle buffer, uint32_t offset, uint32_t bytes,
 void unlockSoundBuffer(SoundBufferHandle buffer);
 
 // Plays from the current position; a looping buffer wraps at its end, any
-// other stops there with its position back at 0.
+// other stops there with its position back at 0. False when the device
+// cannot start.
 bool playSoundBuffer(SoundBufferHandle buffer, bool looping);
 // Stops and keeps the position (and what the resampler holds): playing
 // again goes on with nothing lost.
@@ -104,7 +112,8 @@ bool setSoundBufferNotifications(SoundBufferHandle buffer, const SoundNotificati
 
 // A stream of 16-bit stereo frames at the device's rate, fed by a producer
 // thread (a decoder) and played by the mixer with a linear gain per channel.
-// Made only while the device is open; released before its last close.
+// Made only while the device is open, and null when it cannot start;
+// released before its last close.
 using SoundStreamHandle = struct SoundStreamRecord*;
 SoundStreamHandle createSoundStream(uint32_t capacityFrames);
 void releaseSoundStream(SoundStreamHandle stream);

@@ -93,6 +93,7 @@ struct Mixer {
     int silentChunks = 0;
     bool resting = false;
     bool closing = false;
+    bool startFailed = false;
 };
 
 Mixer& mixer()
@@ -339,40 +340,78 @@ static bool initAudioSubsystem()
     return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
 }
 
+// A driver asked for by name that this SDL does not have: nothing can open.
+// Asking needs no driver loaded.
+static bool isAskedDriverMissing()
+{
+    const char* asked = SDL_getenv("SDL_AUDIODRIVER");
+    if (!asked || !*asked)
+        return false;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
+        if (SDL_strcasecmp(SDL_GetAudioDriver(i), asked) == 0)
+            return false;
+    return true;
+}
+
 bool openSoundOutput()
 {
     Mixer& m = mixer();
     std::lock_guard device(m.deviceMutex);
+    std::lock_guard lock(m.mutex);
+    if (m.holders == 0 && isAskedDriverMissing())
+        return false;
+    ++m.holders;
+    return true;
+}
+
+namespace {
+
+// The device itself starts with the first sound played, not with its first
+// holder: a program that never sounds loads no driver, no sound server's
+// libraries and runs no device thread. A start that failed is not tried
+// again until the last holder has gone.
+bool startDevice()
+{
+    Mixer& m = mixer();
     {
         std::lock_guard lock(m.mutex);
-        if (m.holders > 0) {
-            ++m.holders;
+        if (m.device != 0)
             return true;
-        }
     }
-    if (!initAudioSubsystem())
-        return false;
-    SDL_AudioSpec want{};
-    want.freq = kDeviceRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = kDeviceFrames;
-    want.callback = mixCallback;
-    // No changes allowed: the mixer writes this one format.
-    SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    if (opened == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+    std::lock_guard device(m.deviceMutex);
+    {
+        std::lock_guard lock(m.mutex);
+        if (m.device != 0)
+            return true;
+        if (m.holders == 0 || m.startFailed)
+            return false;
+    }
+    SDL_AudioDeviceID opened = 0;
+    if (initAudioSubsystem()) {
+        SDL_AudioSpec want{};
+        want.freq = kDeviceRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 2;
+        want.samples = kDeviceFrames;
+        want.callback = mixCallback;
+        // No changes allowed: the mixer writes this one format.
+        opened = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+        if (opened == 0)
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     {
         std::lock_guard lock(m.mutex);
         m.device = opened;
-        m.holders = 1;
+        m.startFailed = opened == 0;
         m.closing = false;
         m.silentChunks = 0;
     }
+    if (opened == 0)
+        return false;
     SDL_PauseAudioDevice(opened, 0);
     return true;
+}
+
 }
 
 void closeSoundOutput()
@@ -384,14 +423,24 @@ void closeSoundOutput()
         std::lock_guard lock(m.mutex);
         if (m.holders == 0 || --m.holders > 0)
             return;
+        m.startFailed = false;
         closing = m.device;
         m.device = 0;
+        if (closing == 0)
+            return;
         m.closing = true;
         wakeDevice(m);
     }
     // Closing waits for a running callback, which takes mutex.
     SDL_CloseAudioDevice(closing);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool isSoundDeviceStarted()
+{
+    Mixer& m = mixer();
+    std::lock_guard lock(m.mutex);
+    return m.device != 0;
 }
 
 bool isSoundOutputOpen()
@@ -405,7 +454,7 @@ bool isSoundOutputResting()
 {
     Mixer& m = mixer();
     std::lock_guard lock(m.mutex);
-    return m.holders > 0 && m.resting;
+    return m.holders > 0 && (m.device == 0 || m.resting);
 }
 
 SoundBufferHandle createSoundBuffer(const SoundFormat& format, uint32_t bytes)
@@ -495,7 +544,7 @@ void unlockSoundBuffer(SoundBufferHandle buffer)
 
 bool playSoundBuffer(SoundBufferHandle buffer, bool looping)
 {
-    if (!buffer)
+    if (!buffer || !startDevice())
         return false;
     std::lock_guard lock(mixer().mutex);
     if (buffer->lost)
@@ -612,6 +661,10 @@ bool setSoundBufferNotifications(SoundBufferHandle buffer, const SoundNotificati
 
 SoundStreamHandle createSoundStream(uint32_t capacityFrames)
 {
+    // A stream is made to be played at once, and its player goes by its
+    // clock: without a device it is better not made.
+    if (capacityFrames == 0 || !startDevice())
+        return nullptr;
     Mixer& m = mixer();
     std::lock_guard lock(m.mutex);
     if (m.holders == 0 || capacityFrames == 0)

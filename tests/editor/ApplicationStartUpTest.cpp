@@ -1,5 +1,6 @@
 // The editor's start-up, preferences, command line and quit, run as the
 // program runs them.
+#include "../platform/DiskAudio.h"
 #include "LaterAction.h"
 #include "StartUpFixture.h"
 
@@ -11,6 +12,7 @@
 #include "controls/KNativeControlWin32.h"
 #include "kernel/KTimer.h"
 #include "multimedia/KSpeechSupport.h"
+#include "platform/SoundOutput.h"
 #include "platform/Window.h"
 #include "platform/WindowTesting.h"
 #include "support/Watchdog.h"
@@ -18,7 +20,9 @@
 #include "ui/KWindowManager.h"
 #include "widgets/KToolsLibrary.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <functional>
 
 using namespace startuptest;
@@ -275,6 +279,50 @@ TEST_F(StartUpTest, EveryStartOfTheProgramHearsTheClicksInItsDialogs)
         EXPECT_EQ(alertAnsweredByAClickOnCancel(), 2);
         end();
     }
+}
+
+// The start-up holds the sound output but starts no driver: the first sound
+// played does, and is heard whole (read back from the disk driver).
+TEST_F(StartUpTest, TheSoundDeviceStartsWithTheFirstSoundAndNotBefore)
+{
+    DiskAudio disk("kelvaro-startup-sound-");
+    start();
+    pumpUntilQuiet();
+    ASSERT_TRUE(platform::isSoundOutputOpen()) << "the sound engine holds the output";
+    EXPECT_FALSE(platform::isSoundDeviceStarted());
+
+    ASSERT_TRUE(platform::openSoundOutput()); // so the buffer outlives the run
+    constexpr uint32_t kFrames = 2048;
+    platform::SoundBufferHandle b = platform::createSoundBuffer({2, 44100, 16}, kFrames * 4);
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(platform::isSoundDeviceStarted()) << "a buffer made is not a sound played";
+    std::vector<int16_t> frames(kFrames * 2);
+    for (uint32_t i = 0; i < kFrames * 2; ++i)
+        frames[i] = static_cast<int16_t>(1000 + i);
+    void* p = nullptr;
+    uint32_t n = 0;
+    ASSERT_TRUE(platform::lockSoundBuffer(b, 0, kFrames * 4, &p, &n, nullptr, nullptr));
+    std::memcpy(p, frames.data(), n);
+    platform::unlockSoundBuffer(b);
+    platform::SoundSignalHandle done = platform::createSoundSignal();
+    platform::SoundNotification last{kFrames * 4 - 1, done};
+    ASSERT_TRUE(platform::setSoundBufferNotifications(b, &last, 1));
+    platform::SoundMailboxHandle box = platform::createSoundMailbox();
+
+    ASSERT_TRUE(platform::playSoundBuffer(b, false));
+    EXPECT_TRUE(platform::isSoundDeviceStarted());
+    EXPECT_EQ(platform::waitForSoundSignals(box, &done, 1), 0u);
+    platform::releaseSoundBuffer(b);
+    platform::closeSoundSignal(done);
+    platform::closeSoundMailbox(box);
+    end();
+    ASSERT_TRUE(platform::isSoundOutputOpen()) << "only the test's own hold is left";
+
+    const std::vector<int16_t> all = disk.closeAndRead();
+    auto from = std::search(all.begin(), all.end(), frames.begin(), frames.begin() + 2);
+    ASSERT_NE(from, all.end()) << "the sound was not played";
+    ASSERT_GE(all.end() - from, static_cast<long>(frames.size()));
+    EXPECT_TRUE(std::equal(frames.begin(), frames.end(), from));
 }
 
 }
