@@ -17,8 +17,9 @@
 //
 // The device is open while any holder needs it (counted). Buffers may be
 // made only while it is open and must be released before the last close.
-// The driver and its thread start only with the first buffer played or the
-// first stream made, so that a program that never sounds loads neither.
+// SDL, the driver and the device's thread start only with the first buffer
+// played or the first stream made, so that a program that never sounds
+// loads none of them.
 // Calls come from any thread; the mixer runs on the device's own thread.
 namespace platform {
 
@@ -35,11 +36,13 @@ struct SoundFormat {
 
 bool isSoundFormatPlayable(const SoundFormat& format);
 
-// Opens the device, or counts one more holder when it is open. False when
-// the driver asked for (SDL_AUDIODRIVER) does not exist; nothing is then
-// counted. A device that cannot start (no card) makes the first play, or
-// the first stream, fail instead; it is tried again after the last close.
+// Counts one more holder of the device. A device that cannot start (no
+// driver, no card) makes the first start fail instead: the first play, the
+// first stream or startSoundOutput. It is tried again after the last close.
 bool openSoundOutput();
+// Starts the device now, for a holder about to make sounds; false when it
+// cannot start (or nothing holds it).
+bool startSoundOutput();
 // One holder fewer; the last one closes the device.
 void closeSoundOutput();
 bool isSoundOutputOpen();

@@ -1,6 +1,6 @@
 #include "platform/SoundCapture.h"
 
-#include <SDL2/SDL.h>
+#include "platform/linux/SdlAudio.h"
 
 #include <algorithm>
 #include <atomic>
@@ -55,9 +55,8 @@ SoundCaptureHandle openSoundCapture(const SoundFormat& format)
     const SoundCaptureRefusal r = refusal;
     if (r == SoundCaptureRefusal::Open || (r == SoundCaptureRefusal::SixteenBit && format.bitsPerSample == 16))
         return nullptr;
-    // As the output does: SIGINT and SIGTERM stay the program's.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    const SdlAudio* sdl = SdlAudio::get();
+    if (!sdl || !sdl->initAudio())
         return nullptr;
     auto* c = new SoundCaptureRecord;
     c->format = format;
@@ -70,10 +69,10 @@ SoundCaptureHandle openSoundCapture(const SoundFormat& format)
     want.callback = captureCallback;
     want.userdata = c;
     // No changes allowed: SDL converts from what the input gives.
-    c->device = SDL_OpenAudioDevice(nullptr, 1, &want, nullptr, 0);
+    c->device = sdl->openAudioDevice(nullptr, 1, &want, nullptr, 0);
     if (c->device == 0) {
         delete c;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl->quitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     return c;
@@ -83,10 +82,12 @@ void closeSoundCapture(SoundCaptureHandle capture)
 {
     if (!capture)
         return;
-    // Closing waits for a running callback.
-    SDL_CloseAudioDevice(capture->device);
+    // Closing waits for a running callback. An open capture means SDL was
+    // loaded.
+    const SdlAudio* sdl = SdlAudio::get();
+    sdl->closeAudioDevice(capture->device);
     delete capture;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl->quitSubSystem(SDL_INIT_AUDIO);
 }
 
 SoundFormat getSoundCaptureFormat(SoundCaptureHandle capture)
@@ -103,7 +104,7 @@ bool startSoundCapture(SoundCaptureHandle capture)
 {
     if (!capture || refusal == SoundCaptureRefusal::Start)
         return false;
-    SDL_PauseAudioDevice(capture->device, 0);
+    SdlAudio::get()->pauseAudioDevice(capture->device, 0);
     capture->running = true;
     return true;
 }
@@ -113,9 +114,10 @@ bool stopSoundCapture(SoundCaptureHandle capture)
     if (!capture)
         return false;
     // Returns once no callback runs, so nothing more arrives afterwards.
-    SDL_LockAudioDevice(capture->device);
-    SDL_PauseAudioDevice(capture->device, 1);
-    SDL_UnlockAudioDevice(capture->device);
+    const SdlAudio* sdl = SdlAudio::get();
+    sdl->lockAudioDevice(capture->device);
+    sdl->pauseAudioDevice(capture->device, 1);
+    sdl->unlockAudioDevice(capture->device);
     capture->running = false;
     return true;
 }

@@ -1,6 +1,5 @@
 #include "platform/SoundOutput.h"
 
-#include <SDL2/SDL.h>
 
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "platform/EventLoop.h"
 #include "platform/Messages.h"
 #include "platform/linux/MediaEngine.h"
+#include "platform/linux/SdlAudio.h"
 
 namespace platform {
 
@@ -332,34 +332,11 @@ bool isSoundFormatPlayable(const SoundFormat& format)
         && format.samplesPerSecond >= 100 && format.samplesPerSecond <= 200000;
 }
 
-// SDL would otherwise take SIGINT and SIGTERM for a quit event nobody reads,
-// so the programs could no longer be ended by them.
-static bool initAudioSubsystem()
-{
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-}
-
-// A driver asked for by name that this SDL does not have: nothing can open.
-// Asking needs no driver loaded.
-static bool isAskedDriverMissing()
-{
-    const char* asked = SDL_getenv("SDL_AUDIODRIVER");
-    if (!asked || !*asked)
-        return false;
-    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
-        if (SDL_strcasecmp(SDL_GetAudioDriver(i), asked) == 0)
-            return false;
-    return true;
-}
-
 bool openSoundOutput()
 {
     Mixer& m = mixer();
     std::lock_guard device(m.deviceMutex);
     std::lock_guard lock(m.mutex);
-    if (m.holders == 0 && isAskedDriverMissing())
-        return false;
     ++m.holders;
     return true;
 }
@@ -367,9 +344,9 @@ bool openSoundOutput()
 namespace {
 
 // The device itself starts with the first sound played, not with its first
-// holder: a program that never sounds loads no driver, no sound server's
-// libraries and runs no device thread. A start that failed is not tried
-// again until the last holder has gone.
+// holder: a program that never sounds loads no SDL, no driver, no sound
+// server's libraries and runs no device thread. A start that failed is not
+// tried again until the last holder has gone.
 bool startDevice()
 {
     Mixer& m = mixer();
@@ -387,7 +364,8 @@ bool startDevice()
             return false;
     }
     SDL_AudioDeviceID opened = 0;
-    if (initAudioSubsystem()) {
+    const SdlAudio* sdl = SdlAudio::get();
+    if (sdl && !sdl->isAskedDriverMissing() && sdl->initAudio()) {
         SDL_AudioSpec want{};
         want.freq = kDeviceRate;
         want.format = AUDIO_S16SYS;
@@ -395,9 +373,9 @@ bool startDevice()
         want.samples = kDeviceFrames;
         want.callback = mixCallback;
         // No changes allowed: the mixer writes this one format.
-        opened = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+        opened = sdl->openAudioDevice(nullptr, 0, &want, nullptr, 0);
         if (opened == 0)
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            sdl->quitSubSystem(SDL_INIT_AUDIO);
     }
     {
         std::lock_guard lock(m.mutex);
@@ -408,10 +386,15 @@ bool startDevice()
     }
     if (opened == 0)
         return false;
-    SDL_PauseAudioDevice(opened, 0);
+    sdl->pauseAudioDevice(opened, 0);
     return true;
 }
 
+}
+
+bool startSoundOutput()
+{
+    return startDevice();
 }
 
 void closeSoundOutput()
@@ -431,9 +414,11 @@ void closeSoundOutput()
         m.closing = true;
         wakeDevice(m);
     }
-    // Closing waits for a running callback, which takes mutex.
-    SDL_CloseAudioDevice(closing);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // Closing waits for a running callback, which takes mutex. A device
+    // started means SDL was loaded.
+    const SdlAudio* sdl = SdlAudio::get();
+    sdl->closeAudioDevice(closing);
+    sdl->quitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool isSoundDeviceStarted()
@@ -790,14 +775,15 @@ uint32_t getSoundStreamQueued(SoundStreamHandle stream)
 std::vector<std::string> listSoundInputDevices()
 {
     std::vector<std::string> names;
-    if (!initAudioSubsystem())
+    const SdlAudio* sdl = SdlAudio::get();
+    if (!sdl || !sdl->initAudio())
         return names;
-    int count = SDL_GetNumAudioDevices(1);
+    int count = sdl->getNumAudioDevices(1);
     for (int i = 0; i < count; ++i) {
-        const char* name = SDL_GetAudioDeviceName(i, 1);
+        const char* name = sdl->getAudioDeviceName(i, 1);
         names.emplace_back(name ? name : "");
     }
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl->quitSubSystem(SDL_INIT_AUDIO);
     return names;
 }
 

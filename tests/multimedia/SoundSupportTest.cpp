@@ -64,16 +64,17 @@ TEST_F(SoundSupportTest, WithoutADeviceTheEngineStillCountsAsOpen)
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     support().setEngines(2);
     support().open();
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     EXPECT_EQ(support().getOpenEngines(), 2u);
-    EXPECT_FALSE(support().getDirectSoundState()->soundDevice->hasDevice());
+    // The device is tried with the first sound made.
     KSoundPtr s(new KSound());
     s->setStreamingMode(1);
     KPath p;
     p.setFromNativeString(KString(soundFile("a.wav", 0.1).c_str()));
     s->createFromFile(KFileReference(p));
     s->play();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     EXPECT_EQ(s->getState(), KAbstractMedia::Closed);
+    EXPECT_FALSE(platform::isSoundDeviceStarted());
 }
 
 TEST_F(SoundSupportTest, FileKindsInTheirOrder)

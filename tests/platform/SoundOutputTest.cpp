@@ -559,42 +559,43 @@ TEST(SoundOutput, RefusesBadBuffersAndSettings)
     EXPECT_FALSE(isSoundOutputOpen());
 }
 
-TEST(SoundOutput, NoDriverMeansNoDevice)
-{
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    EXPECT_FALSE(openSoundOutput());
-    EXPECT_FALSE(isSoundOutputOpen());
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-}
-
-// The device starts with the first play, not the open: a device that
-// cannot start fails that play and the streams, and is tried again only
-// after the last close.
+// The device starts with the first play, not the open: one that cannot
+// start (no such driver, a driver that fails) fails that play, the streams
+// and the start asked for, and is tried again only after the last close.
 TEST(SoundOutput, ADeviceThatCannotStartFailsThePlayNotTheOpen)
 {
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", "/nonexistent-folder/out.raw", 1);
-    ASSERT_TRUE(openSoundOutput());
-    EXPECT_FALSE(isSoundDeviceStarted());
-    EXPECT_TRUE(isSoundOutputResting());
-    SoundBufferHandle b = createSoundBuffer({2, 44100, 16}, 400);
-    ASSERT_NE(b, nullptr);
-    EXPECT_FALSE(playSoundBuffer(b, false));
-    EXPECT_FALSE(isSoundDeviceStarted());
-    EXPECT_EQ(createSoundStream(64), nullptr);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    EXPECT_FALSE(playSoundBuffer(b, false)) << "not tried again while held";
-    releaseSoundBuffer(b);
-    closeSoundOutput();
+    struct Case {
+        const char* driver;
+        const char* file;
+    };
+    for (const Case& c : {Case{"no-such-driver", ""}, Case{"disk", "/nonexistent-folder/out.raw"}}) {
+        SCOPED_TRACE(c.driver);
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        setenv("SDL_DISKAUDIOFILE", c.file, 1);
+        ASSERT_TRUE(openSoundOutput());
+        EXPECT_FALSE(isSoundDeviceStarted());
+        EXPECT_TRUE(isSoundOutputResting());
+        SoundBufferHandle b = createSoundBuffer({2, 44100, 16}, 400);
+        ASSERT_NE(b, nullptr);
+        EXPECT_FALSE(playSoundBuffer(b, false));
+        EXPECT_FALSE(isSoundBufferPlaying(b));
+        EXPECT_FALSE(isSoundDeviceStarted());
+        EXPECT_EQ(createSoundStream(64), nullptr);
+        EXPECT_FALSE(startSoundOutput());
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        EXPECT_FALSE(playSoundBuffer(b, false)) << "not tried again while held";
+        releaseSoundBuffer(b);
+        closeSoundOutput();
 
-    ASSERT_TRUE(openSoundOutput());
-    b = createSoundBuffer({2, 44100, 16}, 400);
-    ASSERT_NE(b, nullptr);
-    EXPECT_TRUE(playSoundBuffer(b, true));
-    EXPECT_TRUE(isSoundDeviceStarted());
-    releaseSoundBuffer(b);
-    closeSoundOutput();
-    EXPECT_FALSE(isSoundDeviceStarted());
+        ASSERT_TRUE(openSoundOutput());
+        b = createSoundBuffer({2, 44100, 16}, 400);
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(playSoundBuffer(b, true));
+        EXPECT_TRUE(isSoundDeviceStarted());
+        releaseSoundBuffer(b);
+        closeSoundOutput();
+        EXPECT_FALSE(isSoundDeviceStarted());
+    }
 }
 
 TEST(SoundOutput, MailWakesTheWaiterBeforeAnySignal)

@@ -57,6 +57,10 @@ HResult CSoundDevice::makeBuffer(const WaveFormatEx* format, uint32_t size, Soun
     // static one past it would be read whole into memory.
     if (size > kLargestBuffer)
         return E_INVALIDARG;
+    // The device starts with the first sound made, not with the engine: a
+    // machine without one fails the load, not each play.
+    if (!startSoundOutput())
+        return DSERR_NODRIVER;
     buffer = createSoundBuffer(f, size);
     return buffer ? S_OK : E_OUTOFMEMORY;
 }
