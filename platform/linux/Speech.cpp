@@ -665,8 +665,14 @@ SpeakerHandle createSpeaker()
         if (e.holders == 0)
             return nullptr;
     }
+    // A speaker is made to speak soon: the device starts now rather than
+    // with its first text, which would wait for SDL and the driver.
     if (!openSoundOutput())
         return nullptr;
+    if (!startSoundOutput()) {
+        closeSoundOutput();
+        return nullptr;
+    }
     // The ring and its resampler come with a text and go with its end: a
     // story of many speeches holds only those speaking, and one spare.
     auto* s = new SpeakerRecord;
