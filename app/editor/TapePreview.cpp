@@ -55,10 +55,11 @@ TapePreview::TapePreview()
     setFilePath(defaultPath());
     if (KFileTypeHandler::hasAssociation(KString("BMP")))
         setFileType(KFileTypeHandler::getAssociation(KString("BMP")));
+    // The page and scene pictures are made with the first page the task
+    // draws: an editor that never shows previews keeps no page-sized
+    // pictures for them.
     pageImage = new KImage();
-    pageImage->create(KGraphicSize(640, 480));
     sceneImage = new KImage();
-    sceneImage->create(KGraphicSize(640, 480));
     thumbnail = new KImage();
     thumbnail->create(KGraphicSize(kThumbnailWidth, kThumbnailHeight));
     // Every run starts without previews; a link is removed as itself.
