@@ -1,4 +1,4 @@
-#include "MenuFixture.h"
+#include "ElementDialogFixture.h"
 
 #include "app/dialogs/PauseDialog.h"
 #include "app/dialogs/WaitObjectDialog.h"
@@ -18,7 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
-using namespace menutest;
+using namespace elementtest;
 namespace synthetic = platform::synthetic;
 
 namespace {
@@ -26,98 +26,24 @@ namespace {
 // The pause and wait editors as the user reaches them: a new element through
 // the Items menu, the current one through Edit > Modify, each dialog then
 // driven by the layer's clicks and keys.
-class PauseWaitDialogsTest : public MenuFixture {
+class PauseWaitDialogsTest : public ElementDialogFixture {
 protected:
     void SetUp() override
     {
         MenuFixture::SetUp();
         PauseDialog::rememberedFrame().forget();
         WaitObjectDialog::rememberedFrame().forget();
-        folder = std::filesystem::temp_directory_path()
-            / ("kelvaro-pausewait-" + std::to_string(::getpid()) + "-"
-                + testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
+        useFolder("pausewait");
         makeProject(folder.string());
-    }
-    void TearDown() override
-    {
-        while (KDialog* open = front<KDialog>()) {
-            open->close();
-            pump();
-        }
-        story().stop();
-        story().clear();
-        MenuFixture::TearDown();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
 public:
-    static Tape& story() { return TumbalActions::getTumbalActions().getProject().getTape(); }
-    static void click(KInteractiveElement& Control, int32_t X = 5, int32_t Y = 5)
-    {
-        const platform::WindowHandle h = getControlHWNDWin32(dynamic_cast<KControl&>(Control));
-        synthetic::sendMouse(
-            h, synthetic::MouseAction::Press, synthetic::MouseButton::Left, X, Y, platform::MK_LBUTTON);
-        synthetic::sendMouse(h, synthetic::MouseAction::Release, synthetic::MouseButton::Left, X, Y, 0);
-        pump();
-    }
-    static void key(platform::WindowHandle H, uint32_t VK, const std::string& Text)
-    {
-        synthetic::sendKey(H, true, VK, Text);
-        synthetic::sendKey(H, false, VK, {});
-    }
-    // Typed over what the field holds, as into the focused field.
-    static void type(KEditValueControl& Field, const std::string& Ascii)
-    {
-        KEditTextControl& edit = Field.getEditControl();
-        getKeyboardManager().setFocusElement(edit);
-        const platform::WindowHandle h = getControlHWNDWin32(edit);
-        platform::setFocus(h);
-        edit.setSelection(0, -1);
-        for (char c : Ascii)
-            key(h, c == '.' ? 0xBE : uint32_t(c), std::string(1, c));
-        pump();
-    }
     static void arrow(KEditValueControl& Field, bool Up)
     {
         click(Field.getArrowsControl(), 7, Up ? 4 : Field.getArrowsControl().getHeight() - 4);
     }
-    // The pause dialog the Items menu opens on a new pause.
-    static PauseDialog& insertPause()
-    {
-        pick(toolbox(), ItemsMenu::PauseID);
-        PauseDialog* dialog = front<PauseDialog>();
-        EXPECT_NE(dialog, nullptr);
-        return *dialog;
-    }
-    static WaitObjectDialog& insertWait()
-    {
-        pick(toolbox(), ItemsMenu::WaitID);
-        WaitObjectDialog* dialog = front<WaitObjectDialog>();
-        EXPECT_NE(dialog, nullptr);
-        return *dialog;
-    }
-    // The current element's editor, through Edit > Modify.
-    template <class D> static D& modify()
-    {
-        pick(edit(), EditMenu::ModifyID);
-        D* dialog = front<D>();
-        EXPECT_NE(dialog, nullptr);
-        return *dialog;
-    }
-    // Two strokes with the position between them, nothing modified.
-    static void twoStrokes()
-    {
-        for (int i = 0; i < 2; ++i) {
-            StrokePtr stroke(new Stroke());
-            story().insertTapeObject(*stroke);
-        }
-        story().setPosition(1);
-        story().clearFlag(Tape::kModified);
-    }
-
-    std::filesystem::path folder;
+    static PauseDialog& insertPause() { return opened<PauseDialog>(toolbox(), ItemsMenu::PauseID); }
+    static WaitObjectDialog& insertWait() { return opened<WaitObjectDialog>(toolbox(), ItemsMenu::WaitID); }
 };
 
 using PauseAction = std::function<void(PauseDialog&)>;
