@@ -16,6 +16,7 @@
 #include "platform/NativeValueControls.h"
 #include "platform/Window.h"
 #include "platform/WindowTesting.h"
+#include "support/MessageBoxAnswerer.h"
 #include "widgets/KEditValueControl.h"
 #include "widgets/KGraphicSliderControl.h"
 #include "widgets/KLabelPopUpListControl.h"
@@ -76,6 +77,20 @@ public:
         return *dialog;
     }
     template <class D> static D& modify() { return opened<D>(edit(), EditMenu::ModifyID); }
+
+    // The plain open, which has no element to edit, refuses: nothing
+    // opens and one alert names the open to use.
+    template <class D> static void expectPlainOpenRefused(D& Dialog, const std::string& Caption, const std::string& Text)
+    {
+        MessageBoxAnswerer boxes;
+        Dialog.open(OpenAndShow);
+        pump();
+        EXPECT_FALSE(Dialog.isOpen());
+        EXPECT_EQ(front<D>(), nullptr);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].caption, Caption);
+        EXPECT_EQ(boxes.boxes()[0].text, Text);
+    }
 
     // Two strokes with the position between them, then Then if given,
     // nothing modified. Cleared: the story emptied first.

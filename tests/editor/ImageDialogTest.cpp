@@ -464,14 +464,8 @@ TEST_F(ImageDialogTest, ClosedOtherwiseThanByOKChangesNothing)
 // The plain open only says how the dialog is opened; the layout as built.
 TEST_F(ImageDialogTest, ThePlainOpenRefusesAndTheLayoutIsAsBuilt)
 {
-    MessageBoxAnswerer boxes;
     ImageDialogPtr dialog(new ImageDialog());
-    dialog->open(OpenAndShow);
-    pump();
-    EXPECT_FALSE(dialog->isOpen());
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].caption, "Tessuma");
-    EXPECT_EQ(boxes.boxes()[0].text, "ImageDialog::open(): Please Use ImageDialog::open(const TumbalImage& W)!");
+    ASSERT_NO_FATAL_FAILURE(expectPlainOpenRefused(*dialog, "Tessuma", "ImageDialog::open(): Please Use ImageDialog::open(const TumbalImage& W)!"));
 
     EXPECT_EQ(text(dialog->getTitle()), "Image");
     EXPECT_EQ(text(dialog->getImageList().getLabel()), "Image:");

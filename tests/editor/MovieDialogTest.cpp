@@ -325,15 +325,8 @@ TEST_F(MovieDialogTest, ANewMovieIsCentredOnItsProjectsPage)
 
 TEST_F(MovieDialogTest, ThePlainOpenOpensNothing)
 {
-    MessageBoxAnswerer boxes;
     MovieDialogPtr dialog(new MovieDialog());
-    dialog->open(OpenAndShow);
-    pump();
-    EXPECT_FALSE(dialog->isOpen());
-    EXPECT_EQ(front<MovieDialog>(), nullptr);
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].caption, "MovieDialog::open()");
-    EXPECT_EQ(boxes.boxes()[0].text, "Please Use MovieDialog::open(const TumbalMovie& W)!");
+    ASSERT_NO_FATAL_FAILURE(expectPlainOpenRefused(*dialog, "MovieDialog::open()", "Please Use MovieDialog::open(const TumbalMovie& W)!"));
 }
 
 // The movie plays into the dialog inside the preview's rectangle and

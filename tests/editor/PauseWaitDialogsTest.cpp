@@ -337,14 +337,8 @@ TEST_F(PauseWaitDialogsTest, WaitCancelledOrClosedChangesNothing)
 
 TEST_F(PauseWaitDialogsTest, TheWaitDialogsPlainOpenRefusesAndItsLayoutIndentsTheWarning)
 {
-    MessageBoxAnswerer boxes;
     WaitObjectDialogPtr dialog(new WaitObjectDialog());
-    dialog->open(OpenAndShow);
-    pump();
-    EXPECT_FALSE(dialog->isOpen());
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].caption, "WaitObjectDialog::open()");
-    EXPECT_EQ(boxes.boxes()[0].text, "Please Use WaitObjectDialog::open(const WaitObject&)!");
+    ASSERT_NO_FATAL_FAILURE(expectPlainOpenRefused(*dialog, "WaitObjectDialog::open()", "Please Use WaitObjectDialog::open(const WaitObject&)!"));
 
     EXPECT_EQ(text(dialog->getTitle()), "Wait");
     EXPECT_EQ(text(dialog->getBox(B::kVisualWarning).getTitle()), "Visual Warning");

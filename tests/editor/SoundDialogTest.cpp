@@ -291,15 +291,8 @@ TEST_F(SoundDialogTest, OKWithoutAnExistingFileRefusesAndKeepsTheDialogOpen)
 
 TEST_F(SoundDialogTest, ThePlainOpenRefusesWithoutAWindow)
 {
-    MessageBoxAnswerer boxes;
     SoundDialogPtr dialog(new SoundDialog());
-    dialog->open(OpenAndShow);
-    pump();
-    EXPECT_FALSE(dialog->isOpen());
-    EXPECT_EQ(front<SoundDialog>(), nullptr);
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].caption, "");
-    EXPECT_EQ(boxes.boxes()[0].text, "SoundDialog::open(): Please Use SoundDialog::open(const TumbalSound&)!");
+    ASSERT_NO_FATAL_FAILURE(expectPlainOpenRefused(*dialog, "", "SoundDialog::open(): Please Use SoundDialog::open(const TumbalSound&)!"));
     EXPECT_EQ(dialog->getIcon().getSize(), KGraphicSize(48, 48));
 }
 

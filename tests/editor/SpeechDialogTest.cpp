@@ -277,14 +277,8 @@ TEST_F(SpeechDialogTest, CancelOrTheCloseBoxChangesNothing)
 
 TEST_F(SpeechDialogTest, ThePlainOpenRefusesAndTheControlsStandInTheirPlaces)
 {
-    MessageBoxAnswerer boxes;
     SpeechDialogPtr dialog(new SpeechDialog());
-    dialog->open(OpenAndShow);
-    pump();
-    EXPECT_FALSE(dialog->isOpen());
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].caption, "SpeechDialog::open()");
-    EXPECT_EQ(boxes.boxes()[0].text, "Please Use SpeechDialog::open(const TumbalSpeech&)!");
+    ASSERT_NO_FATAL_FAILURE(expectPlainOpenRefused(*dialog, "SpeechDialog::open()", "Please Use SpeechDialog::open(const TumbalSpeech&)!"));
 
     EXPECT_EQ(text(dialog->getTitle()), "Speech");
     EXPECT_EQ(text(dialog->getVoiceList().getLabel()), "Voice:");

@@ -435,14 +435,8 @@ TEST_F(WipeOutDialogTest, ClosedOtherwiseThanByOKChangesNothing)
 // controls above it are wide.
 TEST_F(WipeOutDialogTest, ThePlainOpenRefusesAndThePreviewSpansTheControls)
 {
-    MessageBoxAnswerer boxes;
     WipeOutDialogPtr dialog(new WipeOutDialog());
-    dialog->open(OpenAndShow);
-    pump();
-    EXPECT_FALSE(dialog->isOpen());
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].caption, "WipeOutDialog::open()");
-    EXPECT_EQ(boxes.boxes()[0].text, "Please Use WipeOutDialog::open(const WipeOut& W)!");
+    ASSERT_NO_FATAL_FAILURE(expectPlainOpenRefused(*dialog, "WipeOutDialog::open()", "Please Use WipeOutDialog::open(const WipeOut& W)!"));
 
     EXPECT_EQ(textOf(dialog->getTitle()), "Page Transition");
     EXPECT_EQ(dialog->getEffectList().getNumberOfItems(), 10);
