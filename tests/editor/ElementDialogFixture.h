@@ -127,6 +127,12 @@ public:
         pressOn(getControlHWNDWin32(control), control.getWidth() / 2, control.getHeight() / 2, PumpBetween);
         pump();
     }
+    // The window's close box clicked.
+    static void closeBox(KWindow& W)
+    {
+        platform::synthetic::sendClose(W.getNativeWindow());
+        pump();
+    }
     // A press and release in the window, at window coordinates.
     static void pressAt(KWindow& W, int32_t X, int32_t Y)
     {

@@ -31,7 +31,6 @@ inline void PrintTo(const KGraphicRectangle& R, std::ostream* Out)
 {
     *Out << "(" << R.getX() << ", " << R.getY() << ", " << R.getWidth() << " x " << R.getHeight() << ")";
 }
-namespace synthetic = platform::synthetic;
 namespace fs = std::filesystem;
 
 namespace {
@@ -159,8 +158,7 @@ public:
     {
         const platform::WindowHandle h = getControlHWNDWin32(D.getThresholdSlider().getSliderControl());
         platform::setFocus(h);
-        synthetic::sendKey(h, true, VK, {});
-        synthetic::sendKey(h, false, VK, {});
+        key(h, VK);
         pump();
     }
     static void choose(ImageDialog& D, const char* Name)
@@ -423,10 +421,7 @@ TEST_F(ImageDialogTest, ClosedOtherwiseThanByOKChangesNothing)
     const std::vector<std::pair<const char*, std::function<void(ImageDialog&)>>> closers = {
         { "Cancel", [](ImageDialog& D) { click(D.getCancelButton()); } },
         { "close box",
-            [](ImageDialog& D) {
-                synthetic::sendClose(D.getNativeWindow());
-                pump();
-            } },
+            [](ImageDialog& D) { closeBox(D); } },
     };
     for (bool existing : { false, true }) {
         for (const auto& [what, closeIt] : closers) {

@@ -26,7 +26,6 @@
 #include <vector>
 
 using namespace elementtest;
-namespace synthetic = platform::synthetic;
 namespace fs = std::filesystem;
 
 namespace {
@@ -269,10 +268,7 @@ TEST_F(MovieDialogTest, ClosedOtherwiseThanByOKChangesNothingAndStopsThePreview)
     const std::vector<std::pair<const char*, Act>> closers = {
         { "Cancel", [](MovieDialog& D) { clickMiddle(D.getCancelButton()); } },
         { "close box",
-            [](MovieDialog& D) {
-                synthetic::sendClose(D.getNativeWindow());
-                pump();
-            } },
+            [](MovieDialog& D) { closeBox(D); } },
     };
     for (bool edited : { false, true }) {
         for (const auto& [what, closeIt] : closers) {

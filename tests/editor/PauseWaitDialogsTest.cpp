@@ -19,7 +19,6 @@
 #include <vector>
 
 using namespace elementtest;
-namespace synthetic = platform::synthetic;
 
 namespace {
 
@@ -145,10 +144,7 @@ TEST_F(PauseWaitDialogsTest, PauseClosedOtherwiseThanByOKChangesNothing)
     const std::vector<std::pair<const char*, std::function<void(PauseDialog&)>>> closers = {
         { "Cancel", [](PauseDialog& D) { click(D.getCancelButton()); } },
         { "close box",
-            [](PauseDialog& D) {
-                synthetic::sendClose(D.getNativeWindow());
-                pump();
-            } },
+            [](PauseDialog& D) { closeBox(D); } },
     };
     for (bool existing : { false, true }) {
         for (const auto& [what, closeIt] : closers) {
@@ -321,8 +317,7 @@ TEST_F(PauseWaitDialogsTest, WaitCancelledOrClosedChangesNothing)
             click(dialog.getBox(B::kStopSpeech));
             WaitObjectDialogPtr held(dialog);
             if (byCloseBox) {
-                synthetic::sendClose(dialog.getNativeWindow());
-                pump();
+                closeBox(dialog);
             } else {
                 click(dialog.getCancelButton());
             }

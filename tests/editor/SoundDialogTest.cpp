@@ -31,7 +31,6 @@
 #include <vector>
 
 using namespace elementtest;
-namespace synthetic = platform::synthetic;
 namespace fs = std::filesystem;
 
 namespace {
@@ -387,8 +386,7 @@ TEST_F(SoundDialogTest, ARecordingIsListedChosenAndStaysAfterCancelOrTheCloseBox
 
         SoundDialogPtr held(dialog);
         if (byCloseBox) {
-            synthetic::sendClose(dialog.getNativeWindow());
-            pump();
+            closeBox(dialog);
         } else {
             click(dialog.getCancelButton());
         }
@@ -494,10 +492,7 @@ TEST_F(SoundDialogTest, EveryWayOutWhilePlayingStopsThePreview)
         { "Cancel", [](SoundDialog& D) { click(D.getCancelButton()); }, true },
         { "OK", [](SoundDialog& D) { click(D.getOKButton()); }, true },
         { "the close box",
-            [](SoundDialog& D) {
-                synthetic::sendClose(D.getNativeWindow());
-                pump();
-            },
+            [](SoundDialog& D) { closeBox(D); },
             true },
     };
     for (const Way& w : ways) {

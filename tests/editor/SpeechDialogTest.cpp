@@ -24,7 +24,6 @@
 #include <vector>
 
 using namespace elementtest;
-namespace synthetic = platform::synthetic;
 
 namespace {
 
@@ -62,11 +61,6 @@ public:
         ElementDialogFixture::type(D.getTextField().getEditControl(), Ascii);
     }
     static SpeechDialog& insertSpeech() { return opened<SpeechDialog>(toolbox(), ItemsMenu::SpeechID); }
-    static void closeBox(SpeechDialog& D)
-    {
-        synthetic::sendClose(D.getNativeWindow());
-        pump();
-    }
     static bool listed(SpeechDialog& D)
     {
         return KApplication::getApplication()->getIdleTasks().has(static_cast<KThing&>(D));

@@ -26,7 +26,6 @@
 
 using namespace elementtest;
 namespace fs = std::filesystem;
-namespace synthetic = platform::synthetic;
 
 namespace {
 
@@ -395,10 +394,7 @@ TEST_F(WipeOutDialogTest, ClosedOtherwiseThanByOKChangesNothing)
     const std::vector<std::pair<const char*, std::function<void(WipeOutDialog&)>>> closers = {
         { "Cancel", [](WipeOutDialog& D) { clickMiddle(D.getCancelButton(), true); } },
         { "close box",
-            [](WipeOutDialog& D) {
-                synthetic::sendClose(D.getNativeWindow());
-                pump();
-            } },
+            [](WipeOutDialog& D) { closeBox(D); } },
     };
     for (bool existing : { false, true }) {
         for (const auto& [what, closeIt] : closers) {
