@@ -1,4 +1,4 @@
-#include "MenuFixture.h"
+#include "ElementDialogFixture.h"
 
 #include "app/dialogs/ImageDialog.h"
 #include "app/dialogs/MediaLibrary.h"
@@ -24,14 +24,13 @@
 #include <unistd.h>
 #include <vector>
 
-using namespace menutest;
+using namespace elementtest;
 
 // Rectangles print as their numbers.
 inline void PrintTo(const KGraphicRectangle& R, std::ostream* Out)
 {
     *Out << "(" << R.getX() << ", " << R.getY() << ", " << R.getWidth() << " x " << R.getHeight() << ")";
 }
-namespace synthetic = platform::synthetic;
 namespace fs = std::filesystem;
 
 namespace {
@@ -127,32 +126,17 @@ uint32_t rgb8(const KColor& C)
 // The image editor as the user reaches it: a new element through the Items
 // menu, the current one through Edit > Modify, driven by the layer's clicks
 // and keys, on pictures the test lays in the project's "Media" folder.
-class ImageDialogTest : public MenuFixture {
+class ImageDialogTest : public ElementDialogFixture {
 protected:
     void SetUp() override
     {
         MenuFixture::SetUp();
         ImageDialog::rememberedFrame().forget();
         ImageDialog::lastThreshold() = 0;
-        folder = fs::temp_directory_path()
-            / ("kelvaro-imagedialog-" + std::to_string(::getpid()) + "-"
-                + testing::UnitTest::GetInstance()->current_test_info()->name());
+        useFolder("imagedialog");
         fs::create_directories(folder / "outside");
         project(KGraphicSize(640, 480));
     }
-    void TearDown() override
-    {
-        while (KDialog* open = front<KDialog>()) {
-            open->close();
-            pump();
-        }
-        story().stop();
-        story().clear();
-        MenuFixture::TearDown();
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-
     // A new project with that page, each in a folder of its own.
     void project(const KGraphicSize& Page)
     {
@@ -164,39 +148,24 @@ protected:
     }
 
 public:
-    static Tape& story() { return TumbalActions::getTumbalActions().getProject().getTape(); }
     static void write(const fs::path& P, const Bytes& B)
     {
         std::ofstream(P, std::ios::binary).write(reinterpret_cast<const char*>(B.data()), std::streamsize(B.size()));
     }
     void inMedia(const std::string& Name, const Bytes& B) const { write(fs::path(media) / Name, B); }
-    static void click(KInteractiveElement& Control, int32_t X = 5, int32_t Y = 5)
-    {
-        const platform::WindowHandle h = getControlHWNDWin32(dynamic_cast<KControl&>(Control));
-        synthetic::sendMouse(
-            h, synthetic::MouseAction::Press, synthetic::MouseButton::Left, X, Y, platform::MK_LBUTTON);
-        synthetic::sendMouse(h, synthetic::MouseAction::Release, synthetic::MouseButton::Left, X, Y, 0);
-        pump();
-    }
     // A key on the slider itself, as when it has the focus.
     static void slide(ImageDialog& D, uint32_t VK)
     {
         const platform::WindowHandle h = getControlHWNDWin32(D.getThresholdSlider().getSliderControl());
         platform::setFocus(h);
-        synthetic::sendKey(h, true, VK, {});
-        synthetic::sendKey(h, false, VK, {});
+        key(h, VK);
         pump();
     }
     static void choose(ImageDialog& D, const char* Name)
     {
         long index = 0;
         ASSERT_TRUE(D.getImageList().findItem(KString(Name), index));
-        const platform::WindowHandle h = getControlHWNDWin32(D.getImageList().getListControl());
-        synthetic::sendMouse(h, synthetic::MouseAction::Press, synthetic::MouseButton::Left, 60, 8, platform::MK_LBUTTON);
-        synthetic::sendMouse(h, synthetic::MouseAction::Release, synthetic::MouseButton::Left, 60, 8, 0);
-        ASSERT_TRUE(platform::nativeComboListOpen(h));
-        ASSERT_TRUE(platform::nativeComboClickEntry(h, int32_t(index - 1)));
-        pump();
+        ElementDialogFixture::choose(D.getImageList(), index, 8);
     }
     static ImageDialog* insertImage()
     {
@@ -207,17 +176,6 @@ public:
     {
         pick(edit(), EditMenu::ModifyID);
         return front<ImageDialog>();
-    }
-    // Two strokes with the position between them, nothing modified.
-    static void twoStrokes()
-    {
-        story().clear();
-        for (int i = 0; i < 2; ++i) {
-            StrokePtr stroke(new Stroke());
-            story().insertTapeObject(*stroke);
-        }
-        story().setPosition(1);
-        story().clearFlag(Tape::kModified);
     }
     // An image element in the tape at the position, on a picture of Media.
     TumbalImagePtr placed(const char* Name, const KGraphicRectangle& Bounds)
@@ -234,7 +192,6 @@ public:
         return rgb8(D.getPreview().getImage().getGraphicDevice().getPixel(X, Y));
     }
 
-    fs::path folder;
     std::string media;
     int projects = 0;
 };
@@ -288,7 +245,7 @@ TEST_F(ImageDialogTest, ANewImagesFieldsAfterOKFollowThePictureThePageAndTheCont
         SCOPED_TRACE(c.what);
         project(c.page);
         inMedia("picture.bmp", plain(c.w, c.h));
-        twoStrokes();
+        twoStrokes(true);
         MessageBoxAnswerer boxes;
         ImageDialog* dialog = insertImage();
         ASSERT_NE(dialog, nullptr);
@@ -328,7 +285,7 @@ TEST_F(ImageDialogTest, AnEditedImageKeepsItsValuesUnlessAnotherPictureIsChosen)
     inMedia("small.bmp", plain(200, 100));
     for (bool another : { false, true }) {
         SCOPED_TRACE(another ? "another picture chosen" : "untouched");
-        twoStrokes();
+        twoStrokes(true);
         TumbalImagePtr old = placed("small.bmp", KGraphicRectangle(10, 20, 50, 40));
         old->setTransparentWhite(true);
         old->setBlurFilter(false);
@@ -369,7 +326,7 @@ TEST_F(ImageDialogTest, AnEditedImageKeepsItsValuesUnlessAnotherPictureIsChosen)
 TEST_F(ImageDialogTest, TheSizeButtonsMoveOnlyTheBoundsAndSwitchThemselvesOff)
 {
     inMedia("big.bmp", plain(400, 300));
-    twoStrokes();
+    twoStrokes(true);
     TumbalImagePtr old = placed("big.bmp", KGraphicRectangle(0, 0, 200, 150));
     ImageDialog* dialog = modifyImage();
     ASSERT_NE(dialog, nullptr);
@@ -394,7 +351,7 @@ TEST_F(ImageDialogTest, TheSizeButtonsMoveOnlyTheBoundsAndSwitchThemselvesOff)
 // pictures folder is then chosen, fitted and taken.
 TEST_F(ImageDialogTest, OKIsRefusedUntilAPictureIsImported)
 {
-    twoStrokes();
+    twoStrokes(true);
     MessageBoxAnswerer boxes;
     ImageDialog* dialog = insertImage();
     ASSERT_NE(dialog, nullptr);
@@ -438,7 +395,7 @@ TEST_F(ImageDialogTest, AnEditedImageWhosePictureIsGoneIsNotChanged)
 {
     inMedia("gone.bmp", plain(64, 48));
     inMedia("other.bmp", plain(64, 48));
-    twoStrokes();
+    twoStrokes(true);
     TumbalImagePtr old = placed("gone.bmp", KGraphicRectangle(5, 6, 70, 80));
     fs::remove(fs::path(media) / "gone.bmp");
     MessageBoxAnswerer boxes;
@@ -464,15 +421,12 @@ TEST_F(ImageDialogTest, ClosedOtherwiseThanByOKChangesNothing)
     const std::vector<std::pair<const char*, std::function<void(ImageDialog&)>>> closers = {
         { "Cancel", [](ImageDialog& D) { click(D.getCancelButton()); } },
         { "close box",
-            [](ImageDialog& D) {
-                synthetic::sendClose(D.getNativeWindow());
-                pump();
-            } },
+            [](ImageDialog& D) { closeBox(D); } },
     };
     for (bool existing : { false, true }) {
         for (const auto& [what, closeIt] : closers) {
             SCOPED_TRACE(std::string(what) + (existing ? ", edited" : ", new"));
-            twoStrokes();
+            twoStrokes(true);
             TumbalImagePtr old;
             if (existing)
                 old = placed("a.bmp", KGraphicRectangle(1, 2, 30, 40));
@@ -505,14 +459,8 @@ TEST_F(ImageDialogTest, ClosedOtherwiseThanByOKChangesNothing)
 // The plain open only says how the dialog is opened; the layout as built.
 TEST_F(ImageDialogTest, ThePlainOpenRefusesAndTheLayoutIsAsBuilt)
 {
-    MessageBoxAnswerer boxes;
     ImageDialogPtr dialog(new ImageDialog());
-    dialog->open(OpenAndShow);
-    pump();
-    EXPECT_FALSE(dialog->isOpen());
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].caption, "Tessuma");
-    EXPECT_EQ(boxes.boxes()[0].text, "ImageDialog::open(): Please Use ImageDialog::open(const TumbalImage& W)!");
+    ASSERT_NO_FATAL_FAILURE(expectPlainOpenRefused(*dialog, "Tessuma", "ImageDialog::open(): Please Use ImageDialog::open(const TumbalImage& W)!"));
 
     EXPECT_EQ(text(dialog->getTitle()), "Image");
     EXPECT_EQ(text(dialog->getImageList().getLabel()), "Image:");
@@ -562,7 +510,7 @@ TEST_F(ImageDialogTest, ThePreviewShowsThePictureWithItsTransparencyAndFlips)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        twoStrokes();
+        twoStrokes(true);
         TumbalImagePtr old = placed("quarters.bmp", KGraphicRectangle(0, 0, 100, 100));
         old->setTransparentWhite(c.transparent);
         old->setBlurFilter(c.blur);
@@ -593,7 +541,7 @@ TEST_F(ImageDialogTest, ThePreviewShowsThePictureWithItsTransparencyAndFlips)
 TEST_F(ImageDialogTest, TheBoxesRedrawThePreviewAndTheSoftEdgeBlends)
 {
     inMedia("quarters.bmp", bmp(100, 100, quarters));
-    twoStrokes();
+    twoStrokes(true);
     ImageDialog* dialog = insertImage();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(previewAt(*dialog, kBottomRight.x, kBottomRight.y), kWhite);
@@ -633,7 +581,7 @@ TEST_F(ImageDialogTest, TheBoxesRedrawThePreviewAndTheSoftEdgeBlends)
 TEST_F(ImageDialogTest, TheSliderRedrawsOnlyOnANewReleasedValueSharedByAllDialogs)
 {
     inMedia("quarters.bmp", bmp(100, 100, quarters));
-    twoStrokes();
+    twoStrokes(true);
     ImageDialog* dialog = insertImage();
     ASSERT_NE(dialog, nullptr);
     click(dialog->getTransparentBox());
@@ -677,7 +625,7 @@ TEST_F(ImageDialogTest, DamagedPicturesGiveAnEmptyPreview)
         SCOPED_TRACE(c.name);
         project(KGraphicSize(640, 480));
         inMedia(c.name, c.bytes);
-        twoStrokes();
+        twoStrokes(true);
         ErrorRecorder errors;
         MessageBoxAnswerer boxes;
         ImageDialog* dialog = insertImage();

@@ -1,4 +1,4 @@
-#include "MenuFixture.h"
+#include "ElementDialogFixture.h"
 
 #include "app/dialogs/MediaLibrary.h"
 #include "core/KFileReference.h"
@@ -16,34 +16,28 @@
 #include <unistd.h>
 #include <vector>
 
-using namespace menutest;
+using namespace elementtest;
 namespace fs = std::filesystem;
 
 namespace {
 
 // The "Media" folder as the media editors list it and import into it, in a
 // project the editor made.
-class MediaLibraryTest : public MenuFixture {
+class MediaLibraryTest : public ElementDialogFixture {
 protected:
     void SetUp() override
     {
         MenuFixture::SetUp();
-        root = fs::temp_directory_path()
-            / ("kelvaro-medialib-" + std::to_string(::getpid()) + "-"
-                + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(root / "outside");
-        ASSERT_TRUE(TumbalActions::getTumbalActions().createProject(
-            KString(root.string().c_str()), KString("Story"), KGraphicSize(640, 480)));
-        window().showProject();
+        useFolder("medialib");
+        fs::create_directories(folder / "outside");
+        makeProject(folder.string());
         media = std::string(TumbalActions::getTumbalActions().getProject().getMediaDirectory().getNativeText());
         list = new KLabelPopUpListControl();
     }
     void TearDown() override
     {
         list.releaseObject();
-        MenuFixture::TearDown();
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
+        ElementDialogFixture::TearDown();
     }
 
     static void write(const fs::path& P, const std::string& Bytes) { std::ofstream(P, std::ios::binary) << Bytes; }
@@ -70,7 +64,6 @@ protected:
             KFileSystem::getFileSystem().getPicturesDirectory(), KString("Caption"), Chosen);
     }
 
-    fs::path root;
     fs::path media;
     KLabelPopUpListControlPtr list;
 };
@@ -104,7 +97,7 @@ class MediaImportClashTest : public MediaLibraryTest, public testing::WithParamI
 TEST_P(MediaImportClashTest, CopiesNothing)
 {
     const Clash& c = GetParam();
-    write(root / "outside" / c.name, "new picture");
+    write(folder / "outside" / c.name, "new picture");
     write(media / "First.png", "first");
     if (c.inMedia)
         write(media / c.inMedia, "mine");
@@ -118,7 +111,7 @@ TEST_P(MediaImportClashTest, CopiesNothing)
         answerer.setWhileOpen([&](const platform::StandardDialogRequest&) { write(media / c.name, "mine"); });
     MessageBoxAnswerer boxes;
     KFileReference chosen(MediaLibrary::pathOf(KString("First.png")));
-    EXPECT_FALSE(importFrom(root / "outside" / c.name, chosen, answerer));
+    EXPECT_FALSE(importFrom(folder / "outside" / c.name, chosen, answerer));
 
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].caption, "Caption");
@@ -147,12 +140,12 @@ INSTANTIATE_TEST_SUITE_P(Names, MediaImportClashTest, testing::ValuesIn(kClashes
 TEST_F(MediaLibraryTest, ACopiedFileIsListedSelectedAndChosen)
 {
     write(media / "Alpha.png", "a");
-    write(root / "outside" / "Beta.png", "beta bytes");
+    write(folder / "outside" / "Beta.png", "beta bytes");
     MediaLibrary::fillList(*list, KImage::getReadableFileTypes());
     DialogAnswerer answerer;
     MessageBoxAnswerer boxes;
     KFileReference chosen;
-    ASSERT_TRUE(importFrom(root / "outside" / "Beta.png", chosen, answerer));
+    ASSERT_TRUE(importFrom(folder / "outside" / "Beta.png", chosen, answerer));
     EXPECT_TRUE(boxes.boxes().empty());
     EXPECT_EQ(read(media / "Beta.png"), "beta bytes");
     EXPECT_EQ(std::string(list->getSelectedItem().getText()), "Beta.png");
@@ -162,7 +155,7 @@ TEST_F(MediaLibraryTest, ACopiedFileIsListedSelectedAndChosen)
     EXPECT_EQ(answerer.requests()[0].folder,
         std::string(KFileSystem::getFileSystem().getPicturesDirectory().getNativeText()));
     // The source stays where it was.
-    EXPECT_EQ(read(root / "outside" / "Beta.png"), "beta bytes");
+    EXPECT_EQ(read(folder / "outside" / "Beta.png"), "beta bytes");
 }
 
 TEST_F(MediaLibraryTest, CancelAndUncopyableFilesChangeNothing)
@@ -177,7 +170,7 @@ TEST_F(MediaLibraryTest, CancelAndUncopyableFilesChangeNothing)
         EXPECT_TRUE(boxes.boxes().empty());
     }
     // A pipe has no end to copy: refused at once, never waited on.
-    const fs::path pipe = root / "outside" / "Pipe.png";
+    const fs::path pipe = folder / "outside" / "Pipe.png";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     DialogAnswerer answerer;
     MessageBoxAnswerer boxes;

@@ -1,4 +1,4 @@
-#include "MenuFixture.h"
+#include "ElementDialogFixture.h"
 
 #include "app/dialogs/MediaLibrary.h"
 #include "app/dialogs/MovieDialog.h"
@@ -25,8 +25,7 @@
 #include <unistd.h>
 #include <vector>
 
-using namespace menutest;
-namespace synthetic = platform::synthetic;
+using namespace elementtest;
 namespace fs = std::filesystem;
 
 namespace {
@@ -38,7 +37,7 @@ std::string textOf(const KString& S) { return S.getText() ? S.getText() : ""; }
 // The movie editor as the user reaches it: a new movie through the Items
 // menu, the current one through Edit > Modify, in a project whose "Media"
 // folder holds movies the test encodes; both movie engines open.
-class MovieDialogTest : public MenuFixture {
+class MovieDialogTest : public ElementDialogFixture {
 protected:
     void SetUp() override
     {
@@ -50,88 +49,24 @@ protected:
         KMovieSupport::createMovieSupport();
         KMovieSupport::getMovieSupport().setEngines(3);
         KMovieSupport::getMovieSupport().open();
-        folder = fs::temp_directory_path()
-            / ("kelvaro-moviedialog-" + std::to_string(::getpid()) + "-"
-                + testing::UnitTest::GetInstance()->current_test_info()->name());
+        useFolder("moviedialog");
         fs::create_directories(folder / "outside");
         makeProject(folder.string());
         media = TumbalActions::getTumbalActions().getProject().getMediaDirectory().getNativeText();
     }
-    void TearDown() override
+    void releaseSupports() override
     {
-        while (KDialog* open = front<KDialog>()) {
-            open->close();
-            pump();
-        }
-        story().stop();
-        story().clear();
         if (KMediaManager::hasMediaManager())
             KMediaManager::getMediaManager().closeAllMedia();
         KMovieSupport::getMovieSupport().close();
         KMovieSupport::releaseMovieSupport();
         for (int e = 0; e < static_cast<int>(KMediaEngine::Count); ++e)
             setMediaEngineRefused(static_cast<KMediaEngine>(e), false);
-        MenuFixture::TearDown();
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
     }
 
 public:
-    static Tape& story() { return TumbalActions::getTumbalActions().getProject().getTape(); }
-    static void click(KInteractiveElement& Element)
-    {
-        auto& control = dynamic_cast<KControl&>(Element);
-        const platform::WindowHandle h = getControlHWNDWin32(control);
-        const int32_t x = control.getWidth() / 2, y = control.getHeight() / 2;
-        synthetic::sendMouse(
-            h, synthetic::MouseAction::Press, synthetic::MouseButton::Left, x, y, platform::MK_LBUTTON);
-        synthetic::sendMouse(h, synthetic::MouseAction::Release, synthetic::MouseButton::Left, x, y, 0);
-        pump();
-    }
-    // A press and release in the dialog's window, at window coordinates.
-    static void pressAt(KWindow& W, int32_t X, int32_t Y)
-    {
-        synthetic::sendMouse(W.getNativeWindow(), synthetic::MouseAction::Press, synthetic::MouseButton::Left,
-            X, Y, platform::MK_LBUTTON);
-        synthetic::sendMouse(
-            W.getNativeWindow(), synthetic::MouseAction::Release, synthetic::MouseButton::Left, X, Y, 0);
-        pump();
-    }
-    // The list's item (1 for the first) picked as the user picks it.
-    static void choose(KLabelPopUpListControl& List, int32_t Item)
-    {
-        const platform::WindowHandle h = getControlHWNDWin32(List.getListControl());
-        synthetic::sendMouse(
-            h, synthetic::MouseAction::Press, synthetic::MouseButton::Left, 60, 10, platform::MK_LBUTTON);
-        synthetic::sendMouse(h, synthetic::MouseAction::Release, synthetic::MouseButton::Left, 60, 10, 0);
-        ASSERT_TRUE(platform::nativeComboListOpen(h));
-        ASSERT_TRUE(platform::nativeComboClickEntry(h, Item - 1));
-        pump();
-    }
-    static MovieDialog& insertMovie()
-    {
-        pick(toolbox(), ItemsMenu::MovieID);
-        MovieDialog* dialog = front<MovieDialog>();
-        EXPECT_NE(dialog, nullptr);
-        return *dialog;
-    }
-    static MovieDialog& modifyMovie()
-    {
-        pick(edit(), EditMenu::ModifyID);
-        MovieDialog* dialog = front<MovieDialog>();
-        EXPECT_NE(dialog, nullptr);
-        return *dialog;
-    }
-    // Two strokes with the position between them, nothing modified.
-    static void twoStrokes()
-    {
-        for (int i = 0; i < 2; ++i) {
-            StrokePtr stroke(new Stroke());
-            story().insertTapeObject(*stroke);
-        }
-        story().setPosition(1);
-        story().clearFlag(Tape::kModified);
-    }
+    static MovieDialog& insertMovie() { return opened<MovieDialog>(toolbox(), ItemsMenu::MovieID); }
+    static MovieDialog& modifyMovie() { return modify<MovieDialog>(); }
     // A movie element in the tape at position 1, the position after it.
     static TumbalMoviePtr existing(
         const KString& File, bool Stoppable, double Volume, const KGraphicRectangle& Bounds)
@@ -194,7 +129,6 @@ public:
     std::string mediaPath(const char* Name) const { return (fs::path(media) / Name).string(); }
     void expectOneAlertAndEmptyPreviews();
 
-    fs::path folder;
     std::string media;
 };
 
@@ -227,10 +161,10 @@ TEST_F(MovieDialogTest, OKStoresTheChosenFileBoundsVolumeAndStopOption)
     } cases[] = {
         { "new, untouched: the first movie", nullptr, 1.0, nullptr, "A.avi", true, false, "A.avi", centred,
             false, 1.0 },
-        { "new, Can Be Stopped", nullptr, 1.0, [](MovieDialog& D) { click(D.getStoppableBox()); }, "A.avi",
+        { "new, Can Be Stopped", nullptr, 1.0, [](MovieDialog& D) { clickMiddle(D.getStoppableBox()); }, "A.avi",
             true, false, "A.avi", centred, true, 1.0 },
         // The own size centred on the old bounds, which were centred.
-        { "new, Set Original Size", nullptr, 1.0, [](MovieDialog& D) { click(D.getOriginalSizeButton()); },
+        { "new, Set Original Size", nullptr, 1.0, [](MovieDialog& D) { clickMiddle(D.getOriginalSizeButton()); },
             "A.avi", false, false, "A.avi", { 288, 216, 64, 48 }, false, 1.0 },
         // The default bounds are b.mov's own size.
         { "new, another movie keeps the bounds", nullptr, 1.0,
@@ -240,12 +174,12 @@ TEST_F(MovieDialogTest, OKStoresTheChosenFileBoundsVolumeAndStopOption)
         { "edited, untouched", "b.mov", 0.555, nullptr, "b.mov", true, true, "b.mov", aside, true, 0.55 },
         { "edited, 0.29 is not lost to binary", "b.mov", 0.29, nullptr, "b.mov", true, true, "b.mov", aside,
             true, 0.29 },
-        { "edited, Center Movie", "b.mov", 1.0, [](MovieDialog& D) { click(D.getCenterButton()); }, "b.mov",
+        { "edited, Center Movie", "b.mov", 1.0, [](MovieDialog& D) { clickMiddle(D.getCenterButton()); }, "b.mov",
             true, false, "b.mov", { 270, 200, 100, 80 }, true, 1.0 },
         { "edited, Set Original Size then Center Movie", "A.avi", 0.0,
             [](MovieDialog& D) {
-                click(D.getOriginalSizeButton());
-                click(D.getCenterButton());
+                clickMiddle(D.getOriginalSizeButton());
+                clickMiddle(D.getCenterButton());
             },
             "A.avi", false, false, "A.avi", { 288, 216, 64, 48 }, true, 0.0 },
         { "edited, another movie", "b.mov", 1.0, [](MovieDialog& D) { choose(D.getMovieList(), 1); }, "A.avi",
@@ -273,7 +207,7 @@ TEST_F(MovieDialogTest, OKStoresTheChosenFileBoundsVolumeAndStopOption)
         EXPECT_EQ(dialog.getCenterButton().isEnabled(), c.centerOn);
         TumbalMoviePtr movie;
         ASSERT_TRUE(dialog.getMovie(movie));
-        click(dialog.getOKButton());
+        clickMiddle(dialog.getOKButton());
         EXPECT_EQ(front<MovieDialog>(), nullptr);
         EXPECT_EQ(pathOf(*movie), mediaPath(c.file));
         EXPECT_EQ(movie->getBounds(), c.bounds);
@@ -309,8 +243,8 @@ TEST_F(MovieDialogTest, OKWithoutAnExistingMovieIsRefused)
         EXPECT_FALSE(dialog.getCenterButton().isEnabled());
         TumbalMoviePtr movie;
         ASSERT_TRUE(dialog.getMovie(movie));
-        click(dialog.getStoppableBox());
-        click(dialog.getOKButton());
+        clickMiddle(dialog.getStoppableBox());
+        clickMiddle(dialog.getOKButton());
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes()[0].caption, "Tessuma");
         EXPECT_EQ(boxes.boxes()[0].text, "Please Select A Movie File.");
@@ -319,7 +253,7 @@ TEST_F(MovieDialogTest, OKWithoutAnExistingMovieIsRefused)
         EXPECT_EQ(movie->getBounds(), edited ? aside : TumbalMovie().getBounds());
         EXPECT_EQ(story().getSize(), edited ? 3 : 2);
         EXPECT_FALSE(story().hasFlag(Tape::kModified));
-        click(dialog.getCancelButton());
+        clickMiddle(dialog.getCancelButton());
         EXPECT_EQ(front<MovieDialog>(), nullptr);
         fs::remove_all(media);
         fs::create_directories(media);
@@ -332,12 +266,9 @@ TEST_F(MovieDialogTest, ClosedOtherwiseThanByOKChangesNothingAndStopsThePreview)
 {
     movieFile("A.avi", 200);
     const std::vector<std::pair<const char*, Act>> closers = {
-        { "Cancel", [](MovieDialog& D) { click(D.getCancelButton()); } },
+        { "Cancel", [](MovieDialog& D) { clickMiddle(D.getCancelButton()); } },
         { "close box",
-            [](MovieDialog& D) {
-                synthetic::sendClose(D.getNativeWindow());
-                pump();
-            } },
+            [](MovieDialog& D) { closeBox(D); } },
     };
     for (bool edited : { false, true }) {
         for (const auto& [what, closeIt] : closers) {
@@ -352,10 +283,10 @@ TEST_F(MovieDialogTest, ClosedOtherwiseThanByOKChangesNothingAndStopsThePreview)
             MovieDialogPtr held(dialog);
             TumbalMoviePtr movie;
             ASSERT_TRUE(dialog.getMovie(movie));
-            click(dialog.getStoppableBox());
-            click(dialog.getOriginalSizeButton());
+            clickMiddle(dialog.getStoppableBox());
+            clickMiddle(dialog.getOriginalSizeButton());
             KMoviePtr preview(dialog.getPreviewMovie());
-            click(dialog.getPlayButton());
+            clickMiddle(dialog.getPlayButton());
             ASSERT_TRUE(preview->isPlaying());
             ASSERT_TRUE(previewListed(dialog));
             closeIt(dialog);
@@ -390,15 +321,8 @@ TEST_F(MovieDialogTest, ANewMovieIsCentredOnItsProjectsPage)
 
 TEST_F(MovieDialogTest, ThePlainOpenOpensNothing)
 {
-    MessageBoxAnswerer boxes;
     MovieDialogPtr dialog(new MovieDialog());
-    dialog->open(OpenAndShow);
-    pump();
-    EXPECT_FALSE(dialog->isOpen());
-    EXPECT_EQ(front<MovieDialog>(), nullptr);
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].caption, "MovieDialog::open()");
-    EXPECT_EQ(boxes.boxes()[0].text, "Please Use MovieDialog::open(const TumbalMovie& W)!");
+    ASSERT_NO_FATAL_FAILURE(expectPlainOpenRefused(*dialog, "MovieDialog::open()", "Please Use MovieDialog::open(const TumbalMovie& W)!"));
 }
 
 // The movie plays into the dialog inside the preview's rectangle and
@@ -427,7 +351,7 @@ TEST_F(MovieDialogTest, ThePreviewPlaysInsideItsRectangleAndEndsOnTheStill)
     // The still's bars beside the fitted frame are black.
     EXPECT_EQ(stillPixel(dialog, area.getX() + 5, cy), 0u);
 
-    click(dialog.getPlayButton());
+    clickMiddle(dialog.getPlayButton());
     ASSERT_TRUE(dialog.isPreviewPlaying());
     EXPECT_FALSE(dialog.getPreview().isVisible());
     EXPECT_EQ(textOf(dialog.getPlayButton().getTitle()), "Stop");
@@ -486,13 +410,13 @@ TEST_F(MovieDialogTest, ImportWhilePlayingStopsThePreviewFirst)
     movieFile("New.avi", 3, 32, 24, false);
     twoStrokes();
     MovieDialog& dialog = insertMovie();
-    click(dialog.getPlayButton());
+    clickMiddle(dialog.getPlayButton());
     ASSERT_TRUE(dialog.isPreviewPlaying());
     DialogAnswerer answerer({ true, (folder / "outside" / "New.avi").string(), 0, 0 });
     bool playingWhileAsked = true;
     answerer.setWhileOpen(
         [&](const platform::StandardDialogRequest&) { playingWhileAsked = dialog.isPreviewPlaying(); });
-    click(dialog.getImportButton());
+    clickMiddle(dialog.getImportButton());
     ASSERT_EQ(answerer.requests().size(), 1u);
     EXPECT_FALSE(playingWhileAsked);
     EXPECT_EQ(answerer.requests()[0].folder,
@@ -524,12 +448,12 @@ void MovieDialogTest::expectOneAlertAndEmptyPreviews()
         MovieDialog& dialog = insertMovie();
         EXPECT_FALSE(dialog.getPlayButton().isEnabled());
         EXPECT_FALSE(dialog.getPreview().hasNormalImage());
-        click(dialog.getOriginalSizeButton());
-        click(dialog.getPlayButton());
+        clickMiddle(dialog.getOriginalSizeButton());
+        clickMiddle(dialog.getPlayButton());
         EXPECT_FALSE(dialog.isPreviewPlaying());
         TumbalMoviePtr movie;
         ASSERT_TRUE(dialog.getMovie(movie));
-        click(dialog.getOKButton());
+        clickMiddle(dialog.getOKButton());
         EXPECT_EQ(front<MovieDialog>(), nullptr);
         EXPECT_EQ(pathOf(*movie), mediaPath("A.avi"));
         EXPECT_EQ(movie->getBounds(), KGraphicRectangle(160, 120, 320, 240));
@@ -619,7 +543,7 @@ TEST_F(MovieDialogTest, ADamagedMovieGivesAnEmptyPreview)
     EXPECT_FALSE(previewListed(dialog));
     TumbalMoviePtr movie;
     ASSERT_TRUE(dialog.getMovie(movie));
-    click(dialog.getOKButton());
+    clickMiddle(dialog.getOKButton());
     EXPECT_EQ(front<MovieDialog>(), nullptr);
     EXPECT_EQ(pathOf(*movie), mediaPath("Broken.mov"));
     EXPECT_EQ(movie->getBounds(), KGraphicRectangle(160, 120, 320, 240));

@@ -1,4 +1,4 @@
-#include "MenuFixture.h"
+#include "ElementDialogFixture.h"
 
 #include "app/dialogs/PauseDialog.h"
 #include "app/dialogs/WaitObjectDialog.h"
@@ -18,106 +18,31 @@
 #include <unistd.h>
 #include <vector>
 
-using namespace menutest;
-namespace synthetic = platform::synthetic;
+using namespace elementtest;
 
 namespace {
 
 // The pause and wait editors as the user reaches them: a new element through
 // the Items menu, the current one through Edit > Modify, each dialog then
 // driven by the layer's clicks and keys.
-class PauseWaitDialogsTest : public MenuFixture {
+class PauseWaitDialogsTest : public ElementDialogFixture {
 protected:
     void SetUp() override
     {
         MenuFixture::SetUp();
         PauseDialog::rememberedFrame().forget();
         WaitObjectDialog::rememberedFrame().forget();
-        folder = std::filesystem::temp_directory_path()
-            / ("kelvaro-pausewait-" + std::to_string(::getpid()) + "-"
-                + testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
+        useFolder("pausewait");
         makeProject(folder.string());
-    }
-    void TearDown() override
-    {
-        while (KDialog* open = front<KDialog>()) {
-            open->close();
-            pump();
-        }
-        story().stop();
-        story().clear();
-        MenuFixture::TearDown();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
 public:
-    static Tape& story() { return TumbalActions::getTumbalActions().getProject().getTape(); }
-    static void click(KInteractiveElement& Control, int32_t X = 5, int32_t Y = 5)
-    {
-        const platform::WindowHandle h = getControlHWNDWin32(dynamic_cast<KControl&>(Control));
-        synthetic::sendMouse(
-            h, synthetic::MouseAction::Press, synthetic::MouseButton::Left, X, Y, platform::MK_LBUTTON);
-        synthetic::sendMouse(h, synthetic::MouseAction::Release, synthetic::MouseButton::Left, X, Y, 0);
-        pump();
-    }
-    static void key(platform::WindowHandle H, uint32_t VK, const std::string& Text)
-    {
-        synthetic::sendKey(H, true, VK, Text);
-        synthetic::sendKey(H, false, VK, {});
-    }
-    // Typed over what the field holds, as into the focused field.
-    static void type(KEditValueControl& Field, const std::string& Ascii)
-    {
-        KEditTextControl& edit = Field.getEditControl();
-        getKeyboardManager().setFocusElement(edit);
-        const platform::WindowHandle h = getControlHWNDWin32(edit);
-        platform::setFocus(h);
-        edit.setSelection(0, -1);
-        for (char c : Ascii)
-            key(h, c == '.' ? 0xBE : uint32_t(c), std::string(1, c));
-        pump();
-    }
     static void arrow(KEditValueControl& Field, bool Up)
     {
         click(Field.getArrowsControl(), 7, Up ? 4 : Field.getArrowsControl().getHeight() - 4);
     }
-    // The pause dialog the Items menu opens on a new pause.
-    static PauseDialog& insertPause()
-    {
-        pick(toolbox(), ItemsMenu::PauseID);
-        PauseDialog* dialog = front<PauseDialog>();
-        EXPECT_NE(dialog, nullptr);
-        return *dialog;
-    }
-    static WaitObjectDialog& insertWait()
-    {
-        pick(toolbox(), ItemsMenu::WaitID);
-        WaitObjectDialog* dialog = front<WaitObjectDialog>();
-        EXPECT_NE(dialog, nullptr);
-        return *dialog;
-    }
-    // The current element's editor, through Edit > Modify.
-    template <class D> static D& modify()
-    {
-        pick(edit(), EditMenu::ModifyID);
-        D* dialog = front<D>();
-        EXPECT_NE(dialog, nullptr);
-        return *dialog;
-    }
-    // Two strokes with the position between them, nothing modified.
-    static void twoStrokes()
-    {
-        for (int i = 0; i < 2; ++i) {
-            StrokePtr stroke(new Stroke());
-            story().insertTapeObject(*stroke);
-        }
-        story().setPosition(1);
-        story().clearFlag(Tape::kModified);
-    }
-
-    std::filesystem::path folder;
+    static PauseDialog& insertPause() { return opened<PauseDialog>(toolbox(), ItemsMenu::PauseID); }
+    static WaitObjectDialog& insertWait() { return opened<WaitObjectDialog>(toolbox(), ItemsMenu::WaitID); }
 };
 
 using PauseAction = std::function<void(PauseDialog&)>;
@@ -219,10 +144,7 @@ TEST_F(PauseWaitDialogsTest, PauseClosedOtherwiseThanByOKChangesNothing)
     const std::vector<std::pair<const char*, std::function<void(PauseDialog&)>>> closers = {
         { "Cancel", [](PauseDialog& D) { click(D.getCancelButton()); } },
         { "close box",
-            [](PauseDialog& D) {
-                synthetic::sendClose(D.getNativeWindow());
-                pump();
-            } },
+            [](PauseDialog& D) { closeBox(D); } },
     };
     for (bool existing : { false, true }) {
         for (const auto& [what, closeIt] : closers) {
@@ -395,8 +317,7 @@ TEST_F(PauseWaitDialogsTest, WaitCancelledOrClosedChangesNothing)
             click(dialog.getBox(B::kStopSpeech));
             WaitObjectDialogPtr held(dialog);
             if (byCloseBox) {
-                synthetic::sendClose(dialog.getNativeWindow());
-                pump();
+                closeBox(dialog);
             } else {
                 click(dialog.getCancelButton());
             }
@@ -411,14 +332,8 @@ TEST_F(PauseWaitDialogsTest, WaitCancelledOrClosedChangesNothing)
 
 TEST_F(PauseWaitDialogsTest, TheWaitDialogsPlainOpenRefusesAndItsLayoutIndentsTheWarning)
 {
-    MessageBoxAnswerer boxes;
     WaitObjectDialogPtr dialog(new WaitObjectDialog());
-    dialog->open(OpenAndShow);
-    pump();
-    EXPECT_FALSE(dialog->isOpen());
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].caption, "WaitObjectDialog::open()");
-    EXPECT_EQ(boxes.boxes()[0].text, "Please Use WaitObjectDialog::open(const WaitObject&)!");
+    ASSERT_NO_FATAL_FAILURE(expectPlainOpenRefused(*dialog, "WaitObjectDialog::open()", "Please Use WaitObjectDialog::open(const WaitObject&)!"));
 
     EXPECT_EQ(text(dialog->getTitle()), "Wait");
     EXPECT_EQ(text(dialog->getBox(B::kVisualWarning).getTitle()), "Visual Warning");

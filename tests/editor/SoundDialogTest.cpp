@@ -1,4 +1,4 @@
-#include "MenuFixture.h"
+#include "ElementDialogFixture.h"
 
 #include "app/dialogs/SoundDialog.h"
 #include "app/tape/Stroke.h"
@@ -30,8 +30,7 @@
 #include <unistd.h>
 #include <vector>
 
-using namespace menutest;
-namespace synthetic = platform::synthetic;
+using namespace elementtest;
 namespace fs = std::filesystem;
 
 namespace {
@@ -43,7 +42,7 @@ constexpr int16_t kRight = -6000;
 // The sound editor as the user reaches it, over a project the editor made,
 // the sound support open on SDL's disk driver (its input a ramp the
 // recorder takes, its output read back where a test asks for it).
-class SoundDialogTest : public MenuFixture, public CaptureFixture {
+class SoundDialogTest : public ElementDialogFixture, public CaptureFixture {
 protected:
     void SetUp() override
     {
@@ -56,17 +55,7 @@ protected:
         makeProject((folder / "project").string());
         media = std::string(TumbalActions::getTumbalActions().getProject().getMediaDirectory().getNativeText());
     }
-    void TearDown() override
-    {
-        while (KDialog* open = front<KDialog>()) {
-            open->close();
-            pump();
-        }
-        story().stop();
-        story().clear();
-        stopSound();
-        MenuFixture::TearDown();
-    }
+    void releaseSupports() override { stopSound(); }
     // The sound support as the start-up opens it; a test that reads the
     // output back sets the driver up first.
     void startSound()
@@ -87,68 +76,9 @@ protected:
     }
 
 public:
-    static Tape& story() { return TumbalActions::getTumbalActions().getProject().getTape(); }
-    // From inside a modal run the loop that runs it delivers the click.
-    static void press(KInteractiveElement& Control, int32_t X = 5, int32_t Y = 5)
-    {
-        const platform::WindowHandle h = getControlHWNDWin32(dynamic_cast<KControl&>(Control));
-        synthetic::sendMouse(
-            h, synthetic::MouseAction::Press, synthetic::MouseButton::Left, X, Y, platform::MK_LBUTTON);
-        synthetic::sendMouse(h, synthetic::MouseAction::Release, synthetic::MouseButton::Left, X, Y, 0);
-    }
-    static void click(KInteractiveElement& Control, int32_t X = 5, int32_t Y = 5)
-    {
-        press(Control, X, Y);
-        pump();
-    }
-    // The list's entry (from 0) picked through its drop-down.
-    static void pickEntry(KLabelPopUpListControl& List, int32_t Index)
-    {
-        const platform::WindowHandle h = getControlHWNDWin32(List.getListControl());
-        synthetic::sendMouse(h, synthetic::MouseAction::Press, synthetic::MouseButton::Left, 60, 10,
-            platform::MK_LBUTTON);
-        synthetic::sendMouse(h, synthetic::MouseAction::Release, synthetic::MouseButton::Left, 60, 10, 0);
-        ASSERT_TRUE(platform::nativeComboListOpen(h));
-        ASSERT_TRUE(platform::nativeComboClickEntry(h, Index));
-        pump();
-    }
-    // The slider's thumb dragged by Dx pixels.
-    static void drag(KGraphicSliderControl& Slider, int32_t Dx)
-    {
-        const platform::WindowHandle h = getControlHWNDWin32(Slider.getSlider());
-        const platform::NativeRect thumb = platform::nativeValueControlPart(h, 0);
-        const int32_t x = (thumb.left + thumb.right) / 2, y = (thumb.top + thumb.bottom) / 2;
-        synthetic::sendMouse(
-            h, synthetic::MouseAction::Press, synthetic::MouseButton::Left, x, y, platform::MK_LBUTTON);
-        synthetic::sendMouse(h, synthetic::MouseAction::Move, synthetic::MouseButton::None, x + Dx, y,
-            platform::MK_LBUTTON);
-        synthetic::sendMouse(h, synthetic::MouseAction::Release, synthetic::MouseButton::Left, x + Dx, y, 0);
-        pump();
-    }
-    static SoundDialog& insertSound()
-    {
-        pick(toolbox(), ItemsMenu::SoundID);
-        SoundDialog* dialog = front<SoundDialog>();
-        EXPECT_NE(dialog, nullptr);
-        return *dialog;
-    }
-    static SoundDialog& modifySound()
-    {
-        pick(edit(), EditMenu::ModifyID);
-        SoundDialog* dialog = front<SoundDialog>();
-        EXPECT_NE(dialog, nullptr);
-        return *dialog;
-    }
-    // Two strokes with the position between them, nothing modified.
-    static void twoStrokes()
-    {
-        for (int i = 0; i < 2; ++i) {
-            StrokePtr stroke(new Stroke());
-            story().insertTapeObject(*stroke);
-        }
-        story().setPosition(1);
-        story().clearFlag(Tape::kModified);
-    }
+    using CaptureFixture::folder;
+    static SoundDialog& insertSound() { return opened<SoundDialog>(toolbox(), ItemsMenu::SoundID); }
+    static SoundDialog& modifySound() { return modify<SoundDialog>(); }
     // A sound element inserted between the strokes, the current one.
     static TumbalSoundPtr existing(const fs::path& File, bool Wait, double Volume)
     {
@@ -242,7 +172,7 @@ TEST_F(SoundDialogTest, OKWritesTheChosenFileTheWaitAndTheVolume)
     } cases[] = {
         // A new sound takes the first file, waiting, at full volume.
         { "new, untouched", false, true, 1.0, 100, nullptr, "Alpha.WAV", true, 1.0 },
-        { "new, the third file", false, true, 1.0, 100, [](SoundDialog& D) { pickEntry(D.getSoundList(), 2); },
+        { "new, the third file", false, true, 1.0, 100, [](SoundDialog& D) { choose(D.getSoundList(), 3); },
             "Gamma.aif", true, 1.0 },
         { "new, not waiting", false, true, 1.0, 100, [](SoundDialog& D) { click(D.getWaitBox()); }, "Alpha.WAV",
             false, 1.0 },
@@ -254,7 +184,7 @@ TEST_F(SoundDialogTest, OKWritesTheChosenFileTheWaitAndTheVolume)
         { "edited, the lowest volume", true, true, 0.01, 1, nullptr, "beta.wav", true, 0.01 },
         { "edited, another file and no waiting", true, true, 0.5, 50,
             [](SoundDialog& D) {
-                pickEntry(D.getSoundList(), 0);
+                choose(D.getSoundList(), 1);
                 click(D.getWaitBox());
             },
             "Alpha.WAV", false, 0.5 },
@@ -350,7 +280,7 @@ TEST_F(SoundDialogTest, OKWithoutAnExistingFileRefusesAndKeepsTheDialogOpen)
             continue;
         }
         // Still usable: the listed file chosen, OK takes it.
-        pickEntry(dialog.getSoundList(), 0);
+        choose(dialog.getSoundList(), 1);
         click(dialog.getOKButton());
         EXPECT_EQ(front<SoundDialog>(), nullptr);
         EXPECT_EQ(fileOf(*sound), (media / "Other.wav").string());
@@ -360,15 +290,8 @@ TEST_F(SoundDialogTest, OKWithoutAnExistingFileRefusesAndKeepsTheDialogOpen)
 
 TEST_F(SoundDialogTest, ThePlainOpenRefusesWithoutAWindow)
 {
-    MessageBoxAnswerer boxes;
     SoundDialogPtr dialog(new SoundDialog());
-    dialog->open(OpenAndShow);
-    pump();
-    EXPECT_FALSE(dialog->isOpen());
-    EXPECT_EQ(front<SoundDialog>(), nullptr);
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].caption, "");
-    EXPECT_EQ(boxes.boxes()[0].text, "SoundDialog::open(): Please Use SoundDialog::open(const TumbalSound&)!");
+    ASSERT_NO_FATAL_FAILURE(expectPlainOpenRefused(*dialog, "", "SoundDialog::open(): Please Use SoundDialog::open(const TumbalSound&)!"));
     EXPECT_EQ(dialog->getIcon().getSize(), KGraphicSize(48, 48));
 }
 
@@ -463,8 +386,7 @@ TEST_F(SoundDialogTest, ARecordingIsListedChosenAndStaysAfterCancelOrTheCloseBox
 
         SoundDialogPtr held(dialog);
         if (byCloseBox) {
-            synthetic::sendClose(dialog.getNativeWindow());
-            pump();
+            closeBox(dialog);
         } else {
             click(dialog.getCancelButton());
         }
@@ -570,10 +492,7 @@ TEST_F(SoundDialogTest, EveryWayOutWhilePlayingStopsThePreview)
         { "Cancel", [](SoundDialog& D) { click(D.getCancelButton()); }, true },
         { "OK", [](SoundDialog& D) { click(D.getOKButton()); }, true },
         { "the close box",
-            [](SoundDialog& D) {
-                synthetic::sendClose(D.getNativeWindow());
-                pump();
-            },
+            [](SoundDialog& D) { closeBox(D); },
             true },
     };
     for (const Way& w : ways) {
@@ -622,7 +541,7 @@ TEST_F(SoundDialogTest, DamagedMediaGiveNoPreviewAndNoHang)
         (std::vector<std::string> { "a-cut.wav", "b-text.wav", "c-pipe.wav", "d-good.wav" }));
     for (int32_t entry : { 0, 1, 2, 3 }) {
         SCOPED_TRACE(entry);
-        pickEntry(dialog.getSoundList(), entry);
+        choose(dialog.getSoundList(), entry + 1);
         click(dialog.getPlayButton());
         ASSERT_TRUE(runUntilUnwatched(dialog));
         EXPECT_EQ(text(dialog.getPlayButton().getTitle()), "Play");

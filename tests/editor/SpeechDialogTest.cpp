@@ -1,4 +1,5 @@
-#include "MenuFixture.h"
+#include "ElementDialogFixture.h"
+#include "TestSpeech.h"
 
 #include "app/dialogs/SpeechDialog.h"
 #include "app/tape/Stroke.h"
@@ -22,8 +23,7 @@
 #include <unistd.h>
 #include <vector>
 
-using namespace menutest;
-namespace synthetic = platform::synthetic;
+using namespace elementtest;
 
 namespace {
 
@@ -31,157 +31,36 @@ const std::vector<std::pair<std::string, std::string>> kVoices
     = { { "Zeta", "English (Great Britain)" }, { "Alpha", "English (America)" } };
 const std::vector<std::pair<std::string, std::string>> kNoVoices;
 
-storedbytes::Bytes exceptionBlock(const std::string& written, const std::string& spoken)
-{
-    using namespace storedbytes;
-    const int16_t set = static_cast<int16_t>(KString("x").getCharacterSet());
-    return block("KSpeechException", { section(1, cat({ stringBlock(written, set), stringBlock(spoken, set) })) });
-}
-
 // The speech editor as the user reaches it: a new element through the
 // Items menu, the current one through Edit > Modify, the dialog then driven
 // by the layer's clicks and keys. Speech, when asked for, runs on two test
 // voices over espeak-ng with one pronunciation exception in the shared data.
-class SpeechDialogTest : public MenuFixture {
+class SpeechDialogTest : public ElementDialogFixture {
 protected:
     void SetUp() override
     {
-        using namespace storedbytes;
-        root = std::filesystem::temp_directory_path()
-            / ("kelvaro-speechdialog-" + std::to_string(::getpid()) + "-"
-                + testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(root / "KSpeechExceptions");
-        const Bytes file
-            = cat({ longBE(0x4B535058), longBE(0), longBE(1), exceptionBlock("USA", "United States Of America") });
-        std::ofstream(root / "KSpeechExceptions" / "KSpeechExceptions.DAT", std::ios::binary)
-            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-        if (const char* before = std::getenv("XDG_DATA_DIRS"))
-            dataDirsBefore = before;
-        ::setenv("XDG_DATA_DIRS", root.c_str(), 1);
+        useFolder("speechdialog");
+        speechData.enter(folder);
         MenuFixture::SetUp();
         SpeechDialog::rememberedFrame().forget();
-        std::filesystem::create_directories(root / "project");
-        makeProject((root / "project").string());
+        std::filesystem::create_directories(folder / "project");
+        makeProject((folder / "project").string());
     }
+    void releaseSupports() override { TestSpeech::close(); }
     void TearDown() override
     {
-        while (KDialog* open = front<KDialog>()) {
-            open->close();
-            pump();
-        }
-        story().stop();
-        story().clear();
-        if (KMediaManager::hasMediaManager())
-            KMediaManager::deleteMediaManager();
-        if (KSpeechSupport::hasSpeechSupport()) {
-            KSpeechSupport::getSpeechSupport().close();
-            KSpeechSupport::releaseSpeechSupport();
-        }
-        speech5SetTestVoices(nullptr);
-        if (KSpeechExceptionHandler::hasSpeechExceptionHandler())
-            KSpeechExceptionHandler::destroySpeechExceptionHandler();
-        MenuFixture::TearDown();
-        if (dataDirsBefore.empty())
-            ::unsetenv("XDG_DATA_DIRS");
-        else
-            ::setenv("XDG_DATA_DIRS", dataDirsBefore.c_str(), 1);
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
+        ElementDialogFixture::TearDown();
+        speechData.leave();
     }
 
 public:
-    static void useSpeech(const std::vector<std::pair<std::string, std::string>>& Voices = kVoices)
-    {
-        speech5SetTestVoices(&Voices);
-        KSpeechExceptionHandler::createSpeechExceptionHandler();
-        KSpeechSupport::createSpeechSupport();
-        KSpeechSupport::getSpeechSupport().setEngines(KSpeechSupport::SpeechAPI5);
-        KSpeechSupport::getSpeechSupport().open();
-        if (!KMediaManager::hasMediaManager())
-            KMediaManager::createMediaManager();
-    }
-    static Tape& story() { return TumbalActions::getTumbalActions().getProject().getTape(); }
-    static void click(KInteractiveElement& Control, int32_t X = 5, int32_t Y = 5)
-    {
-        const platform::WindowHandle h = getControlHWNDWin32(dynamic_cast<KControl&>(Control));
-        synthetic::sendMouse(
-            h, synthetic::MouseAction::Press, synthetic::MouseButton::Left, X, Y, platform::MK_LBUTTON);
-        synthetic::sendMouse(h, synthetic::MouseAction::Release, synthetic::MouseButton::Left, X, Y, 0);
-        pump();
-    }
-    static void key(KControl& C, uint32_t VK, const std::string& Text = {})
-    {
-        const platform::WindowHandle h = getControlHWNDWin32(C);
-        synthetic::sendKey(h, true, VK, Text);
-        synthetic::sendKey(h, false, VK, {});
-        pump();
-    }
-    // Typed over what the field holds, as into the focused field; nothing
-    // typed deletes it.
+    static void useSpeech(const Voices& List = kVoices) { TestSpeech::open(List, KSpeechSupport::SpeechAPI5); }
+    // Typed over what the field holds; nothing typed deletes it.
     static void type(SpeechDialog& D, const std::string& Ascii)
     {
-        KEditTextControl& edit = D.getTextField().getEditControl();
-        getKeyboardManager().setFocusElement(edit);
-        const platform::WindowHandle h = getControlHWNDWin32(edit);
-        platform::setFocus(h);
-        edit.setSelection(0, -1);
-        if (Ascii.empty()) {
-            synthetic::sendKey(h, true, platform::VK_BACK, {});
-            synthetic::sendKey(h, false, platform::VK_BACK, {});
-        }
-        for (char c : Ascii) {
-            const uint32_t vk = std::isalpha(static_cast<unsigned char>(c))
-                ? uint32_t(std::toupper(static_cast<unsigned char>(c)))
-                : uint32_t(c);
-            synthetic::sendKey(h, true, vk, std::string(1, c));
-            synthetic::sendKey(h, false, vk, {});
-        }
-        pump();
+        ElementDialogFixture::type(D.getTextField().getEditControl(), Ascii);
     }
-    // The voice at that place of the sorted list, picked from its pop-up.
-    static void pickVoice(SpeechDialog& D, int32_t Entry)
-    {
-        const platform::WindowHandle h = getControlHWNDWin32(D.getVoiceList().getListControl());
-        synthetic::sendMouse(h, synthetic::MouseAction::Press, synthetic::MouseButton::Left, 60, 10,
-            platform::MK_LBUTTON);
-        synthetic::sendMouse(h, synthetic::MouseAction::Release, synthetic::MouseButton::Left, 60, 10, 0);
-        ASSERT_TRUE(platform::nativeComboListOpen(h));
-        ASSERT_TRUE(platform::nativeComboClickEntry(h, Entry));
-        pump();
-    }
-    static SpeechDialog& insertSpeech()
-    {
-        pick(toolbox(), ItemsMenu::SpeechID);
-        SpeechDialog* dialog = front<SpeechDialog>();
-        EXPECT_NE(dialog, nullptr);
-        return *dialog;
-    }
-    static SpeechDialog& modify()
-    {
-        pick(edit(), EditMenu::ModifyID);
-        SpeechDialog* dialog = front<SpeechDialog>();
-        EXPECT_NE(dialog, nullptr);
-        return *dialog;
-    }
-    static void closeBox(SpeechDialog& D)
-    {
-        synthetic::sendClose(D.getNativeWindow());
-        pump();
-    }
-    // Two strokes with the position between them, nothing modified; with
-    // Existing a speech element between them, current.
-    static void twoStrokes(TumbalSpeech* Existing = nullptr)
-    {
-        story().clear();
-        for (int i = 0; i < 2; ++i) {
-            StrokePtr stroke(new Stroke());
-            story().insertTapeObject(*stroke);
-        }
-        story().setPosition(1);
-        if (Existing)
-            story().insertTapeObject(*Existing);
-        story().clearFlag(Tape::kModified);
-    }
+    static SpeechDialog& insertSpeech() { return opened<SpeechDialog>(toolbox(), ItemsMenu::SpeechID); }
     static bool listed(SpeechDialog& D)
     {
         return KApplication::getApplication()->getIdleTasks().has(static_cast<KThing&>(D));
@@ -194,8 +73,7 @@ public:
         return n;
     }
 
-    std::filesystem::path root;
-    std::string dataDirsBefore;
+    TestSpeech speechData;
 };
 
 struct Values {
@@ -250,7 +128,7 @@ TEST_F(SpeechDialogTest, OKStoresTheControlsForANewAndAnExistingSpeech)
         { "new, the other voice, quietest, no waiting", false, {}, 100, "Zeta",
             [](SpeechDialog& D) {
                 type(D, "Hi");
-                pickVoice(D, 0);
+                choose(D.getVoiceList(), 1);
                 key(D.getVolumeSlider().getSlider(), platform::VK_HOME);
                 click(D.getWaitBox());
             },
@@ -273,9 +151,9 @@ TEST_F(SpeechDialogTest, OKStoresTheControlsForANewAndAnExistingSpeech)
         TumbalSpeechPtr old(new TumbalSpeech());
         if (c.existing)
             give(*old, c.before);
-        twoStrokes(c.existing ? old.getObjectPointer() : nullptr);
+        twoStrokes(true, c.existing ? old.getObjectPointer() : nullptr);
         MessageBoxAnswerer boxes;
-        SpeechDialog& dialog = c.existing ? modify() : insertSpeech();
+        SpeechDialog& dialog = c.existing ? modify<SpeechDialog>() : insertSpeech();
         EXPECT_EQ(dialog.isEditing(), c.existing);
         TumbalSpeechPtr speech;
         ASSERT_TRUE(dialog.getSpeech(speech));
@@ -324,9 +202,9 @@ TEST_F(SpeechDialogTest, OKWithoutTextIsRefusedAndTheDialogStaysOpen)
         give(*old, { "   ", "Alpha", 0.4, true });
         if (c.existing && c.typed)
             old->setText(KString("Before"));
-        twoStrokes(c.existing ? old.getObjectPointer() : nullptr);
+        twoStrokes(true, c.existing ? old.getObjectPointer() : nullptr);
         MessageBoxAnswerer boxes;
-        SpeechDialog& dialog = c.existing ? modify() : insertSpeech();
+        SpeechDialog& dialog = c.existing ? modify<SpeechDialog>() : insertSpeech();
         TumbalSpeechPtr speech;
         ASSERT_TRUE(dialog.getSpeech(speech));
         const Values before = valuesOf(*speech);
@@ -364,14 +242,14 @@ TEST_F(SpeechDialogTest, CancelOrTheCloseBoxChangesNothing)
             SCOPED_TRACE(std::string(byCloseBox ? "close box" : "Cancel") + (existing ? ", edited" : ", new"));
             TumbalSpeechPtr old(new TumbalSpeech());
             give(*old, { "Kept", "Zeta", 0.7, true });
-            twoStrokes(existing ? old.getObjectPointer() : nullptr);
-            SpeechDialog& dialog = existing ? modify() : insertSpeech();
+            twoStrokes(true, existing ? old.getObjectPointer() : nullptr);
+            SpeechDialog& dialog = existing ? modify<SpeechDialog>() : insertSpeech();
             TumbalSpeechPtr speech;
             ASSERT_TRUE(dialog.getSpeech(speech));
             const std::string textBefore = text(speech->getText());
             const double volumeBefore = speech->getVolume();
             type(dialog, "Changed");
-            pickVoice(dialog, 0);
+            choose(dialog.getVoiceList(), 1);
             key(dialog.getVolumeSlider().getSlider(), platform::VK_HOME);
             click(dialog.getWaitBox());
             SpeechDialogPtr held(dialog);
@@ -393,14 +271,8 @@ TEST_F(SpeechDialogTest, CancelOrTheCloseBoxChangesNothing)
 
 TEST_F(SpeechDialogTest, ThePlainOpenRefusesAndTheControlsStandInTheirPlaces)
 {
-    MessageBoxAnswerer boxes;
     SpeechDialogPtr dialog(new SpeechDialog());
-    dialog->open(OpenAndShow);
-    pump();
-    EXPECT_FALSE(dialog->isOpen());
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].caption, "SpeechDialog::open()");
-    EXPECT_EQ(boxes.boxes()[0].text, "Please Use SpeechDialog::open(const TumbalSpeech&)!");
+    ASSERT_NO_FATAL_FAILURE(expectPlainOpenRefused(*dialog, "SpeechDialog::open()", "Please Use SpeechDialog::open(const TumbalSpeech&)!"));
 
     EXPECT_EQ(text(dialog->getTitle()), "Speech");
     EXPECT_EQ(text(dialog->getVoiceList().getLabel()), "Voice:");
@@ -441,14 +313,14 @@ TEST_F(SpeechDialogTest, SpeakReadsTheTextThroughTheExceptionsAndEveryWayOutStop
     };
     for (const Way& w : ways) {
         SCOPED_TRACE(w.name);
-        twoStrokes();
+        twoStrokes(true);
         SpeechDialog& D = insertSpeech();
         ASSERT_TRUE(D.isSpeechAvailable());
         EXPECT_FALSE(listed(D));
         SpeechDialogPtr hold(D);
         KExtendedSpeechPtr voice(D.getPreview());
         type(D, "  USA one two three four five six seven eight nine ten");
-        pickVoice(D, 0);
+        choose(D.getVoiceList(), 1);
         EXPECT_EQ(text(voice->getInnerSpeech().getVoice()), "Alpha");
         key(D.getVolumeSlider().getSlider(), platform::VK_HOME);
         click(D.getSpeakButton());
@@ -484,7 +356,7 @@ TEST_F(SpeechDialogTest, SpeakReadsTheTextThroughTheExceptionsAndEveryWayOutStop
 TEST_F(SpeechDialogTest, APreviewThatEndsByItselfUnlocksTheDialog)
 {
     useSpeech();
-    twoStrokes();
+    twoStrokes(true);
     SpeechDialog& D = insertSpeech();
     type(D, "Hi");
     click(D.getSpeakButton());
@@ -522,7 +394,7 @@ TEST_F(SpeechDialogTest, ThePreviewSpeaksAtTheUsersOwnSpeed)
         SCOPED_TRACE(std::to_string(c.percent) + (c.custom ? " custom" : " not custom"));
         app().setCustomSpeechSpeed(c.custom);
         app().setSpeechSpeed(c.percent);
-        twoStrokes();
+        twoStrokes(true);
         SpeechDialog& D = insertSpeech();
         KExtendedSpeechPtr voice(D.getPreview());
         const double before = voice->getInnerSpeech().getStoredSpeed();
@@ -542,7 +414,7 @@ void noSpeechIsToldOnce(SpeechDialogTest& T)
     MessageBoxAnswerer boxes;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        T.twoStrokes();
+        T.twoStrokes(true);
         SpeechDialog& D = T.insertSpeech();
         EXPECT_FALSE(D.isSpeechAvailable());
         EXPECT_FALSE(D.getSpeakButton().isEnabled());

@@ -1,4 +1,5 @@
-#include "MainWindowFixture.h"
+#include "ElementDialogFixture.h"
+#include "TestSpeech.h"
 
 #include "app/dialogs/TextDialogStandard.h"
 #include "app/tape/Tape.h"
@@ -19,8 +20,7 @@
 #include <string>
 #include <thread>
 
-using namespace mainwindowtest;
-namespace syn = platform::synthetic;
+using namespace elementtest;
 
 namespace {
 
@@ -29,30 +29,14 @@ const std::vector<std::pair<std::string, std::string>> kVoices
 
 std::string textOf(const KString& S) { return S.getText() ? S.getText() : ""; }
 
-storedbytes::Bytes exceptionBlock(const std::string& written, const std::string& spoken)
-{
-    using namespace storedbytes;
-    const int16_t set = static_cast<int16_t>(KString("x").getCharacterSet());
-    return block("KSpeechException", { section(1, cat({ stringBlock(written, set), stringBlock(spoken, set) })) });
-}
-
 // The editor with a story of one text element at position 1 and the tool
 // palette open; speech on test voices over espeak-ng when asked for.
 class TextDialogTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        // The shared data folder with one pronunciation exception.
-        using namespace storedbytes;
         root = std::filesystem::temp_directory_path() / ("kelvaro-textdialog-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(root / "KSpeechExceptions");
-        const Bytes file
-            = cat({ longBE(0x4B535058), longBE(0), longBE(1), exceptionBlock("USA", "United States Of America") });
-        std::ofstream(root / "KSpeechExceptions" / "KSpeechExceptions.DAT", std::ios::binary)
-            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-        if (const char* before = std::getenv("XDG_DATA_DIRS"))
-            dataDirsBefore = before;
-        ::setenv("XDG_DATA_DIRS", root.c_str(), 1);
+        speechData.enter(root);
         MainWindowFixture::SetUp();
         element.setObject(*new TumbalText());
         element->setTextBlock(new KTextBlock(KString("Hello there")));
@@ -70,44 +54,16 @@ protected:
             D->close();
         element.releaseObject();
         pump();
-        if (KMediaManager::hasMediaManager())
-            KMediaManager::deleteMediaManager();
-        if (KSpeechSupport::hasSpeechSupport()) {
-            KSpeechSupport::getSpeechSupport().close();
-            KSpeechSupport::releaseSpeechSupport();
-        }
-        speech5SetTestVoices(nullptr);
-        if (KSpeechExceptionHandler::hasSpeechExceptionHandler())
-            KSpeechExceptionHandler::destroySpeechExceptionHandler();
+        TestSpeech::close();
         MainWindowFixture::TearDown();
-        if (dataDirsBefore.empty())
-            ::unsetenv("XDG_DATA_DIRS");
-        else
-            ::setenv("XDG_DATA_DIRS", dataDirsBefore.c_str(), 1);
+        speechData.leave();
         std::error_code ignored;
         std::filesystem::remove_all(root, ignored);
     }
-    static void useSpeech()
-    {
-        speech5SetTestVoices(&kVoices);
-        KSpeechExceptionHandler::createSpeechExceptionHandler();
-        KSpeechSupport::createSpeechSupport();
-        KSpeechSupport::getSpeechSupport().setEngines(7);
-        KSpeechSupport::getSpeechSupport().open();
-        if (!KMediaManager::hasMediaManager())
-            KMediaManager::createMediaManager();
-    }
+    static void useSpeech() { TestSpeech::open(kVoices, 7); }
 
-    static void click(KControl& C)
-    {
-        const platform::WindowHandle h = getControlHWNDWin32(C);
-        const int32_t x = C.getWidth() / 2, y = C.getHeight() / 2;
-        syn::sendMouse(h, syn::MouseAction::Press, syn::MouseButton::Left, x, y, platform::MK_LBUTTON);
-        pump();
-        syn::sendMouse(h, syn::MouseAction::Release, syn::MouseButton::Left, x, y, 0);
-        pump();
-    }
-    static void clickElement(KInteractiveElement& E) { click(static_cast<KControl&>(E)); }
+    // A click in the middle, the press let in before the release.
+    static void click(KInteractiveElement& E) { ElementDialogFixture::clickMiddle(E, true); }
 
     // Through the tool palette's Modify, as the user opens it.
     TextDialogStandard& openThroughModify()
@@ -135,7 +91,7 @@ protected:
     TumbalTextPtr element;
     MessageBoxAnswerer boxes;
     std::filesystem::path root;
-    std::string dataDirsBefore;
+    TestSpeech speechData;
 };
 
 struct Settings {
@@ -191,7 +147,7 @@ TEST_F(TextDialogTest, ModifyOpensItOnTheTextWithItsSettingsAndTheirEnabling)
         EXPECT_EQ(D.getColorButton().isEnabled(), c.colourEnabled);
         // Nothing on the page moves while it is open.
         EXPECT_TRUE(window().getSpriteSystem().getSpriteSystem().isPaused());
-        clickElement(D.getCancelButton());
+        click(D.getCancelButton());
         EXPECT_EQ(openDialog(), nullptr);
         EXPECT_FALSE(window().getSpriteSystem().getSpriteSystem().isPaused());
     }
@@ -220,7 +176,7 @@ TEST_F(TextDialogTest, OKWritesTheControlsAndLeavesTheSoundHighlightingAsItWas)
     click(D.getColorButton());
     platform::setPopupMenuAnswerer({});
     click(D.getTransparentBox());
-    clickElement(D.getOKButton());
+    click(D.getOKButton());
     EXPECT_EQ(openDialog(), nullptr);
 
     EXPECT_TRUE(element->getUseSpeech());
@@ -253,14 +209,14 @@ TEST_F(TextDialogTest, SpeechSwitchedOffIsWrittenAsOffAndCancelChangesNothing)
         for (const auto& box : boxes.boxes())
             alerts += box.text == "No Speech Synthesis is installed!";
         EXPECT_EQ(alerts, 1);
-        clickElement(D.getCancelButton());
+        click(D.getCancelButton());
     }
     EXPECT_TRUE(element->getUseSpeech());
     EXPECT_DOUBLE_EQ(element->getVolume(), 0.8);
 
     TextDialogStandard& D = openThroughModify();
     click(D.getUseSpeechBox());
-    clickElement(D.getOKButton());
+    click(D.getOKButton());
     EXPECT_FALSE(element->getUseSpeech());
     // Disabled boxes deliver their last state.
     EXPECT_TRUE(element->getWaitUntilFinished());
@@ -280,8 +236,8 @@ TEST_F(TextDialogTest, SpeakReadsTheTextAndEveryWayOutStopsIt)
         bool closes;
     } ways[] = {
         { "Speak again", [](TextDialogStandard& D) { click(D.getSpeakButton()); }, false },
-        { "Cancel", [](TextDialogStandard& D) { clickElement(D.getCancelButton()); }, true },
-        { "OK", [](TextDialogStandard& D) { clickElement(D.getOKButton()); }, true },
+        { "Cancel", [](TextDialogStandard& D) { click(D.getCancelButton()); }, true },
+        { "OK", [](TextDialogStandard& D) { click(D.getOKButton()); }, true },
         { "the close box",
             [](TextDialogStandard& D) {
                 platform::sendMessage(D.getNativeWindow(), platform::WM_CLOSE, 0, 0);
@@ -308,7 +264,7 @@ TEST_F(TextDialogTest, SpeakReadsTheTextAndEveryWayOutStopsIt)
         EXPECT_EQ(openDialog() == nullptr, w.closes);
         if (!w.closes) {
             EXPECT_EQ(textOf(D.getSpeakButton().getTitle()), "Speak");
-            clickElement(D.getCancelButton());
+            click(D.getCancelButton());
         }
     }
 }

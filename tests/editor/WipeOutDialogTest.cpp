@@ -1,4 +1,4 @@
-#include "MenuFixture.h"
+#include "ElementDialogFixture.h"
 
 #include "app/dialogs/WipeOutDialog.h"
 #include "app/tape/Stroke.h"
@@ -24,9 +24,8 @@
 #include <unistd.h>
 #include <vector>
 
-using namespace menutest;
+using namespace elementtest;
 namespace fs = std::filesystem;
-namespace synthetic = platform::synthetic;
 
 namespace {
 
@@ -48,15 +47,13 @@ KColor colorOf(uint32_t Rgb)
 // The page transition editor as the user reaches it: a new transition
 // through the Items menu, the current one through Edit > Modify, in a
 // project whose "Media" folder each test fills.
-class WipeOutDialogTest : public MenuFixture {
+class WipeOutDialogTest : public ElementDialogFixture {
 protected:
     void SetUp() override
     {
         MenuFixture::SetUp();
         WipeOutDialog::rememberedFrame().forget();
-        folder = fs::temp_directory_path()
-            / ("kelvaro-wipeout-" + std::to_string(::getpid()) + "-"
-                + testing::UnitTest::GetInstance()->current_test_info()->name());
+        useFolder("wipeout");
         fs::create_directories(folder / "outside");
         makeProject(folder.string());
         media = std::string(TumbalActions::getTumbalActions().getProject().getMediaDirectory().getNativeText());
@@ -64,73 +61,22 @@ protected:
     void TearDown() override
     {
         platform::setPopupMenuAnswerer({});
-        while (KDialog* open = front<KDialog>()) {
-            open->close();
-            pump();
-        }
-        story().stop();
-        story().clear();
-        MenuFixture::TearDown();
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
+        ElementDialogFixture::TearDown();
     }
 
 public:
-    static Tape& story() { return TumbalActions::getTumbalActions().getProject().getTape(); }
-    static void click(KInteractiveElement& Control)
-    {
-        auto& C = dynamic_cast<KControl&>(Control);
-        const platform::WindowHandle h = getControlHWNDWin32(C);
-        const int32_t x = C.getWidth() / 2, y = C.getHeight() / 2;
-        synthetic::sendMouse(h, synthetic::MouseAction::Press, synthetic::MouseButton::Left, x, y, platform::MK_LBUTTON);
-        pump();
-        synthetic::sendMouse(h, synthetic::MouseAction::Release, synthetic::MouseButton::Left, x, y, 0);
-        pump();
-    }
-    // Item (from 1) picked in the drop-down list, as the user does.
-    static void pickItem(KLabelPopUpListControl& List, long Item)
-    {
-        const platform::WindowHandle h = getControlHWNDWin32(List.getListControl());
-        synthetic::sendMouse(h, synthetic::MouseAction::Press, synthetic::MouseButton::Left, 60, 10, platform::MK_LBUTTON);
-        synthetic::sendMouse(h, synthetic::MouseAction::Release, synthetic::MouseButton::Left, 60, 10, 0);
-        ASSERT_TRUE(platform::nativeComboListOpen(h));
-        ASSERT_TRUE(platform::nativeComboClickEntry(h, int32_t(Item - 1)));
-        pump();
-    }
     // Cell 20 of the colour menu a plain click on the button opens.
     static KColor pickColor(WipeOutDialog& D)
     {
         KColor wanted;
         EXPECT_TRUE(KColorMenu::tableColor(1, 20, wanted));
         platform::setPopupMenuAnswerer([](platform::MenuHandle menu) { return platform::getMenuEntry(menu, 20).id; });
-        click(D.getColorButton());
+        clickMiddle(D.getColorButton(), true);
         platform::setPopupMenuAnswerer({});
         return wanted;
     }
-    static WipeOutDialog& insertWipe()
-    {
-        pick(toolbox(), ItemsMenu::PageTransitionID);
-        WipeOutDialog* dialog = front<WipeOutDialog>();
-        EXPECT_NE(dialog, nullptr);
-        return *dialog;
-    }
-    static WipeOutDialog& modify()
-    {
-        pick(edit(), EditMenu::ModifyID);
-        WipeOutDialog* dialog = front<WipeOutDialog>();
-        EXPECT_NE(dialog, nullptr);
-        return *dialog;
-    }
-    // Two strokes with the position between them, nothing modified.
-    static void twoStrokes()
-    {
-        for (int i = 0; i < 2; ++i) {
-            StrokePtr stroke(new Stroke());
-            story().insertTapeObject(*stroke);
-        }
-        story().setPosition(1);
-        story().clearFlag(Tape::kModified);
-    }
+    static WipeOutDialog& insertWipe() { return opened<WipeOutDialog>(toolbox(), ItemsMenu::PageTransitionID); }
+    static WipeOutDialog& modify() { return ElementDialogFixture::modify<WipeOutDialog>(); }
     // A BMP picture in "Media": its left half Left, its right half Right.
     void writePicture(const std::string& Name, uint32_t Left, uint32_t Right) const
     {
@@ -165,7 +111,6 @@ public:
     }
     static std::string fileName(const KFileReference& F) { return textOf(F.getPath().getName()); }
 
-    fs::path folder;
     fs::path media;
 };
 
@@ -200,35 +145,35 @@ TEST_F(WipeOutDialogTest, OKWritesTheEffectTheKindTheColourAndThePicture)
         const char* image; // the element's image file after OK, or empty
     } cases[] = {
         { "new, untouched", none, nullptr, 0, 0, black, "" },
-        { "new, the first effect", none, [](auto&, auto& D) { pickItem(D.getEffectList(), 1); }, 0, 0, black, "" },
-        { "new, the last effect", none, [](auto&, auto& D) { pickItem(D.getEffectList(), 10); }, 9, 0, black, "" },
+        { "new, the first effect", none, [](auto&, auto& D) { choose(D.getEffectList(), 1); }, 0, 0, black, "" },
+        { "new, the last effect", none, [](auto&, auto& D) { choose(D.getEffectList(), 10); }, 9, 0, black, "" },
         { "new, a colour from the menu", none, [](auto&, auto& D) { pickColor(D); }, 0, 0, menuColor, "" },
         { "new, the image item takes the first listed picture", none,
-            [](auto&, auto& D) { pickItem(D.getWithList(), 2); }, 0, 1, black, "Apple.bmp" },
+            [](auto&, auto& D) { choose(D.getWithList(), 2); }, 0, 1, black, "Apple.bmp" },
         { "new, another picture from the list", none,
             [](auto&, auto& D) {
-                pickItem(D.getWithList(), 2);
-                pickItem(D.getImageList(), 2);
+                choose(D.getWithList(), 2);
+                choose(D.getImageList(), 2);
             },
             0, 1, black, "berry.bmp" },
         // The picture chosen stays while the colour is shown, and is written.
         { "new, a picture then back to the colour", none,
             [](auto&, auto& D) {
-                pickItem(D.getWithList(), 2);
-                pickItem(D.getImageList(), 2);
-                pickItem(D.getWithList(), 1);
+                choose(D.getWithList(), 2);
+                choose(D.getImageList(), 2);
+                choose(D.getWithList(), 1);
                 pickColor(D);
             },
             0, 0, menuColor, "berry.bmp" },
         { "edited, untouched keeps everything", { 3, 1, 0x804020, "berry.bmp" }, nullptr, 3, 1, colorOf(0x804020),
             "berry.bmp" },
         { "edited, only the effect", { 3, 0, 0x804020, nullptr },
-            [](auto&, auto& D) { pickItem(D.getEffectList(), 9); }, 8, 0, colorOf(0x804020), "" },
+            [](auto&, auto& D) { choose(D.getEffectList(), 9); }, 8, 0, colorOf(0x804020), "" },
         { "edited picture to colour keeps its file", { 5, 1, 0x102030, "berry.bmp" },
-            [](auto&, auto& D) { pickItem(D.getWithList(), 1); }, 5, 0, colorOf(0x102030), "berry.bmp" },
+            [](auto&, auto& D) { choose(D.getWithList(), 1); }, 5, 0, colorOf(0x102030), "berry.bmp" },
         // A file gone from "Media" is not written over the element's.
         { "edited colour, its file gone, then a picture", { 2, 0, 0, "Gone.png" },
-            [](auto&, auto& D) { pickItem(D.getWithList(), 2); }, 2, 1, black, "Apple.bmp" },
+            [](auto&, auto& D) { choose(D.getWithList(), 2); }, 2, 1, black, "Apple.bmp" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -258,7 +203,7 @@ TEST_F(WipeOutDialogTest, OKWritesTheEffectTheKindTheColourAndThePicture)
         ASSERT_TRUE(dialog->getWipeOut(wipe));
         if (c.act)
             c.act(*this, *dialog);
-        click(dialog->getOKButton());
+        clickMiddle(dialog->getOKButton(), true);
         EXPECT_EQ(front<WipeOutDialog>(), nullptr);
         EXPECT_TRUE(boxes.boxes().empty());
         EXPECT_EQ(wipe->getEffect(), c.effect);
@@ -349,14 +294,14 @@ TEST_F(WipeOutDialogTest, TheWithListSwitchesBetweenTheColourAndThePictureContro
         }
         WipeOutDialog& D = existing ? modify() : insertWipe();
         for (long item : c.withItems)
-            pickItem(D.getWithList(), item);
+            choose(D.getWithList(), item);
         EXPECT_EQ(reachOf(D), c.reach);
         EXPECT_EQ(D.getWithKind(), c.withKind);
         EXPECT_EQ(D.getWithList().getSelectedIndex(), c.withKind + 1);
         EXPECT_EQ(fileName(D.getChosenFile()), c.chosen);
         EXPECT_EQ(textOf(D.getImageList().getSelectedItem()), c.selected);
         EXPECT_EQ(D.getPreview().hasDisabledImage(), c.previewed);
-        click(D.getCancelButton());
+        clickMiddle(D.getCancelButton(), true);
     }
 }
 
@@ -385,11 +330,11 @@ TEST_F(WipeOutDialogTest, ThePreviewShowsTheColourOrThePicture)
         EXPECT_EQ(shown(D, s.x, s.y), rgb) << s.x << "," << s.y;
 
     // The picture is stretched over the preview: red left, blue right.
-    pickItem(D.getWithList(), 2);
+    choose(D.getWithList(), 2);
     EXPECT_EQ(shown(D, w / 4, h / 2), 0xFF0000u);
     EXPECT_EQ(shown(D, 3 * w / 4, h / 2), 0x0000FFu);
     // Back to the colour.
-    pickItem(D.getWithList(), 1);
+    choose(D.getWithList(), 1);
     EXPECT_EQ(shown(D, 3 * w / 4, h / 2), rgb);
 }
 
@@ -415,11 +360,11 @@ TEST_F(WipeOutDialogTest, OKWithThePictureItemAndNoPictureIsRefused)
         WipeOutDialog& D = existing ? modify() : insertWipe();
         WipeOutPtr wipe;
         ASSERT_TRUE(D.getWipeOut(wipe));
-        pickItem(D.getEffectList(), 3);
-        pickItem(D.getWithList(), 2);
+        choose(D.getEffectList(), 3);
+        choose(D.getWithList(), 2);
         EXPECT_FALSE(D.getImageList().isEnabled());
         EXPECT_FALSE(D.getPreview().hasDisabledImage());
-        click(D.getOKButton());
+        clickMiddle(D.getOKButton(), true);
 
         ASSERT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(boxes.boxes()[0].caption, "Tessuma");
@@ -431,8 +376,8 @@ TEST_F(WipeOutDialogTest, OKWithThePictureItemAndNoPictureIsRefused)
         EXPECT_FALSE(story().hasFlag(Tape::kModified));
 
         // The colour needs no picture.
-        pickItem(D.getWithList(), 1);
-        click(D.getOKButton());
+        choose(D.getWithList(), 1);
+        clickMiddle(D.getOKButton(), true);
         EXPECT_EQ(boxes.boxes().size(), 1u);
         EXPECT_EQ(front<WipeOutDialog>(), nullptr);
         EXPECT_EQ(wipe->getEffect(), 2);
@@ -447,12 +392,9 @@ TEST_F(WipeOutDialogTest, ClosedOtherwiseThanByOKChangesNothing)
 {
     writePicture("Apple.bmp", 0xFF0000, 0x0000FF);
     const std::vector<std::pair<const char*, std::function<void(WipeOutDialog&)>>> closers = {
-        { "Cancel", [](WipeOutDialog& D) { click(D.getCancelButton()); } },
+        { "Cancel", [](WipeOutDialog& D) { clickMiddle(D.getCancelButton(), true); } },
         { "close box",
-            [](WipeOutDialog& D) {
-                synthetic::sendClose(D.getNativeWindow());
-                pump();
-            } },
+            [](WipeOutDialog& D) { closeBox(D); } },
     };
     for (bool existing : { false, true }) {
         for (const auto& [what, closeIt] : closers) {
@@ -468,9 +410,9 @@ TEST_F(WipeOutDialogTest, ClosedOtherwiseThanByOKChangesNothing)
             WipeOutDialog& D = existing ? modify() : insertWipe();
             WipeOutPtr wipe;
             ASSERT_TRUE(D.getWipeOut(wipe));
-            pickItem(D.getEffectList(), 8);
+            choose(D.getEffectList(), 8);
             pickColor(D);
-            pickItem(D.getWithList(), 2);
+            choose(D.getWithList(), 2);
             WipeOutDialogPtr held(D);
             closeIt(D);
             EXPECT_EQ(front<WipeOutDialog>(), nullptr);
@@ -489,14 +431,8 @@ TEST_F(WipeOutDialogTest, ClosedOtherwiseThanByOKChangesNothing)
 // controls above it are wide.
 TEST_F(WipeOutDialogTest, ThePlainOpenRefusesAndThePreviewSpansTheControls)
 {
-    MessageBoxAnswerer boxes;
     WipeOutDialogPtr dialog(new WipeOutDialog());
-    dialog->open(OpenAndShow);
-    pump();
-    EXPECT_FALSE(dialog->isOpen());
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].caption, "WipeOutDialog::open()");
-    EXPECT_EQ(boxes.boxes()[0].text, "Please Use WipeOutDialog::open(const WipeOut& W)!");
+    ASSERT_NO_FATAL_FAILURE(expectPlainOpenRefused(*dialog, "WipeOutDialog::open()", "Please Use WipeOutDialog::open(const WipeOut& W)!"));
 
     EXPECT_EQ(textOf(dialog->getTitle()), "Page Transition");
     EXPECT_EQ(dialog->getEffectList().getNumberOfItems(), 10);
@@ -520,12 +456,12 @@ TEST_F(WipeOutDialogTest, AnImportedPictureIsChosenAndShown)
     writePicture("Apple.bmp", 0x00FF00, 0x00FF00);
     twoStrokes();
     WipeOutDialog& D = insertWipe();
-    pickItem(D.getWithList(), 2);
+    choose(D.getWithList(), 2);
     ASSERT_EQ(fileName(D.getChosenFile()), "Apple.bmp");
 
     MessageBoxAnswerer boxes;
     DialogAnswerer answerer({ true, (folder / "outside" / "Apple.bmp").string(), 0, 0 });
-    click(D.getImportButton());
+    clickMiddle(D.getImportButton(), true);
     ASSERT_EQ(answerer.requests().size(), 1u);
     EXPECT_EQ(answerer.requests()[0].folder,
         std::string(KFileSystem::getFileSystem().getPicturesDirectory().getNativeText()));
@@ -536,7 +472,7 @@ TEST_F(WipeOutDialogTest, AnImportedPictureIsChosenAndShown)
     EXPECT_EQ(shown(D, 3 * w / 4, h / 2), 0x00FF00u);
 
     answerer.setAnswer({ true, (folder / "outside" / "Zest.bmp").string(), 0, 0 });
-    click(D.getImportButton());
+    clickMiddle(D.getImportButton(), true);
     EXPECT_EQ(boxes.boxes().size(), 1u);
     EXPECT_TRUE(fs::exists(media / "Zest.bmp"));
     EXPECT_EQ(fileName(D.getChosenFile()), "Zest.bmp");
@@ -546,7 +482,7 @@ TEST_F(WipeOutDialogTest, AnImportedPictureIsChosenAndShown)
     EXPECT_EQ(shown(D, 3 * w / 4, h / 2), 0x00FF00u);
     WipeOutPtr wipe;
     ASSERT_TRUE(D.getWipeOut(wipe));
-    click(D.getOKButton());
+    clickMiddle(D.getOKButton(), true);
     EXPECT_EQ(fileName(wipe->getImageFile()), "Zest.bmp");
 }
 
@@ -572,7 +508,7 @@ TEST_F(WipeOutDialogTest, DamagedPicturesLeaveThePreviewEmpty)
         writeBytes(d.name, d.bytes);
         ErrorRecorder errors;
         WipeOutDialog& D = insertWipe();
-        pickItem(D.getWithList(), 2);
+        choose(D.getWithList(), 2);
         EXPECT_EQ(fileName(D.getChosenFile()), d.name);
         EXPECT_FALSE(D.getPreview().hasDisabledImage());
         // Shown as the empty preview, white.
@@ -582,7 +518,7 @@ TEST_F(WipeOutDialogTest, DamagedPicturesLeaveThePreviewEmpty)
         ASSERT_TRUE(D.getWipeOut(wipe));
         // The page drawn with the transition may report the file; the
         // dialog does not.
-        click(D.getOKButton());
+        clickMiddle(D.getOKButton(), true);
         EXPECT_EQ(front<WipeOutDialog>(), nullptr);
         EXPECT_EQ(fileName(wipe->getImageFile()), d.name);
     }
