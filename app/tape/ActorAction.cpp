@@ -2,6 +2,7 @@
 
 #include "animation/KSpriteSystem.h"
 #include "app/actors/Actor.h"
+#include "app/tape/ActorNaming.h"
 #include "app/tape/Tape.h"
 #include "app/tape/TapeMediaFile.h"
 #include "core/KClassReader.h"
@@ -20,13 +21,6 @@ const char* const kindNames[] = { "Enter on Scene", "Exit from Scene", "Move / R
     "Change Order", "Change Movement" };
 const char* const orderNames[] = { "Bring To Front", "Bring One Actor Forward", "Bring One Actor Backward",
     "Bring To Back" };
-
-KPath inFolder(const KPath& Folder, const KString& Name)
-{
-    KPath p(Folder);
-    p.setFileNameWithExtension(Name);
-    return p;
-}
 
 }
 
@@ -128,14 +122,7 @@ bool ActorAction::getActorAction(KString& Name, int32_t& Kind) const
 
 // A name that is no plain file name acts like an unknown actor: it would
 // also name the actor's file.
-bool ActorAction::findActor(ActorPtr& Out) const
-{
-    Out.releaseObject();
-    TapePtr tape;
-    if (!getOwnerPtr(tape) || !KFileSystem::isSafeName(actorName))
-        return false;
-    return tape->findActor(actorName, Out);
-}
+bool ActorAction::findActor(ActorPtr& Out) const { return ActorNaming::find(*this, actorName, Out); }
 
 void ActorAction::finish()
 {
@@ -291,73 +278,28 @@ void ActorAction::replay(KString& Movement)
 
 // --- media files: the actor's file, named after the actor --------------------
 
-KString ActorAction::actorFileName() const
-{
-    if (actorName.isEmpty() || !KFileSystem::isSafeName(actorName))
-        return KString();
-    KString name(actorName);
-    name.appendChar('.');
-    name.append(Actor::getFileExtension());
-    return name;
-}
+KString ActorAction::actorFileName() const { return ActorNaming::fileName(actorName); }
 
 bool ActorAction::locateMediaFiles(const KPath& MediaFolder, KPath& LastFound)
 {
-    const KString name = actorFileName();
-    if (kind != kEnter || name.isEmpty())
-        return false;
-    KFileReference file(inFolder(MediaFolder, name));
-    return TapeMediaFile::locate(file, MediaFolder, LastFound);
+    return kind == kEnter && ActorNaming::locate(actorName, MediaFolder, LastFound);
 }
 
 void ActorAction::copyMediaFiles(const KPath& Source, const KPath& Destination)
 {
     KPath none;
     locateMediaFiles(Source, none);
-    const KString name = actorFileName();
-    if (name.isEmpty())
-        return;
-    // The file as it is named in the folder, which may differ in case.
-    KPath found;
-    if (!TapeMediaFile::findInFolder(Source, name, found))
-        return;
-    KFileReference file(found);
-    TapeMediaFile::copy(file, Source, Destination, false);
+    ActorNaming::copy(actorName, Source, Destination);
 }
 
 bool ActorAction::replaceFileReference(const KPath& Old, const KPath& New)
 {
-    bool changed = false;
-    ActorPtr actor;
-    if (findActor(actor) && actor->replaceFileReference(Old, New)) {
-        actor->save(KFileReference(inFolder(New, actorFileName())));
-        changed = true;
-    }
-    const KString& newName = New.getFileName();
-    // The registered kind keeps its extension in lower case; files from
-    // elsewhere carry it in capitals.
-    if (Old.getExtension().getLowerCase() == Actor::getFileExtension().getLowerCase() && Old.getFileName() == actorName
-        && KFileSystem::isSafeName(newName)) {
-        actorName = newName;
-        changed = true;
-    }
-    return changed;
+    return ActorNaming::replace(*this, actorName, Old, New);
 }
 
-void ActorAction::collectMediaFiles(KStringBag& Names)
-{
-    const KString name = actorFileName();
-    if (!name.isEmpty() && !Names.has(name))
-        Names.append(name);
-    ActorPtr actor;
-    if (findActor(actor))
-        actor->collectMediaFiles(Names);
-}
+void ActorAction::collectMediaFiles(KStringBag& Names) { ActorNaming::collect(*this, actorName, Names); }
 
 bool ActorAction::referencesFile(const KString& Name)
 {
-    if (!actorName.isEmpty())
-        return Name == actorFileName();
-    ActorPtr actor;
-    return findActor(actor) && actor->referencesFile(Name);
+    return ActorNaming::references(*this, actorName, Name);
 }

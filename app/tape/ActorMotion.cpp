@@ -2,6 +2,7 @@
 
 #include "animation/KBresenham.h"
 #include "app/actors/Actor.h"
+#include "app/tape/ActorNaming.h"
 #include "app/tape/Tape.h"
 #include "app/tape/TapeMediaFile.h"
 #include "core/KClassReader.h"
@@ -23,13 +24,6 @@ void setUpPoints(KBag& Points)
     Points.setIsDirect(true);
     Points.setGrowSize(100);
     Points.setMinSize(100);
-}
-
-KPath inFolder(const KPath& Folder, const KString& Name)
-{
-    KPath p(Folder);
-    p.setFileNameWithExtension(Name);
-    return p;
 }
 
 }
@@ -148,14 +142,7 @@ KGraphicPoint ActorMotion::getLastPoint() const
 }
 
 // The owning tape's actor; a name that is no plain file name is no actor's.
-bool ActorMotion::findActor(ActorPtr& Out) const
-{
-    Out.releaseObject();
-    TapePtr tape;
-    if (!getOwnerPtr(tape) || !KFileSystem::isSafeName(actorName))
-        return false;
-    return tape->findActor(actorName, Out);
-}
+bool ActorMotion::findActor(ActorPtr& Out) const { return ActorNaming::find(*this, actorName, Out); }
 
 void ActorMotion::finish()
 {
@@ -260,68 +247,28 @@ void ActorMotion::render()
 
 // --- media files: the actor's file, as for an actor action --------------------
 
-KString ActorMotion::actorFileName() const
-{
-    if (actorName.isEmpty() || !KFileSystem::isSafeName(actorName))
-        return KString();
-    KString name(actorName);
-    name.appendChar('.');
-    name.append(Actor::getFileExtension());
-    return name;
-}
+KString ActorMotion::actorFileName() const { return ActorNaming::fileName(actorName); }
 
 bool ActorMotion::locateMediaFiles(const KPath& MediaFolder, KPath& LastFound)
 {
-    const KString name = actorFileName();
-    if (name.isEmpty())
-        return false;
-    KFileReference file(inFolder(MediaFolder, name));
-    return TapeMediaFile::locate(file, MediaFolder, LastFound);
+    return ActorNaming::locate(actorName, MediaFolder, LastFound);
 }
 
 void ActorMotion::copyMediaFiles(const KPath& Source, const KPath& Destination)
 {
     KPath none;
     locateMediaFiles(Source, none);
-    const KString name = actorFileName();
-    KPath found;
-    if (name.isEmpty() || !TapeMediaFile::findInFolder(Source, name, found))
-        return;
-    KFileReference file(found);
-    TapeMediaFile::copy(file, Source, Destination, false);
+    ActorNaming::copy(actorName, Source, Destination);
 }
 
 bool ActorMotion::replaceFileReference(const KPath& Old, const KPath& New)
 {
-    bool changed = false;
-    ActorPtr found;
-    if (findActor(found) && found->replaceFileReference(Old, New)) {
-        found->save(KFileReference(inFolder(New, actorFileName())));
-        changed = true;
-    }
-    const KString& newName = New.getFileName();
-    if (Old.getExtension().getLowerCase() == Actor::getFileExtension().getLowerCase() && Old.getFileName() == actorName
-        && KFileSystem::isSafeName(newName)) {
-        actorName = newName;
-        changed = true;
-    }
-    return changed;
+    return ActorNaming::replace(*this, actorName, Old, New);
 }
 
-void ActorMotion::collectMediaFiles(KStringBag& Names)
-{
-    const KString name = actorFileName();
-    if (!name.isEmpty() && !Names.has(name))
-        Names.append(name);
-    ActorPtr found;
-    if (findActor(found))
-        found->collectMediaFiles(Names);
-}
+void ActorMotion::collectMediaFiles(KStringBag& Names) { ActorNaming::collect(*this, actorName, Names); }
 
 bool ActorMotion::referencesFile(const KString& Name)
 {
-    if (!actorName.isEmpty())
-        return Name == actorFileName();
-    ActorPtr found;
-    return findActor(found) && found->referencesFile(Name);
+    return ActorNaming::references(*this, actorName, Name);
 }
