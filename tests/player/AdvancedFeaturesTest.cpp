@@ -2,6 +2,7 @@
 // driven by clicks and keys inside its modal run, and the Animate menu's
 // item that runs it for the application.
 #include "editor/LaterAction.h"
+#include "editor/TestSpeech.h"
 #include "editor/ProgramBinding.h"
 
 #include "player/AnimMenu.h"
@@ -122,15 +123,7 @@ protected:
         pump();
         if (KMenuManager::hasMenuManager())
             KMenuManager::getMenuManager().removeMenuBar();
-        if (KMediaManager::hasMediaManager())
-            KMediaManager::deleteMediaManager();
-        if (KSpeechSupport::hasSpeechSupport()) {
-            KSpeechSupport::getSpeechSupport().close();
-            KSpeechSupport::releaseSpeechSupport();
-        }
-        speech5SetTestVoices(nullptr);
-        if (KSpeechExceptionHandler::hasSpeechExceptionHandler())
-            KSpeechExceptionHandler::destroySpeechExceptionHandler();
+        elementtest::TestSpeech::close();
         application->end();
         KApplication::releaseApplication();
         setInputRouting(nullptr);
@@ -151,13 +144,7 @@ protected:
     static KWindow& window() { return static_cast<KWindow&>(KApplication::getApplication()->getMainWindow()); }
     static void useSpeech()
     {
-        speech5SetTestVoices(&kVoices);
-        KSpeechExceptionHandler::createSpeechExceptionHandler();
-        KSpeechSupport::createSpeechSupport();
-        KSpeechSupport::getSpeechSupport().setEngines(7);
-        KSpeechSupport::getSpeechSupport().open();
-        if (!KMediaManager::hasMediaManager())
-            KMediaManager::createMediaManager();
+        elementtest::TestSpeech::open(kVoices, 7);
     }
     static void click(KInteractiveElement& E)
     {
