@@ -268,18 +268,66 @@ namespace {
         return _mm256_add_epi16(s16, div255x16(_mm256_mullo_epi16(d16, inverse)));
     }
 
+    // Eight pixels of source over target at full opacity, with the bytes
+    // split into even and odd 16-bit lanes instead of unpacked and packed:
+    // fewer steps, the same sums. The saturating byte add is the min(255, ...).
+    AVX2 inline __m256i overOpaqueWeightAvx2(__m256i sv, __m256i dv)
+    {
+        const __m256i evenBytes = _mm256_set1_epi16(0x00FF);
+        const __m256i alphaTwice = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3,
+            -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+        const __m256i inverse = _mm256_sub_epi16(evenBytes, _mm256_shuffle_epi8(sv, alphaTwice));
+        const __m256i even = div255x16(_mm256_mullo_epi16(_mm256_and_si256(dv, evenBytes), inverse));
+        const __m256i odd = div255x16(_mm256_mullo_epi16(_mm256_srli_epi16(dv, 8), inverse));
+        return _mm256_adds_epu8(sv, _mm256_or_si256(even, _mm256_slli_epi16(odd, 8)));
+    }
+
+    template <bool Scaled>
+    AVX2 inline __m256i overGroupAvx2(__m256i sv, __m256i dv, __m256i wa)
+    {
+        if (!Scaled)
+            return overOpaqueWeightAvx2(sv, dv);
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i lo = overAvx2<true>(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero), wa);
+        const __m256i hi = overAvx2<true>(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero), wa);
+        return _mm256_packus_epi16(lo, hi);
+    }
+
+    // The first k (below 8) pixels as premultipliedStep takes them one at a
+    // time: clear ones are left alone, the others take the formula and, in
+    // a target without alpha of its own, the fill. Masked loads and stores
+    // leave the words beyond untouched, and a row's edges are mostly clear,
+    // so this is cheaper than the pixels one by one.
+    template <bool Scaled>
+    AVX2 inline void premultipliedPartialAvx2(uint32_t* d, const uint32_t* s, int k, __m256i wa, __m256i colour,
+        __m256i fill, bool ownAlpha)
+    {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i inRange
+            = _mm256_cmpgt_epi32(_mm256_set1_epi32(k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256i sv = _mm256_maskload_epi32(reinterpret_cast<const int*>(s), inRange);
+        const __m256i mask = _mm256_andnot_si256(_mm256_cmpeq_epi32(sv, zero), inRange);
+        if (_mm256_testz_si256(mask, mask))
+            return;
+        const __m256i dv = _mm256_maskload_epi32(reinterpret_cast<const int*>(d), mask);
+        __m256i out = overGroupAvx2<Scaled>(sv, dv, wa);
+        if (!ownAlpha)
+            out = _mm256_or_si256(_mm256_and_si256(out, colour), fill);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(d), mask, out);
+    }
+
     template <bool Scaled>
     AVX2 void premultipliedGroupsAvx2(
         uint32_t* d, const uint32_t* s, int n, uint32_t a, bool ownAlpha, uint32_t fillA)
     {
-        const __m256i zero = _mm256_setzero_si256(), alphaBytes = _mm256_set1_epi32(int(0xFF000000u));
+        const __m256i alphaBytes = _mm256_set1_epi32(int(0xFF000000u));
         const __m256i wa = _mm256_set1_epi16(short(a));
         const __m256i colour = _mm256_set1_epi32(int(kColour)), fill = _mm256_set1_epi32(int(fillA));
         const __m256i opaqueHigh = _mm256_set1_epi32(int(ownAlpha ? 0xFF000000u : fillA));
         // Loads and stores of d that straddle cache lines cost more.
-        int i = 0;
-        for (const int start = toBoundary(d, n, 32); i < start; ++i)
-            premultipliedStep(d[i], s[i], a, ownAlpha, fillA);
+        int i = toBoundary(d, n, 32);
+        if (i > 0)
+            premultipliedPartialAvx2<Scaled>(d, s, i, wa, colour, fill, ownAlpha);
         for (; i + 8 <= n; i += 8) {
             const __m256i sv = load8(s + i);
             if (_mm256_testz_si256(sv, sv))
@@ -289,17 +337,13 @@ namespace {
                 continue;
             }
             const __m256i dv = _mm256_load_si256(reinterpret_cast<const __m256i*>(d + i));
-            const __m256i lo
-                = overAvx2<Scaled>(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero), wa);
-            const __m256i hi
-                = overAvx2<Scaled>(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero), wa);
-            __m256i out = _mm256_packus_epi16(lo, hi);
+            __m256i out = overGroupAvx2<Scaled>(sv, dv, wa);
             if (!ownAlpha && fillA != 0xFF000000u)
                 out = _mm256_or_si256(_mm256_and_si256(out, colour), fill);
             store8(d + i, out);
         }
-        for (; i < n; ++i)
-            premultipliedStep(d[i], s[i], a, ownAlpha, fillA);
+        if (i < n)
+            premultipliedPartialAvx2<Scaled>(d + i, s + i, n - i, wa, colour, fill, ownAlpha);
         _mm256_zeroupper();
     }
 
