@@ -24,20 +24,6 @@ constexpr long kPageSize = 10;
 // One tick of the test's watch.
 constexpr int32_t kTestTickMs = 20;
 
-// The installed voices, sorted; "Fred" stands in when there are none.
-std::vector<KString> voiceNames()
-{
-    std::vector<KString> names;
-    if (KSpeechSupport::hasSpeechSupport()) {
-        KSpeechSupport& support = KSpeechSupport::getSpeechSupport();
-        for (int32_t i = 0; i < support.voices.getSize(); ++i)
-            names.push_back(support.getVoiceAt(static_cast<int16_t>(i)));
-    }
-    std::sort(names.begin(), names.end(), [](const KString& A, const KString& B) { return A < B; });
-    if (names.empty())
-        names.emplace_back("Fred");
-    return names;
-}
 
 // The voice the programs keep as last used: both read it from the shared
 // preferences, and before any choice it is the engine's default voice.
@@ -132,7 +118,7 @@ AdvancedPrefsDialog::AdvancedPrefsDialog()
     voiceList.setObject(*new KLabelPopUpListControl());
     voiceList->setLabelWidth(kLabelWidth);
     voiceList->setFrame(KGraphicRectangle(0, 0, kWidth, ApplicationDialogFrame::standardHeight(*voiceList)));
-    for (const KString& name : voiceNames())
+    for (const KString& name : ApplicationDialogFrame::installedVoiceNames())
         voiceList->appendItem(name);
     voiceList->selectItem(lastUsedVoice());
     voiceList->setLabel(ApplicationDialogFrame::label("Voice"));

@@ -6,7 +6,10 @@
 #include "kernel/KApplication.h"
 #include "kernel/KNativeDisplay.h"
 #include "kernel/KNativeOS.h"
+#include "multimedia/KSpeechSupport.h"
 #include "ui/KDialog.h"
+
+#include <algorithm>
 
 void ApplicationDialogFrame::rememberAtConstruction(const KDialog& D, int16_t ShiftUp)
 {
@@ -42,6 +45,20 @@ KGraphicSliderControl* ApplicationDialogFrame::newVolumeSlider(int16_t Width)
     slider->setValue(100);
     slider->setFrame(KGraphicRectangle(0, 0, Width, standardHeight(*slider)));
     return slider;
+}
+
+std::vector<KString> ApplicationDialogFrame::installedVoiceNames()
+{
+    std::vector<KString> names;
+    if (KSpeechSupport::hasSpeechSupport()) {
+        KSpeechSupport& support = KSpeechSupport::getSpeechSupport();
+        for (int32_t i = 0; i < support.voices.getSize(); ++i)
+            names.push_back(support.getVoiceAt(static_cast<int16_t>(i)));
+    }
+    std::sort(names.begin(), names.end(), [](const KString& A, const KString& B) { return A < B; });
+    if (names.empty())
+        names.emplace_back("Fred");
+    return names;
 }
 
 void ApplicationDialogFrame::applyAtOpen(KDialog& D) const

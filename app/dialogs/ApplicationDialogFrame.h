@@ -4,6 +4,7 @@
 #include "graphics/KGraphicRectangle.h"
 
 #include <cstdint>
+#include <vector>
 
 class KAlphaImage;
 class KGraphicSliderControl;
@@ -46,6 +47,8 @@ public:
     // The element editors' volume slider, 1 to 100 and at 100 at first,
     // Width wide and of the standard height.
     static KGraphicSliderControl* newVolumeSlider(int16_t Width);
+    // The installed voices, sorted; "Fred" stands in when there are none.
+    static std::vector<KString> installedVoiceNames();
     // The standard height of a control of the kind for this platform.
     static int16_t standardHeight(const class KControl& C);
     // The end of an element editor's accepted OK: a new element (null when

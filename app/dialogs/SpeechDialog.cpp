@@ -56,7 +56,7 @@ SpeechDialog::SpeechDialog()
     setTitle(ApplicationDialogFrame::text("Speech"));
 
     voiceList.setObject(*new KLabelPopUpListControl());
-    for (const KString& name : TextDialogStandard::installedVoiceNames())
+    for (const KString& name : ApplicationDialogFrame::installedVoiceNames())
         voiceList->appendItem(name);
     voiceList->setLabel(ApplicationDialogFrame::label("Voice"));
     voiceList->setLabelWidth(55);

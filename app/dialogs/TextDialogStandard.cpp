@@ -62,19 +62,6 @@ ApplicationDialogFrame& TextDialogStandard::rememberedFrame()
     return frame;
 }
 
-std::vector<KString> TextDialogStandard::installedVoiceNames()
-{
-    std::vector<KString> names;
-    if (KSpeechSupport::hasSpeechSupport()) {
-        KSpeechSupport& support = KSpeechSupport::getSpeechSupport();
-        for (int32_t i = 0; i < support.voices.getSize(); ++i)
-            names.push_back(support.getVoiceAt(static_cast<int16_t>(i)));
-    }
-    std::sort(names.begin(), names.end(), [](const KString& A, const KString& B) { return A < B; });
-    if (names.empty())
-        names.emplace_back("Fred");
-    return names;
-}
 
 long TextDialogStandard::sliderValueOf(double Volume)
 {
@@ -92,7 +79,7 @@ TextDialogStandard::TextDialogStandard()
     addControl(*useSpeechBox);
 
     voiceList.setObject(*new KLabelPopUpListControl());
-    for (const KString& name : installedVoiceNames())
+    for (const KString& name : ApplicationDialogFrame::installedVoiceNames())
         voiceList->appendItem(name);
     voiceList->setLabel(ApplicationDialogFrame::label("Voice"));
     voiceList->setLabelWidth(50);

@@ -69,8 +69,6 @@ public:
     static ApplicationDialogFrame& rememberedFrame();
     // The slider's position for a volume of 0.01 to 1.0.
     static long sliderValueOf(double Volume);
-    // The installed voices, sorted; "Fred" stands in when there are none.
-    static std::vector<KString> installedVoiceNames();
 
 private:
     bool previewPlaying();
