@@ -1,5 +1,7 @@
 #include "app/document/TumbalActions.h"
 
+#include "app/tape/TapeMediaFile.h"
+
 #include "animation/KSpriteSystem.h"
 #include "app/tape/TumbalSpriteSystem.h"
 #include "core/KError.h"
@@ -175,6 +177,7 @@ bool TumbalActions::openProject(KFileReference& R)
     if (previous.hasObject() && previous->hasTape())
         unshowTape(previous->getTape());
     tape.setActorTape(0);
+    tape.loadProjectActors(true);
     bool prepared = false;
     tape.prepareMediaFiles(prepared);
     showTape(tape);
@@ -588,15 +591,25 @@ bool TumbalActions::insertProjectFile(KFileReference& R)
         const auto& name = static_cast<const KString&>(names->getAt(i));
         KPath source = other->getMediaDirectory().getPath();
         source.setFileNameWithExtension(name);
+        // Names from other systems may differ from the file in letter case.
+        KPath found;
+        if (TapeMediaFile::findInFolder(other->getMediaDirectory().getPath(), name, found))
+            source = found;
         KFileReferencePtr from(new KFileReference(source));
         bool copied = false;
         KPath destination;
         if (project->hasMediaDirectory() && from->doesExist()) {
-            destination = project->getMediaDirectory().getPath();
-            destination.setFileNameWithExtension(name);
+            const KPath media = project->getMediaDirectory().getPath();
+            destination = media;
+            destination.setFileNameWithExtension(source.getName());
             const KString stem = destination.getFileName();
-            // A clash takes the next free number; nothing is overwritten.
-            for (int32_t n = 2; documentExists(destination); ++n)
+            // A clash, in any letter case, takes the next free number;
+            // nothing is overwritten.
+            auto taken = [&](const KPath& P) {
+                KPath any;
+                return documentExists(P) || TapeMediaFile::findInFolder(media, P.getName(), any);
+            };
+            for (int32_t n = 2; taken(destination); ++n)
                 destination.setFileName(stem + KString("-") + KString(std::to_string(n).c_str()));
             from->copyAndRename(destination);
             copied = documentExists(destination);
@@ -611,6 +624,8 @@ bool TumbalActions::insertProjectFile(KFileReference& R)
             + failed);
     inserted.removeAllActors();
     current.insertTape(inserted);
+    // Actors copied in with the media join the story's list.
+    current.loadProjectActors(true);
     // The window's host redraws the page and shows the new current
     // element's kind on the palette.
     if (TapePlayerHost* host = TapePlayerHost::get())

@@ -12,6 +12,8 @@
 #include <cstdint>
 
 class ActorPtr;
+class KDirectory;
+class KFileReference;
 class KStringBag;
 
 // The story, or one frame of an actor: elements in playing order, an
@@ -175,6 +177,13 @@ public:
     // The actors that the tape's actor elements use, by name, letter case
     // ignored. Releasing stops each one's timer, which holds its actor.
     KNamedBag& getActorList() { return actors; }
+    // Reads the actor files of the project's "Media" folder into the list;
+    // names already held are not read again. Locate lets each actor look
+    // for its missing pictures.
+    void loadProjectActors(bool Locate);
+    void loadActorsFromFolder(const KDirectory& Folder, bool Locate);
+    // One actor file into the list, replacing an actor of its name.
+    bool loadActor(const KFileReference& File, const KDirectory& Folder, bool Locate);
     void releaseActors();
     void removeAllActors();
     // The page's layer where actors show, given by the page view that shows

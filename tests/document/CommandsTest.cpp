@@ -1,6 +1,9 @@
 #include "document/ProjectBytes.h"
 
+#include "app/actors/Actor.h"
+#include "app/actors/ActorSequence.h"
 #include "app/document/TumbalActions.h"
+#include "app/tape/ActorAction.h"
 #include "core/KClassReader.h"
 #include "core/KClassWriter.h"
 #include "core/KStringBag.h"
@@ -23,6 +26,8 @@ using platform::MessageBoxButton;
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string str(const KString& S) { return S.getText() ? std::string(S.getText(), size_t(S.getLength())) : ""; }
 
 // An element naming one media file, stored with its name.
 class MediaProbe : public TapeObject {
@@ -429,6 +434,66 @@ TEST_F(CommandsTest, InsertProjectFailures)
     EXPECT_EQ(probeMedia(), expected);
     EXPECT_FALSE(fs::exists(folder / "Here" / "Media" / "Gone.WAV"));
     EXPECT_TRUE(fs::exists(folder / "Here" / "Media" / "Bell.WAV"));
+}
+
+// The story's actors come from the actor files of its "Media" folder, at
+// opening and after an insert brought more; other files are left alone.
+TEST_F(CommandsTest, OpeningAndInsertingLoadTheMediaFoldersActors)
+{
+    auto saveActor = [&](const fs::path& File, const char* Movement) {
+        ActorPtr actor(new Actor());
+        actor->getSequenceAt(0).setName(KString(Movement));
+        fs::create_directories(File.parent_path());
+        ASSERT_TRUE(actor->save(*ref(File)));
+    };
+    const fs::path here = savedProject(folder, "Here", {});
+    saveActor(folder / "Here" / "Media" / "Hero.ACT", "Walk");
+    writeFile(folder / "Here" / "Media" / "Notes.txt", "not an actor");
+
+    // A story whose action names its own Hero, whose file clashes with ours.
+    const fs::path there = savedProject(folder / "Other", "There", {});
+    saveActor(folder / "Other" / "There" / "Media" / "Hero.ACT", "Jump");
+    {
+        TumbalProjectPtr p(new TumbalProject());
+        ASSERT_TRUE(p->load(*ref(there)));
+        ActorActionPtr enter(new ActorAction());
+        enter->setActorName(KString("Hero"));
+        enter->setKind(ActorAction::kEnter);
+        p->getTape().insertTapeObject(*enter);
+        ASSERT_TRUE(p->save(*ref(there)));
+    }
+
+    MessageBoxAnswerer boxes;
+    ASSERT_TRUE(actions().openProject(*ref(here)));
+    Tape& tape = actions().getProject().getTape();
+    ActorPtr found;
+    ASSERT_EQ(tape.getActorList().getSize(), 1);
+    ASSERT_TRUE(tape.findActor(KString("Hero"), found));
+    EXPECT_EQ(str(found->getSequenceAt(0).getName()), "Walk");
+    EXPECT_FALSE(found->isVisible());
+
+    ASSERT_TRUE(actions().insertProjectFile(*ref(there)));
+    EXPECT_TRUE(boxes.boxes().empty());
+    ASSERT_EQ(tape.getSize(), 1);
+    auto& inserted = dynamic_cast<ActorAction&>(tape.getTapeObjectAt(0));
+    EXPECT_EQ(str(inserted.getActorName()), "Hero-2");
+    ASSERT_EQ(tape.getActorList().getSize(), 2);
+    ASSERT_TRUE(tape.findActor(KString("Hero-2"), found));
+    EXPECT_EQ(str(found->getSequenceAt(0).getName()), "Jump");
+    ASSERT_TRUE(tape.findActor(KString("Hero"), found));
+    EXPECT_EQ(str(found->getSequenceAt(0).getName()), "Walk");
+}
+
+// A damaged actor file is reported by the actor and left out; the story
+// opens with the others.
+TEST_F(CommandsTest, ADamagedActorFileIsLeftOutOfTheStory)
+{
+    const fs::path here = savedProject(folder, "Here", {});
+    writeFile(folder / "Here" / "Media" / "Broken.ACT", "TUAC but nothing after");
+    MessageBoxAnswerer boxes;
+    ASSERT_TRUE(actions().openProject(*ref(here)));
+    EXPECT_EQ(actions().getProject().getTape().getActorList().getSize(), 0);
+    EXPECT_TRUE(actions().getProject().hasTape());
 }
 
 }
