@@ -4,6 +4,7 @@
 #include "app/editor/ColorPaletteFile.h"
 #include "app/editor/TumbalApplication.h"
 #include "app/editor/TumbalWindow.h"
+#include "app/tape/ActorAction.h"
 #include "controls/KControlActionEvent.h"
 #include "core/KFileSystem.h"
 #include "core/KPath.h"
@@ -732,6 +733,25 @@ void ToolPalette::updateControls()
     for (KInteractiveElement* button : elements)
         setEnabled(*button, mode == TumbalWindow::StoryEditing);
     setEnabled(getImageButton(), editing);
+}
+
+int16_t ToolPalette::indicatedKind(const Tape& T)
+{
+    if (!T.hasCurrentTapeObject())
+        return 0;
+    const TapeObject& current = T.getCurrentTapeObject();
+    switch (current.getType()) {
+    case TapeObject::kActorAction: {
+        const auto* action = dynamic_cast<const ActorAction*>(&current);
+        const int32_t kind = action ? action->getKind() : 0;
+        return kind >= ActorAction::kEnter && kind <= ActorAction::kChangeMovement ? int16_t(10 + kind)
+                                                                                    : int16_t(TapeObject::kActorAction);
+    }
+    case TapeObject::kActorMotion:
+        return 17;
+    default:
+        return static_cast<int16_t>(current.getType());
+    }
 }
 
 void ToolPalette::showCurrentElementKind(int16_t Kind)

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+class Tape;
+
 class KControlActionEvent;
 
 // The editor's floating tool window: the brush size button and sixteen
@@ -71,6 +73,9 @@ public:
     void selectColor(int16_t Index);
     void updateControls();
     void showCurrentElementKind(int16_t Kind);
+    // What the kind indicator shows for the tape's current element: its type,
+    // 10 + the kind of an actor action, 17 for a motion, 0 at the start.
+    static int16_t indicatedKind(const Tape& T);
     void toggleFullPalette();
     bool isFullPalette() const { return fullPalette; }
     // Follows the application's "ChildMode" preference.

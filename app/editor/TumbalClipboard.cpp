@@ -352,10 +352,7 @@ void TumbalClipboard::afterRemoval(Tape& T)
     T.redrawCurrentPage();
     if (!ToolPalette::existsToolPalette())
         return;
-    int32_t kind = T.getCurrentTapeObjectType();
-    if (kind == TapeObject::kActorMotion)
-        kind = 17;
-    ToolPalette::getToolPalette().showCurrentElementKind(static_cast<int16_t>(kind));
+    ToolPalette::getToolPalette().showCurrentElementKind(ToolPalette::indicatedKind(T));
 }
 
 void TumbalClipboard::clearUndo()

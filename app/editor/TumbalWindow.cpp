@@ -511,13 +511,7 @@ void TumbalWindow::refreshCurrentElement(bool Redraw)
     if (Redraw && hasTape())
         getTape().redrawCurrentPage();
     if (ToolPalette::existsToolPalette()) {
-        int16_t kind = 0;
-        if (hasTape() && getTape().hasCurrentTapeObject()) {
-            kind = static_cast<int16_t>(getTape().getCurrentTapeObjectType());
-            if (kind == TapeObject::kActorMotion)
-                kind = 17;
-        }
-        ToolPalette::getToolPalette().showCurrentElementKind(kind);
+        ToolPalette::getToolPalette().showCurrentElementKind(hasTape() ? ToolPalette::indicatedKind(getTape()) : 0);
     }
 }
 

@@ -2,6 +2,8 @@
 // window, the palette and the Edit menu show afterwards.
 #include "MenuFixture.h"
 
+#include "app/tape/ActorAction.h"
+#include "app/tape/ActorMotion.h"
 #include "app/tape/TumbalText.h"
 #include "support/DialogAnswerer.h"
 
@@ -121,6 +123,35 @@ TEST_F(ProjectMenuTest, SaveAsStartsInTheDocumentsFolderAndRetitlesTheWindow)
     EXPECT_TRUE(fs::exists(folder / "docs" / "Renamed" / "Renamed.TPD"));
     EXPECT_EQ(text(window().getTitle()), "Renamed");
     EXPECT_EQ(titleOf(open(file()), FileMenu::SaveAsID), "Save \"Renamed\" As...");
+}
+
+// The kind indicator tells the six actor actions apart and shows a motion
+// as a motion, wherever the position stops.
+TEST_F(ProjectMenuTest, TheKindIndicatorShowsEachActorActionsKind)
+{
+    makeProject(folder.string());
+    for (int32_t kind = ActorAction::kEnter; kind <= ActorAction::kChangeMovement; ++kind) {
+        ActorActionPtr action(new ActorAction());
+        action->setActorName(KString("Bob"));
+        action->setKind(kind);
+        tape().insertTapeObject(*action);
+    }
+    ActorMotionPtr motion(new ActorMotion());
+    tape().insertTapeObject(*motion);
+    struct Case {
+        int32_t position;
+        int16_t shown;
+    };
+    const Case cases[] = { { 1, 11 }, { 2, 12 }, { 3, 13 }, { 4, 14 }, { 5, 15 }, { 6, 16 }, { 7, 17 }, { 0, 0 } };
+    for (const Case& c : cases) {
+        tape().setPosition(c.position);
+        window().refreshCurrentElement(false);
+        KAlphaImage* shown = shownKind();
+        EXPECT_EQ(shown, pictureOfKind(c.shown)) << "position " << c.position;
+        if (c.shown > 11) {
+            EXPECT_NE(shown, pictureOfKind(11)) << "position " << c.position;
+        }
+    }
 }
 
 }
