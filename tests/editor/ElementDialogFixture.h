@@ -52,9 +52,14 @@ protected:
     // A folder named after the process and the test, removed after it.
     void useFolder(const std::string& Prefix)
     {
+        // A parameterised test's name holds a "/", which would leave the
+        // first part of the name behind as an empty folder.
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name)
+            if (c == '/')
+                c = '_';
         folder = std::filesystem::temp_directory_path()
-            / ("kelvaro-" + Prefix + "-" + std::to_string(::getpid()) + "-"
-                + testing::UnitTest::GetInstance()->current_test_info()->name());
+            / ("kelvaro-" + Prefix + "-" + std::to_string(::getpid()) + "-" + name);
         std::filesystem::create_directories(folder);
     }
 

@@ -163,6 +163,8 @@ protected:
     {
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
+        // The per-run folder goes with its last test.
+        std::filesystem::remove(folder.parent_path(), ignored);
     }
 
     std::string file(const std::string& name) const { return (folder / name).string(); }

@@ -114,6 +114,8 @@ protected:
     {
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
+        // The per-run folder goes with its last test.
+        std::filesystem::remove(folder.parent_path(), ignored);
     }
 
     KPath path() const

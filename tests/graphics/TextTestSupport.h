@@ -147,6 +147,8 @@ public:
     {
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
+        // The per-run folder goes with its last test.
+        std::filesystem::remove(folder.parent_path(), ignored);
     }
 
     Bytes written(const std::function<void(KFile&)>& write) const

@@ -42,7 +42,8 @@ public:
         KSoundSupport::releaseSoundSupport();
         for (int e = 0; e < static_cast<int>(KMediaEngine::Count); ++e)
             setMediaEngineRefused(static_cast<KMediaEngine>(e), false);
-        std::filesystem::remove_all(folder);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
     }
 
     std::string file(const char* name, const wavebytes::Bytes& bytes)
