@@ -1,5 +1,6 @@
 #include "app/editor/EditMenu.h"
 
+#include "app/dialogs/SetVoiceSpecial.h"
 #include "app/editor/MenuConditions.h"
 #include "app/editor/ToolPalette.h"
 #include "app/editor/TumbalApplication.h"
@@ -296,9 +297,12 @@ bool EditMenu::doMenuItem(KMenuEvent& Event)
             knsNotYetImplemented("void PSMessageDialog::open()");
         knsNotYetImplemented("void TumbalWindow::startClipboardPlacement()");
         break;
-    case SetVoiceSpecialID:
-        knsNotYetImplemented("void SetVoiceSpecial::open(long)");
+    case SetVoiceSpecialID: {
+        // It acts on its own buttons until it closes; nothing here holds it.
+        SetVoiceSpecialPtr dialog(new SetVoiceSpecial());
+        dialog->open(OpenAndShow);
         break;
+    }
     case NavigationToolID:
         knsNotYetImplemented("void NavigationPalette::show(bool)");
         break;
