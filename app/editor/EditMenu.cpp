@@ -158,8 +158,10 @@ void EditMenu::updateUndoItem()
     if (board && board->canUndo()) {
         KString label;
         board->getUndoLabel(label);
-        MenuConditions::setItemTitle(
-            *this, UndoID, MenuConditions::title(board->isRedo() ? "Redo" : "Undo") + " " + label);
+        // "Redo " has a row of its own, trailing space and all.
+        const KString lead
+            = board->isRedo() ? MenuConditions::title("Redo ") : MenuConditions::title("Undo") + " ";
+        MenuConditions::setItemTitle(*this, UndoID, lead + label);
         MenuConditions::enableItem(*this, UndoID, true);
     } else {
         MenuConditions::setItemTitle(*this, UndoID, MenuConditions::title("Can't Undo"));
