@@ -66,3 +66,45 @@ TEST_F(EditMenuTest, UndoAndRedoAreWordedByTheirOwnRowsInEachLanguage)
         EXPECT_EQ(open(edit())[EditMenu::UndoID], (Shown { c.undoShown + text(label), true }));
     }
 }
+
+// Modify names the kind of the element before the position mark, and is
+// offered only for kinds that have an editor; a kind beyond the known ones
+// leaves the item as the last update showed it.
+TEST_F(EditMenuTest, ModifyIsTitledByTheKindOfTheCurrentElement)
+{
+    struct Case {
+        int32_t kind;
+        const char* shown;
+        bool enabled;
+    } cases[] = {
+        { TapeObject::kWait, "Modify Wait...", true },
+        { TapeObject::kStroke, "Modify Color...", true },
+        { TapeObject::kText, "Modify Text...", true },
+        { TapeObject::kSpeech, "Modify Speech...", true },
+        { TapeObject::kPause, "Modify Pause...", true },
+        { TapeObject::kSound, "Modify Sound...", true },
+        { TapeObject::kWipeOut, "Modify Page Transition...", true },
+        { TapeObject::kMacro, "Modify Ulvo Macro...", true },
+        { TapeObject::kMovie, "Modify Movie...", true },
+        { TapeObject::kImage, "Modify Image...", true },
+        { TapeObject::kActorAction, "Modify...", false },
+        { TapeObject::kActorMotion, "Modify...", false },
+        { TapeObject::kImage, "Modify Image...", true },
+        // Unknown: the title stays, and the item with the menu's.
+        { 13, "Modify Image...", true },
+        { TapeObject::kActorMotion, "Modify...", false },
+        { 40, "Modify...", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        tape().clear();
+        addStroke();
+        TapeObjectPtr element(new TapeObject());
+        element->setType(c.kind);
+        tape().insertTapeObject(*element);
+        addStroke();
+        tape().setPosition(2);
+        ASSERT_EQ(tape().getCurrentTapeObjectType(), c.kind);
+        EXPECT_EQ(open(edit())[EditMenu::ModifyID], (Shown { c.shown, c.enabled }));
+    }
+}
