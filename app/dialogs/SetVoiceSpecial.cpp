@@ -25,7 +25,8 @@ constexpr int16_t kGap = 14;
 constexpr int32_t kRightCentred = 4;
 constexpr int32_t kBelowLeftAligned = 9;
 constexpr int16_t kWidth = 300;
-constexpr uint16_t kLabelWidth = 80;
+// Wide enough for "Current Voice:" in the desktop's dialog font.
+constexpr uint16_t kLabelWidth = 90;
 constexpr int16_t kIconSize = 48;
 constexpr int16_t kIconRight = 64;
 constexpr int16_t kIconTop = 16;
