@@ -1,5 +1,6 @@
 #include "app/editor/EditMenu.h"
 
+#include "app/dialogs/SetVoiceSpecial.h"
 #include "app/editor/MenuConditions.h"
 #include "app/editor/ToolPalette.h"
 #include "app/editor/TumbalApplication.h"
@@ -157,8 +158,10 @@ void EditMenu::updateUndoItem()
     if (board && board->canUndo()) {
         KString label;
         board->getUndoLabel(label);
-        MenuConditions::setItemTitle(
-            *this, UndoID, MenuConditions::title(board->isRedo() ? "Redo" : "Undo") + " " + label);
+        // "Redo " has a row of its own, trailing space and all.
+        const KString lead
+            = board->isRedo() ? MenuConditions::title("Redo ") : MenuConditions::title("Undo") + " ";
+        MenuConditions::setItemTitle(*this, UndoID, lead + label);
         MenuConditions::enableItem(*this, UndoID, true);
     } else {
         MenuConditions::setItemTitle(*this, UndoID, MenuConditions::title("Can't Undo"));
@@ -296,9 +299,12 @@ bool EditMenu::doMenuItem(KMenuEvent& Event)
             knsNotYetImplemented("void PSMessageDialog::open()");
         knsNotYetImplemented("void TumbalWindow::startClipboardPlacement()");
         break;
-    case SetVoiceSpecialID:
-        knsNotYetImplemented("void SetVoiceSpecial::open(long)");
+    case SetVoiceSpecialID: {
+        // It acts on its own buttons until it closes; nothing here holds it.
+        SetVoiceSpecialPtr dialog(new SetVoiceSpecial());
+        dialog->open(OpenAndShow);
         break;
+    }
     case NavigationToolID:
         knsNotYetImplemented("void NavigationPalette::show(bool)");
         break;

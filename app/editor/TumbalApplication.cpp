@@ -4,6 +4,7 @@
 #include "app/dialogs/NewProjectDialog.h"
 #include "app/dialogs/SetupDialog.h"
 #include "app/dialogs/SoundDialog.h"
+#include "app/dialogs/SetVoiceSpecial.h"
 #include "app/dialogs/SpeechDialog.h"
 #include "app/dialogs/StartupDialog.h"
 #include "app/editor/AnimMenu.h"
@@ -108,7 +109,7 @@ const ClassRow applicationClasses[] = {
     { "NewProjectDialog", "KDialog", 1, &NewProjectDialog::registerClass },
     { "PublishDialog", "KDialog", 1, nullptr },
     { "CopySpecialDialog", "KDialog", 1, nullptr },
-    { "SetVoiceSpecial", "KDialog", 1, nullptr },
+    { "SetVoiceSpecial", "KDialog", 1, &SetVoiceSpecial::registerClass },
     { "PSMessageDialog", "KDialog", 1, nullptr },
     { "PrefsDialog", "KDialog", 1, nullptr },
     { "AdvancedPrefsDialog", "KDialog", 1, nullptr },
