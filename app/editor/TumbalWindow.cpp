@@ -471,25 +471,6 @@ bool TumbalWindow::doMoved(KWindowEvent&) { return false; }
 // keeps its keys, Shift+M hides or shows the menu bar of the full-screen
 // layout, and the playing tape takes its keys; everything else goes on to
 // the application.
-bool TumbalWindow::doKey(KKeyEvent& E)
-{
-    if (editState == EditingText)
-        return true;
-    TumbalApplication* application = editorApplication();
-    const int32_t key = E.getKeyCode();
-    if ((key == 'M' || key == 'm') && E.getModifiers().isSet(KKeyEvent::ShiftDown) && application
-        && application->isFullScreenLayout() && !modalDialogOpen()) {
-        if (application->menuBarHidden)
-            application->showMenuBar();
-        else
-            application->hideMenuBar();
-        return true;
-    }
-    if (hasTape() && getTape().isPlaying())
-        return getTape().onKeyDown(E) == 1;
-    return false;
-}
-
 // --- page display and feedback ---------------------------------------------
 
 KImage* TumbalWindow::pageImage() const

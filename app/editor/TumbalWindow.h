@@ -196,6 +196,14 @@ private:
     // would open there.
     bool pressHitsCurrentElement(const KGraphicPoint& P) const;
     void clearClipboardUndo();
+    // The single keys by the tape's state (TumbalWindowKeys.cpp); true
+    // when the key is used up.
+    bool doEditingKey(int32_t Key);
+    bool doPlayingKey(KKeyEvent& E);
+    bool doPausedKey(int32_t Key);
+    // The play goes on from the element at that index, the one playing
+    // dropped; nothing for a negative index.
+    void playFromMedium(int32_t Index);
 
     static inline KWindowPtr singleton;
 

@@ -15,6 +15,7 @@
 #include "app/editor/TumbalClipboard.h"
 #include "controls/KNativeControlWin32.h"
 #include "kernel/KCursorManager.h"
+#include "kernel/KKeyEvent.h"
 #include "platform/Clipboard.h"
 #include "platform/Menus.h"
 #include "ui/KMenuBar.h"
@@ -56,6 +57,13 @@ public:
     {
         reached.push_back("about");
         return TumbalApplication::doAbout(E);
+    }
+    // The key codes that no window used up.
+    std::vector<int32_t> keys;
+    KEventReturn doKey(KKeyEvent& E) override
+    {
+        keys.push_back(E.getKeyCode());
+        return TumbalApplication::doKey(E);
     }
 };
 
