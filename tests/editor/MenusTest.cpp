@@ -380,12 +380,29 @@ TEST_F(MenusTest, TheToolboxFollowsThePlayStateAndActorEditing)
                 window().setWindowMode(TumbalWindow::ActorEditing);
             },
             IDs { ItemsMenu::TextID, ItemsMenu::MovieID } },
+        { "editing an actor's text in place",
+            [&] { window().setEditField(*field); },
+            IDs { ItemsMenu::TextID, ItemsMenu::MovieID } },
         { "playing",
             [] {
+                window().resetEditField();
                 window().setWindowMode(TumbalWindow::StoryEditing);
                 playUntilStopped();
             },
             IDs { ItemsMenu::TextID } },
+        { "paused", [] { tape().pause(); }, IDs { ItemsMenu::TextID } },
+        { "a dialog open",
+            [&] {
+                tape().stop();
+                openADialog();
+            },
+            IDs {} },
+        { "no project yet",
+            [&] {
+                closeTheDialog();
+                window().setWindowMode(TumbalWindow::NoProjectTitled);
+            },
+            IDs {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
@@ -398,6 +415,34 @@ TEST_F(MenusTest, TheToolboxFollowsThePlayStateAndActorEditing)
         { 6, TapeObject::kWipeOut }, { 7, TapeObject::kWait }, { 8, TapeObject::kPause }, { 9, 0 }, { 0, 0 } };
     for (const auto& [id, kind] : kinds)
         EXPECT_EQ(ItemsMenu::kindOfItem(id), kind) << id;
+}
+
+// Made on its own the menu is "Items"; the Edit menu shows it as "Toolbox",
+// its eight kinds in the order of the tool palette, each with its Ctrl key.
+TEST_F(MenusTest, TheToolboxIsTheItemsMenuUnderItsEditTitle)
+{
+    ItemsMenuPtr alone(new ItemsMenu());
+    EXPECT_EQ(text(alone->getTitle()), "Items");
+    EXPECT_EQ(text(toolbox().getTitle()), "Toolbox");
+    std::string shownInEdit;
+    for (int32_t i = 0; i < platform::getMenuItemCount(edit().getNativeMenu()); ++i) {
+        const platform::MenuEntry entry = platform::getMenuEntry(edit().getNativeMenu(), i);
+        if (entry.subMenu == toolbox().getNativeMenu())
+            shownInEdit = entry.text;
+    }
+    EXPECT_EQ(shownInEdit, "Toolbox");
+
+    window().setWindowMode(TumbalWindow::StoryEditing);
+    open(toolbox());
+    const std::vector<std::string> shown = { "Text...\tCtrl+T", "Image...\tCtrl+U", "Movie...\tCtrl+M",
+        "Sound...\tCtrl+D", "Speech...\tCtrl+J", "Page Transition...\tCtrl+H", "Wait...\tCtrl+W",
+        "Pause...\tCtrl+Y" };
+    std::vector<std::string> entries;
+    for (int32_t i = 0; i < platform::getMenuItemCount(toolbox().getNativeMenu()); ++i)
+        entries.push_back(platform::getMenuEntry(toolbox().getNativeMenu(), i).text);
+    EXPECT_EQ(entries, shown);
+    for (int32_t position = 1; position <= toolbox().getNumberOfItems(); ++position)
+        EXPECT_EQ(toolbox().getItemAt(position).getID(), position);
 }
 
 // Item, menu, the menus above it, the bar, the application: the first that
