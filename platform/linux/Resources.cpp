@@ -29,6 +29,8 @@ namespace {
 #include "platform/linux/WipeOutIconPictures.inc"
 #include "platform/linux/MovieIconPictures.inc"
 #include "platform/linux/ImageDialogIconPictures.inc"
+#include "platform/linux/NavigationArrowPictures.inc"
+#include "platform/linux/ElementKindPictures.inc"
 
 // In number order; the pictures are made by the scripts named in their
 // files.
@@ -48,11 +50,13 @@ constexpr std::array kBuiltIn {
     KELVARO_WIPE_OUT_ICON_PICTURES
     KELVARO_MOVIE_ICON_PICTURES
     KELVARO_IMAGE_DIALOG_ICON_PICTURES
+    KELVARO_NAVIGATION_ARROW_PICTURES
     PictureResource { 16414, kPicture16414, sizeof kPicture16414 },
     PictureResource { 16700, kPicture16700, sizeof kPicture16700 },
     PictureResource { 16701, kPicture16701, sizeof kPicture16701 },
     PictureResource { 16702, kPicture16702, sizeof kPicture16702 },
     PictureResource { 16703, kPicture16703, sizeof kPicture16703 },
+    KELVARO_ELEMENT_KIND_PICTURES
     KELVARO_TOOL_PALETTE_PICTURES
     KELVARO_KEY_LIST_PICTURES
 };
