@@ -11,6 +11,7 @@
 #include "app/editor/EditMenu.h"
 #include "app/editor/FileMenu.h"
 #include "app/editor/ItemsMenu.h"
+#include "app/editor/TapeObjectMenu.h"
 
 #include "app/actors/Actor.h"
 #include "app/actors/ActorSequence.h"
@@ -73,7 +74,7 @@ const ClassRow applicationClasses[] = {
     { "KMediaPublisher", "KThing", 1, &KMediaPublisher::registerClass },
     { "ItemsMenu", "KMenu", 1, &ItemsMenu::registerClass },
     { "EditMenu", "KMenu", 1, &EditMenu::registerClass },
-    { "TapeObjectMenu", "KCustomMenu", 1, nullptr },
+    { "TapeObjectMenu", "KCustomMenu", 1, &TapeObjectMenu::registerClass },
     { "Tape", "KBag", 1, &Tape::registerClass },
     { "TapeObject", "KThing", 1, &TapeObject::registerClass },
     { "TumbalSound", "TapeObject", 1, &TumbalSound::registerClass },
