@@ -8,6 +8,7 @@
 #include "app/dialogs/TextDialogStandard.h"
 #include "app/dialogs/WaitObjectDialog.h"
 #include "app/dialogs/WipeOutDialog.h"
+#include "app/editor/TapePreview.h"
 #include "app/editor/TumbalWindow.h"
 #include "app/tape/Stroke.h"
 #include "kernel/KApplication.h"
@@ -88,6 +89,8 @@ void Tape::editCurrentTapeObject()
                 window.setModified();
                 window.refreshCurrentElement(true);
             }
+            if (TapePreview::existsTapePreview())
+                TapePreview::getTapePreview().requestUpdate();
         }
         break;
     case TapeObject::kActorAction:
@@ -101,4 +104,40 @@ void Tape::editCurrentTapeObject()
     default:
         break;
     }
+}
+
+// The in-place editors open only on a stopped tape, and for an actor only
+// for the actions that place it.
+void Tape::autoEditCurrent()
+{
+    if (state != kStopped || !hasCurrentTapeObject())
+        return;
+    const TapeObject& element = getCurrentTapeObject();
+    switch (element.getType()) {
+    case TapeObject::kText:
+        knsNotYetImplemented("void TumbalWindow::startEditText()");
+        break;
+    case TapeObject::kMovie:
+        knsNotYetImplemented("void TumbalWindow::openEditMovie(TumbalMovie&)");
+        break;
+    case TapeObject::kImage:
+        knsNotYetImplemented("void TumbalWindow::openEditImage(TumbalImage&)");
+        break;
+    case TapeObject::kActorAction: {
+        KString actor;
+        int32_t kind = 0;
+        if (element.getActorAction(actor, kind) && (kind == 1 || kind == 3 || kind == 4))
+            knsNotYetImplemented("TumbalWindow::startEditActor");
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Tape::editBookmark()
+{
+    if (!hasCurrentTapeObject())
+        return;
+    knsNotYetImplemented("void EditBookmarkDialog::open(TapeObject&)");
 }

@@ -173,6 +173,27 @@ public:
     int32_t findPreviousPageTransition(int32_t P) const;
     int32_t findNextPageTransition(int32_t I) const;
     static int32_t typeOfKind(int32_t Kind);
+    // From the element before the position; after it.
+    int32_t findPreviousPageTransitionFromCurrent() const { return findPreviousPageTransition(position); }
+    int32_t findNextPageTransitionFromCurrent() const { return findNextPageTransition(position + 1); }
+    // Page transitions, movies, speeches, sounds and texts read aloud: the
+    // elements whose medium plays on. Indexes as the page searches give.
+    static bool isMediaElement(const TapeObject& Element);
+    int32_t findPreviousMediaElement(int32_t P) const;
+    int32_t findNextMediaElement(int32_t I) const;
+    int32_t findPreviousMediaElementFromCurrent() const { return findPreviousMediaElement(position); }
+    int32_t findNextMediaElementFromCurrent() const { return findNextMediaElement(position); }
+    // Opens the in-place editor of the current element, while stopped
+    // (editor only).
+    void autoEditCurrent();
+    // The bookmark dialog on the current element (editor only).
+    void editBookmark();
+    // Stopped: the position just after the element with that bookmark.
+    // Playing or paused: that element plays next, from a page and scene
+    // rebuilt for it. An unknown name changes nothing.
+    void goToBookmark(const KString& Name);
+    // The names of the listed actors now on the page; a new bag.
+    KStringBag* getShownActorNames() const;
 
     // The actors that the tape's actor elements use, by name, letter case
     // ignored. Releasing stops each one's timer, which holds its actor.

@@ -1,5 +1,7 @@
 #include "app/tape/Tape.h"
 #include "app/tape/TapePlayerHost.h"
+#include "app/tape/TumbalText.h"
+#include "core/KStringBag.h"
 #include "kernel/KBusyCursor.h"
 
 #include <algorithm>
@@ -35,6 +37,8 @@ void Tape::showNewPosition()
         host->refreshCurrentElement(true);
     else
         redrawCurrentPage();
+    if (host)
+        host->afterMove(*this);
 }
 
 void Tape::goToPosition(int32_t P)
@@ -93,8 +97,10 @@ void Tape::stepForward()
     TapeObjectPtr current(getCurrentTapeObject());
     if (current->isEnabled())
         current->render();
-    if (host)
+    if (host) {
         host->refreshCurrentElement(false);
+        host->afterMove(*this);
+    }
 }
 
 void Tape::goToPreviousPage()
@@ -179,4 +185,83 @@ int32_t Tape::findNextPageTransition(int32_t I) const
         if (getTapeObjectAt(i).getType() == TapeObject::kWipeOut)
             return i;
     return getSize();
+}
+
+bool Tape::isMediaElement(const TapeObject& Element)
+{
+    switch (Element.getType()) {
+    case TapeObject::kWipeOut:
+    case TapeObject::kMovie:
+    case TapeObject::kSpeech:
+    case TapeObject::kSound:
+        return true;
+    case TapeObject::kText:
+        if (const auto* text = dynamic_cast<const TumbalText*>(&Element))
+            return text->getUseSpeech() || text->getUseSoundHighlight();
+        return false;
+    default:
+        return false;
+    }
+}
+
+int32_t Tape::findPreviousMediaElement(int32_t P) const
+{
+    for (int32_t i = std::min(P - 1, getSize() - 1); i >= 1; --i)
+        if (isMediaElement(getTapeObjectAt(i)))
+            return i;
+    return 0;
+}
+
+int32_t Tape::findNextMediaElement(int32_t I) const
+{
+    if (I >= getSize())
+        return I;
+    for (int32_t i = std::max(I, 0); i < getSize(); ++i)
+        if (isMediaElement(getTapeObjectAt(i)))
+            return i;
+    return getSize();
+}
+
+void Tape::goToBookmark(const KString& Name)
+{
+    if (Name.isEmpty())
+        return;
+    int32_t found = -1;
+    for (int32_t i = 0; i < getSize() && found < 0; ++i) {
+        const TapeObject& element = getTapeObjectAt(i);
+        if (element.hasBookmark() && element.getBookmark() == Name)
+            found = i;
+    }
+    if (found < 0)
+        return;
+    TapePlayerHost* host = TapePlayerHost::get();
+    if (host)
+        host->endHighlight(false);
+    if (state == kStopped) {
+        goToPosition(found + 1);
+        return;
+    }
+    // The bookmarked element itself plays next: its index is where the
+    // next tick starts, and the page and scene are those before it.
+    if (currentTapeObject.hasObject()) {
+        TapeObjectPtr playing(currentTapeObject);
+        playing->end();
+        clearCurrentTapeObject();
+    }
+    playIndex = found;
+    redrawCurrentPage();
+    if (!hasSpriteSystem())
+        rebuildSceneAtPosition();
+}
+
+KStringBag* Tape::getShownActorNames() const
+{
+    auto* names = new KStringBag();
+    const KBag& listed = actors.getNames();
+    for (int32_t i = 0; i < listed.getSize(); ++i) {
+        const auto& name = static_cast<const KString&>(listed.getAt(i));
+        if (isActorShown(name))
+            names->append(name);
+    }
+    return names;
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class Tape;
+
 // What a playing tape asks of the main window and of the command library.
 // The program's main window installs itself; without one the tape redraws
 // its own page and ends playing by stopping.
@@ -35,6 +37,9 @@ public:
     virtual void leavePlayMode() { }
     // The tool palette's controls and the menus after the play state changed.
     virtual void updateControls() { updateMenus(); }
+    // After a move of T's editing position was shown: the editor opens
+    // the element's in-place editor and highlights it as its settings ask.
+    virtual void afterMove(Tape&) { }
 
     static void install(TapePlayerHost* Host) { host = Host; }
     static TapePlayerHost* get() { return host; }

@@ -5,6 +5,9 @@
 #include "app/actors/ActorSequence.h"
 #include "app/tape/Stroke.h"
 
+#include "core/KStringBag.h"
+
+#include <string>
 #include <vector>
 
 using namespace pagetest;
@@ -138,6 +141,27 @@ TEST_F(ActorsOnThePageTest, ShowingAndHidingPutsTheActorOnAndOffTheLayer)
     EXPECT_FALSE(layer->contains(*cat));
     EXPECT_FALSE(cat->getTimer().isRunning());
     EXPECT_FALSE(tape->isActorShown(KString("Cat")));
+}
+
+TEST_F(ActorsOnThePageTest, TheShownActorsByName)
+{
+    ActorPtr dog = walkingActor();
+    dog->setName(KString("Dog"));
+    tape->getActorList().putNamedObject(KString("Dog"), *dog, true);
+    auto names = [&] {
+        KStringBagPtr bag(tape->getShownActorNames());
+        std::vector<std::string> out;
+        for (int32_t i = 0; i < bag->getSize(); ++i)
+            out.push_back(str(static_cast<const KString&>(bag->getAt(i))));
+        return out;
+    };
+    EXPECT_TRUE(names().empty());
+    tape->showActor(KString("dog"));
+    EXPECT_EQ(names(), (std::vector<std::string> { "Dog" }));
+    tape->showActor(KString("Cat"));
+    EXPECT_EQ(names(), (std::vector<std::string> { "Cat", "Dog" }));
+    tape->hideActor(KString("Dog"));
+    EXPECT_EQ(names(), (std::vector<std::string> { "Cat" }));
 }
 
 TEST_F(ActorsOnThePageTest, UnknownNamesAndAMissingPageChangeNothingElse)
