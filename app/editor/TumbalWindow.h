@@ -202,7 +202,7 @@ private:
     bool doPlayingKey(KKeyEvent& E);
     bool doPausedKey(int32_t Key);
     // The play goes on from the element at that index, the one playing
-    // dropped; nothing for a negative index.
+    // dropped.
     void playFromMedium(int32_t Index);
 
     static inline KWindowPtr singleton;

@@ -7,7 +7,6 @@
 #include "kernel/KApplication.h"
 #include "kernel/KKeyCodes.h"
 #include "kernel/KKeyEvent.h"
-#include "kernel/KNativeOS.h"
 #include "kernel/win32/KNativeServicesWin32.h"
 
 // The main window's single keys: brush colour and size, moves through the
@@ -42,20 +41,6 @@ void stopPlaying()
 }
 
 bool isStopKey(int32_t Key) { return Key == kKeyEscape || (Key == '.' && knsIsControlKeyDown()); }
-
-// The tape's searches for media elements (page transitions, movies,
-// speeches, sounds, texts read aloud) come with the navigation; -1 until then.
-int32_t previousMedium(const Tape&, int32_t)
-{
-    knsNotYetImplemented("long Tape::findPreviousMediaElement(long)");
-    return -1;
-}
-
-int32_t nextMedium(const Tape&, int32_t)
-{
-    knsNotYetImplemented("long Tape::findNextMediaElement(long)");
-    return -1;
-}
 
 }
 
@@ -187,7 +172,7 @@ bool TumbalWindow::doPlayingKey(KKeyEvent& E)
     }
     if (key == ' ') {
         // The medium playing, or the last one before, starts again.
-        playFromMedium(previousMedium(tape, tape.getPlayIndex() + 1));
+        playFromMedium(tape.findPreviousMediaElement(tape.getPlayIndex() + 1));
         return true;
     }
     if (key == 'P' || key == 'p') {
@@ -209,8 +194,8 @@ bool TumbalWindow::doPausedKey(int32_t Key)
         if (indicatorShown)
             toggleIndicator();
         const Tape& tape = getTape();
-        playFromMedium(Key == kKeyRight ? nextMedium(tape, tape.getPlayIndex() + 1)
-                                        : previousMedium(tape, tape.getPlayIndex()));
+        playFromMedium(Key == kKeyRight ? tape.findNextMediaElement(tape.getPlayIndex() + 1)
+                                        : tape.findPreviousMediaElement(tape.getPlayIndex()));
         return true;
     }
     if (isStopKey(Key)) {
@@ -222,8 +207,6 @@ bool TumbalWindow::doPausedKey(int32_t Key)
 
 void TumbalWindow::playFromMedium(int32_t Index)
 {
-    if (Index < 0)
-        return;
     Tape& tape = getTape();
     tape.clearCurrentTapeObject();
     tape.setPlayIndex(Index);

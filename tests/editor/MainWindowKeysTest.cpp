@@ -184,10 +184,15 @@ TEST_F(MainWindowKeysTest, KeysActByTheTapeStateAndTheEditState)
     auto size = [](int16_t S) { return [S] { palette().changeBrushSize(S); }; };
     auto position = [](int32_t P) { return [P] { tape().goToPosition(P); }; };
     auto edit = [](int32_t S) { return [S] { window().setEditState(S); }; };
-    auto paused = [&] {
-        playFrom(kPauseIndex, TumbalWindow::Paused);
-        tape().pause();
+    // The play stays where the key finds it: no tick moves it on.
+    auto hold = [] { tape().getTimer().stop(); };
+    auto pausedAt = [&](int32_t Index) {
+        return [&, Index] {
+            playFrom(Index, TumbalWindow::Paused);
+            tape().pause();
+        };
     };
+    auto paused = pausedAt(kPauseIndex);
     const bool fullBefore = palette().isFullPalette();
     const Case cases[] = {
         // Stopped, nothing edited.
@@ -264,6 +269,24 @@ TEST_F(MainWindowKeysTest, KeysActByTheTapeStateAndTheEditState)
             state(Tape::kPlaying, TumbalWindow::Playing), true },
         { "Right does nothing while playing", [&] { playFrom(kPauseIndex, TumbalWindow::Playing); }, kRight,
             state(Tape::kPlaying, TumbalWindow::Playing), true },
+        { "Space plays the last medium again",
+            [&] {
+                playFrom(kPauseIndex, TumbalWindow::Playing);
+                hold();
+            },
+            kSpace,
+            [] {
+                EXPECT_EQ(tape().getState(), Tape::kPlaying);
+                EXPECT_EQ(tape().getPlayIndex(), 5);
+                EXPECT_FALSE(tape().hasPlayingObject());
+            },
+            false },
+        { "Space plays a playing medium from its start",
+            [&] {
+                playFrom(5, TumbalWindow::Playing);
+                hold();
+            },
+            kSpace, [] { EXPECT_EQ(tape().getPlayIndex(), 5); }, false },
         { "colour letters wait for the stop", [&] { playFrom(kPauseIndex, TumbalWindow::Playing); }, letter('q'),
             keepsSwatch, true },
         { "a wait for a key takes P before the pause does",
@@ -285,6 +308,18 @@ TEST_F(MainWindowKeysTest, KeysActByTheTapeStateAndTheEditState)
             state(Tape::kPlaying, TumbalWindow::Playing), false },
         { "Escape stops a paused play", paused,
             kEscape, [] { EXPECT_EQ(tape().getState(), Tape::kStopped); }, false },
+        { "Right goes on to the next medium, or the last element", pausedAt(5), kRight,
+            [] {
+                EXPECT_EQ(tape().getState(), Tape::kPaused);
+                EXPECT_EQ(tape().getPlayIndex(), kCount - 1);
+            },
+            false },
+        { "Left goes back to the medium before", pausedAt(5), kLeft,
+            [] {
+                EXPECT_EQ(tape().getState(), Tape::kPaused);
+                EXPECT_EQ(tape().getPlayIndex(), 2);
+            },
+            false },
         { "Space does nothing while paused", paused,
             kSpace, state(Tape::kPaused, TumbalWindow::Paused), true },
         // Last, since they change the story.
