@@ -35,6 +35,8 @@ void installProgramLocalizer(KApplication& Application)
                                   "ais",
              "Italiano", "Deutsch", "English_KV" })
         made->addLanguage(KString(language));
+    // First, so that the tables' one rebalance covers these rows as well.
+    addProgramMessageTranslations(*made);
     addBuiltInTranslations1(*made);
     addBuiltInTranslations2(*made);
     addBuiltInTranslations3(*made);
