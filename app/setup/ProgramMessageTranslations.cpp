@@ -8,6 +8,8 @@
 namespace {
 
 const BuiltInTranslationRow messageRows[] = {
+    // The dialogs' third standard button, which the kernel's rows leave out.
+    { "Apply", "Appliquer", "Applica", "\xDC" "bernehmen" },
     { " was changed on disk since it was opened or last saved here.",
         " a \xE9t\xE9 modifi\xE9 sur le disque depuis son ouverture ou son dernier enregistrement ici.",
         " \xE8 stato modificato sul disco dopo l'apertura o l'ultimo salvataggio qui.",
