@@ -128,6 +128,7 @@ protected:
         pickAndClose(anim(), AnimMenu::AnimationSetupID);
         for (int32_t id = ItemsMenu::TextID; id <= ItemsMenu::PauseID; ++id)
             pickAndClose(toolbox(), id);
+        pickAndClose(edit(), EditMenu::SetVoiceSpecialID);
         KMenu* help = getHelpMenuWin32(bar());
         ASSERT_NE(help, nullptr);
         ASSERT_TRUE(platform::openMenuForTest(help->getNativeMenu()));
