@@ -4,6 +4,7 @@
 #include "core/KLocalizer.h"
 #include "core/KLocalizerString.h"
 #include "core/KString.h"
+#include "core/KTree.h"
 #include "kernel/KApplication.h"
 #include "kernel/KPreferences.h"
 
@@ -11,11 +12,16 @@
 namespace {
 
 // The kernel's own texts (its buttons and menu items) stay translated in
-// the localiser that replaces its first one.
+// the localiser that replaces its first one; a key the program's rows hold
+// keeps the program's texts (the kernel's Help menu is "?" in two
+// languages).
 void carryOverTexts(const KLocalizer& From, KLocalizer& To)
 {
     const int32_t columns = From.getLanguageCount();
     From.forEachEntry([&](const KLocalizerString& entry) {
+        KTreeNodePtr own;
+        if (To.getEntries().find(entry, own))
+            return;
         for (int32_t c = 0; c < columns && c < entry.getTranslationCount(); ++c) {
             const int32_t column = To.getLanguageIndex(*static_cast<const KString*>(&From.getLanguages().getAt(c)));
             if (column >= 0)
@@ -35,6 +41,8 @@ void installProgramLocalizer(KApplication& Application)
                                   "ais",
              "Italiano", "Deutsch", "English_KV" })
         made->addLanguage(KString(language));
+    // First, so that the tables' one rebalance covers these rows as well.
+    addProgramMessageTranslations(*made);
     addBuiltInTranslations1(*made);
     addBuiltInTranslations2(*made);
     addBuiltInTranslations3(*made);

@@ -16,7 +16,21 @@ const char* const kEnglish = "English";
 // The least a KString class block takes: its header without a section.
 constexpr int64_t kMinimumStringBlock = 16;
 
-KLocalizerString& entryOf(KTreeNode& Node) { return static_cast<KLocalizerString&>(Node.getData()); }
+// The order of KString's comparisons: byte by byte as signed 8-bit values,
+// the shorter first.
+int compareBytes(const KString& A, const KString& B)
+{
+    const int32_t n = A.getLength() < B.getLength() ? A.getLength() : B.getLength();
+    for (int32_t i = 0; i < n; ++i) {
+        const auto a = static_cast<int8_t>(A.getText()[i]);
+        const auto b = static_cast<int8_t>(B.getText()[i]);
+        if (a != b)
+            return a < b ? -1 : 1;
+    }
+    if (A.getLength() == B.getLength())
+        return 0;
+    return A.getLength() < B.getLength() ? -1 : 1;
+}
 
 bool sameBytes(const KString& A, const KString& B)
 {
@@ -86,11 +100,9 @@ void KLocalizer::removeLanguage(KString Name)
 
 void KLocalizer::setTranslation(KString English, int32_t Column, KString Text)
 {
-    KLocalizerString key(English);
-    KTreeNodePtr found;
-    if (entries.find(key, found)) {
+    if (KLocalizerString* found = findEntry(English)) {
         if (Column >= 0)
-            entryOf(found.getObject()).setTranslation(Text, Column);
+            found->setTranslation(Text, Column);
         return;
     }
     KLocalizerStringPtr entry(new KLocalizerString(English));
@@ -102,21 +114,44 @@ void KLocalizer::setTranslation(KString English, int32_t Column, KString Text)
 
 KString KLocalizer::getTranslation(const KLocalizerString& Key, int32_t Column)
 {
-    KString result(Key);
-    if (Column < 0 || Column >= languages.getSize())
-        return result;
-    KTreeNodePtr found;
-    if (entries.find(Key, found))
-        return entryOf(found.getObject()).getTranslation(Column);
-    if (collectMissing)
-        setTranslation(Key, Column, Key);
-    return result;
+    return lookUp(Key, Column);
 }
 
 KString KLocalizer::translate(const KString& English)
 {
-    KLocalizerString key(English);
-    return getTranslation(key, currentLanguageIndex);
+    return lookUp(English, currentLanguageIndex);
+}
+
+KString KLocalizer::lookUp(const KString& English, int32_t Column)
+{
+    if (Column < 0 || Column >= languages.getSize())
+        return English;
+    if (const KLocalizerString* entry = findEntry(English))
+        return entry->getTranslation(Column);
+    if (collectMissing)
+        setTranslation(English, Column, English);
+    return English;
+}
+
+// Every text the program shows is looked up here. The tree holds only this
+// localiser's entries in the tree's own nodes, so the walk compares bytes
+// once a level instead of through the comparison operators' casts.
+KLocalizerString* KLocalizer::findEntry(const KString& English)
+{
+    const KTreeNode* n = entries.hasRoot() ? &entries.getRoot() : nullptr;
+    while (n) {
+        int32_t side = 1;
+        if (n->hasData()) {
+            auto& entry = static_cast<KLocalizerString&>(n->getData());
+            const int order = compareBytes(English, entry);
+            if (order == 0)
+                return &entry;
+            side = order < 0 ? 0 : 1;
+        }
+        const KArray& children = n->getChildren();
+        n = children.hasObjectAt(side) ? static_cast<const KTreeNode*>(&children[side]) : nullptr;
+    }
+    return nullptr;
 }
 
 void KLocalizer::addEntry(KLocalizerString& Entry)

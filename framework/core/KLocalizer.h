@@ -90,6 +90,8 @@ public:
 
 private:
     bool readEntries(KFile& F);
+    KString lookUp(const KString& English, int32_t Column);
+    KLocalizerString* findEntry(const KString& English);
 
     KBag languages;
     KTree entries;

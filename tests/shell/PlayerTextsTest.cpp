@@ -122,8 +122,7 @@ TEST_F(PlayerTextsTest, ItsBoxesShowTheProgramsTextsInItsInterfaceLanguage)
     const Case cases[] = {
         { nullptr, "Damaged.TPD", &damaged, { "This file is not a Kelvaro Document File!" } },
         { nullptr, "Large.TPD", &tooLarge, { ") Kelvaro: ", "); this document cannot be opened." } },
-        // No German row of its own: the English text, not the key.
-        { "Deutsch", "Damaged.TPD", &damaged, { "This file is not a Kelvaro Document File!" } },
+        { "Deutsch", "Damaged.TPD", &damaged, { "Diese Datei ist kein Kelvaro-Dokument!" } },
         { "Deutsch", "Large.TPD", &tooLarge, { ") Kelvaro: ", "); Dieses Dokument kann nicht ge\xC3\xB6" "ffnet werden." } },
     };
     for (const Case& c : cases) {
