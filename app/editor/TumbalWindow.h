@@ -92,6 +92,16 @@ public:
     int32_t getCurrentFrame() const { return currentFrame; }
     void setCurrentFrame(int32_t F) { currentFrame = F; }
     void rememberFrame();
+    // Actor editing (TumbalWindowActors.cpp): shows frame F of movement S
+    // of A, entering the mode or moving within it; refused with an alert
+    // while an in-place editor is open outside it.
+    void startEditActor(Actor& A, ActorSequence& S, long F);
+    // Back to the project's tape at its position; nothing outside the mode.
+    void endEditActor();
+    // The edited actor becomes the unsaved "No Name".
+    void nameNewActor();
+    // Nothing when R is the project's file already.
+    void setProjectFile(KFileReference& R);
     const KGraphicRectangle& getSavedFrame() const { return savedFrame; }
     KImage& getMissingImage() const { return missingImage.getObject(); }
 
