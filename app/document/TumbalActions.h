@@ -15,6 +15,7 @@ class KGraphicRectangle;
 class KSprite;
 class KSpriteSystem;
 class KString;
+class KStringBag;
 class PageIndicator;
 class TumbalSpriteSystem;
 
@@ -128,9 +129,25 @@ public:
     // answers as askSaveProjectChanges, 3 at once when no actor is edited
     // or it is unchanged.
     int32_t askSaveActorChanges();
-    // The edited actor to the window's actor file; true when written.
+    // The edited actor to the window's actor file; true when written. An
+    // actor never saved is named first, as by saveActorAs.
     bool saveActor();
     void saveActorAs();
+    // The actor commands (TumbalActionsActors.cpp). New and Edit need a
+    // written project and first ask to save the edited actor.
+    void startActorEditing();
+    // Copies an actor file and the pictures beside it into "Media".
+    void importActor();
+    void duplicateActor();
+    void editActor();
+    // 1 when the user cancelled the save question: editing goes on.
+    int32_t endActorEditing();
+    // The actor selector's answer (its "Selection") for Duplicate and Edit.
+    void duplicateChosenActor(KDialog& Selector);
+    void editChosenActor(KDialog& Selector);
+    // The names of the actor files in the project's "Media" folder; false
+    // when there is none.
+    bool getProjectActorNames(KStringBag& Names) const;
     // The start-up dialog's OK: its "Selection" 0 starts a new project, 1
     // opens one; when that leaves no project, the dialog comes back.
     void handleStartupDialog(KDialog& Dialog);

@@ -172,41 +172,6 @@ void TumbalActions::editMovementParameters()
 
 void TumbalActions::removeFrame() { knsNotYetImplemented("void FrameRemoveDialog::open()"); }
 
-int32_t TumbalActions::askSaveActorChanges()
-{
-    if (!TumbalWindow::existsTumbalWindow())
-        return kAskNo;
-    TumbalWindow& window = TumbalWindow::getTumbalWindow();
-    if (!window.isActorModified())
-        return kAskNo;
-    const bool hasDocument = window.getActor().getFlags().has(Actor::kFromFile);
-    const int32_t answer = askSaveChangesTo(hasDocument ? &window.getActorFile().getPath().getFileName() : nullptr);
-    if (answer != kAskYes)
-        return answer;
-    if (hasDocument)
-        saveActor();
-    else
-        saveActorAs();
-    // As for the project: a Yes that did not save is a Cancel, so that
-    // nothing goes on to drop the changes.
-    return window.isActorModified() ? kAskCancel : kAskYes;
-}
-
-bool TumbalActions::saveActor()
-{
-    if (!TumbalWindow::existsTumbalWindow())
-        return false;
-    TumbalWindow& window = TumbalWindow::getTumbalWindow();
-    if (window.getWindowMode() != TumbalWindow::ActorEditing || !window.hasActor())
-        return false;
-    if (!window.getActor().save(window.getActorFile()))
-        return false;
-    window.clearActorModified();
-    return true;
-}
-
-void TumbalActions::saveActorAs() { knsNotYetImplemented("void TumbalActions::saveActorAs()"); }
-
 void TumbalActions::handleStartupDialog(KDialog& Dialog)
 {
     KVariablePtr selection;

@@ -16,6 +16,9 @@
 #include "kernel/KClipboardManager.h"
 #include "multimedia/KMultiMediaLibrary.h"
 #include "speechextras/KSpeechExtrasLibrary.h"
+#include "support/ScriptedSteps.h"
+#include "ui/KWindowManager.h"
+#include "widgets/KEditStringDialog.h"
 #include "widgets/KToolsLibrary.h"
 
 #include <array>
@@ -195,6 +198,19 @@ TEST_F(ApplicationEventsTest, TheQuitRequestAsksToSaveAndACancelKeepsTheEditorOp
 
 // An actor changed in the actor editor is asked about before the story;
 // cancelling it, or a Yes that saved nothing, keeps the editor open.
+namespace {
+
+KEditStringDialog* openNameDialog()
+{
+    const KBag& windows = KWindowManager::getWindowManager().getWindowList();
+    for (int32_t i = windows.getSize() - 1; i >= 0; --i)
+        if (auto* found = dynamic_cast<KEditStringDialog*>(&windows.getAt(i)); found && found->isOpen())
+            return found;
+    return nullptr;
+}
+
+}
+
 TEST_F(ApplicationEventsTest, TheQuitRequestAsksAboutTheEditedActorFirst)
 {
     const fs::path document = root / "Story" / "Story.TPD";
@@ -221,8 +237,8 @@ TEST_F(ApplicationEventsTest, TheQuitRequestAsksAboutTheEditedActorFirst)
         { "cancelled", true, platform::MessageBoxButton::Cancel, 3, "Save Changes To \"Bob\"?", false },
         { "not saved", true, platform::MessageBoxButton::No, 2, "Save Changes To \"Bob\"?", false },
         { "saved to its file", true, platform::MessageBoxButton::Yes, 2, "Save Changes To \"Bob\"?", true },
-        // Saving under a new name is not built: nothing is saved, so the
-        // editor stays open.
+        // A new actor's name is asked first: cancelled, nothing is saved,
+        // so the editor stays open.
         { "never saved", false, platform::MessageBoxButton::Yes, 3, "Save Changes?", false },
     };
     for (const Case& c : cases) {
@@ -235,7 +251,18 @@ TEST_F(ApplicationEventsTest, TheQuitRequestAsksAboutTheEditedActorFirst)
         window().setActorModified();
         answerer.clear();
         answerer.setAnswer(c.answer);
+        // The name dialog closes as soon as it is open.
+        KThingPtr closer(new ScriptedSteps());
+        auto& steps = static_cast<ScriptedSteps&>(*closer);
+        steps.steps.push_back({ [] { return openNameDialog() != nullptr; }, [] { openNameDialog()->close(); } });
+        KTimerPtr closing(new KTimer());
+        closing->setTarget(*closer);
+        closing->setPeriod(10);
+        closing->setRepeat(1);
+        closing->start();
         EXPECT_EQ(app().doQuitRequest(quit), c.result);
+        closing->stop();
+        EXPECT_EQ(steps.done(), !c.fromFile);
         ASSERT_FALSE(answerer.boxes().empty());
         EXPECT_EQ(answerer.boxes()[0].text, c.question);
         EXPECT_EQ(fs::exists(actorFile), c.written);
