@@ -75,6 +75,13 @@ void refuseName(const KString& Caption, const KString& Name)
 
 // Actor editing needs the project's "Media" folder, which a written project
 // has; false after the refusal.
+// The story plays the actor as it was saved: its list takes the file again.
+void refreshStoryActor(TumbalProject& Project, const KFileReference& File)
+{
+    if (Project.hasTape() && Project.hasMediaDirectory())
+        Project.getTape().loadActor(File, Project.getMediaDirectory(), false);
+}
+
 bool projectWritten(TumbalProject& Project)
 {
     if (Project.hasTape() && Project.getTape().hasFlag(Tape::kWritten) && Project.hasMediaDirectory())
@@ -400,6 +407,8 @@ bool TumbalActions::saveActor()
     if (!actor.save(window->getActorFile()))
         return false;
     window->clearActorModified();
+    if (project.hasObject())
+        refreshStoryActor(*project, window->getActorFile());
     return true;
 }
 
@@ -436,6 +445,7 @@ void TumbalActions::saveActorAs()
     window->setActorFile(*file);
     window->clearActorModified();
     window->updateTitle();
+    refreshStoryActor(*project, *file);
 }
 
 int32_t TumbalActions::endActorEditing()

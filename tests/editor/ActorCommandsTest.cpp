@@ -572,6 +572,11 @@ TEST_F(ActorCommandsTest, SaveWritesTheActorsFileAndNamesANewOneFirst)
     EXPECT_TRUE(actions().saveActor());
     EXPECT_FALSE(window().isActorModified());
     EXPECT_NE(readBytes(media / "Bob.act"), before);
+    // The story plays the saved actor, not the one it read at opening.
+    ActorPtr inStory;
+    ASSERT_TRUE(story().findActor(KString("Bob"), inStory));
+    EXPECT_NE(inStory.getObjectPointer(), &window().getActor());
+    EXPECT_EQ(inStory->getSequenceAt(0).getFrameAt(0).getSize(), 1);
 
     actions().startActorEditing();
     ASSERT_EQ(text(window().getActor().getName()), "No Name");
@@ -583,6 +588,7 @@ TEST_F(ActorCommandsTest, SaveWritesTheActorsFileAndNamesANewOneFirst)
     EXPECT_TRUE(fs::exists(media / "Hero.act"));
     EXPECT_FALSE(fs::exists(media / "No Name.act"));
     EXPECT_FALSE(window().isActorModified());
+    EXPECT_TRUE(story().findActor(KString("Hero"), inStory));
 }
 
 // Edit opens the chosen actor on its first frame, unchanged, with its file
