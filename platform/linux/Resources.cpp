@@ -31,6 +31,7 @@ namespace {
 #include "platform/linux/ImageDialogIconPictures.inc"
 #include "platform/linux/NavigationArrowPictures.inc"
 #include "platform/linux/ElementKindPictures.inc"
+#include "platform/linux/ActorBackgroundPictures.inc"
 
 // In number order; the pictures are made by the scripts named in their
 // files.
@@ -50,6 +51,7 @@ constexpr std::array kBuiltIn {
     KELVARO_WIPE_OUT_ICON_PICTURES
     KELVARO_MOVIE_ICON_PICTURES
     KELVARO_IMAGE_DIALOG_ICON_PICTURES
+    KELVARO_ACTOR_BACKGROUND_PICTURES
     KELVARO_NAVIGATION_ARROW_PICTURES
     PictureResource { 16414, kPicture16414, sizeof kPicture16414 },
     PictureResource { 16700, kPicture16700, sizeof kPicture16700 },
