@@ -89,6 +89,9 @@ public:
     bool isActorModified() const;
     void setActorBackgroundMode(int32_t Mode) { actorBackgroundMode = Mode; }
     int32_t getActorBackgroundMode() const { return actorBackgroundMode; }
+    // The mode's picture in a 320 x 240 area centred on the frame's page,
+    // with the two guide frames around it (TumbalWindowActorBackground.cpp).
+    void drawActorBackground(KGraphicDevice& Device, const KGraphicRectangle& Page) override;
     int32_t getCurrentFrame() const { return currentFrame; }
     void setCurrentFrame(int32_t F) { currentFrame = F; }
     void rememberFrame();

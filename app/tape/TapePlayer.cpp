@@ -202,6 +202,9 @@ void Tape::redrawCurrentPage()
             KImage& page = system->getBackground();
             const KGraphicRectangle all(0, 0, page.getSize().getWidth(), page.getSize().getHeight());
             page.getGraphicDevice().paintRectangle(all, KColor(kColorBlack));
+            if (isActorTape())
+                if (TapePlayerHost* host = TapePlayerHost::get())
+                    host->drawActorBackground(page.getGraphicDevice(), all);
             for (int32_t i = first; i < p; ++i) {
                 TapeObjectPtr element(getTapeObjectAt(i));
                 const int32_t type = element->getType();

@@ -3,6 +3,8 @@
 #include <cstdint>
 
 class Tape;
+class KGraphicDevice;
+class KGraphicRectangle;
 
 // What a playing tape asks of the main window and of the command library.
 // The program's main window installs itself; without one the tape redraws
@@ -40,6 +42,9 @@ public:
     // After a move of T's editing position was shown: the editor opens
     // the element's in-place editor and highlights it as its settings ask.
     virtual void afterMove(Tape&) { }
+    // What the page redraw of an actor's frame puts behind the elements,
+    // over the black page; a program without an editing window adds none.
+    virtual void drawActorBackground(KGraphicDevice&, const KGraphicRectangle&) { }
 
     static void install(TapePlayerHost* Host) { host = Host; }
     static TapePlayerHost* get() { return host; }
