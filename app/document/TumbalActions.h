@@ -9,7 +9,10 @@
 #include <cstdint>
 #include <vector>
 
+class Actor;
+class KBag;
 class KDialog;
+class KEvent;
 class KGraphicDevice;
 class KGraphicRectangle;
 class KSprite;
@@ -155,6 +158,36 @@ public:
     void pageSetup();
     void editMovementParameters();
     void removeFrame();
+    // The movement, frame and background commands on the actor the main
+    // window edits; each does nothing outside actor editing.
+    void newMovement();
+    void duplicateMovement();
+    void flipMovementHorizontally();
+    void flipMovementVertically();
+    void removeMovement();
+    void changeMovement();
+    void newFrame();
+    void duplicateFrame();
+    void flipFrameHorizontally();
+    void flipFrameVertically();
+    void changeFrame();
+    void setActorBackgroundNone();
+    void setActorBackgroundBlackChequered();
+    void setActorBackgroundWhiteChequered();
+    void selectActorBackgroundImage();
+    void toggleActorBackgroundStretch();
+    // What the movement and frame selectors are given: the previews (one
+    // playing sprite a movement) or the frame pictures, the variables
+    // ("SpriteIndex", "Selection" and "Action"; "ImageIndex" and "Action"),
+    // the title, and a receiver of their OK. False outside actor editing.
+    bool prepareMovementSelector(KDialog& Dialog, bool Remove, KBag& Previews);
+    bool prepareFrameSelector(KDialog& Dialog, KBag& Images);
+    // The selectors' OK, the event's target being the dialog; 1.
+    int32_t handleMovementSelection(KEvent& Event);
+    int32_t handleFrameSelection(KEvent& Event);
+    // "Movement" (translated) and the lowest number from 1 that no movement
+    // of the actor has.
+    static KString freeMovementName(const Actor& A);
     // The colour palette commands of the File menu, and the tool palette's
     // moves through the window's tape, which do nothing while it plays.
     static void loadColors();
