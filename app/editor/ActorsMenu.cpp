@@ -90,11 +90,13 @@ template <size_t N> void appendSubMenuRows(KMenu& Parent, const char* Key, bool 
     sub->setTitle(MenuConditions::title(Key));
     appendRows(*sub, Rows);
     KMenuItemPtr item(new KMenuItem());
-    item->setTitle(MenuConditions::title(Key, Ellipsis));
     item->setSubMenu(*sub);
     item->setID(ID);
     item->setType(kSubMenuItem);
+    item->setTitle(MenuConditions::title(Key, Ellipsis));
     Parent.appendItem(*item);
+    // The native entry was made with the submenu's own title.
+    item->setTitle(MenuConditions::title(Key, Ellipsis));
 }
 
 // The four background choices and the mode each marks.

@@ -1,6 +1,7 @@
 #include "app/editor/EditMenu.h"
 
 #include "app/dialogs/SetVoiceSpecial.h"
+#include "app/editor/ActorsMenu.h"
 #include "app/editor/MenuConditions.h"
 #include "app/editor/ToolPalette.h"
 #include "app/editor/TumbalApplication.h"
@@ -48,6 +49,8 @@ const Row rows[] = {
     { "Preferences", true, 'K', EditMenu::PreferencesID },
     { nullptr, false, kNone, -1 },
     { "Full Palette", false, 'F', EditMenu::FullPaletteID },
+    { nullptr, false, kNone, -1 },
+    { "Actors", false, kNone, -1 },
 };
 
 // The Modify item by the kind of the current element: its title key and
@@ -102,6 +105,10 @@ EditMenu::EditMenu()
         } else if (!*row.key) {
             ItemsMenuPtr toolbox(new ItemsMenu());
             appendSubMenu(*toolbox, MenuConditions::title("Toolbox"));
+        } else if (row.id < 0) {
+            // The Actors menu: actor editing has no other way in.
+            ActorsMenuPtr actors(new ActorsMenu());
+            appendSubMenu(*actors, MenuConditions::title(row.key));
         } else if (row.shortcut != kNone) {
             appendItem(MenuConditions::title(row.key, row.ellipsis), row.shortcut, row.id);
         } else {

@@ -7,6 +7,7 @@
 #include "app/dialogs/SetVoiceSpecial.h"
 #include "app/dialogs/SpeechDialog.h"
 #include "app/dialogs/StartupDialog.h"
+#include "app/editor/ActorsMenu.h"
 #include "app/editor/AnimMenu.h"
 #include "app/editor/EditMenu.h"
 #include "app/editor/FileMenu.h"
@@ -129,6 +130,8 @@ const ClassRow applicationClasses[] = {
     { "Actor", "KSprite", 1, &Actor::registerClass },
     { "ActorAction", "TapeObject", 1, &ActorAction::registerClass },
     { "ActorMotion", "TapeObject", 1, &ActorMotion::registerClass },
+    // Reached from the Edit menu, so that actors can be edited.
+    { "ActorsMenu", "KMenu", 1, &ActorsMenu::registerClass },
 };
 
 struct LegacyRow {

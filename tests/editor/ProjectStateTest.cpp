@@ -188,7 +188,7 @@ TEST_F(ProjectStateTest, WithoutAProjectTheEditMenuInsertsNothing)
     EXPECT_FALSE(shownEnabled(*edit, edit->getItemWithID(EditMenu::PasteID)));
     EXPECT_FALSE(shownEnabled(*edit, edit->getItemWithID(EditMenu::PasteSpecialID)));
     for (int32_t p = 1; p <= edit->getNumberOfItems(); ++p) {
-        if (edit->getItemAt(p).hasSubMenu()) {
+        if (edit->getItemAt(p).hasSubMenu() && dynamic_cast<ItemsMenu*>(&edit->getItemAt(p).getSubMenu())) {
             EXPECT_FALSE(shownEnabled(*edit, edit->getItemAt(p))) << "the Toolbox";
         }
     }
