@@ -157,6 +157,10 @@ TEST_F(ActorsMenuTest, ItemsAndTitlesFollowTheEditedActor)
             IDs { A::NewActorID, A::ImportActorID, A::DuplicateActorID, A::EditActorID, A::SaveID, A::SaveAsID,
                 A::EndActorEditingID, A::MovementMenuID, A::FrameMenuID, A::BackgroundMenuID },
             "Save \"Bob\"", "Save \"Bob\" As...", "Movement \"Movement1\"", "Frame \"1\"" },
+        { "that actor saved", [] { ASSERT_TRUE(actions().saveActor()); },
+            IDs { A::NewActorID, A::ImportActorID, A::DuplicateActorID, A::EditActorID, A::SaveAsID,
+                A::EndActorEditingID, A::MovementMenuID, A::FrameMenuID, A::BackgroundMenuID },
+            "Save \"Bob\"", "Save \"Bob\" As...", "Movement \"Movement1\"", "Frame \"1\"" },
         { "another frame of a second movement",
             [this] {
                 actions().newMovement();
