@@ -180,6 +180,8 @@ public:
     // playing sprite a movement) or the frame pictures, the variables
     // ("SpriteIndex", "Selection" and "Action"; "ImageIndex" and "Action"),
     // the title, and a receiver of their OK. False outside actor editing.
+    // A playing preview is held by its timer: whoever drops the previews
+    // stops them first (Actor::detachTimer).
     bool prepareMovementSelector(KDialog& Dialog, bool Remove, KBag& Previews);
     bool prepareFrameSelector(KDialog& Dialog, KBag& Images);
     // The selectors' OK, the event's target being the dialog; 1.

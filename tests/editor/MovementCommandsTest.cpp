@@ -144,6 +144,12 @@ protected:
         ASSERT_EQ(Dialog.getObjects().getSize(), 1);
         Dialog.getObjects().getAt(0).handleEvent(*press);
     }
+    // Playing previews are held by their timers until stopped.
+    static void stopPreviews(KBag& Previews)
+    {
+        for (int32_t i = 0; i < Previews.getSize(); ++i)
+            static_cast<Actor&>(Previews.getAt(i)).detachTimer();
+    }
     static void setIndex(KDialog& Dialog, const char* Name, int32_t Index)
     {
         KVariablePtr value(new KVariable(Index));
@@ -375,6 +381,7 @@ TEST_F(MovementCommandsTest, RemoveTakesTheChosenMovementByItsPlace)
         KDialogPtr selector(new KDialog());
         KBagPtr previews(new KBag());
         ASSERT_TRUE(actions().prepareMovementSelector(*selector, true, *previews));
+        stopPreviews(*previews);
         EXPECT_EQ(variable(*selector, "Action"), "Remove Movement");
         EXPECT_EQ(text(selector->getTitle()), "Remove Movement");
         setIndex(*selector, "SpriteIndex", c.chosen);
@@ -409,6 +416,7 @@ TEST_F(MovementCommandsTest, RemoveTakesTheChosenMovementByItsPlace)
 TEST_F(MovementCommandsTest, EditOtherMovementStartsOnTheShownOneAndShowsTheChosen)
 {
     giveMovements({ "Walk", "Run", "Walk" }, 1);
+    bob->getSequenceAt(1).setPlayMode(ActorSequence::kOnceReverse);
     bob->getSequenceAt(1).appendFrame(*new Tape());
     bob->getSequenceAt(1).getFrameAt(1).setActorTape(1);
     show(2, 0);
@@ -423,8 +431,12 @@ TEST_F(MovementCommandsTest, EditOtherMovementStartsOnTheShownOneAndShowsTheChos
     EXPECT_EQ(text(selector->getTitle()), "Change Movement");
     ASSERT_EQ(previews->getSize(), 3);
     const int32_t frames[] = { 1, 2, 1 };
-    for (int32_t i = 0; i < 3; ++i)
-        EXPECT_EQ(static_cast<Actor&>(previews->getAt(i)).getImages().getSize(), frames[i]) << i;
+    for (int32_t i = 0; i < 3; ++i) {
+        const Actor& preview = static_cast<Actor&>(previews->getAt(i));
+        EXPECT_EQ(preview.getImages().getSize(), frames[i]) << i;
+        EXPECT_EQ(preview.getPlayMode(), bob->getSequenceAt(i).getPlayMode()) << i;
+    }
+    stopPreviews(*previews);
 
     // Cancel changes nothing; OK shows the chosen movement's first frame.
     setIndex(*selector, "SpriteIndex", 1);
