@@ -12,7 +12,6 @@
 #include "core/KError.h"
 #include "core/KFileReference.h"
 #include "core/KPlaceholder.h"
-#include "kernel/KNativeOS.h"
 #include "ui/KMenuBar.h"
 #include "ui/KMenuEvent.h"
 #include "ui/KMenuItem.h"
@@ -323,16 +322,16 @@ bool ActorsMenu::doMenuItem(KMenuEvent& Event)
     TumbalActions& actions = TumbalActions::getTumbalActions();
     switch (static_cast<int16_t>(Event.getMenuItem().getID())) {
     case NewActorID:
-        knsNotYetImplemented("void TumbalActions::startActorEditing()");
+        actions.startActorEditing();
         break;
     case ImportActorID:
-        knsNotYetImplemented("void TumbalActions::importActor()");
+        actions.importActor();
         break;
     case DuplicateActorID:
-        knsNotYetImplemented("void TumbalActions::duplicateActor()");
+        actions.duplicateActor();
         break;
     case EditActorID:
-        knsNotYetImplemented("void TumbalActions::editActor()");
+        actions.editActor();
         break;
     case SaveID:
         actions.saveActor();
@@ -341,7 +340,7 @@ bool ActorsMenu::doMenuItem(KMenuEvent& Event)
         actions.saveActorAs();
         break;
     case EndActorEditingID:
-        knsNotYetImplemented("long TumbalActions::endActorEditing()");
+        actions.endActorEditing();
         break;
     case NewMovementID:
         actions.newMovement();

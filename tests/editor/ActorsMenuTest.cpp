@@ -285,23 +285,36 @@ TEST_F(ActorsMenuTest, TheBackgroundItemsMarkTheWindowsMode)
     EXPECT_EQ(window().getActorBackgroundMode(), 4);
 }
 
-// The movement and frame items climb from their submenus to the commands.
-TEST_F(ActorsMenuTest, SubmenuItemsRunTheirCommands)
+// The items run their commands, those of the submenus climbing here: a new
+// actor made, given a movement and a frame, and left without saving.
+TEST_F(ActorsMenuTest, ItemsRunTheirCommands)
 {
     using A = ActorsMenu;
-    editBob();
+    open(actors());
+    pick(actors(), A::NewActorID);
+    ASSERT_EQ(window().getWindowMode(), TumbalWindow::ActorEditing);
+    Actor& made = window().getActor();
+    EXPECT_EQ(text(made.getName()), "No Name");
+
     open(actors());
     pick(sub(A::MovementMenuID), A::NewMovementID);
-    ASSERT_EQ(bob->getSequenceCount(), 2);
-    EXPECT_EQ(&window().getActorSequence(), &bob->getSequenceAt(1));
+    ASSERT_EQ(made.getSequenceCount(), 2);
+    EXPECT_EQ(&window().getActorSequence(), &made.getSequenceAt(1));
     pick(sub(A::FrameMenuID), A::DuplicateFrameID);
-    EXPECT_EQ(bob->getSequenceAt(1).getFrameCount(), 2);
+    EXPECT_EQ(made.getSequenceAt(1).getFrameCount(), 2);
     EXPECT_EQ(window().getCurrentFrame(), 1);
-    MessageBoxAnswerer boxes;
+    MessageBoxAnswerer boxes(platform::MessageBoxButton::No);
     open(actors());
     pick(sub(A::FrameMenuID), A::EditOtherFrameID);
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "void ImageSelectorDialog::open()");
+
+    // The save question answered No: the story is back.
+    boxes.clear();
+    open(actors());
+    pick(actors(), A::EndActorEditingID);
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(window().getWindowMode(), TumbalWindow::StoryEditing);
 }
 
 // In actor editing Ctrl+S reaches the actor's Save, the project's being
