@@ -5,6 +5,7 @@
 #include "kernel/win32/KNativeMessagePumpWin32.h"
 #include "platform/Input.h"
 #include "support/DialogAnswerer.h"
+#include "ui/KDialog.h"
 
 #include <filesystem>
 #include <fstream>
@@ -41,6 +42,9 @@ protected:
     }
     void TearDown() override
     {
+        if (dialog.hasObject() && dialog->isOpen())
+            dialog->close();
+        dialog.releaseObject();
         window().endEditActor();
         if (tape().getState() != Tape::kStopped)
             tape().stop();
@@ -95,6 +99,7 @@ protected:
         return Shown { e.text.substr(0, e.text.find('\t')), e.enabled };
     }
 
+    KDialogPtr dialog;
     fs::path folder;
     fs::path media;
     ActorPtr bob;
@@ -174,9 +179,18 @@ TEST_F(ActorsMenuTest, ItemsAndTitlesFollowTheEditedActor)
             "Save \"Bob\"", "Save \"Bob\" As...", "Movement \"Walk\"", "Frame \"2\"" },
         { "child mode", [this] { app().setChildMode(true); }, IDs {}, "Save \"Bob\"", "Save \"Bob\" As...",
             "Movement \"Walk\"", "Frame \"2\"" },
-        { "playing",
+        { "a dialog open",
             [this] {
                 app().setChildMode(false);
+                dialog = KDialogPtr(new KDialog());
+                dialog->open(OpenAndShow);
+                pump();
+            },
+            IDs {}, "Save \"Bob\"", "Save \"Bob\" As...", "Movement \"Walk\"", "Frame \"2\"" },
+        { "playing",
+            [this] {
+                dialog->close();
+                pump();
                 window().endEditActor();
                 addStroke();
                 tape().start(0);
