@@ -5,6 +5,7 @@
 #include "core/KVariable.h"
 #include "kernel/KNativeOS.h"
 #include "platform/Clipboard.h"
+#include "platform/WindowTesting.h"
 #include "widgets/KBackgroundColorMenu.h"
 #include "widgets/KFontColorMenu.h"
 #include "widgets/KFontFaceMenu.h"
@@ -146,5 +147,40 @@ TEST_F(InPlaceTextMenusTest, TheEditMenusClipboardItemsWorkOnTheField)
         EXPECT_EQ(text(field().getText()), c.left);
         EXPECT_EQ(window().getEditState(), TumbalWindow::EditingText);
         EXPECT_EQ(tape().getSize(), size);
+    }
+}
+
+// Another program's clipboard pasted into the field, however large, odd or
+// empty, stays within the field's limit and goes into the element whole.
+TEST_F(InPlaceTextMenusTest, AForeignPasteGoesIntoTheFieldAndTheElement)
+{
+    const std::string big(200000, 'w');
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> formats;
+        size_t length;
+    } cases[] = {
+        { "large", { { "text/plain", big } }, 32767 },
+        // "Title\rx\r": the table ends in a paragraph of its own.
+        { "rich text only", { { "text/html", "<h1>Title</h1><table><tr><td>x</td></tr></table>" } }, 8 },
+        { "odd", { { "text/plain", std::string("\x01\t\xEF\xBF\xBF\xF0\x9F\x98\x80", 9) } }, 4 },
+        // Nothing to paste: the old text stays.
+        { "empty", { { "text/html", "" } }, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TumbalTextPtr words(new TumbalText());
+        words->setTextBlock(new KTextBlock(KString("x")));
+        words->setBounds(KGraphicRectangle(40, 40, 300, 100));
+        tape().insertTapeObject(*words);
+        window().startEditText(*words);
+        ASSERT_TRUE(window().hasEditField());
+        platform::synthetic::setForeignClipboard(c.formats);
+        // All of the old text is selected: the paste replaces it.
+        pick(edit(), EditMenu::PasteID);
+        EXPECT_EQ(field().getText().getLength(), static_cast<int32_t>(c.length)) << text(field().getText());
+        window().endEditText();
+        EXPECT_EQ(words->getTextBlock().getText(KString("\r")).getLength(), static_cast<int32_t>(c.length));
+        tape().clear();
     }
 }
