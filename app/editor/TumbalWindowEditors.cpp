@@ -17,6 +17,7 @@
 #include "ui/KMenu.h"
 #include "ui/KMenuBar.h"
 #include "ui/KMenuManager.h"
+#include "ui/KWindowManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -263,6 +264,10 @@ void TumbalWindow::startEditText(TumbalText& E)
         background = KColor(red, green, blue, 1.0);
     }
     field->setBackgroundColor(background);
+    // Opened from a palette's button, the window takes the keys back from
+    // the palette for the field.
+    if (KWindowManager::hasWindowManager())
+        KWindowManager::getWindowManager().bringToFront(*this);
     if (field->isFocusable())
         getKeyboardManager().setFocusElement(*field);
     if (TumbalClipboard::hasTumbalClipboard())
