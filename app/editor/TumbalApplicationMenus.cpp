@@ -98,11 +98,18 @@ bool TumbalApplication::handleEvent(KEvent& Event)
     if (has("BackgroundColor")) {
         if (const KColor* color = colorParameter(Event, "BackgroundColor")) {
             if (field) {
-                field->setBackgroundColor(*color);
+                // The invisible cell: no background, the page shows through
+                // the field and later through the text.
+                const bool invisible = has("IsInvisible") && value("IsInvisible").getBool();
+                uint16_t red = 0, green = 0, blue = 0;
+                color->getRGB(red, green, blue);
+                field->setBackgroundColor(invisible ? KColor(red, green, blue, 1.0) : *color);
                 Tape& tape = window->getTape();
                 if (tape.hasCurrentTapeObject())
-                    if (auto* text = dynamic_cast<TumbalText*>(&tape.getCurrentTapeObject()))
+                    if (auto* text = dynamic_cast<TumbalText*>(&tape.getCurrentTapeObject())) {
                         text->setBackgroundColor(*color);
+                        text->setTransparentBackground(invisible);
+                    }
             }
             defaultTextBackground = *color;
         }

@@ -116,6 +116,17 @@ TEST_F(InPlaceTextMenusTest, TheFormatMenuFormatsTheFieldsSelection)
         EXPECT_TRUE(m.checked());
     }
 
+    // The invisible background cell takes the field's and the text's
+    // background away; a colour gives them one again.
+    for (bool invisible : { true, false }) {
+        SCOPED_TRACE(invisible ? "invisible" : "yellow");
+        KFormatEvent::sendFormatColor(KString("BackgroundColor"), KColor(0xFFFF, 0xFFFF, 0), invisible);
+        pump();
+        EXPECT_EQ(field().getBackgroundColor().getTransparency(), invisible ? 1.0 : 0.0);
+        EXPECT_EQ(element->isTransparentBackground(), invisible);
+        EXPECT_EQ(screenColor(element->getBackgroundColor()), screenColor(KColor(0xFFFF, 0xFFFF, 0)));
+    }
+
     window().endEditText();
     EXPECT_FALSE(format().isEnabled());
 }
