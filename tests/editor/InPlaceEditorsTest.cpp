@@ -427,6 +427,26 @@ TEST_F(InPlaceEditorsTest, StyledTextGoesThroughTheFieldAndBack)
     EXPECT_EQ(runsOf(element.getTextBlock()), after);
 }
 
+// A text opened while the tool palette is the active window (its text
+// button was pressed) still takes what is typed.
+TEST_F(InPlaceEditorsTest, ATextOpenedFromThePaletteTakesTheKeys)
+{
+    useBrush(4, KColor(kColorRed));
+    ToolPalette& palette = ToolPalette::getToolPalette();
+    palette.show(true);
+    syn::sendActivate(palette.getNativeWindow());
+    pump();
+    ASSERT_EQ(platform::getActiveWindow(), palette.getNativeWindow());
+    TumbalText& text = putText("");
+    window().startEditText(text);
+    pump();
+    ASSERT_TRUE(window().hasEditField());
+    syn::sendKeyToFocus(true, 'Q', "q");
+    syn::sendKeyToFocus(false, 'Q', {});
+    pump();
+    EXPECT_EQ(mainwindowtest::text(window().getEditField().getText()), "q");
+}
+
 // A text emptied in the field leaves the tape when it closes; two empty
 // lines join to a space and stay.
 TEST_F(InPlaceEditorsTest, AnEmptiedTextIsRemoved)
