@@ -14,6 +14,10 @@
 #include "platform/NativeValueControls.h"
 #include "support/ErrorRecorder.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -246,6 +250,84 @@ TEST_F(InPlaceEditorsTest, PictureFramesOpenOnTheElementAndWriteTheirRectangleBa
         EXPECT_EQ(rect(element->getRectangle()), (Rect { 10, 20, 200, 100 }));
         reset();
     }
+}
+
+namespace {
+
+// A 4 x 2 BMP: red on the left half, white on the right.
+std::string halfRedBmp()
+{
+    std::string b = "BM";
+    auto put = [&](uint32_t V, int Bytes) {
+        for (int i = 0; i < Bytes; ++i)
+            b.push_back(char((V >> (8 * i)) & 0xFF));
+    };
+    const uint32_t row = 12;
+    put(54 + row * 2, 4);
+    put(0, 4);
+    put(54, 4);
+    put(40, 4);
+    put(4, 4);
+    put(2, 4);
+    put(1, 2);
+    put(24, 2);
+    for (int i = 0; i < 6; ++i)
+        put(0, 4);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            put(x < 2 ? 0xFF0000 : 0xFFFFFF, 3); // stored blue, green, red
+    return b;
+}
+
+}
+
+// The frame shows the image's file as its settings draw it: flipped, and
+// with white taken out by a mask when the element says so.
+TEST_F(InPlaceEditorsTest, TheImageFrameShowsTheFileAsTheElementDrawsIt)
+{
+    const std::filesystem::path file = std::filesystem::temp_directory_path()
+        / ("kelvaro-inplace-" + std::to_string(::getpid()) + ".bmp");
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << halfRedBmp();
+    }
+    KPath path;
+    path.setFromNativeString(KString(file.string().c_str()));
+    const struct {
+        const char* what;
+        bool flip, transparentWhite, blur;
+        uint32_t left;
+        int32_t alphaMode; // -1: a plain picture
+    } cases[] = {
+        { "as it is", false, false, false, 0xFF0000, -1 },
+        { "flipped", true, false, false, 0xFFFFFF, -1 },
+        { "white masked", false, true, false, 0xFF0000, 0 },
+        { "white masked, blurred", true, true, true, 0xFFFFFF, 2 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TumbalImage& image = putImage();
+        image.setFileReference(KFileReference(path));
+        image.setFlipHorizontal(c.flip);
+        image.setTransparentWhite(c.transparentWhite);
+        image.setBlurFilter(c.blur);
+        window().openEditImage(image);
+        EditSprite& sprite = window().getSpriteSystem().getEditLayer().getEditSprite();
+        auto* picture = dynamic_cast<KImage*>(&sprite.getGraphicObject());
+        ASSERT_NE(picture, nullptr);
+        ASSERT_EQ(picture->getSize(), KGraphicSize(4, 2));
+        uint16_t r = 0, g = 0, b = 0;
+        picture->getGraphicDevice().getPixel(0, 0).getRGB(r, g, b);
+        EXPECT_EQ((uint32_t(r >> 8) << 16) | (uint32_t(g >> 8) << 8) | uint32_t(b >> 8), c.left);
+        auto* alpha = dynamic_cast<KAlphaImage*>(picture);
+        EXPECT_EQ(alpha != nullptr, c.alphaMode >= 0);
+        if (alpha) {
+            EXPECT_TRUE(alpha->hasMaskImage());
+            EXPECT_EQ(alpha->getAlphaMode(), c.alphaMode);
+        }
+        reset();
+    }
+    std::filesystem::remove(file);
 }
 
 // A left press within 6 pixels of the current element opens its editor
@@ -618,4 +700,23 @@ TEST_F(InPlaceEditorsTest, APlacementCancelledOrWithoutContentPastesNothing)
     EXPECT_EQ(window().getEditState(), TumbalWindow::NotEditing);
     EXPECT_EQ(tape().getSize(), 0);
     EXPECT_FALSE(window().hasClipboardImage());
+}
+
+// With no editor open, closing them still brings the brush back and ends a
+// highlight, leaving the highlighted page as it is.
+TEST_F(InPlaceEditorsTest, ClosingWithNoEditorOpenShowsTheBrushAndEndsAHighlight)
+{
+    useBrush(8, KColor(kColorRed));
+    drag({ { 100, 100 }, { 140, 100 }, { 140, 100 } });
+    window().highlightCurrentElement();
+    ASSERT_TRUE(window().isHighlightActive());
+    const uint32_t highlighted = pixel(120, 106);
+    window().hideBrushCursor();
+    ASSERT_FALSE(window().getBrushSprite().isVisible());
+    window().closeEditors();
+    EXPECT_FALSE(window().isHighlightActive());
+    EXPECT_FALSE(window().getHighlightTimer()->isRunning());
+    EXPECT_EQ(pixel(120, 106), highlighted);
+    EXPECT_TRUE(window().getBrushSprite().isVisible());
+    EXPECT_EQ(window().getEditState(), TumbalWindow::NotEditing);
 }
