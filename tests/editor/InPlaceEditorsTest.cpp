@@ -720,3 +720,36 @@ TEST_F(InPlaceEditorsTest, ClosingWithNoEditorOpenShowsTheBrushAndEndsAHighlight
     EXPECT_TRUE(window().getBrushSprite().isVisible());
     EXPECT_EQ(window().getEditState(), TumbalWindow::NotEditing);
 }
+
+// The tape's automatic edit opens the current element's editor on a
+// stopped tape, for an actor only where the action places it.
+TEST_F(InPlaceEditorsTest, TheAutomaticEditOpensTheCurrentElementsEditor)
+{
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        int32_t state;
+    } cases[] = {
+        { "text", [] { putText(); }, TumbalWindow::EditingText },
+        { "image", [] { putImage(); }, TumbalWindow::EditingImage },
+        { "movie", [] { putMovie(); }, TumbalWindow::EditingMovie },
+        { "actor entering", [] { putActor(ActorAction::kEnter); }, TumbalWindow::EditingActorPosition },
+        { "actor jumping", [] { putActor(ActorAction::kJump); }, TumbalWindow::EditingActorPosition },
+        { "actor leaving", [] { putActor(ActorAction::kExit); }, TumbalWindow::NotEditing },
+        { "actor changing order", [] { putActor(ActorAction::kChangeOrder); }, TumbalWindow::NotEditing },
+        { "a stroke", [] {
+             StrokePtr stroke(new Stroke());
+             tape().insertTapeObject(*stroke);
+         },
+            TumbalWindow::NotEditing },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        MessageBoxAnswerer boxes;
+        tape().autoEditCurrent();
+        EXPECT_EQ(window().getEditState(), c.state);
+        EXPECT_TRUE(boxes.boxes().empty());
+        reset();
+    }
+}
