@@ -20,8 +20,15 @@
 // WM_CHAR before the control edits; a character the procedure keeps from
 // default processing is never inserted, and neither is a typed character
 // without a cp1252 byte. Pasting inserts the clipboard's plain text, as
-// cp1252, in the caret's format. Without ES_MULTILINE the control holds one
-// line: what comes before the first line break of any text given to it.
+// cp1252, in the caret's format; a clipboard with rich text (HTML) and no
+// plain text gives the rich text's words. Without ES_MULTILINE the control
+// holds one line: what comes before the first line break of any text given
+// to it.
+//
+// What the user types, pastes or drops stops at the text limit (32767
+// characters until EM_EXLIMITTEXT sets another; 0 sets 65536): a paste
+// takes as much as fits, a typed character beyond it is dropped. Text given
+// by WM_SETTEXT or EM_REPLACESEL is not limited.
 namespace platform {
 
 // Edit styles.
@@ -47,6 +54,8 @@ constexpr uint32_t EM_LINESCROLL = 0x00B6;
 constexpr uint32_t EM_SETMARGINS = 0x00D3;
 constexpr uint32_t EM_GETMARGINS = 0x00D4;
 constexpr uint32_t EM_CHARFROMPOS = 0x00D7;
+constexpr uint32_t EM_GETLIMITTEXT = 0x00D5;
+constexpr uint32_t EM_EXLIMITTEXT = 0x0435;
 constexpr uint32_t EM_EXGETSEL = 0x0434;
 constexpr uint32_t EM_EXSETSEL = 0x0437;
 constexpr uint32_t EM_GETCHARFORMAT = 0x043A;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Window.h"
@@ -70,6 +71,10 @@ void sendApplicationActive(bool active);
 bool registerCountingWidgetClass(const WindowClassInfo& info);
 int widgetInputCount(WindowHandle window);
 int widgetPaintCount(WindowHandle window);
+
+// The clipboard as another program leaves it: each pair a MIME type
+// ("text/plain", "text/html", ...) and its bytes, UTF-8 for text.
+void setForeignClipboard(const std::vector<std::pair<std::string, std::string>>& formats);
 
 // Runs a Qt loop that is not ours for the given time, as a modal dialog or
 // a pop-up menu would.

@@ -238,16 +238,16 @@ void EditMenu::runClipboardCommand(int32_t ID)
         KEditFieldControl& field = window.getEditField();
         switch (ID) {
         case CutID:
-            knsNotYetImplemented("void KEditFieldControl::cut()");
+            field.doCut();
             break;
         case CopyID:
-            knsNotYetImplemented("void KEditFieldControl::copy()");
+            field.doCopy();
             break;
         case PasteID:
-            knsNotYetImplemented("void KEditFieldControl::paste()");
+            field.doPaste();
             break;
         default:
-            field.clear();
+            field.doDelete();
             break;
         }
         return;
@@ -304,7 +304,7 @@ bool EditMenu::doMenuItem(KMenuEvent& Event)
     case PasteSpecialID:
         if (TumbalApplication* application = MenuConditions::application(); application && application->showPasteHint)
             knsNotYetImplemented("void PSMessageDialog::open()");
-        knsNotYetImplemented("void TumbalWindow::startClipboardPlacement()");
+        window.startClipboardPlacement();
         break;
     case SetVoiceSpecialID: {
         // It acts on its own buttons until it closes; nothing here holds it.

@@ -11,6 +11,9 @@
 #include "app/editor/TapePreview.h"
 #include "app/editor/TumbalWindow.h"
 #include "app/tape/Stroke.h"
+#include "app/tape/TumbalImage.h"
+#include "app/tape/TumbalMovie.h"
+#include "app/tape/TumbalText.h"
 #include "kernel/KApplication.h"
 #include "kernel/KNativeOS.h"
 #include "ui/KDialogHandler.h"
@@ -110,24 +113,28 @@ void Tape::editCurrentTapeObject()
 // for the actions that place it.
 void Tape::autoEditCurrent()
 {
-    if (state != kStopped || !hasCurrentTapeObject())
+    if (state != kStopped || !hasCurrentTapeObject() || !TumbalWindow::existsTumbalWindow())
         return;
-    const TapeObject& element = getCurrentTapeObject();
+    TumbalWindow& window = TumbalWindow::getTumbalWindow();
+    TapeObject& element = getCurrentTapeObject();
     switch (element.getType()) {
     case TapeObject::kText:
-        knsNotYetImplemented("void TumbalWindow::startEditText()");
+        if (auto* text = dynamic_cast<TumbalText*>(&element))
+            window.startEditText(*text);
         break;
     case TapeObject::kMovie:
-        knsNotYetImplemented("void TumbalWindow::openEditMovie(TumbalMovie&)");
+        if (auto* movie = dynamic_cast<TumbalMovie*>(&element))
+            window.openEditMovie(*movie);
         break;
     case TapeObject::kImage:
-        knsNotYetImplemented("void TumbalWindow::openEditImage(TumbalImage&)");
+        if (auto* image = dynamic_cast<TumbalImage*>(&element))
+            window.openEditImage(*image);
         break;
     case TapeObject::kActorAction: {
         KString actor;
         int32_t kind = 0;
         if (element.getActorAction(actor, kind) && (kind == 1 || kind == 3 || kind == 4))
-            knsNotYetImplemented("TumbalWindow::startEditActor");
+            window.startEditActor(actor, kind);
         break;
     }
     default:

@@ -69,11 +69,17 @@ void TumbalActions::insertTapeObject(int32_t Type)
         dialog->open(*wait);
         return;
     }
-    case TapeObject::kText:
-        // The text goes into the tape only when its in-place editor takes
-        // it; without the editor nothing is inserted.
-        knsNotYetImplemented("void TumbalWindow::startEditText()");
+    case TapeObject::kText: {
+        // Typed straight onto the page: the field shows it meanwhile.
+        TumbalTextPtr text(new TumbalText());
+        text->disable();
+        window.getTape().insertTapeObject(*text);
+        window.startEditText(*text);
+        // A window without its page opens no field: the hidden text goes.
+        if (window.getEditState() != TumbalWindow::EditingText)
+            window.getTape().removeCurrentTapeObject();
         return;
+    }
     case TapeObject::kSpeech: {
         SpeechDialogPtr dialog(new SpeechDialog());
         TumbalSpeechPtr speech(new TumbalSpeech());

@@ -18,7 +18,13 @@
 #include "ui/KMenuItem.h"
 #include "ui/KMenuManager.h"
 #include "widgets/KAboutDialog.h"
+#include "widgets/KBackgroundColorMenu.h"
+#include "widgets/KFontColorMenu.h"
+#include "widgets/KFontFaceMenu.h"
+#include "widgets/KFontSizeMenu.h"
+#include "widgets/KFontStyleMenu.h"
 #include "widgets/KFormatEvent.h"
+#include "widgets/KTextAlignmentMenu.h"
 
 namespace {
 
@@ -47,9 +53,6 @@ const char* const kCredits[] = {
     "Every library it links is free software",
 };
 
-const char* const kFormatSubMenus[] = { "KFontFaceMenu", "KFontSizeMenu", "KFontStyleMenu", "KFontColorMenu",
-    "KTextAlignmentMenu", "KBackgroundColorMenu" };
-
 const KColor* colorParameter(const KEvent& E, const char* Name)
 {
     return dynamic_cast<const KColor*>(E.getParameter(KString(Name)).getObject());
@@ -69,45 +72,51 @@ bool TumbalApplication::handleEvent(KEvent& Event)
     auto has = [&](const char* Name) { return Event.hasParameter(KString(Name)); };
     auto value = [&](const char* Name) -> KVariable& { return Event.getParameter(KString(Name)); };
 
-    // The text edited in place takes each value first; its selection's
-    // formatting is the text editor's own, not built yet.
+    // The text edited in place takes each value on its selection first.
     if (has("FontSize")) {
         if (field)
-            knsNotYetImplemented("void KEditFieldControl::setSelectionFontSize(double)");
+            field->setFontSize(static_cast<double>(value("FontSize").getLong()), kPlatformWindows);
         defaultTextFont.setSize(static_cast<double>(value("FontSize").getLong()), knsGetPlatform());
     }
     if (has("FontFace")) {
         if (field)
-            knsNotYetImplemented("void KEditFieldControl::setSelectionFontName(const KString&)");
+            field->setFontName(value("FontFace").getString());
         defaultTextFont.setName(value("FontFace").getString());
     }
     if (has("FontStyle")) {
         if (field)
-            knsNotYetImplemented("void KEditFieldControl::setSelectionFontStyle(const KFlagSet&)");
+            field->setFontStyle(KFlagSet(static_cast<uint32_t>(value("FontStyle").getLong())));
         defaultTextFont.setStyle(KFlagSet(static_cast<uint32_t>(value("FontStyle").getLong())));
     }
     if (has("FontColor")) {
         if (const KColor* color = colorParameter(Event, "FontColor")) {
             if (field)
-                knsNotYetImplemented("void KEditFieldControl::setSelectionTextColor(const KColor&)");
+                field->setTextColor(*color);
             defaultTextColor = *color;
         }
     }
     if (has("BackgroundColor")) {
         if (const KColor* color = colorParameter(Event, "BackgroundColor")) {
             if (field) {
-                field->setBackgroundColor(*color);
+                // The invisible cell: no background, the page shows through
+                // the field and later through the text.
+                const bool invisible = has("IsInvisible") && value("IsInvisible").getBool();
+                uint16_t red = 0, green = 0, blue = 0;
+                color->getRGB(red, green, blue);
+                field->setBackgroundColor(invisible ? KColor(red, green, blue, 1.0) : *color);
                 Tape& tape = window->getTape();
                 if (tape.hasCurrentTapeObject())
-                    if (auto* text = dynamic_cast<TumbalText*>(&tape.getCurrentTapeObject()))
+                    if (auto* text = dynamic_cast<TumbalText*>(&tape.getCurrentTapeObject())) {
                         text->setBackgroundColor(*color);
+                        text->setTransparentBackground(invisible);
+                    }
             }
             defaultTextBackground = *color;
         }
     }
     if (has("Alignment")) {
         if (field)
-            knsNotYetImplemented("void KEditFieldControl::setSelectionAlignment(long)");
+            field->setAlignment(value("Alignment").getLong());
         defaultTextAlignment = value("Alignment").getLong();
     }
     return true;
@@ -136,17 +145,24 @@ KEventReturn TumbalApplication::doMenuInit(KMenuEvent& Event)
         return 1;
     if (!Event.hasMenu() || !TumbalWindow::getTumbalWindow().hasEditField())
         return 0;
-    // The open sub-menu would check the edited selection's value, which
-    // the text editor will give. A refresh of the whole bar (a dialog or
-    // box coming or going) opens none.
+    // The open sub-menu checks the edited selection's value. A refresh of
+    // the whole bar (a dialog or box coming or going) opens none.
     if (KMenuBar::isUpdatingMenus())
         return 0;
-    const KMenu& menu = Event.getMenu();
-    for (const char* name : kFormatSubMenus)
-        if (menu.isEqualOrSubClass(name)) {
-            knsNotYetImplemented("void KEditFieldControl::getSelectionFormat()");
-            break;
-        }
+    KEditFieldControl& field = TumbalWindow::getTumbalWindow().getEditField();
+    KMenu& menu = Event.getMenu();
+    if (auto* face = dynamic_cast<KFontFaceMenu*>(&menu))
+        face->selectFace(field.getFontName());
+    else if (auto* size = dynamic_cast<KFontSizeMenu*>(&menu))
+        size->selectSize(static_cast<int16_t>(static_cast<int32_t>(field.getFontSize())));
+    else if (auto* style = dynamic_cast<KFontStyleMenu*>(&menu))
+        style->selectStyle(field.getFontStyle());
+    else if (auto* color = dynamic_cast<KFontColorMenu*>(&menu))
+        color->selectColor(field.getTextColor());
+    else if (auto* alignment = dynamic_cast<KTextAlignmentMenu*>(&menu))
+        alignment->selectAlignment(static_cast<int32_t>(field.getAlignment()));
+    else if (auto* background = dynamic_cast<KBackgroundColorMenu*>(&menu))
+        background->selectColor(field.getBackgroundColor());
     return 0;
 }
 

@@ -33,8 +33,6 @@ constexpr uint32_t kCtrl = 2;
 // Moves of a straight line within this many pixels of its start choose no
 // axis yet.
 constexpr int32_t kAxisDeadZone = 4;
-// Presses this close around an element still hit it.
-constexpr int16_t kHitMargin = 6;
 
 TumbalApplication* editorApplication()
 {
@@ -748,23 +746,6 @@ int32_t TumbalWindow::doMouseExited(KMouseEvent&)
     return 1;
 }
 
-bool TumbalWindow::pressHitsCurrentElement(const KGraphicPoint& P) const
-{
-    if (!hasTape() || !getTape().hasCurrentTapeObject())
-        return false;
-    const TapeObject& element = getTape().getCurrentTapeObject();
-    const int32_t type = element.getType();
-    if (type == TapeObject::kText && hasEditField())
-        return false;
-    if (type != TapeObject::kText && type != TapeObject::kImage && type != TapeObject::kMovie)
-        return false;
-    const KGraphicRectangle b = element.getBounds();
-    const int32_t left = b.getX() - kHitMargin, top = b.getY() - kHitMargin;
-    const int32_t right = b.getX() + b.getWidth() + kHitMargin,
-                  bottom = b.getY() + b.getHeight() + kHitMargin;
-    return P.getX() >= left && P.getX() < right && P.getY() >= top && P.getY() < bottom;
-}
-
 int32_t TumbalWindow::doMouseDown(KMouseEvent& E)
 {
     const KGraphicPoint P = toPagePoint(E.getPosition());
@@ -812,9 +793,7 @@ int32_t TumbalWindow::doMouseDown(KMouseEvent& E)
         doProcessMouseDown(*actor, P);
         return KCursorManager::kTakeAndCapture;
     }
-    // The in-place editors open on a hit; until they are built a hit
-    // opens nothing and draws nothing.
-    if (E.getButton() == 1 && pressHitsCurrentElement(P))
+    if (E.getButton() == 1 && openEditorOnHit(P))
         return 1;
     if (editState != NotEditing)
         return 1;
@@ -1057,47 +1036,4 @@ void TumbalWindow::endMotion(const KGraphicPoint& P)
     }
     lastMousePoint = KAnimationPoint(P.getX(), P.getY());
     showBrushCursor();
-}
-
-// --- in-place editors -------------------------------------------------------
-
-// None of the editors can be opened yet; closing leaves nothing open.
-void TumbalWindow::closeEditors()
-{
-    endEditText();
-    closeEditImage();
-    closeEditMovie();
-    endEditActorPosition();
-    endClipboardPlacement(false);
-    editState = NotEditing;
-}
-
-void TumbalWindow::endEditText()
-{
-    if (editState == EditingText)
-        editState = NotEditing;
-}
-
-void TumbalWindow::closeEditImage()
-{
-    if (editState == EditingImage)
-        editState = NotEditing;
-}
-
-void TumbalWindow::closeEditMovie()
-{
-    if (editState == EditingMovie)
-        editState = NotEditing;
-}
-
-void TumbalWindow::endEditActorPosition()
-{
-    if (editState == EditingActorPosition)
-        editState = NotEditing;
-}
-
-void TumbalWindow::endClipboardPlacement(bool)
-{
-    if (editState == PlacingClipboard)
-        editState = NotEditing;
 }

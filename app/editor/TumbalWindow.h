@@ -20,6 +20,10 @@
 
 #include <cstdint>
 
+class TumbalImage;
+class TumbalMovie;
+class TumbalText;
+
 // The editor's one main window: the page of the shown tape (the project's,
 // or an actor's frame tape while an actor is edited), played, drawn on and
 // edited in place, with its indicator and brush sprites, the stroke being
@@ -179,14 +183,26 @@ public:
     KTimer* getHighlightTimer() const { return highlightTimer.getObjectPointer(); }
     KTimer* getCursorTimer() const { return cursorTimer.getObjectPointer(); }
 
-    // The in-place editors (their openers are a later issue's): closes the
-    // one open and sets the edit state 0.
+    // The in-place editors (TumbalWindowEditors.cpp). Each opener works on
+    // the tape's current element and refuses while another editor is open;
+    // each closer acts only in its own edit state and writes the frame back
+    // into the current element.
+    void openEditImage(TumbalImage& E);
+    void openEditMovie(TumbalMovie& E);
+    void startEditText(TumbalText& E);
+    // The frame of an actor action: Name's actor at its place and scale.
+    void startEditActor(const KString& Name, long Kind);
+    // The Paste Special frame over the picture of the clipboard's elements.
+    void startClipboardPlacement();
+    // Commits editors 1 to 4, cancels the placement, ends a highlight and
+    // leaves the edit state 0.
     void closeEditors() override;
     void endEditText();
     void closeEditImage();
     void closeEditMovie();
     void endEditActorPosition();
     void endClipboardPlacement(bool Place);
+    const KGraphicRectangle& getPlacementRect() const { return placementRect; }
 
 private:
     // The command library's hook when another project became current.
@@ -205,9 +221,10 @@ private:
     // Straight-line mode: the axis is chosen once the drag left the 4-pixel
     // square around the start; false while it is still inside.
     bool constrain(const KGraphicPoint& P, KGraphicPoint& Q);
-    // True when the press hits the current element; its in-place editor
-    // would open there.
-    bool pressHitsCurrentElement(const KGraphicPoint& P) const;
+    // Opens the current element's in-place editor when the press at page
+    // point P hits it; true when it did.
+    bool openEditorOnHit(const KGraphicPoint& P);
+    void commitPictureFrame();
     void clearClipboardUndo();
     // The single keys by the tape's state (TumbalWindowKeys.cpp); true
     // when the key is used up.

@@ -6,6 +6,8 @@
 #include "kernel/KMouseEvent.h"
 #include "ui/KWindow.h"
 
+#include <algorithm>
+
 K_DEFINE_CLASS(TumbalSpriteSystem)
 
 TumbalSpriteSystem::TumbalSpriteSystem()
@@ -32,12 +34,20 @@ TumbalSpriteSystem::~TumbalSpriteSystem()
 
 void TumbalSpriteSystem::invalidate() { spriteSystem->redrawAll(); }
 
-bool TumbalSpriteSystem::containsPoint(const KWidePoint& P) const
+// The window asks in its own coordinates; the frame lives on the page.
+KGraphicPoint TumbalSpriteSystem::toPagePoint(int32_t X, int32_t Y) const
 {
-    return editLayer->containsPoint(KGraphicPoint(static_cast<int16_t>(P.getX()), static_cast<int16_t>(P.getY())));
+    const KGraphicRectangle& shown = spriteSystem->getRectangle();
+    auto to16 = [](int32_t V) { return static_cast<int16_t>(std::clamp<int32_t>(V, INT16_MIN, INT16_MAX)); };
+    return KGraphicPoint(to16(X - shown.getX()), to16(Y - shown.getY()));
 }
 
-bool TumbalSpriteSystem::hitTest(const KGraphicPoint& P) { return editLayer->containsPoint(P); }
+bool TumbalSpriteSystem::containsPoint(const KWidePoint& P) const
+{
+    return editLayer->containsPoint(toPagePoint(P.getX(), P.getY()));
+}
+
+bool TumbalSpriteSystem::hitTest(const KGraphicPoint& P) { return editLayer->containsPoint(toPagePoint(P.getX(), P.getY())); }
 
 void TumbalSpriteSystem::collectFocusable(KBag& B)
 {

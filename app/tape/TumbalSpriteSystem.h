@@ -27,8 +27,10 @@ public:
     // invalidateRectangle instead.
     void invalidateRect(const KWideRectangle&) override { }
     void invalidate() override;
+    // P in window coordinates: true over the active edit frame.
     bool containsPoint(const KWidePoint& P) const override;
     bool hitTest(const KGraphicPoint& P) override;
+    KGraphicPoint toPagePoint(int32_t X, int32_t Y) const;
     void collectFocusable(KBag& B) override;
     KGraphicRectangle getBounds() const override;
 

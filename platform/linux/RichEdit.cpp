@@ -11,6 +11,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QTimer>
@@ -318,10 +319,12 @@ public:
     void pasteText()
     {
         flush();
-        const QMimeData* data = QApplication::clipboard()->mimeData();
-        if (data && data->hasText() && !isReadOnly())
-            insertPlain(data->text());
+        if (!isReadOnly())
+            insertFromMimeData(QApplication::clipboard()->mimeData());
     }
+
+    void setLimit(int64_t limit) { limit_ = limit <= 0 ? 65536 : static_cast<int32_t>(std::min<int64_t>(limit, INT32_MAX)); }
+    int32_t limit() const { return limit_; }
 
     void deleteSelection()
     {
@@ -750,11 +753,18 @@ protected:
             return;
         }
         const QString text = event->text();
+        int32_t typed = 0;
         for (QChar c : text) {
             if (c.isPrint() && !hasCp1252Byte(c)) {
                 event->accept();
                 return;
             }
+            if (c.isPrint() || (multiLine_ && (c == '\r' || c == '\n')))
+                ++typed;
+        }
+        if (typed > 0 && !isReadOnly() && room() < typed) {
+            event->accept();
+            return;
         }
         QTextEdit::keyPressEvent(event);
     }
@@ -777,12 +787,20 @@ protected:
         }
     }
 
-    bool canInsertFromMimeData(const QMimeData* source) const override { return source && source->hasText(); }
+    bool canInsertFromMimeData(const QMimeData* source) const override
+    {
+        return source && (source->hasText() || source->hasHtml());
+    }
 
+    // Another program's rich text comes as its words only.
     void insertFromMimeData(const QMimeData* source) override
     {
-        if (source && source->hasText())
+        if (!source)
+            return;
+        if (source->hasText())
             insertPlain(source->text());
+        else if (source->hasHtml())
+            insertPlain(QTextDocumentFragment::fromHtml(source->html()).toPlainText());
     }
 
     QMimeData* createMimeDataFromSelection() const override
@@ -816,11 +834,24 @@ private:
         Attributes attributes;
     };
 
+    // What the user's input may still add: the limit less the text that
+    // stays (the selection goes).
+    int32_t room() const
+    {
+        const QTextCursor c = current();
+        const int64_t kept = int64_t(lastIndex()) - (c.selectionEnd() - c.selectionStart());
+        return static_cast<int32_t>(std::max<int64_t>(int64_t(limit_) - kept, 0));
+    }
+
     void insertPlain(const QString& unicode)
     {
         flush();
+        QString text = fromEdge(unicode, !multiLine_);
+        text.truncate(room());
+        if (text.isEmpty())
+            return;
         QTextCursor c = textCursor();
-        c.insertText(fromEdge(unicode, !multiLine_), currentCharFormat());
+        c.insertText(text, currentCharFormat());
         setTextCursor(c);
     }
 
@@ -894,6 +925,7 @@ private:
     bool undoArmed_ = false;
     bool redoArmed_ = false;
     bool transparent_ = false;
+    int32_t limit_ = 32767;
     bool selectionKept_ = false;
     QColor background_ { 255, 255, 255 };
     int leftMargin_ = 1;
@@ -1027,6 +1059,11 @@ LResult richEditProc(WindowHandle window, uint32_t message, WParam wParam, LPara
     }
     case EM_GETMARGINS:
         return edit->margins();
+    case EM_EXLIMITTEXT:
+        edit->setLimit(static_cast<int64_t>(lParam));
+        return 0;
+    case EM_GETLIMITTEXT:
+        return edit->limit();
     case EM_HIDESELECTION:
         edit->setSelectionKeptVisible(wParam == 0);
         return 0;

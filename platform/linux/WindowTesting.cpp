@@ -1,6 +1,7 @@
 #include "platform/WindowTesting.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -297,6 +298,14 @@ int widgetPaintCount(WindowHandle window)
 {
     CountingWidget* w = countingWidget(window);
     return w ? w->paints : -1;
+}
+
+void setForeignClipboard(const std::vector<std::pair<std::string, std::string>>& formats)
+{
+    auto* data = new QMimeData;
+    for (const auto& [type, bytes] : formats)
+        data->setData(QString::fromStdString(type), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    QApplication::clipboard()->setMimeData(data);
 }
 
 void runForeignLoop(uint32_t milliseconds)

@@ -62,16 +62,19 @@ protected:
 };
 
 // Every kind goes to its editor, which inserts it only when it takes it:
-// until then, and when it refuses, the tape is as it was.
+// until then, and when it refuses, the tape is as it was. A text is typed
+// in place: it stands in the tape, disabled, while its field is open, and
+// goes again when it is closed still empty.
 TEST_F(EditorCommandsTest, InsertingByKindHandsEachKindToItsEditorAndLeavesTheTapeAsItWas)
 {
     struct Case {
         int32_t type;
         const char* opener; // null: nothing happens, or the dialog opens
         bool dialog = false;
+        bool inPlace = false;
     } cases[] = {
         { 1, nullptr, true },
-        { 3, "void TumbalWindow::startEditText()" },
+        { 3, nullptr, false, true },
         { 4, nullptr, true },
         { 5, nullptr, true },
         { 6, nullptr, true },
@@ -97,6 +100,24 @@ TEST_F(EditorCommandsTest, InsertingByKindHandsEachKindToItsEditorAndLeavesTheTa
             EXPECT_EQ(boxes.boxes()[0].text, c.opener);
         } else {
             EXPECT_TRUE(boxes.boxes().empty());
+        }
+        EXPECT_EQ(window().getEditState(), c.inPlace ? TumbalWindow::EditingText : TumbalWindow::NotEditing);
+        if (c.inPlace) {
+            ASSERT_EQ(story().getSize(), 3);
+            EXPECT_EQ(story().getCurrentTapeObjectType(), TapeObject::kText);
+            EXPECT_FALSE(story().getCurrentTapeObject().isEnabled());
+            ASSERT_TRUE(window().hasEditField());
+            // The new text's words, all selected, so that typing replaces
+            // them.
+            KEditFieldControl& field = window().getEditField();
+            const std::string words = text(field.getText());
+            EXPECT_FALSE(words.empty());
+            EXPECT_EQ(field.getSelectionStart(), 0);
+            EXPECT_EQ(field.getSelectionEnd(), static_cast<long>(words.size()));
+            field.doDelete();
+            window().closeEditors();
+            EXPECT_FALSE(window().hasEditField());
+            story().clearFlag(Tape::kModified);
         }
         KWindowPtr front;
         const bool opened = KWindowManager::getWindowManager().findFrontWindow(KWindow::DialogLayer, front);

@@ -687,8 +687,9 @@ TEST_F(MenusTest, EveryBarMenuIsGreyedWhileABoxOrChooserIsUp)
     }
 }
 
-// The format menus' stand-in for reading the edited selection speaks when
-// one is opened, not when a dialog or box coming or going updates the bar.
+// The format menus read the edited selection when one is opened, not when
+// a dialog or box coming or going updates the bar; a field not yet shown
+// reads as nothing.
 TEST_F(MenusTest, UpdatingTheWholeBarOpensNoFormatMenu)
 {
     KEditFieldControlPtr field(new KEditFieldControl());

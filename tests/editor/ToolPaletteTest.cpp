@@ -590,26 +590,30 @@ TEST_F(ToolPaletteTest, ElementCommandsOpenTheirEditorsOrSayTheirNamesAndModifyW
     // try it.)
     const struct {
         int32_t id;
-        const char* name; // null: the kind's dialog opens
+        bool inPlace; // else the kind's dialog opens
         bool editing;
     } cases[] = {
-        { 25, nullptr, true },
-        { 27, "void TumbalWindow::startEditText()", false },
-        { 28, nullptr, false },
-        { 30, nullptr, false },
-        { 31, nullptr, false },
-        { 32, nullptr, false },
-        { 33, nullptr, false },
-        { 34, nullptr, false },
+        { 25, false, true },
+        { 27, true, false },
+        { 28, false, false },
+        { 30, false, false },
+        { 31, false, false },
+        { 32, false, false },
+        { 33, false, false },
+        { 34, false, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         boxes.clear();
         click(control(c.id));
-        if (c.name) {
-            ASSERT_EQ(boxes.boxes().size(), 1u);
-            EXPECT_EQ(boxes.boxes()[0].caption, "Not Yet Implemented!");
-            EXPECT_EQ(boxes.boxes()[0].text, c.name);
+        if (c.inPlace) {
+            // The text opens in place, which needs the window's page: this
+            // window has none, so the text it would show goes again.
+            EXPECT_TRUE(boxes.boxes().empty());
+            EXPECT_EQ(TumbalWindow::getTumbalWindow().getEditState(), TumbalWindow::NotEditing);
+            KWindowPtr front;
+            EXPECT_FALSE(KWindowManager::getWindowManager().findFrontWindow(KWindow::DialogLayer, front));
+            shown.clearFlag(Tape::kModified);
         } else {
             EXPECT_TRUE(boxes.boxes().empty());
             KWindowPtr front;

@@ -521,6 +521,56 @@ TEST_F(RichEditTest, KeysReachTheProcedureFirstAndWhatItKeepsIsNeverEdited)
     EXPECT_EQ(text(e), "\x80" "b");
 }
 
+// What another program leaves on the clipboard is taken as plain cp1252
+// text up to the text limit, whatever its size or its characters; rich
+// text without a plain form gives its words; nothing pastes as nothing.
+TEST_F(RichEditTest, AForeignPasteIsTakenWithinTheTextLimit)
+{
+    WindowHandle e = makeEdit();
+    EXPECT_EQ(sendMessage(e, EM_GETLIMITTEXT, 0, 0), 32767);
+    const std::string big(100000, 'a');
+    const struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> formats;
+        std::string kept; // what the field holds after "<" and ">" around the caret
+    } cases[] = {
+        { "plain and rich: the plain text", { { "text/html", "<b>bold</b>" }, { "text/plain", "plain" } }, "<plain>" },
+        { "rich only: its words", { { "text/html", "<p>one <i>two</i></p><p>three</p>" } }, "<one two\rthree>" },
+        { "empty", { { "text/plain", "" } }, "<>" },
+        { "nothing of use", { { "image/png", std::string("\x89PNG", 4) } }, "<>" },
+        // A NUL ends the text; characters without a cp1252 byte become
+        // '?'; LF and CRLF are paragraph ends.
+        { "odd characters", { { "text/plain", std::string("a\xE4\xB8\xAD\xE2\x82\xAC" "b\r\nc\nd\0" "e", 16) } },
+            "<a?\x80" "b\rc\rd>" },
+        { "larger than the limit", { { "text/plain", big } }, "<" + std::string(32765, 'a') + ">" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setText(e, "<>");
+        select(e, 1, 1);
+        s::setForeignClipboard(c.formats);
+        sendMessage(e, WM_PASTE, 0, 0);
+        EXPECT_EQ(text(e), c.kept);
+    }
+
+    // Full, the field takes no typed character; a selection typed over
+    // makes room for one. Text given by the program is not limited.
+    setText(e, std::string(32767, 'b').c_str());
+    select(e, 5, 5);
+    s::sendKey(e, true, 'X', "x");
+    EXPECT_EQ(text(e).size(), 32767u);
+    EXPECT_EQ(text(e).find('x'), std::string::npos);
+    select(e, 5, 6);
+    s::sendKey(e, true, 'X', "x");
+    EXPECT_EQ(text(e).substr(4, 3), "bxb");
+    sendMessage(e, EM_EXLIMITTEXT, 0, 10);
+    EXPECT_EQ(sendMessage(e, EM_GETLIMITTEXT, 0, 0), 10);
+    setText(e, "0123456789abc");
+    EXPECT_EQ(text(e), "0123456789abc");
+    sendMessage(e, EM_EXLIMITTEXT, 0, 0);
+    EXPECT_EQ(sendMessage(e, EM_GETLIMITTEXT, 0, 0), 65536);
+}
+
 TEST_F(RichEditTest, PasteInsertsPlainCp1252TextInTheCaretsFormat)
 {
     WindowHandle e = makeEdit();

@@ -226,7 +226,11 @@ TEST_F(PageViewTest, TheFrameIsHitOnlyWhileEditing)
     EXPECT_FALSE(view->containsPoint(KWidePoint(60, 60)));
     KImagePtr picture(new KImage());
     view->beginEdit(KGraphicRectangle(10, 10, 100, 100), *picture);
-    EXPECT_TRUE(view->containsPoint(KWidePoint(60, 60)));
+    // Asked in window coordinates: the page lies at (100, 50).
+    EXPECT_TRUE(view->containsPoint(KWidePoint(160, 110)));
+    EXPECT_TRUE(view->hitTest(KGraphicPoint(160, 110)));
+    EXPECT_FALSE(view->containsPoint(KWidePoint(60, 60)));
+    EXPECT_FALSE(view->hitTest(KGraphicPoint(60, 60)));
     EXPECT_FALSE(view->containsPoint(KWidePoint(300, 300)));
     KBag focusable;
     view->collectFocusable(focusable);
