@@ -1,8 +1,11 @@
 #include "ElementDialogFixture.h"
 
+#include "app/actors/Actor.h"
+#include "app/actors/ActorSequence.h"
 #include "app/dialogs/ProjectPublisher.h"
 #include "app/dialogs/PublishDialog.h"
 #include "app/setup/BuiltInTranslations.h"
+#include "app/tape/ActorAction.h"
 #include "app/tape/TapeMediaFile.h"
 #include "app/tape/TumbalImage.h"
 #include "core/KFileSystem.h"
@@ -482,4 +485,53 @@ TEST_F(PublishDialogTest, TheFolderShownIsShortenedAroundDotsToTheDisplaysWidth)
     // A short path is shown whole.
     dialog.setPublishFolder(KDirectory(folderPath("/tmp")));
     EXPECT_EQ(text(dialog.getFolderDisplay().getText()), "/tmp/");
+}
+
+// An actor the story uses goes with its pictures, its file naming their
+// portable names; an actor of the project the story never names stays.
+TEST_F(PublishDialogTest, TheStorysActorsGoWithTheirPicturesUnderTheirNewNames)
+{
+    const std::string extension = text(Actor::getFileExtension());
+    auto saveActor = [&](const std::string& Name, const std::string& Picture) {
+        std::ofstream(media / Picture, std::ios::binary) << "picture of " << Name;
+        TapePtr frame(new Tape());
+        frame->setActorTape(1);
+        TumbalImagePtr image(new TumbalImage());
+        image->setFileReference(KFileReference(filePath(media / Picture)));
+        frame->insertTapeObject(*image);
+        ActorSequencePtr sequence(new ActorSequence());
+        sequence->setName(KString("Walk"));
+        sequence->appendFrame(*frame);
+        ActorPtr actor(new Actor());
+        actor->getSequences().removeAll();
+        actor->getSequences().append(*sequence);
+        ASSERT_TRUE(actor->save(KFileReference(filePath(media / (Name + "." + extension)))));
+    };
+    saveActor("Bob", "G" + std::string("\xC3\xA4") + "nse am Teich.BMP");
+    saveActor("Ann", "Ann alone.BMP");
+    ActorActionPtr enter(new ActorAction());
+    enter->setActorName(KString("Bob"));
+    enter->setKind(ActorAction::kEnter);
+    story().insertTapeObject(*enter);
+
+    PublishDialog& dialog = openDialog("Pond", false);
+    MessageBoxAnswerer boxes;
+    click(dialog.getOKButton());
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
+    const fs::path published = out / "Pond" / "Media";
+    EXPECT_EQ(treeOf(published),
+        (std::set<std::string> { "Bob." + extension, "Gaense am Teich." + registered }));
+    EXPECT_EQ(readAll(published / ("Gaense am Teich." + registered)), "picture of Bob");
+
+    ActorPtr bob(new Actor());
+    bool locate = false;
+    ASSERT_TRUE(bob->load(KFileReference(filePath(published / ("Bob." + extension))),
+        KDirectory(folderPath(published)), locate));
+    ASSERT_EQ(bob->getSequenceCount(), 1);
+    Tape& frame = bob->getFrame(0, 0);
+    ASSERT_EQ(frame.getSize(), 1);
+    auto* picture = dynamic_cast<TumbalImage*>(&frame.getTapeObjectAt(0));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(fs::path(picture->getFileReference().getNativeText()).filename().string(),
+        "Gaense am Teich." + registered);
 }
