@@ -58,6 +58,7 @@ enum class LinkCopy {
 enum class CopyPermissions {
     FromSource, // the source's
     AsNewFile, // those of any new file of the user: 0666 less the umask
+    Program, // 0755: a program handed on, which anyone may run
 };
 
 // Copies a file's bytes and permissions; only a regular file (or a link)

@@ -151,7 +151,7 @@ bool FileMenu::doMenuItem(KMenuEvent& Event)
         actions.savePictureAs();
         break;
     case PublishID:
-        knsNotYetImplemented("void TumbalActions::publish()");
+        actions.publish();
         break;
     case LoadColorsID:
         TumbalActions::loadColors();

@@ -4,6 +4,7 @@
 #include "app/dialogs/MovieDialog.h"
 #include "app/dialogs/PauseDialog.h"
 #include "app/dialogs/ProjectDialogReceiver.h"
+#include "app/dialogs/PublishDialog.h"
 #include "app/dialogs/SoundDialog.h"
 #include "app/dialogs/SpeechDialog.h"
 #include "app/dialogs/WaitObjectDialog.h"
@@ -158,7 +159,9 @@ void TumbalActions::publish()
 {
     if (TumbalWindow::existsTumbalWindow())
         TumbalWindow::getTumbalWindow().closeEditors();
-    knsNotYetImplemented("void PublishDialog::open()");
+    // The open dialog is held by the window list until it closes.
+    PublishDialogPtr dialog(new PublishDialog());
+    dialog->open(OpenAndShow);
 }
 
 void TumbalActions::pageSetup()

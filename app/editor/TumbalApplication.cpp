@@ -2,6 +2,7 @@
 
 #include "app/dialogs/KeyListHelpDialog.h"
 #include "app/dialogs/NewProjectDialog.h"
+#include "app/dialogs/PublishDialog.h"
 #include "app/dialogs/SetupDialog.h"
 #include "app/dialogs/SoundDialog.h"
 #include "app/dialogs/SetVoiceSpecial.h"
@@ -109,7 +110,7 @@ const ClassRow applicationClasses[] = {
     { "ToolPalette", "KPaletteWindow", 1, &ToolPalette::registerClass },
     { "TapePreview", "KThing", 1, &TapePreview::registerClass },
     { "NewProjectDialog", "KDialog", 1, &NewProjectDialog::registerClass },
-    { "PublishDialog", "KDialog", 1, nullptr },
+    { "PublishDialog", "KDialog", 1, &PublishDialog::registerClass },
     { "CopySpecialDialog", "KDialog", 1, nullptr },
     { "SetVoiceSpecial", "KDialog", 1, &SetVoiceSpecial::registerClass },
     { "PSMessageDialog", "KDialog", 1, nullptr },

@@ -20,6 +20,8 @@ namespace {
 
 TapeMediaFile::Question question = nullptr;
 TapeMediaFile::FolderPass* currentPass = nullptr;
+TapeMediaFile::CopyCheck* currentCheck = nullptr;
+TapeMediaFile::CopyCheck::Fault copyFault = nullptr;
 
 bool sameIgnoringCase(const KString& A, const KString& B)
 {
@@ -44,6 +46,10 @@ KPath inFolder(const KPath& Folder, const KString& Name)
 }
 
 void TapeMediaFile::setQuestion(Question Q) { question = Q; }
+
+TapeMediaFile::CopyCheck::CopyCheck() { currentCheck = this; }
+TapeMediaFile::CopyCheck::~CopyCheck() { currentCheck = nullptr; }
+void TapeMediaFile::CopyCheck::setFault(Fault F) { copyFault = F; }
 
 TapeMediaFile::FolderPass::FolderPass(const KPath& Folder)
     : folder(Folder)
@@ -243,6 +249,8 @@ bool TapeMediaFile::locate(KFileReference& File, const KPath& MediaFolder, const
 
 void TapeMediaFile::copy(KFileReference& File, const KPath& Source, const KPath& Destination, bool RegisteredExtension)
 {
+    if (currentCheck && currentCheck->hasFailed())
+        return;
     locate(File, Source, KPath());
     if (!isInside(File, Source))
         return;
@@ -254,6 +262,19 @@ void TapeMediaFile::copy(KFileReference& File, const KPath& Source, const KPath&
     if (RegisteredExtension && KFileTypeHandler::hasAssociation(kind))
         t.setExtension(KFileTypeHandler::getExtension(kind));
     KFileReferencePtr target(new KFileReference(t));
+    if (currentCheck && !target->doesExist()) {
+        // The folder is a new one of ours: any entry of the name that comes
+        // meanwhile is not this copy, and is a failure.
+        int r = copyFault ? copyFault(t) : 0;
+        if (r == 0)
+            r = platform::copyFile(File.getNativeText(), target->getNativeText(), false,
+                platform::LinkCopy::FollowLink);
+        if (r != 0) {
+            currentCheck->error = r;
+            currentCheck->failedTarget = t;
+            return;
+        }
+    }
     if (!target->doesExist()) {
         File.copyAndRename(t);
         if (!KFileReference(t).doesExist())

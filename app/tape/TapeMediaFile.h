@@ -45,6 +45,31 @@ public:
     // Folder's file of that name, else the one of that name ignoring case.
     static bool findInFolder(const KPath& Folder, const KString& Name, KPath& Found);
 
+    // While one lives, copies are made only as new files (never over an
+    // entry, never through a link) and the first copy that fails is kept;
+    // the copies after it are not made. GUI thread only; not nested.
+    class CopyCheck {
+    public:
+        CopyCheck();
+        ~CopyCheck();
+        CopyCheck(const CopyCheck&) = delete;
+        CopyCheck& operator=(const CopyCheck&) = delete;
+
+        bool hasFailed() const { return error != 0; }
+        // The system's error code and the target of the failed copy.
+        int getError() const { return error; }
+        const KPath& getFailedTarget() const { return failedTarget; }
+
+        // For tests: an error code to fail a copy to that target with.
+        using Fault = int (*)(const KPath& Target);
+        static void setFault(Fault F);
+
+    private:
+        friend class TapeMediaFile;
+        int error = 0;
+        KPath failedTarget;
+    };
+
     // Whether Picked may stand in for Missing: Check answers false with the
     // reason when it may not.
     using Check = bool (*)(const KFileReference& Picked, const KFileReference& Missing, KString& Why);

@@ -481,8 +481,10 @@ int copyFile(const std::string& from, const std::string& to, bool overwrite, Lin
             break;
     }
     ::close(in);
-    const mode_t mode
+    mode_t mode
         = permissions == CopyPermissions::AsNewFile ? (0666 & ~currentUmask()) : (opened.st_mode & 0777);
+    if (permissions == CopyPermissions::Program)
+        mode = 0755;
     if (r == 0 && ::fchmod(out, mode) != 0)
         r = errno;
     if (r == 0)

@@ -3,6 +3,7 @@
 #include "app/dialogs/ImageDialog.h"
 #include "app/dialogs/KeyListHelpDialog.h"
 #include "app/dialogs/NewProjectDialog.h"
+#include "app/dialogs/PublishDialog.h"
 #include "app/dialogs/SetupDialog.h"
 #include "app/tape/WaitObject.h"
 #include "core/KVariable.h"
@@ -536,7 +537,12 @@ TEST_F(MenusTest, EachItemRunsItsCommandOrNamesWhatIsMissing)
         { "Save As Image", [] { pick(file(), FileMenu::SaveAsImageID); }, { Kind::SaveFile }, nullptr },
         { "Load Colors", [] { pick(file(), FileMenu::LoadColorsID); }, { Kind::OpenFile }, nullptr },
         { "Save Colors", [] { pick(file(), FileMenu::SaveColorsID); }, { Kind::SaveFile }, nullptr },
-        { "Publish", [] { pick(file(), FileMenu::PublishID); }, {}, "void TumbalActions::publish()" },
+        { "Publish",
+            [] {
+                pick(file(), FileMenu::PublishID);
+                closeFrontDialog<PublishDialog>();
+            },
+            {}, nullptr },
         { "Speech Exceptions", [] { pick(file(), FileMenu::SpeechExceptionsID); }, {},
             "void KSpeechExceptionsDialog::open(long)" },
         { "Page Setup", [] { pick(file(), FileMenu::PageSetupID); }, {}, "void TumbalActions::pageSetup()" },
@@ -671,7 +677,7 @@ TEST_F(MenusTest, EveryBarMenuIsGreyedWhileABoxOrChooserIsUp)
     const Case cases[] = {
         { "the save question, then the file chooser", FileMenu::OpenProjectID, 2 },
         { "the save-file chooser", FileMenu::SaveAsImageID, 1 },
-        { "a not-yet-implemented box", FileMenu::PublishID, 1 },
+        { "a not-yet-implemented box", FileMenu::SpeechExceptionsID, 1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

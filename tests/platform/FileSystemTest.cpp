@@ -240,6 +240,19 @@ TEST_F(FileSystemTest, ACopyAsANewFileGetsTheModeOfTheUsersNewFiles)
     EXPECT_EQ(modeOf(dir + "private"), 0600u);
 }
 
+// A program handed on runs for everyone, whatever the source's mode and
+// the user's mask.
+TEST_F(FileSystemTest, AProgramCopyIsRunnableByAll)
+{
+    writeText(dir + "program", "#!/bin/sh\n");
+    ::chmod((dir + "program").c_str(), 0700);
+    const mode_t old = ::umask(077);
+    EXPECT_EQ(copyFile(dir + "program", dir + "copy", false, LinkCopy::FollowLink, CopyPermissions::Program), 0);
+    ::umask(old);
+    EXPECT_EQ(readText(dir + "copy"), "#!/bin/sh\n");
+    EXPECT_EQ(modeOf(dir + "copy"), 0755u);
+}
+
 TEST_F(FileSystemTest, CopyWorksForTheLongestNames)
 {
     std::string name(255, 'n');
