@@ -308,6 +308,50 @@ TEST_F(MainWindowTest, TheHighlightIsDrawnAndTakenBack)
     w.leavePlayMode();
 }
 
+// Browsing marks the element reached, as the "HighlightElements" setting
+// asks; the page under it comes back when the highlight's time is up.
+TEST_F(MainWindowTest, TheElementReachedByNavigationIsHighlighted)
+{
+    TumbalWindow& w = window();
+    w.setWindowMode(TumbalWindow::StoryEditing);
+    useBrush(8, KColor(kColorRed));
+    drawOneStroke();
+    drawOneStroke();
+    ASSERT_EQ(tape().getSize(), 2);
+    using Move = void (*)(Tape&);
+    struct Case {
+        const char* what;
+        int32_t from;
+        Move move;
+        bool setting;
+        bool marked;
+    } cases[] = {
+        { "go to a position", 0, [](Tape& t) { t.goToPosition(1); }, true, true },
+        { "step forward", 1, [](Tape& t) { t.stepForward(); }, true, true },
+        { "step back", 2, [](Tape& t) { t.stepBack(); }, true, true },
+        { "to the end", 0, [](Tape& t) { t.goToEnd(); }, true, true },
+        { "setting off", 0, [](Tape& t) { t.goToPosition(1); }, false, false },
+        { "to the start: nothing to mark", 2, [](Tape& t) { t.goToLockOrStart(); }, true, false },
+        { "a refused move", 0, [](Tape& t) { t.stepBack(); }, true, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TumbalActions::getTumbalActions().setHighlightElements(c.setting);
+        tape().setPosition(c.from);
+        w.refreshCurrentElement(true);
+        w.endHighlight(true);
+        c.move(tape());
+        EXPECT_EQ(w.isHighlightActive(), c.marked);
+        // The white band drawn around the stroke.
+        EXPECT_EQ(pixel(90, 66) == 0xFFFFFFu, c.marked);
+        if (c.marked) {
+            w.handleTimer(*w.getHighlightTimer());
+            EXPECT_NE(pixel(90, 66), 0xFFFFFFu);
+        }
+    }
+    TumbalActions::getTumbalActions().setHighlightElements(true);
+}
+
 // The indicator blinks every second; the tape's state at each blink picks
 // the picture.
 TEST_F(MainWindowTest, TheIndicatorBlinksWhileTheTapeWaits)
