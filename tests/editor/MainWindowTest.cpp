@@ -1,11 +1,15 @@
 #include "MainWindowFixture.h"
 
 #include "animation/KSpriteLayer.h"
+#include "app/tape/TumbalImage.h"
+#include "app/tape/TumbalMovie.h"
+#include "app/tape/TumbalText.h"
 #include "app/tape/WaitObject.h"
 #include "kernel/KCursorManager.h"
 #include "kernel/KMouseEvent.h"
 #include "kernel/win32/KNativeMessagePumpWin32.h"
 #include "support/ErrorRecorder.h"
+#include "support/MessageBoxAnswerer.h"
 #include "ui/KWindowEvent.h"
 
 #include <filesystem>
@@ -349,6 +353,78 @@ TEST_F(MainWindowTest, TheElementReachedByNavigationIsHighlighted)
             EXPECT_NE(pixel(90, 66), 0xFFFFFFu);
         }
     }
+    TumbalActions::getTumbalActions().setHighlightElements(true);
+}
+
+// An element that names an actor and what it does to it.
+class ActorStep : public TapeObject {
+public:
+    explicit ActorStep(int32_t Kind)
+        : kind(Kind)
+    {
+        setType(kActorAction);
+    }
+    bool getActorAction(KString& Name, int32_t& Kind) const override
+    {
+        Name = "Cat";
+        Kind = kind;
+        return true;
+    }
+
+private:
+    int32_t kind;
+};
+
+// With "AutoEdit" on, reaching an element opens its in-place editor: only
+// texts, movies, images and the actor actions that place their actor, and
+// only on a stopped tape. The editors themselves are still to come, so the
+// opener asked for is what the box names.
+TEST_F(MainWindowTest, TheAutoEditSettingOpensTheReachedElementsInPlaceEditor)
+{
+    struct Case {
+        const char* what;
+        TapeObjectPtr element;
+        bool playing;
+        const char* opener; // null: none
+    } cases[] = {
+        { "text", TapeObjectPtr(new TumbalText()), false, "void TumbalWindow::startEditText()" },
+        { "movie", TapeObjectPtr(new TumbalMovie()), false, "void TumbalWindow::openEditMovie(TumbalMovie&)" },
+        { "image", TapeObjectPtr(new TumbalImage()), false, "void TumbalWindow::openEditImage(TumbalImage&)" },
+        { "actor entering", TapeObjectPtr(new ActorStep(1)), false, "TumbalWindow::startEditActor" },
+        { "actor moving", TapeObjectPtr(new ActorStep(3)), false, "TumbalWindow::startEditActor" },
+        { "actor jumping", TapeObjectPtr(new ActorStep(4)), false, "TumbalWindow::startEditActor" },
+        { "actor leaving", TapeObjectPtr(new ActorStep(2)), false, nullptr },
+        { "actor changing order", TapeObjectPtr(new ActorStep(5)), false, nullptr },
+        { "wait", TapeObjectPtr(new WaitObject()), false, nullptr },
+        { "text while playing", TapeObjectPtr(new TumbalText()), true, nullptr },
+    };
+    app().setAutoEdit(true);
+    TumbalActions::getTumbalActions().setHighlightElements(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TapePtr fresh(new Tape());
+        fresh->append(*c.element);
+        fresh->append(*new WaitObject());
+        window().setTape(*fresh);
+        MessageBoxAnswerer boxes;
+        if (c.playing) {
+            tape().start(1);
+            tape().autoEditCurrent();
+            tape().stop();
+        } else {
+            tape().goToPosition(1);
+        }
+        ASSERT_EQ(boxes.boxes().size(), c.opener ? 1u : 0u);
+        if (c.opener) {
+            EXPECT_EQ(boxes.boxes()[0].text, c.opener);
+        }
+    }
+    // Off, nothing opens.
+    app().setAutoEdit(false);
+    MessageBoxAnswerer boxes;
+    tape().goToPosition(0);
+    tape().goToPosition(1);
+    EXPECT_TRUE(boxes.boxes().empty());
     TumbalActions::getTumbalActions().setHighlightElements(true);
 }
 
