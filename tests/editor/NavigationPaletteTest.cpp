@@ -13,6 +13,7 @@
 #include "controls/KNativeControlWin32.h"
 #include "platform/FileSystem.h"
 #include "platform/GraphicDevice.h"
+#include "platform/Screen.h"
 #include "platform/Window.h"
 #include "ui/KWindowEvent.h"
 
@@ -434,6 +435,30 @@ TEST_F(NavigationPaletteTest, TheEditMenuAndTheCloseBoxShowAndHideIt)
 
     pick(edit(), EditMenu::NavigationToolID);
     EXPECT_FALSE(palette().isVisible());
+}
+
+// After a change of the window mode the palette comes back to (20, 20)
+// when it reaches off the screen, and stays where it is on it.
+TEST_F(NavigationPaletteTest, AfterAModeChangeItIsKeptOnTheScreen)
+{
+    platform::setScreenSizeForTest(1024, 768);
+    show({}, 0);
+    struct Case {
+        int16_t x, y;
+        int16_t toX, toY;
+    } cases[] = {
+        { -40, 100, 20, 20 },
+        { 900, 100, 20, 20 },
+        { 300, 700, 20, 20 },
+        { 300, 300, 300, 300 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        palette().setFrame(KGraphicRectangle(c.x, c.y, NavigationControl::kWidth, 152));
+        app().keepWindowsOnScreen();
+        EXPECT_EQ(palette().getFrameRectangle().getX(), c.toX);
+        EXPECT_EQ(palette().getFrameRectangle().getY(), c.toY);
+    }
 }
 
 }
