@@ -1,5 +1,6 @@
 #include "app/editor/NavigationControl.h"
 
+#include "app/editor/TapeObjectMenu.h"
 #include "app/editor/TapePreview.h"
 #include "app/editor/TumbalWindow.h"
 #include "app/tape/Tape.h"
@@ -8,7 +9,8 @@
 #include "graphics/KImage.h"
 #include "kernel/KApplication.h"
 #include "kernel/KKeyboardManager.h"
-#include "kernel/KNativeOS.h"
+#include "ui/KMenuItem.h"
+#include "ui/KMenuManager.h"
 
 #include <algorithm>
 
@@ -308,11 +310,22 @@ void NavigationControl::goToPosition(bool Edit)
     window.refreshCurrentElement(true);
 }
 
+// The kind menu out of the filter button's top right corner; a menu lives
+// for one pop-up.
 void NavigationControl::chooseFilterKind()
 {
-    // The kind menu is the tape-object menu's pop-up; its choice comes back
-    // through setFilterKind.
-    knsNotYetImplemented("TapeObjectMenu::TapeObjectMenu()");
+    KWindowPtr W;
+    if (!getParentWindow(W) || !KMenuManager::hasMenuManager())
+        return;
+    TapeObjectMenuPtr menu(new TapeObjectMenu());
+    menu->setSelectedKind(filterKind);
+    const KGraphicRectangle frame = filterImage->getWindowFrame();
+    const KGraphicPoint corner(static_cast<int16_t>(frame.getX() + frame.getWidth()), frame.getY());
+    int32_t chosen = 1;
+    if (!KMenuManager::getMenuManager().doPopupMenu(*menu, W.getObject(), corner, chosen))
+        return;
+    if (chosen >= 1 && chosen <= menu->getNumberOfItems())
+        setFilterKind(menu->getItemAt(chosen).getID());
 }
 
 bool NavigationControl::doControlAction(KControlActionEvent& E)

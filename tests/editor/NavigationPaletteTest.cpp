@@ -13,8 +13,10 @@
 #include "controls/KNativeControlWin32.h"
 #include "platform/FileSystem.h"
 #include "platform/GraphicDevice.h"
+#include "platform/Menus.h"
 #include "platform/Screen.h"
 #include "platform/Window.h"
+#include "ui/KMenuItem.h"
 #include "ui/KWindowEvent.h"
 
 #include <filesystem>
@@ -459,6 +461,47 @@ TEST_F(NavigationPaletteTest, AfterAModeChangeItIsKeptOnTheScreen)
         EXPECT_EQ(palette().getFrameRectangle().getX(), c.toX);
         EXPECT_EQ(palette().getFrameRectangle().getY(), c.toY);
     }
+}
+
+// The filter button pops the kind menu up beside it; the kind picked is
+// what back and forward look for, and the button shows its icon.
+TEST_F(NavigationPaletteTest, TheKindMenuSetsTheFilter)
+{
+    show({ element(3), element(10), element(2), element(10), element(2) }, 5);
+    pump();
+    platform::setPopupMenuAnswerer([](platform::MenuHandle menu) {
+        // The fourth entry: images.
+        return platform::getMenuEntry(menu, 3).id;
+    });
+    EXPECT_FALSE(act(bar().getFilterImage()));
+    platform::setPopupMenuAnswerer({});
+    EXPECT_EQ(bar().getFilterKind(), TapeObject::kImage);
+    const KGraphicRectangle button = bar().getFilterImage().getWindowFrame();
+    const KGraphicRectangle& client = palette().getFrameRectangle();
+    EXPECT_EQ(platform::getLastPopupPoint(),
+        (platform::NativePoint { client.getX() + button.getX() + button.getWidth(), client.getY() + button.getY() }));
+    KImagePtr icon;
+    ASSERT_TRUE(bar().getFilterImage().getNormalImage(icon));
+    KImagePtr expected(new KImage());
+    expected->createFromResource(20003);
+    ASSERT_EQ(icon->getSize().getWidth(), expected->getSize().getWidth());
+    for (int16_t x : { 10, 20, 30 })
+        EXPECT_EQ(colorAt(*icon, x, 10), colorAt(*expected, x, 10)) << x;
+    act(bar().getBackButton());
+    EXPECT_EQ(bar().getPosition(), 4);
+    act(bar().getBackButton());
+    EXPECT_EQ(bar().getPosition(), 2);
+
+    // Dismissed, the filter stays; "None" takes it off.
+    platform::setPopupMenuAnswerer([](platform::MenuHandle) { return 0u; });
+    act(bar().getFilterImage());
+    EXPECT_EQ(bar().getFilterKind(), TapeObject::kImage);
+    platform::setPopupMenuAnswerer([](platform::MenuHandle menu) { return platform::getMenuEntry(menu, 0).id; });
+    act(bar().getFilterImage());
+    platform::setPopupMenuAnswerer({});
+    EXPECT_EQ(bar().getFilterKind(), 0);
+    act(bar().getForwardButton());
+    EXPECT_EQ(bar().getPosition(), 3);
 }
 
 }
