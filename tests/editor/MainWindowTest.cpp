@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "animation/KSpriteLayer.h"
+#include "app/actors/Actor.h"
 #include "app/tape/TumbalImage.h"
 #include "app/tape/TumbalMovie.h"
 #include "app/tape/TumbalText.h"
@@ -377,54 +378,59 @@ private:
 
 // With "AutoEdit" on, reaching an element opens its in-place editor: only
 // texts, movies, images and the actor actions that place their actor, and
-// only on a stopped tape. The editors themselves are still to come, so the
-// opener asked for is what the box names.
+// only on a stopped tape.
 TEST_F(MainWindowTest, TheAutoEditSettingOpensTheReachedElementsInPlaceEditor)
 {
     struct Case {
         const char* what;
         TapeObjectPtr element;
         bool playing;
-        const char* opener; // null: none
+        int32_t editState;
     } cases[] = {
-        { "text", TapeObjectPtr(new TumbalText()), false, "void TumbalWindow::startEditText()" },
-        { "movie", TapeObjectPtr(new TumbalMovie()), false, "void TumbalWindow::openEditMovie(TumbalMovie&)" },
-        { "image", TapeObjectPtr(new TumbalImage()), false, "void TumbalWindow::openEditImage(TumbalImage&)" },
-        { "actor entering", TapeObjectPtr(new ActorStep(1)), false, "TumbalWindow::startEditActor" },
-        { "actor moving", TapeObjectPtr(new ActorStep(3)), false, "TumbalWindow::startEditActor" },
-        { "actor jumping", TapeObjectPtr(new ActorStep(4)), false, "TumbalWindow::startEditActor" },
-        { "actor leaving", TapeObjectPtr(new ActorStep(2)), false, nullptr },
-        { "actor changing order", TapeObjectPtr(new ActorStep(5)), false, nullptr },
-        { "wait", TapeObjectPtr(new WaitObject()), false, nullptr },
-        { "text while playing", TapeObjectPtr(new TumbalText()), true, nullptr },
+        { "text", TapeObjectPtr(new TumbalText()), false, TumbalWindow::EditingText },
+        { "movie", TapeObjectPtr(new TumbalMovie()), false, TumbalWindow::EditingMovie },
+        { "image", TapeObjectPtr(new TumbalImage()), false, TumbalWindow::EditingImage },
+        { "actor entering", TapeObjectPtr(new ActorStep(1)), false, TumbalWindow::EditingActorPosition },
+        { "actor moving", TapeObjectPtr(new ActorStep(3)), false, TumbalWindow::EditingActorPosition },
+        { "actor jumping", TapeObjectPtr(new ActorStep(4)), false, TumbalWindow::EditingActorPosition },
+        { "actor leaving", TapeObjectPtr(new ActorStep(2)), false, TumbalWindow::NotEditing },
+        { "actor changing order", TapeObjectPtr(new ActorStep(5)), false, TumbalWindow::NotEditing },
+        { "wait", TapeObjectPtr(new WaitObject()), false, TumbalWindow::NotEditing },
+        { "text while playing", TapeObjectPtr(new TumbalText()), true, TumbalWindow::NotEditing },
     };
     app().setAutoEdit(true);
     TumbalActions::getTumbalActions().setHighlightElements(false);
+    window().setWindowMode(TumbalWindow::StoryEditing);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TapePtr fresh(new Tape());
         fresh->append(*c.element);
         fresh->append(*new WaitObject());
+        ActorPtr cat(new Actor());
+        cat->setName(KString("Cat"));
+        fresh->getActorList().putNamedObject(KString("Cat"), *cat, true);
         window().setTape(*fresh);
         MessageBoxAnswerer boxes;
         if (c.playing) {
             tape().start(1);
             tape().autoEditCurrent();
+            EXPECT_EQ(window().getEditState(), c.editState);
             tape().stop();
         } else {
             tape().goToPosition(1);
+            EXPECT_EQ(window().getEditState(), c.editState);
         }
-        ASSERT_EQ(boxes.boxes().size(), c.opener ? 1u : 0u);
-        if (c.opener) {
-            EXPECT_EQ(boxes.boxes()[0].text, c.opener);
-        }
+        EXPECT_TRUE(boxes.boxes().empty());
+        window().closeEditors();
+        tape().removeAllActors();
     }
     // Off, nothing opens.
     app().setAutoEdit(false);
-    MessageBoxAnswerer boxes;
-    tape().goToPosition(0);
+    TapePtr fresh(new Tape());
+    fresh->append(*new TumbalText());
+    window().setTape(*fresh);
     tape().goToPosition(1);
-    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(window().getEditState(), TumbalWindow::NotEditing);
     TumbalActions::getTumbalActions().setHighlightElements(true);
 }
 
