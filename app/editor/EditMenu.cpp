@@ -3,6 +3,7 @@
 #include "app/dialogs/SetVoiceSpecial.h"
 #include "app/editor/ActorsMenu.h"
 #include "app/editor/MenuConditions.h"
+#include "app/editor/NavigationPalette.h"
 #include "app/editor/ToolPalette.h"
 #include "app/editor/TumbalApplication.h"
 #include "app/editor/TumbalClipboard.h"
@@ -226,8 +227,10 @@ bool EditMenu::doMenuInit(KMenuEvent& Event)
         if (item.hasSubMenu() && dynamic_cast<ItemsMenu*>(&item.getSubMenu()))
             item.enable(MenuConditions::projectShown());
     }
-    // No navigation palette is shown yet.
-    MenuConditions::setItemTitle(*this, NavigationToolID, MenuConditions::title("Show Navigation Tool"));
+    const bool navigationShown
+        = NavigationPalette::existsNavigationPalette() && NavigationPalette::getNavigationPalette().isVisible();
+    MenuConditions::setItemTitle(
+        *this, NavigationToolID, MenuConditions::title(navigationShown ? "Hide Navigation Tool" : "Show Navigation Tool"));
     return false;
 }
 
@@ -313,7 +316,13 @@ bool EditMenu::doMenuItem(KMenuEvent& Event)
         break;
     }
     case NavigationToolID:
-        knsNotYetImplemented("void NavigationPalette::show(bool)");
+        if (NavigationPalette::existsNavigationPalette()) {
+            NavigationPalette& palette = NavigationPalette::getNavigationPalette();
+            if (palette.isVisible())
+                palette.hide();
+            else
+                palette.show(true);
+        }
         break;
     case PreferencesID:
         knsNotYetImplemented("void PrefsDialog::open(long)");

@@ -24,6 +24,8 @@
 #include "app/document/TumbalProject.h"
 #include "app/dialogs/TextDialogStandard.h"
 #include "app/dialogs/WipeOutDialog.h"
+#include "app/editor/NavigationControl.h"
+#include "app/editor/NavigationPalette.h"
 #include "app/editor/TapePreview.h"
 #include "app/editor/ToolPalette.h"
 #include "app/editor/TumbalColorButtonControl.h"
@@ -103,10 +105,10 @@ const ClassRow applicationClasses[] = {
     { "EditSpriteLayer", "KSpriteLayer", 1, &EditSpriteLayer::registerClass },
     { "EditSprite", "KSprite", 1, &EditSprite::registerClass },
     { "TumbalColorButtonControl", "KControl", 1, &TumbalColorButtonControl::registerClass },
-    { "NavigationControl", "KControl", 1, nullptr },
+    { "NavigationControl", "KControl", 1, &NavigationControl::registerClass },
     { "TumbalProject", "KThing", 1, &TumbalProject::registerClass },
     { "SetupDialog", "KDialog", 1, &SetupDialog::registerClass },
-    { "NavigationPalette", "KPaletteWindow", 1, nullptr },
+    { "NavigationPalette", "KPaletteWindow", 1, &NavigationPalette::registerClass },
     { "ToolPalette", "KPaletteWindow", 1, &ToolPalette::registerClass },
     { "TapePreview", "KThing", 1, &TapePreview::registerClass },
     { "NewProjectDialog", "KDialog", 1, &NewProjectDialog::registerClass },

@@ -1,6 +1,7 @@
 #include "app/editor/TumbalApplication.h"
 
 #include "app/document/TumbalActions.h"
+#include "app/editor/NavigationPalette.h"
 #include "app/editor/ToolPalette.h"
 #include "app/editor/TumbalWindow.h"
 #include "graphics/KGraphicSize.h"
@@ -201,9 +202,12 @@ void TumbalApplication::keepWindowsOnScreen()
                 static_cast<int16_t>(screen.getHeight() - r.getHeight() - bottomBorder)));
             continue;
         }
-        // The navigation palette would go to (20, 20); this editor has none
-        // yet, so every other window is centred.
-        if (left < 0 || top < 0 || right > screen.getWidth() || bottom > screen.getHeight())
+        // The navigation palette goes back to its corner; every other window
+        // is centred.
+        const bool off = left < 0 || top < 0 || right > screen.getWidth() || bottom > screen.getHeight();
+        if (off && NavigationPalette::existsNavigationPalette() && &window == &NavigationPalette::getNavigationPalette())
+            window.moveTo(KGraphicPoint(20, 20));
+        else if (off)
             window.centerOnScreen();
     }
 }

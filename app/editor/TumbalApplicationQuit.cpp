@@ -3,6 +3,7 @@
 #include "app/editor/TumbalApplication.h"
 
 #include "app/document/TumbalActions.h"
+#include "app/editor/NavigationPalette.h"
 #include "app/editor/TapePreview.h"
 #include "app/editor/ToolPalette.h"
 #include "app/editor/TumbalClipboard.h"
@@ -38,7 +39,11 @@ void TumbalApplication::quit()
     TumbalWindow* window = TumbalWindow::existsTumbalWindow() ? &TumbalWindow::getTumbalWindow() : nullptr;
     if (window)
         window->closeEditors();
-    // The navigation palette is not built yet.
+    if (NavigationPalette::existsNavigationPalette()) {
+        if (NavigationPalette::getNavigationPalette().isOpen())
+            NavigationPalette::getNavigationPalette().close();
+        NavigationPalette::destroyNavigationPalette();
+    }
     TapePreview::destroyTapePreview();
     if (ToolPalette::existsToolPalette()) {
         if (ToolPalette::getToolPalette().isOpen())

@@ -6,6 +6,7 @@
 
 #include "app/document/TumbalActions.h"
 #include "app/setup/ProgramLocalizer.h"
+#include "app/editor/NavigationPalette.h"
 #include "app/editor/TapePreview.h"
 #include "app/editor/ToolPalette.h"
 #include "app/editor/TumbalClipboard.h"
@@ -147,7 +148,17 @@ void TumbalApplication::startUp()
     if (window && fullScreenLayout && KWindowManager::hasWindowManager())
         KWindowManager::getWindowManager().bringToFront(*window);
     TapePreview::createTapePreview();
-    // The navigation palette is not built yet.
+    if (window) {
+        // A window entered in the list comes to the front, hidden or not:
+        // the one that had the keys gets them back.
+        KWindowPtr active;
+        const bool hadActive
+            = KWindowManager::hasWindowManager() && KWindowManager::getWindowManager().getActiveWindow(active);
+        NavigationPalette::createNavigationPalette();
+        NavigationPalette::getNavigationPalette().open(OpenHidden);
+        if (hadActive)
+            KWindowManager::getWindowManager().bringToFront(static_cast<KWindow&>(active.getObject()));
+    }
     if (KCursorManager::hasCursorManager())
         KCursorManager::getCursorManager().setCursor(0);
 

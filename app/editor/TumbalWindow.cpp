@@ -4,6 +4,7 @@
 
 #include "animation/KSpriteLayer.h"
 #include "app/document/TumbalActions.h"
+#include "app/editor/TapePreview.h"
 #include "app/editor/ToolPalette.h"
 #include "app/editor/TumbalApplication.h"
 #include "core/KError.h"
@@ -964,6 +965,8 @@ void TumbalWindow::endStroke(const KGraphicPoint& P, int32_t)
     if (hasTape()) {
         getTape().insertTapeObject(*stroke);
         refreshCurrentElement(false);
+        if (TapePreview::existsTapePreview())
+            TapePreview::getTapePreview().requestUpdate();
     }
     if (thinPen) {
         if (ToolPalette::existsToolPalette())
@@ -1033,6 +1036,8 @@ void TumbalWindow::endMotion(const KGraphicPoint& P)
         moveRecordedActor(getTape(), motion->getActorName(), N);
         getTape().insertTapeObject(*motion);
         refreshCurrentElement(false);
+        if (TapePreview::existsTapePreview())
+            TapePreview::getTapePreview().requestUpdate();
     }
     lastMousePoint = KAnimationPoint(P.getX(), P.getY());
     showBrushCursor();

@@ -150,6 +150,9 @@ public:
     void refreshCurrentElement(bool Redraw) override;
     void highlightCurrentElement();
     void endHighlight(bool Restore) override;
+    // The "AutoEdit" and "HighlightElements" settings after a move of the
+    // shown tape (TumbalWindowNavigation.cpp).
+    void afterMove(Tape& T) override;
     void setWaitWarning(int32_t Kind) override;
     void stopWaitWarning() override;
     void toggleIndicator();

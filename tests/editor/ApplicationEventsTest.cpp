@@ -5,6 +5,8 @@
 
 #include "app/actors/Actor.h"
 #include "app/editor/ColorPaletteFile.h"
+#include "app/editor/NavigationPalette.h"
+#include "app/editor/TapePreview.h"
 #include "app/editor/TumbalClipboard.h"
 #include "app/tape/TumbalText.h"
 #include "app/tape/WipeOut.h"
@@ -358,11 +360,18 @@ TEST_F(ApplicationEventsTest, TheQuitWritesThePreferencesFirstThenTakesTheShellD
     ASSERT_TRUE(ToolPalette::existsToolPalette());
     ASSERT_TRUE(TumbalClipboard::hasTumbalClipboard());
     ASSERT_TRUE(KToolsLibrary::existsToolsLibrary());
+    // The navigation palette is made opened and hidden, over the preview.
+    ASSERT_TRUE(NavigationPalette::existsNavigationPalette());
+    EXPECT_TRUE(NavigationPalette::getNavigationPalette().isOpen());
+    EXPECT_FALSE(NavigationPalette::getNavigationPalette().isVisible());
+    ASSERT_TRUE(TapePreview::existsTapePreview());
     app().quit();
     const std::vector<Stored> group = storedGroup();
     ASSERT_NE(find(group, "NewDocW"), nullptr);
     EXPECT_EQ(*find(group, "NewDocW"), longValue("NewDocW", 1000));
     EXPECT_EQ(*find(group, "ChildMode"), boolValue("ChildMode", true));
+    EXPECT_FALSE(NavigationPalette::existsNavigationPalette());
+    EXPECT_FALSE(TapePreview::existsTapePreview());
     EXPECT_FALSE(ToolPalette::existsToolPalette());
     EXPECT_FALSE(TumbalClipboard::hasTumbalClipboard());
     EXPECT_FALSE(TumbalActions::existsTumbalActions());

@@ -1,11 +1,16 @@
 #include "MainWindowFixture.h"
 
 #include "animation/KSpriteLayer.h"
+#include "app/actors/Actor.h"
+#include "app/tape/TumbalImage.h"
+#include "app/tape/TumbalMovie.h"
+#include "app/tape/TumbalText.h"
 #include "app/tape/WaitObject.h"
 #include "kernel/KCursorManager.h"
 #include "kernel/KMouseEvent.h"
 #include "kernel/win32/KNativeMessagePumpWin32.h"
 #include "support/ErrorRecorder.h"
+#include "support/MessageBoxAnswerer.h"
 #include "ui/KWindowEvent.h"
 
 #include <filesystem>
@@ -306,6 +311,127 @@ TEST_F(MainWindowTest, TheHighlightIsDrawnAndTakenBack)
     EXPECT_FALSE(w.isHighlightActive());
     EXPECT_EQ(pixel(90, 66), 0xFFFFFFu);
     w.leavePlayMode();
+}
+
+// Browsing marks the element reached, as the "HighlightElements" setting
+// asks; the page under it comes back when the highlight's time is up.
+TEST_F(MainWindowTest, TheElementReachedByNavigationIsHighlighted)
+{
+    TumbalWindow& w = window();
+    w.setWindowMode(TumbalWindow::StoryEditing);
+    useBrush(8, KColor(kColorRed));
+    drawOneStroke();
+    drawOneStroke();
+    ASSERT_EQ(tape().getSize(), 2);
+    using Move = void (*)(Tape&);
+    struct Case {
+        const char* what;
+        int32_t from;
+        Move move;
+        bool setting;
+        bool marked;
+    } cases[] = {
+        { "go to a position", 0, [](Tape& t) { t.goToPosition(1); }, true, true },
+        { "step forward", 1, [](Tape& t) { t.stepForward(); }, true, true },
+        { "step back", 2, [](Tape& t) { t.stepBack(); }, true, true },
+        { "to the end", 0, [](Tape& t) { t.goToEnd(); }, true, true },
+        { "setting off", 0, [](Tape& t) { t.goToPosition(1); }, false, false },
+        { "to the start: nothing to mark", 2, [](Tape& t) { t.goToLockOrStart(); }, true, false },
+        { "a refused move", 0, [](Tape& t) { t.stepBack(); }, true, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TumbalActions::getTumbalActions().setHighlightElements(c.setting);
+        tape().setPosition(c.from);
+        w.refreshCurrentElement(true);
+        w.endHighlight(true);
+        c.move(tape());
+        EXPECT_EQ(w.isHighlightActive(), c.marked);
+        // The white band drawn around the stroke.
+        EXPECT_EQ(pixel(90, 66) == 0xFFFFFFu, c.marked);
+        if (c.marked) {
+            w.handleTimer(*w.getHighlightTimer());
+            EXPECT_NE(pixel(90, 66), 0xFFFFFFu);
+        }
+    }
+    TumbalActions::getTumbalActions().setHighlightElements(true);
+}
+
+// An element that names an actor and what it does to it.
+class ActorStep : public TapeObject {
+public:
+    explicit ActorStep(int32_t Kind)
+        : kind(Kind)
+    {
+        setType(kActorAction);
+    }
+    bool getActorAction(KString& Name, int32_t& Kind) const override
+    {
+        Name = "Cat";
+        Kind = kind;
+        return true;
+    }
+
+private:
+    int32_t kind;
+};
+
+// With "AutoEdit" on, reaching an element opens its in-place editor: only
+// texts, movies, images and the actor actions that place their actor, and
+// only on a stopped tape.
+TEST_F(MainWindowTest, TheAutoEditSettingOpensTheReachedElementsInPlaceEditor)
+{
+    struct Case {
+        const char* what;
+        TapeObjectPtr element;
+        bool playing;
+        int32_t editState;
+    } cases[] = {
+        { "text", TapeObjectPtr(new TumbalText()), false, TumbalWindow::EditingText },
+        { "movie", TapeObjectPtr(new TumbalMovie()), false, TumbalWindow::EditingMovie },
+        { "image", TapeObjectPtr(new TumbalImage()), false, TumbalWindow::EditingImage },
+        { "actor entering", TapeObjectPtr(new ActorStep(1)), false, TumbalWindow::EditingActorPosition },
+        { "actor moving", TapeObjectPtr(new ActorStep(3)), false, TumbalWindow::EditingActorPosition },
+        { "actor jumping", TapeObjectPtr(new ActorStep(4)), false, TumbalWindow::EditingActorPosition },
+        { "actor leaving", TapeObjectPtr(new ActorStep(2)), false, TumbalWindow::NotEditing },
+        { "actor changing order", TapeObjectPtr(new ActorStep(5)), false, TumbalWindow::NotEditing },
+        { "wait", TapeObjectPtr(new WaitObject()), false, TumbalWindow::NotEditing },
+        { "text while playing", TapeObjectPtr(new TumbalText()), true, TumbalWindow::NotEditing },
+    };
+    app().setAutoEdit(true);
+    TumbalActions::getTumbalActions().setHighlightElements(false);
+    window().setWindowMode(TumbalWindow::StoryEditing);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TapePtr fresh(new Tape());
+        fresh->append(*c.element);
+        fresh->append(*new WaitObject());
+        ActorPtr cat(new Actor());
+        cat->setName(KString("Cat"));
+        fresh->getActorList().putNamedObject(KString("Cat"), *cat, true);
+        window().setTape(*fresh);
+        MessageBoxAnswerer boxes;
+        if (c.playing) {
+            tape().start(1);
+            tape().autoEditCurrent();
+            EXPECT_EQ(window().getEditState(), c.editState);
+            tape().stop();
+        } else {
+            tape().goToPosition(1);
+            EXPECT_EQ(window().getEditState(), c.editState);
+        }
+        EXPECT_TRUE(boxes.boxes().empty());
+        window().closeEditors();
+        tape().removeAllActors();
+    }
+    // Off, nothing opens.
+    app().setAutoEdit(false);
+    TapePtr fresh(new Tape());
+    fresh->append(*new TumbalText());
+    window().setTape(*fresh);
+    tape().goToPosition(1);
+    EXPECT_EQ(window().getEditState(), TumbalWindow::NotEditing);
+    TumbalActions::getTumbalActions().setHighlightElements(true);
 }
 
 // The indicator blinks every second; the tape's state at each blink picks
