@@ -133,7 +133,7 @@ const BuiltInTranslationRow thirdRun[] = {
     { "Speech", "Parole", "Parlato", "Sprachausgabe" },
     { "Speech Exceptions", "Exceptions de prononciation", "Eccezioni di pronuncia", "Ausspracheausnahmen" },
     { "Speed", "Vitesse", "Velocit\xE0", "Geschwindigkeit" },
-    { "Start Here!", "Commencer ici!", "Inizia qui!", "Hier beginnen!" },
+    { "Start Here!", "Action!", "Azione!", "Abspielen!" },
     { "Start New Project",
         "Cr\xE9"
         "er un nouveau projet",

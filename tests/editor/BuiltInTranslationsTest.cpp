@@ -208,6 +208,9 @@ TEST(BuiltInTranslationsTest, TheRowsShownAsTheFormAreEnteredAsWritten)
         { "Picture-", "Image-", "Immagine-", "Bild-" },
         { "Ulvo Macro", "Ulvo Macro", "Ulvo Macro", "Ulvo Makro" },
         { "Tessuma Document", "Document Kelvaro", "Documento Kelvaro", "Dokument Kelvaro" },
+        // The published player's name in each language.
+        { "Start Here!", "Action!", "Azione!", "Abspielen!" },
+        { "Player", "Player", "Player", "Player" },
     };
     const Stored stored = storedTexts(*filled());
     for (const Row& r : rows) {
