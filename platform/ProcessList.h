@@ -17,5 +17,7 @@ std::vector<ProcessEntry> listProcesses();
 // The threads of a process, its main thread first; empty when there is no
 // such process.
 std::vector<uint32_t> listProcessThreads(uint32_t processId);
+// This program's own process.
+uint32_t currentProcessId();
 
 }

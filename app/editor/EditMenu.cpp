@@ -298,7 +298,8 @@ bool EditMenu::doMenuItem(KMenuEvent& Event)
             window.getTape().editCurrentTapeObject();
         break;
     case BookmarkID:
-        knsNotYetImplemented("void Tape::editBookmark()");
+        if (window.hasTape())
+            window.getTape().editBookmark();
         break;
     case CopySpecialID:
         window.closeEditors();

@@ -11,6 +11,9 @@
 #include "graphics/KGraphicDevice.h"
 #include "kernel/KApplication.h"
 #include "platform/FileSystem.h"
+#include "platform/ProcessList.h"
+
+#include <string>
 
 K_DEFINE_CLASS(TapePreview)
 
@@ -32,9 +35,18 @@ KPath defaultPath()
         if (platform::getTemporaryFolder(folder))
             path.setFromNativeString(KString(folder.c_str()));
     }
+    // One folder per running editor: a second editor of the same user
+    // must not take the first one's previews away.
+    path.appendDirectory(KString(("preview-" + std::to_string(platform::currentProcessId())).c_str()));
     path.setFileName(KString("TU_PREVIEW"));
     path.setExtension(KString("DAT"));
     return path;
+}
+
+std::string folderOf(const std::string& File)
+{
+    const size_t slash = File.rfind('/');
+    return slash == std::string::npos ? std::string() : File.substr(0, slash);
 }
 
 std::string nativeText(const KPath& P)
@@ -64,12 +76,20 @@ TapePreview::TapePreview()
     thumbnail->create(KGraphicSize(kThumbnailWidth, kThumbnailHeight));
     // Every run starts without previews; a link is removed as itself.
     const std::string native = nativeText(filePath);
-    if (!native.empty() && platform::pathExists(native))
-        (void)platform::removeFile(native);
+    if (!native.empty()) {
+        (void)platform::createFolder(folderOf(native));
+        if (platform::pathExists(native))
+            (void)platform::removeFile(native);
+    }
 }
 
 TapePreview::~TapePreview()
 {
+    const std::string native = nativeText(defaultPath());
+    if (!native.empty()) {
+        (void)platform::removeFile(native);
+        (void)platform::removeFolder(folderOf(native));
+    }
     if (KApplication::hasApplication())
         KApplication::getApplication()->removeIdleTask(*this);
 }

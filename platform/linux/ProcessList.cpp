@@ -29,6 +29,8 @@ namespace {
 
 }
 
+uint32_t currentProcessId() { return static_cast<uint32_t>(::getpid()); }
+
 std::vector<ProcessEntry> listProcesses()
 {
     std::vector<ProcessEntry> processes;

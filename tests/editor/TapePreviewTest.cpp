@@ -389,15 +389,22 @@ TEST_F(TapePreviewTest, ALinkAtThePreviewsPlaceIsNotFollowed)
     // (the default one) as itself.
     std::string folder;
     ASSERT_TRUE(platform::getTemporaryFolder(folder));
-    const fs::path own = fs::path(folder) / "TU_PREVIEW.DAT";
+    const fs::path own = fs::path(folder) / ("preview-" + std::to_string(::getpid())) / "TU_PREVIEW.DAT";
+    // Another running editor's previews are its own.
+    const fs::path others = fs::path(folder) / ("preview-" + std::to_string(::getpid()) + "0") / "TU_PREVIEW.DAT";
+    fs::create_directories(others.parent_path());
+    std::ofstream(others, std::ios::binary) << "theirs";
     TapePreview::destroyTapePreview();
-    fs::remove(own);
+    EXPECT_FALSE(fs::exists(own.parent_path()));
+    fs::create_directories(own.parent_path());
     fs::create_symlink(target, own);
     TapePreview::createTapePreview();
     EXPECT_EQ(nativeText(TapePreview::getTapePreview().getFilePath()), own.string());
     EXPECT_FALSE(fs::exists(fs::symlink_status(own)));
     EXPECT_EQ(fileBytes(target), storedbytes::text("keep"));
+    EXPECT_EQ(fileBytes(others), storedbytes::text("theirs"));
     fs::remove(target);
+    fs::remove_all(others.parent_path());
 }
 
 }
