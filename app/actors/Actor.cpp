@@ -583,8 +583,11 @@ bool Actor::save(const KFileReference& File)
     document->putNamedObject(KString(kEntryName), *this, true);
     const bool saved = document->save();
     document->removeAll();
-    name = File.getPath().getFileName();
-    flags.add(kFromFile);
+    // Only a file written names the actor and counts as its file.
+    if (saved) {
+        name = File.getPath().getFileName();
+        flags.add(kFromFile);
+    }
     return saved;
 }
 

@@ -432,16 +432,9 @@ void TumbalActions::saveActorAs()
         knsAlert(tr("Save Actor As"), tr(kAlreadyExists));
         return;
     }
-    Actor& actor = window->getActor();
-    const KString before = actor.getName();
-    const bool hadFile = actor.getFlags().has(Actor::kFromFile);
-    if (!actor.save(*file)) {
-        // A failed write leaves the actor as unsaved as it was.
-        actor.setName(before);
-        if (!hadFile)
-            actor.getFlags().remove(Actor::kFromFile);
+    // A failed write leaves the actor as unsaved as it was.
+    if (!window->getActor().save(*file))
         return;
-    }
     window->setActorFile(*file);
     window->clearActorModified();
     window->updateTitle();

@@ -811,3 +811,19 @@ TEST_F(ActorTest, ANewPageTakesTheActorsOffThePage)
         tape->clearActorLayer();
     }
 }
+
+// A write that fails reports false and leaves the actor as unsaved as it
+// was: no name of a file it never reached.
+TEST_F(ActorTest, AFailedSaveLeavesTheActorUnsaved)
+{
+    ActorPtr actor = actorWith({ sequenceOf("Walk", 1) });
+    actor->setName(KString("Before"));
+    ErrorRecorder errors;
+    MessageBoxAnswerer boxes;
+    EXPECT_FALSE(actor->save(referenceTo(folder / "missing" / "Hero.ACT")));
+    EXPECT_EQ(str(actor->getName()), "Before");
+    EXPECT_FALSE(actor->getFlags().has(Actor::kFromFile));
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+    for (const auto& r : errors.reports())
+        ADD_FAILURE() << r.code << " " << r.signature;
+}
