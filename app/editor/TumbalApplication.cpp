@@ -31,8 +31,12 @@
 #include "app/editor/TumbalColorButtonControl.h"
 #include "app/editor/TumbalClipboard.h"
 #include "app/editor/TumbalWindow.h"
+#include "app/legacy/ZArray.h"
+#include "app/legacy/ZBag.h"
 #include "app/legacy/ZClass.h"
+#include "app/legacy/ZFile.h"
 #include "app/legacy/ZPath.h"
+#include "app/legacy/ZString.h"
 #include "app/tape/EditSprite.h"
 #include "app/tape/EditSpriteLayer.h"
 #include "app/tape/Stroke.h"
@@ -140,35 +144,36 @@ const ClassRow applicationClasses[] = {
 struct LegacyRow {
     const char* name;
     int32_t version;
+    ZClass::CreateProc create;
 };
 
 const LegacyRow legacyBaseClasses[] = {
-    { "ZArray", 1 },
-    { "ZBag", 1 },
-    { "ZColor", 1 },
-    { "ZThing", 1 },
-    { "ZFile", 1 },
-    { "ZStyleInfo", 1 },
-    { "ZStyledText", 1 },
-    { "ZPoint", 1 },
-    { "ZRectangle", 1 },
-    { "ZSize", 1 },
-    { "ZString", 1 },
+    { "ZArray", 1, &ZArray::createInstance },
+    { "ZBag", 1, &ZBag::createInstance },
+    { "ZColor", 1, nullptr },
+    { "ZThing", 1, &ZThing::createInstance },
+    { "ZFile", 1, &ZFile::createInstance },
+    { "ZStyleInfo", 1, nullptr },
+    { "ZStyledText", 1, nullptr },
+    { "ZPoint", 1, nullptr },
+    { "ZRectangle", 1, nullptr },
+    { "ZSize", 1, nullptr },
+    { "ZString", 1, &ZString::createInstance },
 };
 
 // The names old documents store, each read by its legacy class.
 const LegacyRow legacyTapeClasses[] = {
-    { "Tape", 1 },
-    { "TapeObject", 1 },
-    { "Stroke", 1 },
-    { "WipeOut", 1 },
-    { "TumbalSound", 1 },
-    { "TumbalSpeech", 1 },
-    { "TumbalPause", 1 },
-    { "WaitMouseClick", 3 },
-    { "TumbalText", 2 },
-    { "QTMovie", 1 },
-    { "Image", 1 },
+    { "Tape", 1, nullptr },
+    { "TapeObject", 1, nullptr },
+    { "Stroke", 1, nullptr },
+    { "WipeOut", 1, nullptr },
+    { "TumbalSound", 1, nullptr },
+    { "TumbalSpeech", 1, nullptr },
+    { "TumbalPause", 1, nullptr },
+    { "WaitMouseClick", 3, nullptr },
+    { "TumbalText", 2, nullptr },
+    { "QTMovie", 1, nullptr },
+    { "Image", 1, nullptr },
 };
 
 struct OldFileKind {
@@ -277,14 +282,14 @@ void TumbalApplication::registerLegacyClasses()
     ZClass::unregisterAll();
     ZPath::removeAllFileTypes();
     for (const LegacyRow& row : legacyBaseClasses)
-        ZClass::registerClass(row.name, nullptr, row.version);
+        ZClass::registerClass(row.name, row.create, row.version);
     ZClass::findClass("ZArray")->setVersion(2);
     ZClass::findClass("ZStyleInfo")->setVersion(2);
     for (const OldFileKind& kind : oldFileKinds)
         ZPath::addFileType(
             kind.windowsExtension, kind.macExtension, kind.creator, kind.type, kind.description);
     for (const LegacyRow& row : legacyTapeClasses)
-        ZClass::registerClass(row.name, nullptr, row.version);
+        ZClass::registerClass(row.name, row.create, row.version);
 }
 
 void TumbalApplication::setChildMode(bool B) { childMode = B; }

@@ -1,5 +1,7 @@
 #include "app/legacy/ZClass.h"
 
+#include "app/legacy/ZFile.h"
+
 #include "kernel/KApplication.h"
 #include "kernel/KNativeOS.h"
 
@@ -95,4 +97,40 @@ ZThing* ZClass::createObject() const
         knsFatalError(KApplication::translate("ZClass::createObject").getText(),
             KApplication::translate("CreateProc==NULL!").getText());
     return createProc();
+}
+
+ZClass* ZClass::findClass(CreateProc Proc)
+{
+    for (ZClass* r = head; r; r = r->next)
+        if (Proc && r->createProc == Proc)
+            return r;
+    knsAlert(KApplication::translate("ZClass::findClass"), KApplication::translate("Class Was Not Registered."));
+    return nullptr;
+}
+
+bool ZClass::readClassInfo(const ZClass* Expected, ZFile& F, int32_t* Version)
+{
+    if (!F.isGood())
+        return false;
+    int32_t id = 0, version = 0;
+    F.readLong(id);
+    F.readLong(version);
+    if (!F.isGood())
+        return false;
+    if (Expected && id == Expected->classID) {
+        if (Version)
+            *Version = version;
+        return true;
+    }
+    zAlert("ZClass::readClassInfo", isRegistered(id) ? "Wrong Class." : "Invalid Class.");
+    F.setDamaged();
+    return false;
+}
+
+void ZClass::writeClassInfo(const ZClass* Record, ZFile& F)
+{
+    if (!Record)
+        return;
+    F.writeLong(Record->classID);
+    F.writeLong(Record->version);
 }

@@ -1,0 +1,53 @@
+#include "LegacyFixture.h"
+
+namespace legacytest {
+
+void LegacyFixture::registerClasses()
+{
+    struct Row {
+        const char* name;
+        ZClass::CreateProc create;
+        int32_t version;
+    };
+    const Row values[] = {
+        { "ZArray", &ZArray::createInstance, 1 },
+        { "ZBag", &ZBag::createInstance, 1 },
+        { "ZColor", nullptr, 1 },
+        { "ZThing", &ZThing::createInstance, 1 },
+        { "ZFile", &ZFile::createInstance, 1 },
+        { "ZStyleInfo", nullptr, 1 },
+        { "ZStyledText", nullptr, 1 },
+        { "ZPoint", nullptr, 1 },
+        { "ZRectangle", nullptr, 1 },
+        { "ZSize", nullptr, 1 },
+        { "ZString", &ZString::createInstance, 1 },
+    };
+    const Row tape[] = {
+        { "Tape", nullptr, 1 },
+        { "TapeObject", nullptr, 1 },
+        { "Stroke", nullptr, 1 },
+        { "WipeOut", nullptr, 1 },
+        { "TumbalSound", nullptr, 1 },
+        { "TumbalSpeech", nullptr, 1 },
+        { "TumbalPause", nullptr, 1 },
+        { "WaitMouseClick", nullptr, 3 },
+        { "TumbalText", nullptr, 2 },
+        { "QTMovie", nullptr, 1 },
+        { "Image", nullptr, 1 },
+    };
+    ZClass::unregisterAll();
+    ZPath::removeAllFileTypes();
+    for (const Row& r : values)
+        ZClass::registerClass(r.name, r.create, r.version);
+    ZClass::findClass("ZArray")->setVersion(2);
+    ZClass::findClass("ZStyleInfo")->setVersion(2);
+    ZPath::addFileType("BMP", "PIC", "ttxt", "PICT", "Image");
+    ZPath::addFileType("WAV", "AIF", "sSnd", "AIFF", "Sound");
+    ZPath::addFileType("MOV", "MOV", "TVOD", "MooV", "Movie");
+    ZPath::addFileType("TXT", "TXT", "ttxt", "TEXT", "Text File");
+    ZPath::addFileType("EXE", "APPL", "APPL", "APPL", "Application");
+    for (const Row& r : tape)
+        ZClass::registerClass(r.name, r.create, r.version);
+}
+
+}
