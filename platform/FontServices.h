@@ -52,6 +52,8 @@ public:
 
     static Font stockSystem(); // bold "Arial", height 16
     static Font stockDefaultGui(); // "Arial", height -11
+    // Its description alone, without making the font.
+    static LogFont stockDefaultGuiDescription();
 
     const LogFont& description() const;
     TextMetrics metrics() const;

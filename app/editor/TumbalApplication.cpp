@@ -34,9 +34,15 @@
 #include "app/legacy/ZArray.h"
 #include "app/legacy/ZBag.h"
 #include "app/legacy/ZClass.h"
+#include "app/legacy/ZColor.h"
 #include "app/legacy/ZFile.h"
 #include "app/legacy/ZPath.h"
+#include "app/legacy/ZPoint.h"
+#include "app/legacy/ZRectangle.h"
+#include "app/legacy/ZSize.h"
 #include "app/legacy/ZString.h"
+#include "app/legacy/ZStyleInfo.h"
+#include "app/legacy/ZStyledText.h"
 #include "app/tape/EditSprite.h"
 #include "app/tape/EditSpriteLayer.h"
 #include "app/tape/Stroke.h"
@@ -150,14 +156,14 @@ struct LegacyRow {
 const LegacyRow legacyBaseClasses[] = {
     { "ZArray", 1, &ZArray::createInstance },
     { "ZBag", 1, &ZBag::createInstance },
-    { "ZColor", 1, nullptr },
+    { "ZColor", 1, &ZColor::createInstance },
     { "ZThing", 1, &ZThing::createInstance },
     { "ZFile", 1, &ZFile::createInstance },
-    { "ZStyleInfo", 1, nullptr },
-    { "ZStyledText", 1, nullptr },
-    { "ZPoint", 1, nullptr },
-    { "ZRectangle", 1, nullptr },
-    { "ZSize", 1, nullptr },
+    { "ZStyleInfo", 1, &ZStyleInfo::createInstance },
+    { "ZStyledText", 1, &ZStyledText::createInstance },
+    { "ZPoint", 1, &ZPoint::createInstance },
+    { "ZRectangle", 1, &ZRectangle::createInstance },
+    { "ZSize", 1, &ZSize::createInstance },
     { "ZString", 1, &ZString::createInstance },
 };
 

@@ -213,6 +213,8 @@ Font Font::stockDefaultGui()
     return font;
 }
 
+LogFont Font::stockDefaultGuiDescription() { return stockGuiDescription(); }
+
 const LogFont& Font::description() const { return d->description; }
 TextMetrics Font::metrics() const { return d->metrics; }
 

@@ -12,14 +12,14 @@ void LegacyFixture::registerClasses()
     const Row values[] = {
         { "ZArray", &ZArray::createInstance, 1 },
         { "ZBag", &ZBag::createInstance, 1 },
-        { "ZColor", nullptr, 1 },
+        { "ZColor", &ZColor::createInstance, 1 },
         { "ZThing", &ZThing::createInstance, 1 },
         { "ZFile", &ZFile::createInstance, 1 },
-        { "ZStyleInfo", nullptr, 1 },
-        { "ZStyledText", nullptr, 1 },
-        { "ZPoint", nullptr, 1 },
-        { "ZRectangle", nullptr, 1 },
-        { "ZSize", nullptr, 1 },
+        { "ZStyleInfo", &ZStyleInfo::createInstance, 1 },
+        { "ZStyledText", &ZStyledText::createInstance, 1 },
+        { "ZPoint", &ZPoint::createInstance, 1 },
+        { "ZRectangle", &ZRectangle::createInstance, 1 },
+        { "ZSize", &ZSize::createInstance, 1 },
         { "ZString", &ZString::createInstance, 1 },
     };
     const Row tape[] = {

@@ -8,9 +8,16 @@
 #include "app/legacy/ZArray.h"
 #include "app/legacy/ZBag.h"
 #include "app/legacy/ZClass.h"
+#include "app/legacy/ZColor.h"
 #include "app/legacy/ZFile.h"
 #include "app/legacy/ZPath.h"
+#include "app/legacy/ZPlatformFlags.h"
+#include "app/legacy/ZPoint.h"
+#include "app/legacy/ZRectangle.h"
+#include "app/legacy/ZSize.h"
 #include "app/legacy/ZString.h"
+#include "app/legacy/ZStyleInfo.h"
+#include "app/legacy/ZStyledText.h"
 
 #include <gtest/gtest.h>
 
