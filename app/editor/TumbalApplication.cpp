@@ -31,6 +31,8 @@
 #include "app/editor/TumbalColorButtonControl.h"
 #include "app/editor/TumbalClipboard.h"
 #include "app/editor/TumbalWindow.h"
+#include "app/document/OldVersionQuestions.h"
+#include "core/KVariable.h"
 #include "app/legacy/ZArray.h"
 #include "app/legacy/ZBag.h"
 #include "app/legacy/ZClass.h"
@@ -41,6 +43,17 @@
 #include "app/legacy/ZRectangle.h"
 #include "app/legacy/ZSize.h"
 #include "app/legacy/ZString.h"
+#include "app/legacy/ZImage.h"
+#include "app/legacy/ZStroke.h"
+#include "app/legacy/ZTUMovie.h"
+#include "app/legacy/ZTape.h"
+#include "app/legacy/ZTapeObject.h"
+#include "app/legacy/ZTumbalPause.h"
+#include "app/legacy/ZTumbalSound.h"
+#include "app/legacy/ZTumbalSpeech.h"
+#include "app/legacy/ZTumbalText.h"
+#include "app/legacy/ZWaitMouseClick.h"
+#include "app/legacy/ZWipeOut.h"
 #include "app/legacy/ZStyleInfo.h"
 #include "app/legacy/ZStyledText.h"
 #include "app/tape/EditSprite.h"
@@ -169,17 +182,17 @@ const LegacyRow legacyBaseClasses[] = {
 
 // The names old documents store, each read by its legacy class.
 const LegacyRow legacyTapeClasses[] = {
-    { "Tape", 1, nullptr },
-    { "TapeObject", 1, nullptr },
-    { "Stroke", 1, nullptr },
-    { "WipeOut", 1, nullptr },
-    { "TumbalSound", 1, nullptr },
-    { "TumbalSpeech", 1, nullptr },
-    { "TumbalPause", 1, nullptr },
-    { "WaitMouseClick", 3, nullptr },
-    { "TumbalText", 2, nullptr },
-    { "QTMovie", 1, nullptr },
-    { "Image", 1, nullptr },
+    { "Tape", 1, &ZTape::createInstance },
+    { "TapeObject", 1, &ZTapeObject::createInstance },
+    { "Stroke", 1, &ZStroke::createInstance },
+    { "WipeOut", 1, &ZWipeOut::createInstance },
+    { "TumbalSound", 1, &ZTumbalSound::createInstance },
+    { "TumbalSpeech", 1, &ZTumbalSpeech::createInstance },
+    { "TumbalPause", 1, &ZTumbalPause::createInstance },
+    { "WaitMouseClick", 3, &ZWaitMouseClick::createInstance },
+    { "TumbalText", 2, &ZTumbalText::createInstance },
+    { "QTMovie", 1, &ZTUMovie::createInstance },
+    { "Image", 1, &ZImage::createInstance },
 };
 
 struct OldFileKind {
@@ -281,10 +294,30 @@ void TumbalApplication::registerApplicationClasses()
         KClass::findClass("TumbalClipboard")->setStorable(false);
 }
 
+namespace {
+
+// The new-project dialog an old-version document's conversion runs.
+int32_t runNewProjectForConversion(const KString& DefaultName, KString& Directory, KString& Name)
+{
+    NewProjectDialogPtr dialog(new NewProjectDialog());
+    dialog->setVariable(KString("Action"), *new KVariable(KString("newDocument")));
+    dialog->setVariable(KString("DefaultName"), *new KVariable(DefaultName));
+    const int32_t result = dialog->runDialog();
+    KVariablePtr v;
+    if (dialog->getVariable(KString("Directory"), v))
+        Directory = v->getString();
+    if (dialog->getVariable(KString("Name"), v))
+        Name = v->getString();
+    return result;
+}
+
+}
+
 // Filled afresh at each start, so that a second start in one process finds
 // no collisions of its own making.
 void TumbalApplication::registerLegacyClasses()
 {
+    OldVersionQuestions::setNewProjectRunner(&runNewProjectForConversion);
     ZClass::unregisterAll();
     ZPath::removeAllFileTypes();
     for (const LegacyRow& row : legacyBaseClasses)

@@ -14,7 +14,9 @@
 class ActorPtr;
 class KDirectory;
 class KFileReference;
+class KMediaPublisher;
 class KStringBag;
+class ZTape;
 
 // The story, or one frame of an actor: elements in playing order, an
 // editing position between them (0 before the first, up to the count; the
@@ -49,6 +51,9 @@ public:
 
     void copyFrom(const Tape& Other);
     void clear();
+    // Fills this tape from an old one: its settings, then each old element
+    // converted, its media copied by the publisher from the data folder.
+    void convertFrom(ZTape& Old, KMediaPublisher& Publisher, KDirectory& DataFolder);
 
     void setActorTape(int32_t B) { actorTape = B; }
     // A frame's weak back-reference to the actor it belongs to.

@@ -2,7 +2,7 @@
 
 namespace legacytest {
 
-void LegacyFixture::registerClasses()
+void registerLegacyClasses()
 {
     struct Row {
         const char* name;
@@ -23,17 +23,17 @@ void LegacyFixture::registerClasses()
         { "ZString", &ZString::createInstance, 1 },
     };
     const Row tape[] = {
-        { "Tape", nullptr, 1 },
-        { "TapeObject", nullptr, 1 },
-        { "Stroke", nullptr, 1 },
-        { "WipeOut", nullptr, 1 },
-        { "TumbalSound", nullptr, 1 },
-        { "TumbalSpeech", nullptr, 1 },
-        { "TumbalPause", nullptr, 1 },
-        { "WaitMouseClick", nullptr, 3 },
-        { "TumbalText", nullptr, 2 },
-        { "QTMovie", nullptr, 1 },
-        { "Image", nullptr, 1 },
+        { "Tape", &ZTape::createInstance, 1 },
+        { "TapeObject", &ZTapeObject::createInstance, 1 },
+        { "Stroke", &ZStroke::createInstance, 1 },
+        { "WipeOut", &ZWipeOut::createInstance, 1 },
+        { "TumbalSound", &ZTumbalSound::createInstance, 1 },
+        { "TumbalSpeech", &ZTumbalSpeech::createInstance, 1 },
+        { "TumbalPause", &ZTumbalPause::createInstance, 1 },
+        { "WaitMouseClick", &ZWaitMouseClick::createInstance, 3 },
+        { "TumbalText", &ZTumbalText::createInstance, 2 },
+        { "QTMovie", &ZTUMovie::createInstance, 1 },
+        { "Image", &ZImage::createInstance, 1 },
     };
     ZClass::unregisterAll();
     ZPath::removeAllFileTypes();

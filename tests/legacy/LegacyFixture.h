@@ -18,6 +18,17 @@
 #include "app/legacy/ZString.h"
 #include "app/legacy/ZStyleInfo.h"
 #include "app/legacy/ZStyledText.h"
+#include "app/legacy/ZImage.h"
+#include "app/legacy/ZStroke.h"
+#include "app/legacy/ZTUMovie.h"
+#include "app/legacy/ZTape.h"
+#include "app/legacy/ZTapeObject.h"
+#include "app/legacy/ZTumbalPause.h"
+#include "app/legacy/ZTumbalSound.h"
+#include "app/legacy/ZTumbalSpeech.h"
+#include "app/legacy/ZTumbalText.h"
+#include "app/legacy/ZWaitMouseClick.h"
+#include "app/legacy/ZWipeOut.h"
 
 #include <gtest/gtest.h>
 
@@ -79,11 +90,15 @@ inline void tellBoxes(MessageBoxAnswerer& A)
     });
 }
 
+// The 22 names in the programs' order, with their versions, and the old
+// file kinds.
+void registerLegacyClasses();
+
 class LegacyFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        registerClasses();
+        registerLegacyClasses();
         char pattern[] = "/tmp/kelvaro-legacy-XXXXXX";
         folder = ::mkdtemp(pattern);
     }
@@ -94,9 +109,6 @@ protected:
         ZClass::unregisterAll();
         ZPath::removeAllFileTypes();
     }
-
-    // The 22 names in the programs' order, with their versions.
-    static void registerClasses();
 
     std::string put(const std::string& name, const Bytes& bytes)
     {
