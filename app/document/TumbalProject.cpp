@@ -1,5 +1,12 @@
 #include "app/document/TumbalProject.h"
 
+#include "app/document/KMediaPublisher.h"
+#include "app/document/OldVersionQuestions.h"
+#include "app/legacy/ZFile.h"
+#include "app/legacy/ZPlatformFlags.h"
+#include "app/legacy/ZTape.h"
+#include "core/KFileSystem.h"
+
 #include "core/KClassReader.h"
 #include "core/KClassWriter.h"
 #include "core/KFile.h"
@@ -17,6 +24,12 @@ K_DEFINE_CLASS(TumbalProject)
 namespace {
 
 constexpr uint32_t kRetryDelay = 1000;
+
+void notATessumaDocument()
+{
+    knsAlert(KApplication::translate("Error while reading file"),
+        KApplication::translate("This file is not a Tessuma Document File!"));
+}
 
 bool isOldVersionDocument(const KFileReference& R)
 {
@@ -165,10 +178,111 @@ bool TumbalProject::isDocumentChangedOnDisk() const
     return !(now == documentStamp);
 }
 
-bool TumbalProject::convertOldVersion(KFileReference&)
+bool TumbalProject::convertOldVersion(KFileReference& R)
 {
-    knsNotYetImplemented("bool TumbalProject::convertOldVersion(KFileReference& R)");
-    return false;
+    const Conversion done = convert(R);
+    if (done == Conversion::NotRead)
+        notATessumaDocument();
+    return done == Conversion::Converted;
+}
+
+TumbalProject::Conversion TumbalProject::convert(KFileReference& R)
+{
+    const ZString pathText(R.getNativeText().c_str());
+    {
+        ZFile file(pathText);
+        file.open();
+        int32_t signature = 0;
+        file.readLong(signature);
+        const bool read = file.isGood() && signature == kSignature;
+        file.close();
+        if (!read)
+            return Conversion::NotRead;
+    }
+    OldVersionQuestions& questions = OldVersionQuestions::current();
+    if (!questions.askToConvert())
+        return Conversion::Ended;
+    KString directory, name;
+    if (questions.askForNewProject(R.getPath().getFileName(), directory, name) != 1)
+        return Conversion::Ended;
+    if (!KFileSystem::isSafeName(name))
+        return Conversion::Ended;
+
+    legacyPlatformMatters = false;
+    legacyPlatformKnown = false;
+    ZTape* old = new ZTape();
+    bool read = false;
+    {
+        ZFile file(pathText);
+        file.open();
+        int32_t signature = 0;
+        file.readLong(signature);
+        old->read(file);
+        read = file.isGood();
+        file.close();
+    }
+    if (!read) {
+        delete old;
+        notATessumaDocument();
+        return Conversion::Ended;
+    }
+    if (legacyPlatformMatters && !legacyPlatformKnown)
+        legacyFromMacintosh = questions.askFromMacintosh();
+
+    KString folderText(directory);
+    if (folderText.isEmpty() || folderText.getText()[folderText.getLength() - 1] != '/')
+        folderText += "/";
+    KPath folder;
+    folder.setFromNativeString(folderText);
+    folder.clearFileName();
+    folder.clearExtension();
+    folder.appendDirectory(name);
+    KDirectoryPtr projectFolder(new KDirectory(folder));
+    projectFolder->create();
+    KPath mediaPath(folder);
+    mediaPath.appendDirectory(KString("Media"));
+    KDirectoryPtr media(new KDirectory(mediaPath));
+    media->create();
+
+    TapePtr story(new Tape());
+    story->setPageWidth(640);
+    story->setPageHeight(480);
+    KPath dataPath = R.getPath();
+    dataPath.clearFileName();
+    dataPath.clearExtension();
+    dataPath.appendDirectory(KString("Media"));
+    KDirectoryPtr dataFolder(new KDirectory(dataPath));
+    KMediaPublisherPtr publisher(new KMediaPublisher());
+    publisher->setDestinationDirectory(*media);
+    publisher->setSourceDirectory(*dataFolder);
+    story->convertFrom(*old, *publisher, *dataFolder);
+    delete old;
+
+    KPath documentPath(folder);
+    documentPath.setFileName(name);
+    // As every project the editor makes.
+    documentPath.setExtension(KString("TPD"));
+    R.setPath(documentPath);
+
+    bool written = false;
+    {
+        KDocumentPtr document(new KDocument());
+        KFileReferencePtr target(new KFileReference(R));
+        document->setFileReference(*target);
+        document->setTypeCode(kSignature);
+        document->setVersion(kVersion);
+        document->putNamedObject(KString("Tape"), *story, true);
+        document->putNamedObject(KString("DocumentW"), *new KVariable(int32_t(640)), true);
+        document->putNamedObject(KString("DocumentH"), *new KVariable(int32_t(480)), true);
+        written = document->save();
+        document->removeAll();
+    }
+    if (!written) {
+        knsAlert(KApplication::translate("Error while writing file"),
+            KApplication::translate("The converted project could not be saved."));
+        return Conversion::Ended;
+    }
+    return Conversion::Converted;
 }
 
 bool TumbalProject::load(KFileReference& R)
@@ -178,11 +292,17 @@ bool TumbalProject::load(KFileReference& R)
         return false;
     KFileReferencePtr copy(new KFileReference(R));
     if (isOldVersionDocument(*copy)) {
-        if (!convertOldVersion(*copy)) {
+        // Only a file that could not be read is tried again: a declined
+        // question, a damaged document or a failed write end the open.
+        Conversion done = convert(*copy);
+        if (done == Conversion::NotRead) {
             knsDelay(kRetryDelay, true);
-            if (!convertOldVersion(*copy))
-                return false;
+            done = convert(*copy);
         }
+        if (done == Conversion::NotRead)
+            notATessumaDocument();
+        if (done != Conversion::Converted)
+            return false;
     }
     KFileReferencePtr previousFile(fileReference);
     KDirectoryPtr previousMedia(mediaDirectory);

@@ -58,6 +58,8 @@ public:
     // Reads the document into this project; a missing file answers false
     // without a word, an unreadable one after the alert.
     bool load(KFileReference& R);
+    // Makes a new project of an old-version document, after asking the
+    // user, and leaves R naming the new document.
     bool convertOldVersion(KFileReference& R);
 
     // Whether the document file is no longer the one this project last read
@@ -69,6 +71,15 @@ public:
     static void setPageSpriteSystem(KSpriteSystem* System) { pageSpriteSystem = System; }
 
 private:
+    enum class Conversion {
+        Converted,
+        // Could not be opened or read, or does not begin as an old document.
+        NotRead,
+        // Declined, damaged or not written: said already, nothing to retry.
+        Ended,
+    };
+    Conversion convert(KFileReference& R);
+
     KFileReferencePtr fileReference;
     KDirectoryPtr projectDirectory;
     KDirectoryPtr mediaDirectory;

@@ -8,6 +8,7 @@
 #include "app/document/OldVersionQuestions.h"
 #include "app/document/KMediaPublisher.h"
 #include "platform/Clock.h"
+#include "speechextras/KSpeechExtrasLibrary.h"
 #include "tape/TapeTestSupport.h"
 
 #include <optional>
@@ -154,6 +155,8 @@ protected:
     void SetUp() override
     {
         TapeFixture::SetUp();
+        // A text's record holds its highlight sound's.
+        KSpeechExtrasLibrary::registerClasses();
         registerLegacyClasses();
         legacyPlatformMatters = legacyPlatformKnown = legacyFromMacintosh = false;
         questions.directory = (folder / "Projects").string();
