@@ -138,9 +138,12 @@ bool ZBag::readBagPart(ZFile& F)
     // The read bag holds nothing yet, whatever it held before.
     inUse = 0;
     if (least < 0 || growBy < 1) {
-        // The setters say which.
-        setMinSize(least);
-        setGrowSize(growBy);
+        // The setters say which; a good value is not applied, so that a
+        // huge minimum beside a bad grow size makes no slots.
+        if (least < 0)
+            setMinSize(least);
+        if (growBy < 1)
+            setGrowSize(growBy);
         F.setDamaged();
         return false;
     }

@@ -171,6 +171,9 @@ TEST_F(LegacyContainersTest, CountsAndSizesThatDoNotFitFailTheStream)
         { "minimum size negative", cat({ arrayPart(1, false, oneString), bagPart(1, 1, -1) }),
             { "ZBag::setMinSize: MinSize Must Be Positive!." } },
         { "minimum above the count", cat({ arrayPart(1, false, oneString), bagPart(1, 1, 0x40000000) }), {} },
+        // Told of the grow size alone; the minimum is never applied.
+        { "grow size 0 beside a huge minimum", cat({ arrayPart(1, false, oneString), bagPart(1, 0, 0x40000000) }),
+            { "ZBag::setGrowSize: GrowSize Must Be Positive!." } },
         { "grow size past the file", cat({ arrayPart(1, false, oneString), bagPart(1, 0x7FFFFFFF, 0) }), {} },
         { "a count past the file", cat({ arrayPart(0x3FFFFFFF, true, longBE(1)), bagPart(0, 1, 0) }), {} },
         { "a negative count", cat({ arrayPart(-1, false, Bytes {}), bagPart(0, 1, 0) }), {} },
@@ -197,6 +200,8 @@ TEST_F(LegacyContainersTest, CountsAndSizesThatDoNotFitFailTheStream)
         EXPECT_FALSE(f.isGood());
         EXPECT_TRUE(f.isDamaged());
         EXPECT_LE(b.getCount(), b.getSize());
+        // No slots beyond what the stream's own array held.
+        EXPECT_LE(b.getSize(), 1);
         EXPECT_EQ(alerts(), c.alerts);
         // A damaged stream reads nothing more.
         int32_t l = 99;
