@@ -51,7 +51,14 @@ bool ZTape::acceptsSlotClass(const ZClass& Record) const
 
 void ZTape::read(ZFile& F)
 {
-    if (!readBagPart(F) || !ZClass::readClassInfo(ZClass::findClass("Tape"), F))
+    if (!readBagPart(F))
+        return;
+    // Elements, never plain values.
+    if (isDirect()) {
+        F.setDamaged();
+        return;
+    }
+    if (!ZClass::readClassInfo(ZClass::findClass("Tape"), F))
         return;
     F.readLong(position);
     F.readLong(speed);

@@ -4,7 +4,7 @@
 
 // The old tape: a bag of old elements in playing order, its position,
 // speed, looping and hiding flags. Its slots take the old element classes
-// alone, never a bare element, a container or another tape.
+// alone, never a bare element, a container, another tape or plain values.
 class ZTape : public ZBag {
 public:
     static ZThing* createInstance();

@@ -240,6 +240,9 @@ TEST_F(OldVersionConversionTest, DamagedDocumentsEndWithTheAlertAndNoFolder)
         { "a grow size of 0", withBag(1, 0, 0), { "ZBag::setGrowSize: GrowSize Must Be Positive!." } },
         { "a negative minimum", withBag(1, 1, -3), { "ZBag::setMinSize: MinSize Must Be Positive!." } },
         { "in use above the count", withBag(2, 1, 0), {} },
+        { "a tape of plain values", document(cat({ arrayPart(1, true, longBE(5)), bagPart(1, 1, 0), record("Tape"),
+                                        longBE(0), longBE(20), byte(0), byte(1) })),
+            {} },
         { "a count past the file", cat({ storedbytes::text("TUDF"), arrayPart(0x10000000, false, good) }), {} },
     };
     for (const Case& c : cases) {
