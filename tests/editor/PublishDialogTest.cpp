@@ -132,6 +132,7 @@ protected:
     }
     void TearDown() override
     {
+        held.releaseObject();
         ProjectPublisher::setFault(nullptr);
         TapeMediaFile::CopyCheck::setFault(nullptr);
         TapeMediaFile::setQuestion(nullptr);
@@ -176,6 +177,9 @@ protected:
         pick(file(), FileMenu::PublishID);
         PublishDialog* dialog = front<PublishDialog>();
         EXPECT_NE(dialog, nullptr);
+        // Nothing else holds the dialog once it closed: the test asks it
+        // whether it is open afterwards.
+        held.setObject(*dialog);
         dialog->setPublishFolder(KDirectory(folderPath(out)));
         dialog->getNameField().setMaximumLength(100);
         dialog->getNameField().setText(KString(Name.c_str()));
@@ -191,6 +195,7 @@ protected:
     }
 
     fs::path media, out, program;
+    KThingPtr held;
     KDirectory programBefore;
     std::string registered;
     const std::string playerBytes = std::string("\x7f" "ELF player program\n", 20) + std::string(64, '\x01');
