@@ -1,5 +1,6 @@
 #include "app/editor/TumbalApplication.h"
 
+#include "app/dialogs/EditSequenceParametersDialog.h"
 #include "app/dialogs/FrameRemoveDialog.h"
 #include "app/dialogs/ImageSelectorDialog.h"
 #include "app/dialogs/KeyListHelpDialog.h"
@@ -127,7 +128,7 @@ const ClassRow applicationClasses[] = {
     { "ImageSelectorDialog", "KDialog", 1, &ImageSelectorDialog::registerClass },
     { "FrameRemoveDialog", "ImageSelectorDialog", 1, &FrameRemoveDialog::registerClass },
     { "SpriteSelectorDialog", "KDialog", 1, &SpriteSelectorDialog::registerClass },
-    { "EditSequenceParametersDialog", "KDialog", 1, nullptr },
+    { "EditSequenceParametersDialog", "KDialog", 1, &EditSequenceParametersDialog::registerClass },
     { "StartupDialog", "KDialog", 1, &StartupDialog::registerClass },
     { "KeyListHelpDialog", "KDialog", 1, &KeyListHelpDialog::registerClass },
     { "ZAboutDialog", "KDialog", 2, nullptr },
