@@ -5,7 +5,6 @@
 #include "app/tape/Tape.h"
 #include "controls/KControlActionEvent.h"
 #include "core/KVariable.h"
-#include "kernel/KNativeOS.h"
 
 K_DEFINE_CLASS(FrameRemoveDialog)
 
@@ -130,10 +129,12 @@ bool FrameRemoveDialog::doControlAction(KControlActionEvent& E)
     const bool cancel = hasCancelButton() && &acting == &getCancelButton();
     if (ok) {
         if (TumbalWindow* window = actorWindow()) {
-            window->getActorSequence().copyFrom(getWorkingCopy());
-            window->setCurrentFrame(0);
+            ActorPtr actor(window->getActor());
+            ActorSequencePtr movement(window->getActorSequence());
+            movement->copyFrom(getWorkingCopy());
+            // The frame shown may be one that went: editing starts again.
+            window->startEditActor(*actor, *movement, 0);
             window->setActorModified();
-            knsNotYetImplemented("void TumbalWindow::startEditActor(Actor&, ActorSequence&, long)");
         }
     }
     if (ok || cancel)

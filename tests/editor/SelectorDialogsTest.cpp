@@ -279,8 +279,12 @@ TEST_F(SelectorDialogsTest, TheFrameRemoverChangesTheMovementOnlyOnOK)
         EXPECT_FALSE(dialog->isOpen());
         EXPECT_EQ(strokeCounts(movement), c.movement);
         EXPECT_EQ(window().isActorModified(), c.ok);
+        EXPECT_TRUE(boxes.boxes().empty());
         if (c.ok) {
+            // Editing starts again on the first frame of what is left.
             EXPECT_EQ(window().getCurrentFrame(), 0);
+            EXPECT_EQ(&window().getTape(), &movement.getFrameAt(0));
+            EXPECT_EQ(window().getWindowMode(), TumbalWindow::ActorEditing);
             for (int32_t f = 0; f < movement.getFrameCount(); ++f)
                 EXPECT_NE(movement.getFrameAt(f).isActorTape(), 0);
         } else {
