@@ -300,3 +300,32 @@ TEST_F(MovementParametersDialogTest, AMovementOfOneFrameIsNotAnimated)
     EXPECT_EQ(actor->getSequenceAt(0).getDelay(), 10);
     EXPECT_EQ(actor->getSequenceAt(0).getPlayMode(), 5);
 }
+
+// The command runs the dialog on the movement the main window edits: OK
+// marks the actor changed, Cancel leaves it as it was.
+TEST_F(MovementParametersDialogTest, TheCommandEditsTheWindowsMovementAndMarksTheActorOnOK)
+{
+    for (const bool ok : { false, true }) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        ActorPtr actor = actorWith(3, 10, ActorSequence::kPlayRepeated);
+        window().startEditActor(*actor, actor->getSequenceAt(0), 0);
+        window().clearActorModified();
+        KThingPtr later;
+        std::string shownName;
+        KTimerPtr timer = runLater(later, 20, [&] {
+            auto* dialog = front<EditSequenceParametersDialog>();
+            if (!dialog)
+                return;
+            shownName = text(dialog->getNameField().getText());
+            key(dialog->getSpeedSlider().getSlider(), platform::VK_END);
+            press(ok ? dialog->getOKButton() : dialog->getCancelButton());
+        });
+        TumbalActions::getTumbalActions().editMovementParameters();
+        timer->stop();
+        EXPECT_EQ(front<EditSequenceParametersDialog>(), nullptr);
+        EXPECT_EQ(shownName, "Run");
+        EXPECT_EQ(actor->getSequenceAt(0).getDelay(), ok ? 5 : 10);
+        EXPECT_EQ(window().isActorModified(), ok);
+        window().endEditActor();
+    }
+}

@@ -320,6 +320,21 @@ TEST_F(SelectorDialogsTest, TheFrameRemoverShowsItsButtonBesideOKAndCancel)
     dialog->close();
 }
 
+TEST_F(SelectorDialogsTest, TheFrameRemoverOpensFromItsCommandOnlyWhileAnActorIsEdited)
+{
+    TumbalActions::getTumbalActions().removeFrame();
+    pump();
+    EXPECT_EQ(front<FrameRemoveDialog>(), nullptr);
+    ActorPtr actor = editActor(3, 2);
+    TumbalActions::getTumbalActions().removeFrame();
+    pump();
+    FrameRemoveDialog* opened = front<FrameRemoveDialog>();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->getList().getItemCount(), 3);
+    EXPECT_EQ(opened->getSelection(), 2);
+    closeDialogs();
+}
+
 TEST_F(SelectorDialogsTest, TheFrameRemoverOpensNothingWithoutAnEditedActor)
 {
     FrameRemoveDialogPtr dialog(new FrameRemoveDialog());
