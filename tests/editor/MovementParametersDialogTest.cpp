@@ -26,6 +26,10 @@ ActorPtr actorWith(int32_t Frames, int32_t Delay, int32_t Mode, const char* Othe
         frame->setActorTape(1);
         frame->setActor(*actor);
         StrokePtr s(new Stroke());
+        s->setPenSize(8);
+        s->setColor(KColor(kColorRed));
+        s->addPoint(int16_t(100), int16_t(100));
+        s->addPoint(int16_t(160), int16_t(100 + 20 * f));
         frame->insertTapeObject(*s);
         run.appendFrame(*frame);
     }
@@ -312,11 +316,21 @@ TEST_F(MovementParametersDialogTest, TheCommandEditsTheWindowsMovementAndMarksTh
         window().clearActorModified();
         KThingPtr later;
         std::string shownName;
+        int redPixels = 0, blackPixels = 0;
         KTimerPtr timer = runLater(later, 20, [&] {
             auto* dialog = front<EditSequenceParametersDialog>();
             if (!dialog)
                 return;
             shownName = text(dialog->getNameField().getText());
+            // The preview shows the frame's red stroke over black.
+            KGraphicDevice& preview = dialog->getPreview().getDisabledImage().getGraphicDevice();
+            for (int16_t y = 0; y < EditSequenceParametersDialog::kPreviewSide; ++y)
+                for (int16_t x = 0; x < EditSequenceParametersDialog::kPreviewSide; ++x) {
+                    uint16_t r = 0, g = 0, b = 0;
+                    preview.getPixel(x, y).getRGB(r, g, b);
+                    redPixels += r > 0x8000 && g < 0x4000 && b < 0x4000;
+                    blackPixels += r == 0 && g == 0 && b == 0;
+                }
             key(dialog->getSpeedSlider().getSlider(), platform::VK_END);
             press(ok ? dialog->getOKButton() : dialog->getCancelButton());
         });
@@ -324,6 +338,8 @@ TEST_F(MovementParametersDialogTest, TheCommandEditsTheWindowsMovementAndMarksTh
         timer->stop();
         EXPECT_EQ(front<EditSequenceParametersDialog>(), nullptr);
         EXPECT_EQ(shownName, "Run");
+        EXPECT_GT(redPixels, 0);
+        EXPECT_GT(blackPixels, redPixels);
         EXPECT_EQ(actor->getSequenceAt(0).getDelay(), ok ? 5 : 10);
         EXPECT_EQ(window().isActorModified(), ok);
         window().endEditActor();
