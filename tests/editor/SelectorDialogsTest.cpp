@@ -503,3 +503,91 @@ TEST_F(SelectorDialogsTest, AStringSelectorOpenedWithoutWaitingLeavesTheTextInIt
         EXPECT_EQ(text(value->getString()), "Bob") << name;
     }
 }
+
+// The Actors menu's commands open the real selectors over the edited
+// actor, starting on what the window shows; a row clicked and OK reach
+// the command library's receiver, Cancel changes nothing, and the
+// movements stop playing once their selector is gone.
+TEST_F(SelectorDialogsTest, TheMovementAndFrameCommandsGoOnWithTheRowChosenInTheirSelector)
+{
+    enum Command { ChangeFrame, ChangeMovement, RemoveMovement };
+    struct Case {
+        const char* name;
+        Command command;
+        int32_t rows;
+        int32_t selectedAtOpen;
+        int32_t click;
+        bool ok;
+        std::vector<std::string> movements;
+        std::string shownMovement;
+        int32_t shownFrame;
+    };
+    const Case cases[] = {
+        { "other frame", ChangeFrame, 3, 1, 2, true, { "Walk", "Run" }, "Walk", 2 },
+        { "other frame, Cancel", ChangeFrame, 3, 1, 0, false, { "Walk", "Run" }, "Walk", 1 },
+        { "other movement", ChangeMovement, 2, 0, 1, true, { "Walk", "Run" }, "Run", 0 },
+        { "remove a movement", RemoveMovement, 2, 0, 1, true, { "Walk" }, "Walk", 0 },
+        { "remove, Cancel", RemoveMovement, 2, 0, 1, false, { "Walk", "Run" }, "Walk", 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageBoxAnswerer boxes(platform::MessageBoxButton::Yes);
+        ActorPtr actor(new Actor());
+        ActorSequence& walk = actor->getSequenceAt(0);
+        walk.setName(KString("Walk"));
+        walk.getFrames().removeAll();
+        for (int32_t f = 0; f < 3; ++f)
+            walk.appendFrame(*frameWith(f + 1));
+        ActorSequencePtr run(new ActorSequence());
+        run->setName(KString("Run"));
+        run->getFrames().removeAll();
+        for (int32_t f = 0; f < 2; ++f)
+            run->appendFrame(*frameWith(1));
+        actor->getSequences().append(*run);
+        for (int32_t s = 0; s < 2; ++s)
+            for (int32_t f = 0; f < actor->getSequenceAt(s).getFrameCount(); ++f)
+                actor->getSequenceAt(s).getFrameAt(f).setActor(*actor);
+        window().startEditActor(*actor, walk, 1);
+        ASSERT_EQ(window().getWindowMode(), TumbalWindow::ActorEditing);
+
+        TumbalActions& actions = TumbalActions::getTumbalActions();
+        KListBoxControl* list = nullptr;
+        KBagPtr previews;
+        KDialogPtr dialog;
+        if (c.command == ChangeFrame) {
+            actions.changeFrame();
+            pump();
+            ImageSelectorDialog* d = front<ImageSelectorDialog>();
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(text(d->getMessage().getText()), "Select Frame To Edit:");
+            list = &d->getList();
+            dialog.setObject(*d);
+        } else {
+            c.command == ChangeMovement ? actions.changeMovement() : actions.removeMovement();
+            pump();
+            SpriteSelectorDialog* d = front<SpriteSelectorDialog>();
+            ASSERT_NE(d, nullptr);
+            ASSERT_TRUE(d->getSprites(previews));
+            list = &d->getList();
+            dialog.setObject(*d);
+        }
+        EXPECT_EQ(list->getItemCount(), c.rows);
+        EXPECT_EQ(list->getSelectedIndex(), c.selectedAtOpen);
+        pressAt(*dialog, 10 + 2 + ImageSelectorDialog::kRowSide * c.click + 64, 40 + 2 + 64);
+        EXPECT_EQ(list->getSelectedIndex(), c.click);
+        click(c.ok ? dialog->getOKButton() : dialog->getCancelButton());
+        pump();
+        EXPECT_FALSE(dialog->isOpen());
+        std::vector<std::string> names;
+        for (int32_t s = 0; s < actor->getSequenceCount(); ++s)
+            names.push_back(text(actor->getSequenceAt(s).getName()));
+        EXPECT_EQ(names, c.movements);
+        EXPECT_EQ(text(window().getActorSequence().getName()), c.shownMovement);
+        EXPECT_EQ(window().getCurrentFrame(), c.shownFrame);
+        if (previews.hasObject()) {
+            for (int32_t i = 0; i < previews->getSize(); ++i)
+                EXPECT_FALSE(static_cast<Actor&>(previews->getAt(i)).getTimer().isRunning()) << i;
+        }
+        window().endEditActor();
+    }
+}
