@@ -1,5 +1,6 @@
 #include "app/document/TumbalActions.h"
 
+#include "app/dialogs/StringSelectorDialog.h"
 #include "app/editor/TumbalWindow.h"
 #include "app/tape/TapeMediaFile.h"
 #include "app/tape/TumbalImage.h"
@@ -112,6 +113,20 @@ bool askActorName(const KString& Title, const char* Label, KString& Name, KStrin
     dialog->setForbiddenStrings(Forbidden);
     dialog->setErrorMessage(tr(kAlreadyExists));
     return dialog->editString(Name) && !Name.isEmpty();
+}
+
+// The actor selector run over Names, the first preselected; the dialog,
+// holding its "Selection", after OK, none otherwise.
+StringSelectorDialogPtr chosenActor(const KStringBag& Names, const char* Title)
+{
+    StringSelectorDialogPtr selector(new StringSelectorDialog());
+    selector->setStrings(Names);
+    selector->setTitle(tr(Title));
+    selector->setLabel(tr("Select Actor") + KString(":"));
+    KString chosen = static_cast<const KString&>(Names.getAt(0));
+    if (!selector->selectString(chosen))
+        selector.releaseObject();
+    return selector;
 }
 
 // The choice a selector dialog left in "Selection"; empty for none.
@@ -282,7 +297,9 @@ void TumbalActions::duplicateActor()
         knsAlert(tr("Duplicate Actor"), tr("No Actor In Project"));
         return;
     }
-    knsNotYetImplemented("bool StringSelectorDialog::selectString(KString& S)");
+    StringSelectorDialogPtr selector = chosenActor(names, "Duplicate Actor");
+    if (selector.hasObject())
+        duplicateChosenActor(*selector);
 }
 
 void TumbalActions::duplicateChosenActor(KDialog& Selector)
@@ -327,13 +344,20 @@ void TumbalActions::editActor()
         return;
     if (askSaveActorChanges() == kAskCancel)
         return;
-    KBusyCursor busy;
     KStringBag names;
-    if (!getProjectActorNames(names)) {
+    bool found = false;
+    {
+        KBusyCursor busy;
+        found = getProjectActorNames(names);
+    }
+    if (!found) {
         knsAlert(tr("Edit Actor"), tr("No Actor In Project"));
         return;
     }
-    knsNotYetImplemented("bool StringSelectorDialog::selectString(KString& S)");
+    // No busy cursor while the user chooses.
+    StringSelectorDialogPtr selector = chosenActor(names, "Edit Actor");
+    if (selector.hasObject())
+        editChosenActor(*selector);
 }
 
 void TumbalActions::editChosenActor(KDialog& Selector)

@@ -1,5 +1,7 @@
 #include "app/document/TumbalActions.h"
 
+#include "app/dialogs/EditSequenceParametersDialog.h"
+#include "app/dialogs/FrameRemoveDialog.h"
 #include "app/dialogs/ImageDialog.h"
 #include "app/dialogs/MovieDialog.h"
 #include "app/dialogs/PauseDialog.h"
@@ -176,10 +178,29 @@ void TumbalActions::editMovementParameters()
 {
     if (!TumbalWindow::existsTumbalWindow() || !TumbalWindow::getTumbalWindow().hasActor())
         return;
-    knsNotYetImplemented("int32_t EditSequenceParametersDialog::runModal()");
+    TumbalWindow& window = TumbalWindow::getTumbalWindow();
+    if (!window.hasActorSequence())
+        return;
+    EditSequenceParametersDialogPtr dialog(new EditSequenceParametersDialog());
+    ActorPtr actor(window.getActor());
+    actor->buildImages();
+    dialog->setActor(*actor);
+    dialog->setSequence(window.getActorSequence());
+    if (dialog->runModal(OpenAndShow) != KDialog::OKResult)
+        return;
+    window.updateTitle();
+    window.setActorModified();
 }
 
-void TumbalActions::removeFrame() { knsNotYetImplemented("void FrameRemoveDialog::open()"); }
+void TumbalActions::removeFrame()
+{
+    if (!TumbalWindow::existsTumbalWindow()
+        || TumbalWindow::getTumbalWindow().getWindowMode() != TumbalWindow::ActorEditing)
+        return;
+    // The open window keeps it until OK or Cancel.
+    FrameRemoveDialogPtr dialog(new FrameRemoveDialog());
+    dialog->open(OpenAndShow);
+}
 
 void TumbalActions::handleStartupDialog(KDialog& Dialog)
 {

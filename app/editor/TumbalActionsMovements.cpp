@@ -2,6 +2,8 @@
 
 #include "app/actors/Actor.h"
 #include "app/actors/ActorSequence.h"
+#include "app/dialogs/ImageSelectorDialog.h"
+#include "app/dialogs/SpriteSelectorDialog.h"
 #include "app/editor/ActorSelectorReceiver.h"
 #include "app/editor/ActorsMenu.h"
 #include "app/editor/TapePreview.h"
@@ -138,6 +140,20 @@ void putVariable(KDialog& Dialog, const char* Name, KVariable* Value)
     Dialog.setVariable(KString(Name), *hold);
 }
 
+// Each movement shown playing in its row; the selector stops them when it
+// closes.
+void openMovementSelector(TumbalActions& Actions, bool Remove)
+{
+    SpriteSelectorDialogPtr selector(new SpriteSelectorDialog());
+    KBagPtr previews(new KBag());
+    if (!Actions.prepareMovementSelector(*selector, Remove, *previews))
+        return;
+    selector->setSprites(*previews);
+    selector->setMessage(
+        KApplication::translate(Remove ? "Select Movement To Remove" : "Select Movement To Edit") + KString(":"));
+    selector->open(OpenAndShow);
+}
+
 }
 
 KString TumbalActions::freeMovementName(const Actor& A)
@@ -250,13 +266,13 @@ bool TumbalActions::prepareMovementSelector(KDialog& Dialog, bool Remove, KBag& 
 void TumbalActions::removeMovement()
 {
     if (editingWindow())
-        knsNotYetImplemented("void SpriteSelectorDialog::open()");
+        openMovementSelector(*this, true);
 }
 
 void TumbalActions::changeMovement()
 {
     if (editingWindow())
-        knsNotYetImplemented("void SpriteSelectorDialog::open()");
+        openMovementSelector(*this, false);
 }
 
 int32_t TumbalActions::handleMovementSelection(KEvent& Event)
@@ -322,8 +338,16 @@ bool TumbalActions::prepareFrameSelector(KDialog& Dialog, KBag& Images)
 
 void TumbalActions::changeFrame()
 {
-    if (editingWindow())
-        knsNotYetImplemented("void ImageSelectorDialog::open()");
+    if (!editingWindow())
+        return;
+    // The open window keeps it until OK or Cancel.
+    ImageSelectorDialogPtr selector(new ImageSelectorDialog());
+    KBagPtr images(new KBag());
+    if (!prepareFrameSelector(*selector, *images))
+        return;
+    selector->setImages(*images);
+    selector->setMessage(KApplication::translate("Select Frame To Edit") + KString(":"));
+    selector->open(OpenAndShow);
 }
 
 int32_t TumbalActions::handleFrameSelection(KEvent& Event)

@@ -1,5 +1,8 @@
 #include "app/editor/TumbalApplication.h"
 
+#include "app/dialogs/EditSequenceParametersDialog.h"
+#include "app/dialogs/FrameRemoveDialog.h"
+#include "app/dialogs/ImageSelectorDialog.h"
 #include "app/dialogs/KeyListHelpDialog.h"
 #include "app/dialogs/NewProjectDialog.h"
 #include "app/dialogs/PublishDialog.h"
@@ -7,7 +10,9 @@
 #include "app/dialogs/SoundDialog.h"
 #include "app/dialogs/SetVoiceSpecial.h"
 #include "app/dialogs/SpeechDialog.h"
+#include "app/dialogs/SpriteSelectorDialog.h"
 #include "app/dialogs/StartupDialog.h"
+#include "app/dialogs/StringSelectorDialog.h"
 #include "app/editor/ActorsMenu.h"
 #include "app/editor/AnimMenu.h"
 #include "app/editor/EditMenu.h"
@@ -141,12 +146,12 @@ const ClassRow applicationClasses[] = {
     { "PSMessageDialog", "KDialog", 1, nullptr },
     { "PrefsDialog", "KDialog", 1, nullptr },
     { "AdvancedPrefsDialog", "KDialog", 1, nullptr },
-    { "StringSelectorDialog", "KDialog", 1, nullptr },
+    { "StringSelectorDialog", "KDialog", 1, &StringSelectorDialog::registerClass },
     { "PrintBookDialog", "KDialog", 1, nullptr },
-    { "ImageSelectorDialog", "KDialog", 1, nullptr },
-    { "FrameRemoveDialog", "ImageSelectorDialog", 1, nullptr },
-    { "SpriteSelectorDialog", "KDialog", 1, nullptr },
-    { "EditSequenceParametersDialog", "KDialog", 1, nullptr },
+    { "ImageSelectorDialog", "KDialog", 1, &ImageSelectorDialog::registerClass },
+    { "FrameRemoveDialog", "ImageSelectorDialog", 1, &FrameRemoveDialog::registerClass },
+    { "SpriteSelectorDialog", "KDialog", 1, &SpriteSelectorDialog::registerClass },
+    { "EditSequenceParametersDialog", "KDialog", 1, &EditSequenceParametersDialog::registerClass },
     { "StartupDialog", "KDialog", 1, &StartupDialog::registerClass },
     { "KeyListHelpDialog", "KDialog", 1, &KeyListHelpDialog::registerClass },
     { "ZAboutDialog", "KDialog", 2, nullptr },

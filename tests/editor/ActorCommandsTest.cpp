@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
 
+#include "app/dialogs/StringSelectorDialog.h"
+
 #include "app/tape/TumbalImage.h"
 #include "controls/KNativeControlWin32.h"
 #include "core/KFileSystem.h"
@@ -193,8 +195,7 @@ protected:
     KTimerPtr stepTimer;
 };
 
-// Each command's refusal, and the selector the commands reach once there
-// is something to choose from (it is not built yet).
+// Each command's refusal.
 TEST_F(ActorCommandsTest, EachCommandRefusesWhatItCannotDo)
 {
     struct Case {
@@ -211,10 +212,6 @@ TEST_F(ActorCommandsTest, EachCommandRefusesWhatItCannotDo)
             "Actor editing is possible only after giving a name to current project" },
         { "edit, no actor", true, false, &TumbalActions::editActor, "Edit Actor", "No Actor In Project" },
         { "duplicate, no actor", true, false, &TumbalActions::duplicateActor, "Duplicate Actor", "No Actor In Project" },
-        { "edit, an actor to choose", true, true, &TumbalActions::editActor, "Not Yet Implemented!",
-            "bool StringSelectorDialog::selectString(KString& S)" },
-        { "duplicate, an actor to choose", true, true, &TumbalActions::duplicateActor, "Not Yet Implemented!",
-            "bool StringSelectorDialog::selectString(KString& S)" },
     };
     // Files of other kinds and folders are no actors.
     writeBytes(media / "Pic.BMP", "BM");
@@ -234,6 +231,81 @@ TEST_F(ActorCommandsTest, EachCommandRefusesWhatItCannotDo)
         EXPECT_EQ(&window().getTape(), &story());
     }
     story().setFlag(Tape::kWritten);
+}
+
+// Edit and Duplicate offer the project's actors in the actor selector:
+// its OK goes on with the chosen one, its Cancel does nothing more.
+TEST_F(ActorCommandsTest, EditAndDuplicateGoOnWithTheActorChosenInTheSelector)
+{
+    struct Case {
+        const char* what;
+        void (TumbalActions::*command)();
+        bool ok;
+        const char* title;
+        bool editing;
+        const char* nameDialogTitle; // null: none comes
+    } cases[] = {
+        { "edit, OK", &TumbalActions::editActor, true, "Edit Actor", true, nullptr },
+        { "edit, Cancel", &TumbalActions::editActor, false, "Edit Actor", false, nullptr },
+        { "duplicate, OK", &TumbalActions::duplicateActor, true, "Duplicate Actor", false, "Duplicate Actor'Bob'" },
+        { "duplicate, Cancel", &TumbalActions::duplicateActor, false, "Duplicate Actor", false, nullptr },
+    };
+    writeActor(media / "Ann.ACT");
+    writeActor(media / "Bob.ACT");
+    auto selector = []() -> StringSelectorDialog* {
+        const KBag& windows = KWindowManager::getWindowManager().getWindowList();
+        for (int32_t i = windows.getSize() - 1; i >= 0; --i)
+            if (auto* found = dynamic_cast<StringSelectorDialog*>(&windows.getAt(i)); found && found->isOpen())
+                return found;
+        return nullptr;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window().endEditActor();
+        std::vector<std::string> offered;
+        std::string title, label, nameTitle;
+        auto* steps = new ScriptedSteps();
+        stepHolder.setObject(*steps);
+        steps->steps.push_back({ [&] { return selector() != nullptr; },
+            [&] {
+                StringSelectorDialog& d = *selector();
+                title = text(d.getTitle());
+                label = text(d.getList().getLabel());
+                KLabelPopUpListControl& list = d.getList();
+                for (long i = 1; i <= list.getNumberOfItems(); ++i) {
+                    list.selectItem(i);
+                    offered.push_back(text(list.getSelectedItem()));
+                }
+                list.selectItem(KString("Bob"));
+                press(c.ok ? d.getOKButton() : d.getCancelButton());
+            } });
+        if (c.nameDialogTitle) {
+            steps->steps.push_back({ [] { return nameDialog() != nullptr; },
+                [&] {
+                    nameTitle = text(nameDialog()->getTitle());
+                    press(nameDialog()->getCancelButton());
+                } });
+        }
+        stepTimer = new KTimer();
+        stepTimer->setTarget(*steps);
+        stepTimer->setPeriod(10);
+        stepTimer->setRepeat(1);
+        stepTimer->start();
+        MessageBoxAnswerer boxes;
+        (actions().*c.command)();
+        stepTimer->stop();
+        EXPECT_TRUE(answered());
+        EXPECT_TRUE(boxes.boxes().empty());
+        std::sort(offered.begin(), offered.end());
+        EXPECT_EQ(offered, (std::vector<std::string> { "Ann", "Bob" }));
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(label, "Select Actor:");
+        EXPECT_EQ(window().getWindowMode(), c.editing ? TumbalWindow::ActorEditing : TumbalWindow::StoryEditing);
+        if (c.editing) {
+            EXPECT_EQ(text(window().getActorFile().getPath().getFileName()), "Bob");
+        }
+        EXPECT_EQ(nameTitle, c.nameDialogTitle ? c.nameDialogTitle : "");
+    }
 }
 
 TEST_F(ActorCommandsTest, TheActorNamesAreTheActorFilesOfTheMediaFolder)

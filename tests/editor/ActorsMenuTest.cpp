@@ -1,5 +1,6 @@
 #include "MenuFixture.h"
 
+#include "app/dialogs/ImageSelectorDialog.h"
 #include "app/editor/ActorsMenu.h"
 #include "core/KFileType.h"
 #include "kernel/win32/KNativeMessagePumpWin32.h"
@@ -320,8 +321,12 @@ TEST_F(ActorsMenuTest, ItemsRunTheirCommands)
     MessageBoxAnswerer boxes(platform::MessageBoxButton::No);
     open(actors());
     pick(sub(A::FrameMenuID), A::EditOtherFrameID);
-    ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].text, "void ImageSelectorDialog::open()");
+    EXPECT_TRUE(boxes.boxes().empty());
+    auto* frames = front<ImageSelectorDialog>();
+    ASSERT_NE(frames, nullptr);
+    EXPECT_EQ(frames->getList().getItemCount(), 2);
+    frames->close();
+    pump();
 
     // The save question answered No: the story is back.
     boxes.clear();
