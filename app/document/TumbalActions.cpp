@@ -538,7 +538,13 @@ bool TumbalActions::openProjectCommand()
     const KString prompt = KApplication::translate("Open Project") + KString(":");
     if (hasDocFolder)
         KDialogHandler::getDialogHandler().setDirectory(docFolder);
-    if (!KDialogHandler::getDialogHandler().doOpenFileDialog(*chosen, getProjectFileType(), prompt))
+    // Old-version documents are offered beside projects: opening one
+    // converts it.
+    KBag kinds;
+    kinds.append(const_cast<KFileType&>(getProjectFileType()));
+    if (KFileTypeHandler::hasAssociation(KString("TUO")))
+        kinds.append(const_cast<KFileType&>(KFileTypeHandler::getAssociation(KString("TUO"))));
+    if (!KDialogHandler::getDialogHandler().doOpenFileDialog(*chosen, kinds, prompt))
         return false;
     if (!openProject(*chosen))
         return false;

@@ -5,6 +5,7 @@
 #include "app/tape/ActorAction.h"
 #include "app/tape/ActorMotion.h"
 #include "app/tape/TumbalText.h"
+#include "core/KFileType.h"
 #include "support/DialogAnswerer.h"
 
 #include <filesystem>
@@ -152,6 +153,23 @@ TEST_F(ProjectMenuTest, TheKindIndicatorShowsEachActorActionsKind)
             EXPECT_NE(shown, pictureOfKind(11)) << "position " << c.position;
         }
     }
+}
+
+// The Open dialog offers old-version documents beside projects.
+TEST_F(ProjectMenuTest, OpenOffersProjectsAndOldVersionDocuments)
+{
+    makeProject(folder.string());
+    // The kind the start-up registers.
+    if (!KFileTypeHandler::hasAssociation(KString("TUO")))
+        KFileTypeHandler::makeAssociation(KString("TUO"), KString("TMBL"), KString("QTAP"), KString("Old Document"));
+    DialogAnswerer cancelled(DialogAnswerer::Answer { false, "" });
+    pick(file(), FileMenu::OpenProjectID);
+    ASSERT_EQ(cancelled.requests().size(), 1u);
+    std::string filters = cancelled.requests()[0].filterList;
+    for (char& c : filters)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_NE(filters.find("*.tpd"), std::string::npos) << filters;
+    EXPECT_NE(filters.find("*.tuo"), std::string::npos) << filters;
 }
 
 }
