@@ -1,6 +1,9 @@
 #include "app/editor/TapePreview.h"
 
+#include "app/actors/Actor.h"
 #include "app/editor/TumbalWindow.h"
+#include "app/tape/ActorAction.h"
+#include "app/tape/ActorMotion.h"
 #include "app/tape/Tape.h"
 #include "app/tape/TapeObject.h"
 #include "core/KClassWriter.h"
@@ -70,6 +73,7 @@ TapePreview::TapePreview()
     // The page and scene pictures are made with the first page the task
     // draws: an editor that never shows previews keeps no page-sized
     // pictures for them.
+    actors.setCaseSensitive(false);
     pageImage = new KImage();
     sceneImage = new KImage();
     thumbnail = new KImage();
@@ -174,8 +178,103 @@ void TapePreview::startPage(Tape& T)
     sceneImage = new KImage();
     sceneImage->create(size);
     fill(*pageImage, kColorBlack);
+    dropActors();
     pageTape.setObject(T);
     pageShows = -1;
+}
+
+void TapePreview::dropActors()
+{
+    const KBag& held = actors.getObjects();
+    for (int32_t i = 0; i < held.getSize(); ++i)
+        if (auto* a = dynamic_cast<Actor*>(&held.getAt(i)))
+            a->discardImages();
+    actors.removeAll();
+}
+
+void TapePreview::followActors(Tape& T, TapeObject& Element)
+{
+    auto heldActor = [this](const KString& Name) -> Actor* {
+        return actors.hasName(Name) ? dynamic_cast<Actor*>(&actors.getNamedObject(Name)) : nullptr;
+    };
+    if (auto* motion = dynamic_cast<ActorMotion*>(&Element)) {
+        if (Actor* a = heldActor(motion->getActorName())) {
+            const KGraphicPoint last = motion->getLastPoint();
+            a->setPosition(last.getX(), last.getY());
+        }
+        return;
+    }
+    if (Element.getType() == TapeObject::kWipeOut) {
+        if (Element.startsNewPage())
+            dropActors();
+        return;
+    }
+    auto* action = dynamic_cast<ActorAction*>(&Element);
+    if (!action)
+        return;
+    const KString& name = action->getActorName();
+    Actor* held = heldActor(name);
+    auto place = [action](Actor& A) {
+        A.setPosition(action->getPosition().getX(), action->getPosition().getY());
+        A.setScale(action->getScale().getX(), action->getScale().getY());
+    };
+    switch (action->getKind()) {
+    case ActorAction::kEnter: {
+        ActorPtr original;
+        if (held || !T.findActor(name, original))
+            break;
+        ActorPtr copy(new Actor(*original));
+        actors.putNamedObject(name, *copy, true);
+        place(*copy);
+        copy->playSequence(action->getMovementName());
+        // A picture of the page shows one frame: the copy does not play on.
+        copy->detachTimer();
+        break;
+    }
+    case ActorAction::kExit:
+        if (held) {
+            held->discardImages();
+            actors.removeNamedObject(name);
+        }
+        break;
+    case ActorAction::kChangeMovement:
+        if (held) {
+            held->playSequence(action->getMovementName());
+            held->detachTimer();
+        }
+        break;
+    case ActorAction::kChangeOrder: {
+        int32_t i = 0;
+        if (!held || !actors.hasName(name, &i))
+            break;
+        const int32_t n = actors.getSize();
+        switch (action->getOrder()) {
+        case ActorAction::kToFront:
+            for (; i < n - 1; ++i)
+                actors.swap(i, i + 1);
+            break;
+        case ActorAction::kForward:
+            if (i < n - 1)
+                actors.swap(i, i + 1);
+            break;
+        case ActorAction::kBackward:
+            if (i > 0)
+                actors.swap(i, i - 1);
+            break;
+        case ActorAction::kToBack:
+            for (; i > 0; --i)
+                actors.swap(i, i - 1);
+            break;
+        default:
+            break;
+        }
+        break;
+    }
+    default:
+        if (held)
+            place(*held);
+        break;
+    }
 }
 
 void TapePreview::scan(Tape& T)
@@ -230,6 +329,7 @@ void TapePreview::idle()
         if (element.isEnabled()) {
             const KGraphicRectangle page = wholeOf(*pageImage);
             element.draw(pageImage->getGraphicDevice(), page, page);
+            followActors(*tape, element);
         }
         pageShows = drawPosition;
         if (drawPosition != firstMissing)
@@ -244,6 +344,9 @@ void TapePreview::idle()
             break;
         }
         pageImage->draw(sceneImage->getGraphicDevice(), KGraphicPoint(0, 0));
+        for (int32_t i = 0; i < actors.getSize(); ++i)
+            if (auto* a = dynamic_cast<Actor*>(&actors.getObjects().getAt(i)))
+                a->draw(sceneImage->getGraphicDevice());
         state = kReduce;
         break;
     case kReduce:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/KNamedBag.h"
+
 #include "core/KClass.h"
 #include "core/KFileType.h"
 #include "core/KPath.h"
@@ -11,6 +13,7 @@
 
 class KFile;
 class Tape;
+class TapeObject;
 
 // The thumbnails of the main window's tape: for each element a 64 by 48
 // picture of the page once that element has been drawn, kept in a file of
@@ -95,6 +98,10 @@ private:
     static Tape* windowTape();
     void scan(Tape& T);
     void startPage(Tape& T);
+    // The preview's own copies of the actors on the page, moved as the
+    // drawn element moves them.
+    void followActors(Tape& T, TapeObject& Element);
+    void dropActors();
     void finishTask();
     void tell(int32_t Missing);
     // The stride of a section (its 8 header bytes with its data) and the
@@ -112,6 +119,7 @@ private:
     KThingPtr fileType;
     KImagePtr pageImage;
     KImagePtr sceneImage;
+    KNamedBag actors;
     KImagePtr thumbnail;
     int32_t state = kFinished;
     int32_t firstMissing = -1;

@@ -3,7 +3,10 @@
 // from, and the pictures handed out.
 #include "MainWindowFixture.h"
 
+#include "app/actors/Actor.h"
+#include "app/actors/ActorSequence.h"
 #include "app/editor/TapePreview.h"
+#include "app/tape/ActorAction.h"
 #include "app/tape/Stroke.h"
 #include "app/tape/WipeOut.h"
 #include "core/KFileSystem.h"
@@ -405,6 +408,62 @@ TEST_F(TapePreviewTest, ALinkAtThePreviewsPlaceIsNotFollowed)
     EXPECT_EQ(fileBytes(others), storedbytes::text("theirs"));
     fs::remove(target);
     fs::remove_all(others.parent_path());
+}
+
+
+// The thumbnails show the story's actors where its actions left them: an
+// entry places the actor, a jump moves it, an exit takes it off, and an
+// actor the story does not hold shows nothing.
+TEST_F(TapePreviewTest, ThumbnailsFollowTheActors)
+{
+    ActorPtr bob(new Actor());
+    Tape& frame = bob->getSequenceAt(0).getFrameAt(0);
+    frame.append(*dot(kRed));
+    // As the story's reading leaves it.
+    bob->computeBounds();
+    tape().getActorList().putNamedObject(KString("Bob"), *bob, true);
+    auto action = [](const char* Name, int32_t Kind, int16_t X, int16_t Y) {
+        ActorActionPtr a(new ActorAction());
+        a->setActorName(KString(Name));
+        a->setKind(Kind);
+        a->setMovementName(KString("Movement1"));
+        a->setPosition(KGraphicPoint(X, Y));
+        return TapeObjectPtr(*a);
+    };
+    fill({ action("Bob", ActorAction::kEnter, 320, 240), action("Bob", ActorAction::kJump, 0, 0),
+        action("Bob", ActorAction::kExit, 0, 0), action("Ann", ActorAction::kEnter, 0, 0) });
+    preview().requestUpdate();
+    runToEnd();
+    // Where the red pixels of a thumbnail lie: their count and mean.
+    struct Red {
+        int count = 0;
+        double x = 0, y = 0;
+    };
+    auto redOf = [](KImage& Image) {
+        Red r;
+        for (int16_t y = 0; y < 48; ++y)
+            for (int16_t x = 0; x < 64; ++x)
+                if (const Rgb c = colorAt(Image, x, y); c[0] > 160 && c[1] < 80 && c[2] < 80) {
+                    ++r.count;
+                    r.x += x;
+                    r.y += y;
+                }
+        if (r.count) {
+            r.x /= r.count;
+            r.y /= r.count;
+        }
+        return r;
+    };
+    const Red entered = redOf(*thumbnail(2));
+    const Red jumped = redOf(*thumbnail(3));
+    ASSERT_GT(entered.count, 0);
+    ASSERT_GT(jumped.count, 0);
+    EXPECT_GT(entered.x, jumped.x + 10);
+    EXPECT_GT(entered.y, jumped.y + 10);
+    EXPECT_EQ(redOf(*thumbnail(4)).count, 0);
+    EXPECT_EQ(redOf(*thumbnail(5)).count, 0);
+    // The story's own actor is left as it was: the preview drew a copy.
+    EXPECT_FALSE(bob->isVisible());
 }
 
 }
