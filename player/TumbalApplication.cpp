@@ -28,6 +28,7 @@
 #include "app/tape/WaitObject.h"
 #include "app/tape/WipeOut.h"
 #include "core/KFileReference.h"
+#include "core/KFileSystem.h"
 #include "core/KPath.h"
 #include "kernel/KApplicationEvent.h"
 #include "kernel/KNativeDisplay.h"
@@ -127,6 +128,8 @@ TumbalApplication::TumbalApplication()
     applicationLanguage = KString("English_KV");
     setName("Kelvaro 3");
     setVersion(3, 3, 4);
+    // The player writes only its settings: no folder of the user's is made.
+    KFileSystem::setMakesSpecialFolders(false);
     // A new application is a new run: nothing told yet.
     TumbalSpeech::resetMissingEngineReport();
     TumbalMovie::resetMissingEngineReport();
@@ -134,7 +137,7 @@ TumbalApplication::TumbalApplication()
     registerClasses();
 }
 
-TumbalApplication::~TumbalApplication() = default;
+TumbalApplication::~TumbalApplication() { KFileSystem::setMakesSpecialFolders(true); }
 
 TumbalApplication* TumbalApplication::getPlayerApplication()
 {
