@@ -235,6 +235,7 @@ protected:
         return nullptr;
     }
 
+public:
     // A project document with the elements and page at P, its folder made.
     static void writeProject(const fs::path& P, const std::vector<tapebytes::Element>& Elements, int16_t W = 640,
         int16_t H = 480, int32_t Version = 3)
@@ -250,6 +251,7 @@ protected:
         writeProject(P, { { "TumbalPause", pauseBlock(Ms) }, { "TumbalPause", pauseBlock(Ms) } }, W, H);
     }
 
+protected:
     // The boxes shown so far whose text or caption holds Part.
     int boxesWith(const std::string& Part) const
     {
