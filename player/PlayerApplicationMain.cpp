@@ -1,3 +1,4 @@
+#include "PlayerStartReport.h"
 #include "TumbalApplication.h"
 #include "app/setup/ProgramClasses.h"
 #include "kernel/KApplication.h"
@@ -7,6 +8,7 @@ void applicationMain()
     bindProgramClasses();
     switchCharacter = '/';
     showSplashAtStart = true;
+    TumbalApplication::setStartedHook([] { startPlayerReportFromEnvironment(); });
     KApplicationPtr application(new TumbalApplication());
     application->run("TumbalWindow");
     application.releaseObject();
