@@ -2,7 +2,6 @@
 
 #include "TumbalApplication.h"
 #include "app/document/TumbalActions.h"
-#include "app/tape/TumbalText.h"
 #include "graphics/KColor.h"
 #include "graphics/KImage.h"
 #include "kernel/KApplication.h"
@@ -17,24 +16,6 @@
 K_DEFINE_CLASS(TumbalWindow)
 
 namespace {
-
-// The elements a move within a story stops at.
-bool isMediaElement(const TapeObject& Element)
-{
-    switch (Element.getType()) {
-    case TapeObject::kWipeOut:
-    case TapeObject::kMovie:
-    case TapeObject::kSpeech:
-    case TapeObject::kSound:
-        return true;
-    case TapeObject::kText: {
-        const auto* text = dynamic_cast<const TumbalText*>(&Element);
-        return text && text->getUseSpeech();
-    }
-    default:
-        return false;
-    }
-}
 
 void showPointer()
 {
@@ -379,24 +360,10 @@ void TumbalWindow::moveWithin(bool Forward, bool Repeat)
     Tape& T = *tape;
     if (!Repeat && indicator.hasObject() && indicator->isShown())
         indicator->toggle();
+    // Repeat looks from the element playing itself.
+    const int32_t to = Forward ? T.findNextMediaElement(T.getPlayIndex() + 1)
+                               : T.findPreviousMediaElement(Repeat ? T.getPlayIndex() + 1 : T.getPlayIndex());
     T.clearCurrentTapeObject();
-    const int32_t from = T.getPlayIndex();
-    int32_t to = from;
-    if (Forward) {
-        for (int32_t i = from + 1; i < T.getSize(); ++i)
-            if (isMediaElement(T.getTapeObjectAt(i))) {
-                to = i;
-                break;
-            }
-    } else {
-        // Repeat looks from the element playing itself.
-        const int32_t last = Repeat ? from : from - 1;
-        for (int32_t i = std::min(last, T.getSize() - 1); i >= 0; --i)
-            if (isMediaElement(T.getTapeObjectAt(i))) {
-                to = i;
-                break;
-            }
-    }
     T.setPlayIndex(to);
     refreshCurrentElement(true);
 }

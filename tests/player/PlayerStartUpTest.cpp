@@ -76,8 +76,9 @@ TEST_F(PlayerStartFixture, TheCommandLineAsksForTheFirstDocumentThatExists)
         // quits at its end.
         EXPECT_EQ(r.playAfterOpen, c.open);
         EXPECT_EQ(r.quitAtEnd, c.open);
-        if (c.open)
+        if (c.open) {
             EXPECT_EQ(textOf(r.document.getAsNativeString(0)), s);
+        }
     }
 }
 
@@ -107,8 +108,9 @@ TEST_F(PlayerStartFixture, TheDataProjectIsFoundByItsNameInAnyLetterCase)
         path.setFromNativeString(KString((folder.string() + "/").c_str()));
         KPath out;
         EXPECT_EQ(PlayerCommandLine::findDataProject(path, out), c.found != nullptr);
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(textOf(out.getAsNativeString(0)), (folder / c.found).string());
+        }
     }
 }
 

@@ -178,8 +178,9 @@ TEST_F(PlayerWindowTest, EachModeLaysTheWindowAndPageOut)
         EXPECT_EQ(KMenuManager::getMenuManager().getMenuBarMode(), c.fullScreen ? 0 : 1);
         platform::DisplayMode presented;
         EXPECT_EQ(platform::getPresentedDisplayMode(presented), c.presentedW != 0);
-        if (c.presentedW)
+        if (c.presentedW) {
             EXPECT_EQ(presented, (platform::DisplayMode { c.presentedW, c.presentedH, presented.depth }));
+        }
     }
     // Back from full screen a page of the same size gets its old frame.
     app().setEditingWindowMode(0);
@@ -233,8 +234,9 @@ TEST_F(PlayerWindowTest, PlayStatesFollowTheKeysAndTheStopQuitsOnce)
         { "space while paused is nothing", ' ', 0, false, TumbalWindow::Paused, 1 },
         { "right goes to the next media element", kKeyRight, 0, true, TumbalWindow::Paused, 2 },
         { "right again", kKeyRight, 0, true, TumbalWindow::Paused, 4 },
-        { "right at the last stays", kKeyRight, 0, true, TumbalWindow::Paused, 4 },
-        { "left goes back", kKeyLeft, 0, true, TumbalWindow::Paused, 2 },
+        { "right past the last media element goes to the end", kKeyRight, 0, true, TumbalWindow::Paused, 5 },
+        { "left goes back", kKeyLeft, 0, true, TumbalWindow::Paused, 4 },
+        { "left again", kKeyLeft, 0, true, TumbalWindow::Paused, 2 },
         { "P resumes", 'P', 0, true, TumbalWindow::Playing, 2 },
         { "left while playing is nothing", kKeyLeft, 0, false, TumbalWindow::Playing, 3 },
         { "space repeats the media element played last", ' ', 0, true, TumbalWindow::Playing, 2 },
@@ -246,8 +248,9 @@ TEST_F(PlayerWindowTest, PlayStatesFollowTheKeysAndTheStopQuitsOnce)
         SCOPED_TRACE(s.what);
         EXPECT_EQ(key(s.code, s.modifiers), s.handled);
         EXPECT_EQ(window().getMode(), s.mode);
-        if (s.playIndex >= 0)
+        if (s.playIndex >= 0) {
             EXPECT_EQ(tape.getPlayIndex(), s.playIndex);
+        }
         // A transition played takes the story on to the pause after it.
         runFor(40);
     }
