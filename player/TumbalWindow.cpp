@@ -118,6 +118,7 @@ void TumbalWindow::detachFromCommands()
         return;
     TumbalActions& actions = TumbalActions::getTumbalActions();
     actions.setIndicator(nullptr);
+    actions.setShownHook(nullptr);
     actions.setPageView(nullptr);
 }
 
@@ -140,6 +141,11 @@ void TumbalWindow::createView()
         TumbalActions& actions = TumbalActions::getTumbalActions();
         actions.setPageView(view.getObjectPointer());
         actions.setIndicator(indicator.getObjectPointer());
+        // A project opened by File > Open Project is shown, not played.
+        actions.setShownHook([] {
+            if (TumbalWindow* window = getPlayerWindow())
+                window->showProject();
+        });
     }
     if (hasTape()) {
         tape->setSpriteSystem(system);

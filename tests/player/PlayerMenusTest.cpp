@@ -12,6 +12,7 @@
 #include "player/AnimMenu.h"
 #include "player/FileMenu.h"
 #include "player/SetupDialog.h"
+#include "support/DialogAnswerer.h"
 #include "ui/KMenuBar.h"
 #include "ui/KMenuEvent.h"
 #include "ui/KMenuItem.h"
@@ -236,4 +237,31 @@ TEST_F(PlayerMenusTest, TheSetupDialogWritesTheShownTapeOnOK)
         EXPECT_EQ(tape.getTimerInterval(), ok ? 10 : 31);
         EXPECT_FALSE(tape.hasFlag(Tape::kModified));
     }
+}
+
+// Open Project starts in the documents folder while the folder of projects
+// is missing, shows the chosen project at its start and does not play it.
+TEST_F(PlayerMenusTest, OpenProjectShowsTheChosenProjectWithoutPlayingIt)
+{
+    fs::create_directories(root / "home" / "Documents");
+    const fs::path story = root / "story" / "Chosen.TPD";
+    writePauses(story, 20);
+    start();
+    DialogAnswerer dialogs({ true, story.string(), 0, 0 });
+    FileMenu& file = menu<FileMenu>();
+    choose(file, file, FileMenu::OpenProjectID);
+    pumpUntilQuiet();
+    ASSERT_EQ(dialogs.requests().size(), 1u);
+    EXPECT_EQ(dialogs.requests()[0].folder.rfind((root / "home" / "Documents").string(), 0), 0u)
+        << dialogs.requests()[0].folder;
+    EXPECT_EQ(dialogs.requests()[0].title, "Open Project:");
+    ASSERT_TRUE(actions().hasProject());
+    ASSERT_TRUE(window().hasTape());
+    EXPECT_EQ(&window().getTape(), &actions().getProject().getTape());
+    EXPECT_EQ(window().getTape().getSize(), 2);
+    EXPECT_EQ(window().getTape().getPosition(), 0);
+    EXPECT_EQ(window().getMode(), TumbalWindow::Stopped);
+    EXPECT_EQ(window().getTape().getState(), Tape::kStopped);
+    EXPECT_EQ(window().getTitle().getText(), std::string("Chosen"));
+    EXPECT_FALSE(fs::exists(root / "home" / "Documents" / "Tessuma Projects"));
 }
