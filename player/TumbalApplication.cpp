@@ -35,6 +35,7 @@
 #include "kernel/KNativeOS.h"
 #include "speechextras/KLibraryStartup.h"
 #include "ui/KMenuBar.h"
+#include "widgets/KAboutDialog.h"
 #include "ui/KMenuManager.h"
 
 K_DEFINE_CLASS(TumbalApplication)
@@ -231,8 +232,22 @@ KEventReturn TumbalApplication::doAbout(KMenuEvent&)
     return 1;
 }
 
-// The about dialogs come with the settings dialogs.
-void TumbalApplication::showAboutBox() { knsNotYetImplemented("TumbalAboutDialog"); }
+// The framework's about box until the program's own about dialogs come.
+void TumbalApplication::showAboutBox()
+{
+    KAboutDialogPtr about(new KAboutDialog());
+    about->setTitle(translate("About Tessuma Player"));
+    about->setPictureNumber(257);
+    const KString empty;
+    for (int i = 0; i < 6; ++i)
+        about->addCreditLine(empty);
+    about->addCreditLine(translate("Tessuma") + " v" + getVersionString());
+    about->addCreditLine(KString("(") + __DATE__ + " " + __TIME__ + ")");
+    about->addCreditLine(empty);
+    about->addCreditLine(translate("Many thanks to all teachers and therapists involved in the project"));
+    // Open, the window list holds it; the application keeps nothing.
+    about->open(OpenAndShow);
+}
 
 KEventReturn TumbalApplication::doOpenDocuments(KApplicationEvent& Event)
 {

@@ -114,14 +114,23 @@ inline Stored longValue(const std::string& Name, int32_t Value)
 
 inline constexpr const char* kGroupPath = "SOFTWARE\\Kelvaro 3\\MainPreferences";
 
-// Every file and folder below Root with its size and contents.
+// Every file and folder below Root with its contents, links not followed;
+// the sound server's runtime folder, which its client library makes, aside.
 inline std::map<std::string, std::string> treeOf(const fs::path& Root)
 {
     std::map<std::string, std::string> tree;
     std::error_code ignored;
     for (auto it = fs::recursive_directory_iterator(Root, ignored); it != fs::recursive_directory_iterator();
          it.increment(ignored)) {
-        const std::string name = fs::relative(it->path(), Root).string();
+        const std::string name = it->path().lexically_relative(Root).string();
+        if (name == ".config/pulse" || name.rfind(".config/pulse/", 0) == 0) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_symlink(ignored)) {
+            tree[name] = "link to " + fs::read_symlink(it->path(), ignored).string();
+            continue;
+        }
         if (it->is_directory(ignored)) {
             tree[name + "/"] = "";
             continue;
@@ -145,7 +154,8 @@ protected:
         setenv("XDG_CONFIG_HOME", (root / "home" / ".config").c_str(), 1);
         setenv("XDG_DATA_HOME", (root / "home" / ".local" / "share").c_str(), 1);
         unsetenv("XDG_DOCUMENTS_DIR");
-        fs::create_directories(root / "home");
+        // As on a desktop, the configuration folder exists already.
+        fs::create_directories(root / "home" / ".config");
         fs::create_directories(root / "story");
         platform::setRegistryFolders((root / "user").string(), (root / "machine").string());
         KPreferences::setApplicationName(KString("Kelvaro 3"));
