@@ -1,7 +1,10 @@
 #include "AnimMenu.h"
 
+#include "SetupDialog.h"
 #include "TumbalApplication.h"
+#include "TumbalWindow.h"
 #include "app/dialogs/AdvancedPrefsDialog.h"
+#include "app/document/TumbalActions.h"
 #include "core/KVariable.h"
 #include "kernel/KCursorManager.h"
 #include "ui/KMenuEvent.h"
@@ -35,6 +38,11 @@ bool mouseCaptured()
 AnimMenu::AnimMenu()
 {
     setTitle(itemTitle("Animate"));
+    appendItem(itemTitle("Play"), 'G', PlayID);
+    appendItem(itemTitle("Stop"), '1', StopID);
+    getItemWithID(StopID).disable();
+    appendSeparator();
+    appendItem(itemTitle("Animation Setup", true), 'A', AnimationSetupID);
     appendItem(itemTitle("Advanced Features", true), AdvancedFeaturesID);
 }
 
@@ -42,14 +50,20 @@ AnimMenu::~AnimMenu() = default;
 
 bool AnimMenu::doMenuInit(KMenuEvent&)
 {
-    KApplication* application = KApplication::getApplication();
-    if (!application || !application->hasMainWindow())
+    TumbalWindow* window = TumbalWindow::getPlayerWindow();
+    if (!window)
         return true;
     if (dialogOpen()) {
         disable();
         return true;
     }
     enable(true);
+    const bool hasTape = window->hasTape();
+    const int32_t state = hasTape ? window->getTape().getState() : Tape::kStopped;
+    const bool stopped = state == Tape::kStopped;
+    getItemWithID(PlayID).enable(hasTape && stopped && window->getTape().getSize() > 0);
+    getItemWithID(StopID).enable(!stopped);
+    getItemWithID(AnimationSetupID).enable(hasTape && stopped);
     return false;
 }
 
@@ -57,14 +71,35 @@ bool AnimMenu::doMenuItem(KMenuEvent& Event)
 {
     if (mouseCaptured())
         return false;
-    if (Event.hasMenuItem() && Event.getMenuItem().getID() == AdvancedFeaturesID)
+    if (!Event.hasMenuItem())
+        return true;
+    switch (Event.getMenuItem().getID()) {
+    case PlayID:
+        // A story played from here never quits the player.
+        if (TumbalActions::existsTumbalActions())
+            TumbalActions::getTumbalActions().play(false, false, false);
+        break;
+    case StopID:
+        if (TumbalActions::existsTumbalActions())
+            TumbalActions::getTumbalActions().endPlay();
+        break;
+    case AnimationSetupID: {
+        SetupDialogPtr dialog(new SetupDialog());
+        dialog->openForTape();
+        break;
+    }
+    case AdvancedFeaturesID:
         runAdvancedFeatures();
+        break;
+    default:
+        break;
+    }
     return true;
 }
 
 void AnimMenu::runAdvancedFeatures()
 {
-    auto* application = dynamic_cast<TumbalApplication*>(KApplication::getApplication());
+    auto* application = TumbalApplication::getPlayerApplication();
     if (!application)
         return;
     AdvancedPrefsDialogPtr dialog(new AdvancedPrefsDialog());

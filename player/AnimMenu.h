@@ -7,13 +7,16 @@
 
 class KMenuEvent;
 
-// The player's "Animate" menu. Its Advanced Features item sets the speed of
-// the synthetic voice the stories speak with; it stays usable while a
-// story plays.
+// The player's "Animate" menu: Play and Stop the story of the main window,
+// its Animation Setup, and the Advanced Features that set the speed of the
+// synthetic voice; the last stays usable while a story plays.
 class AnimMenu : public KMenu {
     K_DECLARE_CLASS(AnimMenu)
 public:
     enum ItemID : int32_t {
+        PlayID = 0,
+        StopID = 1,
+        AnimationSetupID = 2,
         AdvancedFeaturesID = 3,
     };
 

@@ -1,73 +1,184 @@
 #include "TumbalApplication.h"
 
 #include "AnimMenu.h"
+#include "FileMenu.h"
+#include "TumbalWindow.h"
+#include "app/actors/Actor.h"
+#include "app/actors/ActorSequence.h"
 #include "app/dialogs/AdvancedPrefsDialog.h"
+#include "SetupDialog.h"
+#include "app/document/TumbalActions.h"
+#include "app/document/TumbalProject.h"
+#include "app/legacy/ZClass.h"
+#include "app/legacy/ZPath.h"
+#include "app/setup/ProgramClasses.h"
+#include "app/tape/ActorAction.h"
+#include "app/tape/ActorMotion.h"
+#include "app/tape/Stroke.h"
+#include "app/tape/Tape.h"
+#include "app/tape/TapeGraphicObject.h"
+#include "app/tape/TapeObject.h"
+#include "app/tape/TumbalImage.h"
+#include "app/tape/TumbalMovie.h"
+#include "app/tape/TumbalPause.h"
+#include "app/tape/TumbalSound.h"
 #include "app/tape/TumbalSpeech.h"
-#include "kernel/KPreferences.h"
-#include "ui/KDialog.h"
+#include "app/tape/TumbalSpriteSystem.h"
+#include "app/tape/TumbalText.h"
+#include "app/tape/WaitObject.h"
+#include "app/tape/WipeOut.h"
+#include "core/KFileReference.h"
+#include "core/KFileSystem.h"
+#include "core/KPath.h"
+#include "kernel/KApplicationEvent.h"
+#include "kernel/KNativeDisplay.h"
+#include "kernel/KNativeOS.h"
+#include "speechextras/KLibraryStartup.h"
 #include "ui/KMenuBar.h"
+#include "widgets/KAboutDialog.h"
 #include "ui/KMenuManager.h"
 
 K_DEFINE_CLASS(TumbalApplication)
 
 namespace {
 
-const char* const kGroup = "MainPreferences";
+using Binder = KClass* (*)(const char*, KClass*, int32_t);
 
-template <class C> void registerOnce(const char* Name, const char* Parent)
+struct ClassRow {
+    const char* name;
+    const char* parent;
+    int32_t version;
+    // Null while the class is not built: its row keeps its place.
+    Binder binder;
+};
+
+// The player's classes, each parent before its subclasses. The editor's
+// other classes (its menus, element dialogs, palettes, clipboard, media
+// publisher and sprite editing) are not the player's.
+const ClassRow playerClasses[] = {
+    { "TumbalApplication", "KApplication", 1, &TumbalApplication::registerClass },
+    { "TumbalWindow", "KWindow", 1, &TumbalWindow::registerClass },
+    { "FileMenu", "KMenu", 1, &FileMenu::registerClass },
+    { "AnimMenu", "KMenu", 1, &AnimMenu::registerClass },
+    { "ActorSequence", "KThing", 1, &ActorSequence::registerClass },
+    { "Actor", "KSprite", 1, &Actor::registerClass },
+    { "Tape", "KBag", 1, &Tape::registerClass },
+    { "TapeObject", "KThing", 1, &TapeObject::registerClass },
+    { "ActorAction", "TapeObject", 1, &ActorAction::registerClass },
+    { "ActorMotion", "TapeObject", 1, &ActorMotion::registerClass },
+    { "TumbalSound", "TapeObject", 1, &TumbalSound::registerClass },
+    { "TumbalSpeech", "TapeObject", 1, &TumbalSpeech::registerClass },
+    { "WaitObject", "TapeObject", 1, &WaitObject::registerClass },
+    { "TumbalPause", "TapeObject", 1, &TumbalPause::registerClass },
+    { "TapeGraphicObject", "TapeObject", 1, &TapeGraphicObject::registerClass },
+    { "TumbalMovie", "TapeGraphicObject", 1, &TumbalMovie::registerClass },
+    { "TumbalImage", "TapeGraphicObject", 1, &TumbalImage::registerClass },
+    { "TumbalText", "TapeGraphicObject", 1, &TumbalText::registerClass },
+    { "Stroke", "TapeGraphicObject", 1, &Stroke::registerClass },
+    { "WipeOut", "TapeGraphicObject", 1, &WipeOut::registerClass },
+    { "TumbalSpriteSystem", "KLayer", 1, &TumbalSpriteSystem::registerClass },
+    { "TumbalProject", "KThing", 1, &TumbalProject::registerClass },
+    { "SetupDialog", "KDialog", 1, &SetupDialog::registerClass },
+    { "AdvancedPrefsDialog", "KDialog", 1, &AdvancedPrefsDialog::registerClass },
+    { "ZAboutDialog", "KDialog", 2, nullptr },
+    { "TumbalAboutDialog", "ZAboutDialog", 1, nullptr },
+};
+
+struct LegacyRow {
+    const char* name;
+    int32_t version;
+};
+
+const LegacyRow legacyBaseClasses[] = {
+    { "ZArray", 1 }, { "ZBag", 1 }, { "ZColor", 1 }, { "ZThing", 1 }, { "ZFile", 1 }, { "ZStyleInfo", 1 },
+    { "ZStyledText", 1 }, { "ZPoint", 1 }, { "ZRectangle", 1 }, { "ZSize", 1 }, { "ZString", 1 },
+};
+
+// The names old documents store, each read by its legacy class.
+const LegacyRow legacyTapeClasses[] = {
+    { "Tape", 1 }, { "TapeObject", 1 }, { "Stroke", 1 }, { "WipeOut", 1 }, { "TumbalSound", 1 },
+    { "TumbalSpeech", 1 }, { "TumbalPause", 1 }, { "WaitMouseClick", 3 }, { "TumbalText", 2 },
+    { "QTMovie", 1 }, { "Image", 1 },
+};
+
+struct OldFileKind {
+    const char* windowsExtension;
+    const char* macExtension;
+    const char* creator;
+    const char* type;
+    const char* description;
+};
+
+const OldFileKind oldFileKinds[] = {
+    { "BMP", "PIC", "ttxt", "PICT", "Image" },
+    { "WAV", "AIF", "sSnd", "AIFF", "Sound" },
+    { "MOV", "MOV", "TVOD", "MooV", "Movie" },
+    { "TXT", "TXT", "ttxt", "TEXT", "Text File" },
+    { "EXE", "APPL", "APPL", "APPL", "Application" },
+};
+
+}
+
+TumbalApplication::TumbalApplication()
 {
-    if (!KClass::isRegistered(Name))
-        C::registerClass(Name, KClass::isRegistered(Parent) ? KClass::findClass(Parent) : nullptr, 1);
+    KPath palette;
+    palette.appendDirectory(KString("Color Palettes"));
+    palette.setFileName(KString("Varnel Colors"));
+    palette.setExtension(KString("TUC"));
+    defaultColorPalette = palette.getAsNativeString(0);
+    applicationLanguage = KString("English_KV");
+    setName("Kelvaro 3");
+    setVersion(3, 3, 4);
+    // The player writes only its settings: no folder of the user's is made.
+    KFileSystem::setMakesSpecialFolders(false);
+    // A new application is a new run: nothing told yet.
+    TumbalSpeech::resetMissingEngineReport();
+    TumbalMovie::resetMissingEngineReport();
+    registerProgramClasses();
+    registerClasses();
 }
 
+TumbalApplication::~TumbalApplication() { KFileSystem::setMakesSpecialFolders(true); }
+
+TumbalApplication* TumbalApplication::getPlayerApplication()
+{
+    return dynamic_cast<TumbalApplication*>(KApplication::getApplication());
 }
 
-TumbalApplication::TumbalApplication() = default;
-TumbalApplication::~TumbalApplication() = default;
-
+// Classes registered already (a test registering some itself, a second
+// application in one run) are left as they are.
 void TumbalApplication::registerClasses()
 {
-    registerOnce<TumbalApplication>("TumbalApplication", "KApplication");
-    registerOnce<AnimMenu>("AnimMenu", "KMenu");
-    registerOnce<AdvancedPrefsDialog>("AdvancedPrefsDialog", "KDialog");
+    for (const ClassRow& row : playerClasses) {
+        if (!row.binder || KClass::isRegistered(row.name))
+            continue;
+        row.binder(row.name, KClass::isRegistered(row.parent) ? KClass::findClass(row.parent) : nullptr,
+            row.version);
+    }
 }
 
-void TumbalApplication::loadPreferences()
+// Filled afresh at each start, so that a second start in one process finds
+// no collisions of its own making.
+void TumbalApplication::registerLegacyClasses()
 {
-    KPreferences preferences;
-    if (!preferences.exists(kGroup))
-        return;
-    preferences.load(kGroup);
-    if (preferences.hasValue("SpeechSpeed"))
-        speechSpeed = preferences.getShort("SpeechSpeed");
-    allowDuplicatedActors = preferences.getBool("AllowDuplicatedActors");
-    customSpeechSpeed = preferences.getBool("CustomSpeechSpeed");
-    TumbalSpeech::shareSpeedSettings(speechSpeed, customSpeechSpeed);
+    ZClass::unregisterAll();
+    ZPath::removeAllFileTypes();
+    for (const LegacyRow& row : legacyBaseClasses)
+        ZClass::registerClass(row.name, nullptr, row.version);
+    ZClass::findClass("ZArray")->setVersion(2);
+    ZClass::findClass("ZStyleInfo")->setVersion(2);
+    for (const OldFileKind& kind : oldFileKinds)
+        ZPath::addFileType(kind.windowsExtension, kind.macExtension, kind.creator, kind.type, kind.description);
+    for (const LegacyRow& row : legacyTapeClasses)
+        ZClass::registerClass(row.name, nullptr, row.version);
 }
 
-void TumbalApplication::savePreferences()
+bool TumbalApplication::hasProject() const
 {
-    // A group of these keys alone would read to the editor as one whose
-    // every other setting is empty; the first run's whole group is written
-    // by a program that holds them all.
-    KPreferences preferences;
-    if (!preferences.exists(kGroup))
-        return;
-    preferences.setShort("SpeechSpeed", speechSpeed);
-    preferences.setBool("CustomSpeechSpeed", customSpeechSpeed);
-    preferences.setBool("AllowDuplicatedActors", allowDuplicatedActors);
-    preferences.save(kGroup);
+    return TumbalActions::existsTumbalActions() && TumbalActions::getTumbalActions().hasProject();
 }
 
-void TumbalApplication::createMenuBar()
-{
-    if (!KMenuManager::hasMenuManager())
-        return;
-    KMenuBarPtr bar(new KMenuBar());
-    AnimMenuPtr anim(new AnimMenu());
-    bar->append(*anim);
-    KMenuManager::getMenuManager().installMenuBar(*bar);
-}
+TumbalProject& TumbalApplication::getProject() const { return TumbalActions::getTumbalActions().getProject(); }
 
 void TumbalApplication::setSpeechSpeed(int16_t S)
 {
@@ -80,4 +191,95 @@ void TumbalApplication::setCustomSpeechSpeed(bool B)
     customSpeechSpeed = B;
     TumbalSpeech::shareSpeedSettings(speechSpeed, customSpeechSpeed);
 }
-void TumbalApplication::setAllowDuplicatedActors(bool B) { allowDuplicatedActors = B; }
+
+void TumbalApplication::setChildMode(bool B)
+{
+    childMode = B;
+    KMenuBar* bar = KMenuManager::findInstalledMenuBar();
+    if (!bar)
+        return;
+    const KString title = translate("Actors");
+    const KBag& menus = bar->getMenus();
+    for (int32_t i = 0; i < menus.getSize(); ++i) {
+        auto* menu = dynamic_cast<KMenu*>(&menus.getAt(i));
+        if (menu && menu->getTitle() == title) {
+            if (B)
+                menu->disable();
+            else
+                menu->enable(true);
+        }
+    }
+}
+
+void TumbalApplication::createMenuBar()
+{
+    if (!KMenuManager::hasMenuManager())
+        return;
+    KMenuBarPtr bar(new KMenuBar());
+    FileMenuPtr file(new FileMenu());
+    bar->append(*file);
+    bar->appendExitItem(*file, true);
+    AnimMenuPtr anim(new AnimMenu());
+    bar->append(*anim);
+    bar->showHelpMenu();
+    bar->createHelpMenu(translate("About Tessuma Player") + "...");
+    KMenuManager::getMenuManager().installMenuBar(*bar);
+}
+
+KEventReturn TumbalApplication::doAbout(KMenuEvent&)
+{
+    showAboutBox();
+    return 1;
+}
+
+// The framework's about box until the program's own about dialogs come.
+void TumbalApplication::showAboutBox()
+{
+    KAboutDialogPtr about(new KAboutDialog());
+    about->setTitle(translate("About Tessuma Player"));
+    about->setPictureNumber(257);
+    const KString empty;
+    for (int i = 0; i < 6; ++i)
+        about->addCreditLine(empty);
+    about->addCreditLine(translate("Tessuma") + " v" + getVersionString());
+    about->addCreditLine(KString("(") + __DATE__ + " " + __TIME__ + ")");
+    about->addCreditLine(empty);
+    about->addCreditLine(translate("Many thanks to all teachers and therapists involved in the project"));
+    // Open, the window list holds it; the application keeps nothing.
+    about->open(OpenAndShow);
+}
+
+KEventReturn TumbalApplication::doOpenDocuments(KApplicationEvent& Event)
+{
+    if (!Event.hasDocument() || !TumbalActions::existsTumbalActions())
+        return 1;
+    KFileReferencePtr file(new KFileReference(Event.getDocument().getPath()));
+    TumbalActions& actions = TumbalActions::getTumbalActions();
+    // A story playing is stopped without ending its play, which could quit.
+    if (actions.hasProject() && actions.getProject().hasTape()) {
+        actions.getProject().getTape().stop();
+        if (TumbalWindow* window = TumbalWindow::getPlayerWindow())
+            window->leavePlayState();
+    }
+    if (!actions.openProject(*file))
+        return 1;
+    if (TumbalWindow* window = TumbalWindow::getPlayerWindow())
+        window->showProject();
+    if (playAfterOpen)
+        actions.play(false, false, quitAtEnd);
+    return 1;
+}
+
+void TumbalApplication::quit()
+{
+    savePreferences();
+    TumbalWindow* window = TumbalWindow::getPlayerWindow();
+    if (window && TumbalActions::existsTumbalActions())
+        window->detachFromCommands();
+    TumbalActions::destroyTumbalActions();
+    endLibraries();
+    knsRestoreScreenSettings();
+    knsSetDisplayChangePermission(nullptr);
+    if (window && window->isOpen())
+        window->close();
+}

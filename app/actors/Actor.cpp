@@ -51,6 +51,10 @@ bool storyIsPlaying()
 // (which shows them playing) is in front.
 bool dialogHoldsActors()
 {
+#if KELVARO_PLAYER
+    // The player's actors move on every tick, whatever dialog is open.
+    return false;
+#endif
     if (!KWindowManager::hasWindowManager())
         return false;
     KWindowManager& windows = KWindowManager::getWindowManager();

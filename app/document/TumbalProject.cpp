@@ -313,8 +313,11 @@ bool TumbalProject::load(KFileReference& R)
     folder.clearExtension();
     folder.appendDirectory(KString("Media"));
     KDirectoryPtr media(new KDirectory(folder));
+#if !KELVARO_PLAYER
+    // The player writes nothing: a story without media plays without the folder.
     if (!media->doesExist())
         media->create();
+#endif
     setMediaDirectory(*media);
 
     KDocumentPtr document(new KDocument());

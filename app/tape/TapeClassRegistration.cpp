@@ -46,8 +46,11 @@ const Row rows[] = {
     { "TumbalText", "TapeGraphicObject", &TumbalText::registerClass },
     { "TumbalMovie", "TapeGraphicObject", &TumbalMovie::registerClass },
     { "TumbalProject", "KThing", &TumbalProject::registerClass },
+#if !KELVARO_PLAYER
+    // The editor's sprite editing, which the player has not.
     { "EditSprite", "KSprite", &EditSprite::registerClass },
     { "EditSpriteLayer", "KSpriteLayer", &EditSpriteLayer::registerClass },
+#endif
     { "TumbalSpriteSystem", "KLayer", &TumbalSpriteSystem::registerClass },
     // Both programs read actor files.
     { "ActorSequence", "KThing", &ActorSequence::registerClass },

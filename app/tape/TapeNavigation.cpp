@@ -47,7 +47,10 @@ void Tape::goToPosition(int32_t P)
     if (isBeforeLock(q))
         return;
     position = q;
+#if !KELVARO_PLAYER
+    // The player never saves: its moves change nothing to keep.
     markMoved();
+#endif
     showNewPosition();
 }
 

@@ -5,6 +5,7 @@
 #include "graphics/KGraphicDevice.h"
 #include "graphics/KImage.h"
 #include "kernel/KBusyCursor.h"
+#include "kernel/KCursorManager.h"
 #include "multimedia/KMediaManager.h"
 
 #include <algorithm>
@@ -146,6 +147,11 @@ void Tape::stop()
         KMediaManager::getMediaManager().stopAllMedia();
         KMediaManager::getMediaManager().closeAllMedia();
     }
+#if KELVARO_PLAYER
+    // However the play ended, a pointer hidden during it comes back.
+    if (KCursorManager::hasCursorManager())
+        KCursorManager::getCursorManager().showCursor();
+#endif
     rebuildSceneAtPosition();
 }
 

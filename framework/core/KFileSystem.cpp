@@ -31,10 +31,12 @@ void setFolder(KDirectory& member, std::string text)
     member.setPath(nativePath(text));
 }
 
+bool makesSpecialFolders = true;
+
 void lookUp(KDirectory& member, platform::SpecialFolder folder)
 {
     std::string text;
-    if (platform::getSpecialFolder(folder, true, text))
+    if (platform::getSpecialFolder(folder, makesSpecialFolders, text))
         setFolder(member, text);
 }
 
@@ -84,6 +86,8 @@ void KFileSystem::lookUpApplicationDirectory()
     path.clearExtension();
     applicationDirectory = KDirectory(path);
 }
+
+void KFileSystem::setMakesSpecialFolders(bool B) { makesSpecialFolders = B; }
 
 void KFileSystem::createFileSystem()
 {

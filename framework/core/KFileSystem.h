@@ -22,6 +22,10 @@ public:
     // Error 18 when the service does not exist.
     static KFileSystem& getFileSystem();
     static bool hasFileSystem();
+    // Whether the next service makes the special folders it looks up when
+    // they are missing (the default); a program that writes nothing of the
+    // user's turns it off before its application starts.
+    static void setMakesSpecialFolders(bool B);
 
     // The members themselves: callers copy them and add their own names.
     KDirectory& getSharedDataDirectory() { return sharedDataDirectory; }

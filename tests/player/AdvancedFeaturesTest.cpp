@@ -79,7 +79,7 @@ public:
     KEventReturn doQuitRequest(KApplicationEvent&) override { return 0; }
     void start()
     {
-        init("KWindow");
+        init("TumbalWindow");
         setState(Starting);
         setState(Running);
     }
@@ -503,9 +503,11 @@ TEST_F(AdvancedFeaturesTest, TheAnimateMenuItemStoresTheSpeedSettingsInTheApplic
         application->setCustomSpeechSpeed(c.before.custom);
         application->setAllowDuplicatedActors(c.before.duplicated);
         KMenuBar& bar = KMenuManager::getMenuManager().getMenuBar();
-        ASSERT_EQ(bar.getMenus().getSize(), 1);
-        KMenu& anim = static_cast<KMenu&>(bar.getMenus().getAt(0));
-        ASSERT_NE(dynamic_cast<AnimMenu*>(&anim), nullptr);
+        AnimMenu* found = nullptr;
+        for (int32_t i = 0; i < bar.getMenus().getSize() && !found; ++i)
+            found = dynamic_cast<AnimMenu*>(&bar.getMenus().getAt(i));
+        ASSERT_NE(found, nullptr);
+        KMenu& anim = *found;
 
         Settings shown {};
         bool menuOffWhileOpen = false;

@@ -102,20 +102,18 @@ TEST(StoryRunTest, TheEditorPlaysTheProjectOnItsCommandLineAndQuitsAtItsEnd)
     std::filesystem::remove_all(folder.parent_path());
 }
 
-// The player plays a project without "S"; "Q" quits at its end, without it
-// the player stays until it is closed. A document it cannot read ends it
-// with 2.
+// The player plays the project it was started with and quits at its end,
+// with or without "Q"; a document it cannot read leaves it open on an
+// empty page, so the fallback's own code ends it.
 TEST(StoryRunTest, ThePlayerPlaysAProject)
 {
     const std::filesystem::path document = twoPauses("Player");
     double seconds = 0;
-    EXPECT_EQ(runProgram("Player", { document.string(), "/Q" }, 30000, seconds), 0);
-    EXPECT_LT(seconds, 20.0);
-    EXPECT_EQ(runProgram("Player", { document.string() }, 2000, seconds), 0);
-    EXPECT_GE(seconds, 1.9);
+    EXPECT_EQ(runProgram("Player", { document.string(), "/Q" }, 30000, seconds, 99), 0);
+    EXPECT_EQ(runProgram("Player", { document.string() }, 30000, seconds, 99), 0);
     const std::filesystem::path broken = document.parent_path() / "Broken.TPD";
     std::ofstream(broken, std::ios::binary) << "TUDF and nothing else";
-    EXPECT_EQ(runProgram("Player", { broken.string(), "/Q" }, 30000, seconds), 2);
+    EXPECT_EQ(runProgram("Player", { broken.string(), "/Q" }, 8000, seconds, 99), 99);
     std::filesystem::remove_all(document.parent_path().parent_path());
 }
 
