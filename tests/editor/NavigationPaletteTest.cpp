@@ -4,6 +4,7 @@
 // preview progress and thumbnails from the tape preview; its showing and
 // hiding from the Edit menu and its close box.
 #include "MenuFixture.h"
+#include "PreviewElements.h"
 
 #include "app/editor/NavigationPalette.h"
 #include "app/editor/TapePreview.h"
@@ -26,43 +27,15 @@
 namespace {
 
 using namespace mainwindowtest;
+using namespace previewtest;
 using namespace menutest;
 namespace fs = std::filesystem;
-
-using Rgb = std::array<int, 3>;
-constexpr Rgb kRed { 255, 0, 0 };
-constexpr Rgb kGreen { 0, 255, 0 };
-constexpr Rgb kBlue { 0, 0, 255 };
-
-KColor colorOf(const Rgb& C) { return KColor(uint16_t(C[0] * 257), uint16_t(C[1] * 257), uint16_t(C[2] * 257)); }
-
-Rgb colorAt(KImage& Image, int16_t X, int16_t Y) { return screenColor(Image.getGraphicDevice().getPixel(X, Y)); }
 
 // What the control's native window shows there.
 Rgb shownAt(const KControl& C, int32_t X, int32_t Y)
 {
     const platform::ColorRef c = platform::DeviceContext::createForWindow(getControlHWNDWin32(C))->getPixel(X, Y);
     return { int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF) };
-}
-
-TapeObjectPtr newPage(const Rgb& C)
-{
-    WipeOutPtr w(new WipeOut());
-    w->setWithKind(WipeOut::kWithColor);
-    w->setColor(colorOf(C));
-    w->setStartsNewPage(true);
-    return TapeObjectPtr(*w);
-}
-
-// A thick dot in the middle of the page.
-TapeObjectPtr dot(const Rgb& C)
-{
-    StrokePtr s(new Stroke());
-    s->setPenSize(120);
-    s->setColor(colorOf(C));
-    s->addPoint(320, 240);
-    s->addPoint(321, 241);
-    return TapeObjectPtr(*s);
 }
 
 TapeObjectPtr element(int32_t Type, const char* Bookmark = "")

@@ -2,6 +2,7 @@
 // layout, the task's steps through the main loop, where a page is redrawn
 // from, and the pictures handed out.
 #include "MainWindowFixture.h"
+#include "PreviewElements.h"
 
 #include "app/actors/Actor.h"
 #include "app/actors/ActorSequence.h"
@@ -20,43 +21,9 @@
 namespace {
 
 using namespace mainwindowtest;
+using namespace previewtest;
 using namespace storedbytes;
 namespace fs = std::filesystem;
-
-using Rgb = std::array<int, 3>;
-constexpr Rgb kRed { 255, 0, 0 };
-constexpr Rgb kGreen { 0, 255, 0 };
-constexpr Rgb kBlue { 0, 0, 255 };
-
-KColor colorOf(const Rgb& C)
-{
-    return KColor(uint16_t(C[0] * 257), uint16_t(C[1] * 257), uint16_t(C[2] * 257));
-}
-
-Rgb colorAt(KImage& Image, int16_t X, int16_t Y)
-{
-    return screenColor(Image.getGraphicDevice().getPixel(X, Y));
-}
-
-TapeObjectPtr newPage(const Rgb& C)
-{
-    WipeOutPtr w(new WipeOut());
-    w->setWithKind(WipeOut::kWithColor);
-    w->setColor(colorOf(C));
-    w->setStartsNewPage(true);
-    return TapeObjectPtr(*w);
-}
-
-// A thick dot in the middle of the page.
-TapeObjectPtr dot(const Rgb& C)
-{
-    StrokePtr s(new Stroke());
-    s->setPenSize(120);
-    s->setColor(colorOf(C));
-    s->addPoint(320, 240);
-    s->addPoint(321, 241);
-    return TapeObjectPtr(*s);
-}
 
 Bytes fileBytes(const fs::path& P)
 {
