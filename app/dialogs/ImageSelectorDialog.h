@@ -14,8 +14,8 @@ class KControlActionEvent;
 class KImageIGO;
 
 // Where a list selector class opens: the frame its next dialog is made
-// with (the last one's at OK or Cancel) and the frame of Part 12.101's
-// rule, one set per class.
+// with (the last one's at OK or Cancel) and the frame the dialog frame's
+// placing rule gives, one set per class.
 struct SelectorFrames {
     KGraphicRectangle initial { 100, 100, 500, 250 };
     ApplicationDialogFrame remembered;
@@ -71,7 +71,8 @@ public:
     static int32_t shortOf(const KDialog& D, const char* Name);
     // Into the variable Name as a short, made when absent.
     static void storeShort(KDialog& D, const char* Name, int32_t Value);
-    // At open: Part 12.101's rule on the class's remembered frame.
+    // At open: the dialog frame's placing rule on the class's remembered
+    // frame.
     static void applyRememberedFrame(KDialog& D, SelectorFrames& F);
 
 protected:
