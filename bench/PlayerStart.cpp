@@ -12,25 +12,16 @@
 #include "multimedia/KMediaClassRegistration.h"
 #include "widgets/KFrameworkBinding.h"
 
+#include "ProgramRun.h"
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <string>
 #include <vector>
-
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kRuns = 5;
 constexpr double kSplashMs = 2000.0;
@@ -58,65 +49,14 @@ void writeStory(const fs::path& Document)
 // Exec to the first page in milliseconds; negative when it was not told.
 double runOnce(const fs::path& Program, const fs::path& Home, const fs::path& Story)
 {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string s(*e);
-        if (s.rfind("HOME=", 0) != 0 && s.rfind("XDG_CONFIG_HOME=", 0) != 0 && s.rfind("KELVARO_", 0) != 0)
-            env.push_back(s);
-    }
-    env.push_back("HOME=" + Home.string());
-    env.push_back("XDG_CONFIG_HOME=" + (Home / ".config").string());
-    env.push_back("KELVARO_BENCH_PLAYER=1");
-    env.push_back("KELVARO_TEST_QUIT=20000,9");
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        env.push_back("QT_QPA_PLATFORM=offscreen");
-    if (!std::getenv("SDL_AUDIODRIVER"))
-        env.push_back("SDL_AUDIODRIVER=dummy");
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string path = Program.string(), story = Story.string(), window = "/W";
-    char* argv[] = { path.data(), story.data(), window.data(), nullptr };
-
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-    const Clock::time_point begin = Clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    if (spawned != 0) {
-        ::close(fds[0]);
+    const benchrun::ProgramRun run
+        = benchrun::runProgram(Program, { Story.string(), "/W" }, Home, "KELVARO_BENCH_PLAYER=1");
+    double pageNs = 0;
+    if (!run.value("first page ns ", pageNs) || !run.exitedCleanly()) {
+        std::fprintf(stderr, "exit status %d, the program told:\n%s\n", run.status, run.told.c_str());
         return -1;
     }
-    std::string output;
-    char buffer[4096];
-    for (;;) {
-        pollfd p { fds[0], POLLIN, 0 };
-        if (::poll(&p, 1, 30000) <= 0)
-            break;
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        output.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const size_t at = output.find("first page ns ");
-    if (at == std::string::npos || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "exit status %d, the program told:\n%s\n", status, output.c_str());
-        return -1;
-    }
-    const double pageNs = std::atof(output.c_str() + at + 14);
-    const double beginNs = static_cast<double>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(begin.time_since_epoch()).count());
-    return (pageNs - beginNs) / 1e6;
+    return run.msSinceBegin(pageNs);
 }
 
 }
