@@ -42,14 +42,6 @@ KVariable& variableOf(const KDialog& D, const char* Name)
     return static_cast<KVariable&>(D.getVariable(KString(Name)));
 }
 
-void setEnabled(KControl& C, bool On)
-{
-    if (On)
-        C.enable();
-    else
-        C.disable();
-}
-
 bool isControl(const KControl& Acting, const KControlPtr& C)
 {
     return C.hasObject()
@@ -217,7 +209,7 @@ void AdvancedPrefsDialog::endTest()
         if (hasCancelButton())
             getCancelButton().enable();
         customSpeedBox->enable();
-        setEnabled(*speedSlider, customSpeedBox->isSelected());
+        speedSlider->enable(customSpeedBox->isSelected());
     }
     testPlaying = false;
     if (KApplication* application = KApplication::getApplication())
@@ -259,7 +251,7 @@ bool AdvancedPrefsDialog::doControlAction(KControlActionEvent& E)
         updateSpeedLabel();
     } else if (isControl(acting, customSpeedBox)) {
         // The speed chosen before comes back with the box ticked again.
-        setEnabled(*speedSlider, customSpeedBox->isSelected());
+        speedSlider->enable(customSpeedBox->isSelected());
         updateSpeedLabel();
     } else if (isControl(acting, tryButton)) {
         if (testPlaying) {

@@ -1,6 +1,8 @@
 #include "app/dialogs/ApplicationDialogFrame.h"
 
+#include "controls/KCheckBoxControl.h"
 #include "controls/KControl.h"
+#include "controls/KPushButtonControl.h"
 #include "graphics/KAlphaImage.h"
 #include "widgets/KGraphicSliderControl.h"
 #include "kernel/KApplication.h"
@@ -45,6 +47,22 @@ KGraphicSliderControl* ApplicationDialogFrame::newVolumeSlider(int16_t Width)
     slider->setValue(100);
     slider->setFrame(KGraphicRectangle(0, 0, Width, standardHeight(*slider)));
     return slider;
+}
+
+KPushButtonControl* ApplicationDialogFrame::newButton(const KString& Title, int16_t Width)
+{
+    auto* button = new KPushButtonControl();
+    button->setTitle(Title);
+    button->setFrame(KGraphicRectangle(0, 0, Width, standardHeight(*button)));
+    return button;
+}
+
+KCheckBoxControl* ApplicationDialogFrame::newCheckBox(const char* Key, int16_t Width)
+{
+    auto* box = new KCheckBoxControl();
+    box->setTitle(text(Key));
+    box->setFrame(KGraphicRectangle(0, 0, Width, standardHeight(*box)));
+    return box;
 }
 
 std::vector<KString> ApplicationDialogFrame::installedVoiceNames()

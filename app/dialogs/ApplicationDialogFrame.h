@@ -7,7 +7,9 @@
 #include <vector>
 
 class KAlphaImage;
+class KCheckBoxControl;
 class KGraphicSliderControl;
+class KPushButtonControl;
 class KDialog;
 class TapeObject;
 
@@ -47,6 +49,10 @@ public:
     // The element editors' volume slider, 1 to 100 and at 100 at first,
     // Width wide and of the standard height.
     static KGraphicSliderControl* newVolumeSlider(int16_t Width);
+    // A push button and a check box titled so, Width wide and of the
+    // standard height; the check box's title is the localiser's text of Key.
+    static KPushButtonControl* newButton(const KString& Title, int16_t Width);
+    static KCheckBoxControl* newCheckBox(const char* Key, int16_t Width);
     // The installed voices, sorted; "Fred" stands in when there are none.
     static std::vector<KString> installedVoiceNames();
     // The standard height of a control of the kind for this platform.

@@ -31,22 +31,6 @@ bool actedOn(const KControl& Acting, const KControlPtr& C)
         && (&Acting == C.getObjectPointer() || static_cast<KControl&>(C.getObject()).containsDescendant(Acting));
 }
 
-KCheckBoxControl* newCheckBox(const char* Key, int16_t Width)
-{
-    auto* box = new KCheckBoxControl();
-    box->setTitle(ApplicationDialogFrame::text(Key));
-    box->setFrame(KGraphicRectangle(0, 0, Width, ApplicationDialogFrame::standardHeight(*box)));
-    return box;
-}
-
-KPushButtonControl* newButton(const KString& Title, int16_t Width)
-{
-    auto* button = new KPushButtonControl();
-    button->setTitle(Title);
-    button->setFrame(KGraphicRectangle(0, 0, Width, ApplicationDialogFrame::standardHeight(*button)));
-    return button;
-}
-
 }
 
 ApplicationDialogFrame& ImageDialog::rememberedFrame()
@@ -87,15 +71,16 @@ ImageDialog::ImageDialog()
     imageList->setFrame(KGraphicRectangle(kMargin, kMargin, 220, ApplicationDialogFrame::standardHeight(*imageList)));
     addControl(*imageList);
 
-    importButton.setObject(*newButton(ApplicationDialogFrame::opener("Import"), 110));
+    importButton.setObject(*ApplicationDialogFrame::newButton(ApplicationDialogFrame::opener("Import"), 110));
     importButton->placeRelativeTo(*imageList, kRightCentred, kGap);
     addControl(*importButton);
 
-    originalSizeButton.setObject(*newButton(ApplicationDialogFrame::text("Set Original Size"), 170));
+    originalSizeButton.setObject(
+        *ApplicationDialogFrame::newButton(ApplicationDialogFrame::text("Set Original Size"), 170));
     originalSizeButton->placeRelativeTo(*imageList, kBelowLeftAligned, kGap);
     addControl(*originalSizeButton);
 
-    centerButton.setObject(*newButton(ApplicationDialogFrame::text("Center Image"), 150));
+    centerButton.setObject(*ApplicationDialogFrame::newButton(ApplicationDialogFrame::text("Center Image"), 150));
     centerButton->placeRelativeTo(*originalSizeButton, kRightCentred, kGap);
     addControl(*centerButton);
 
@@ -107,7 +92,7 @@ ImageDialog::ImageDialog()
     preview->setLeft(static_cast<int16_t>(preview->getLeft() + 50));
     addControl(*preview);
 
-    transparentBox.setObject(*newCheckBox("Transparent White", w));
+    transparentBox.setObject(*ApplicationDialogFrame::newCheckBox("Transparent White", w));
     transparentBox->placeRelativeTo(*preview, kBelowLeftAligned, kGap);
     transparentBox->setLeft(originalSizeButton->getLeft());
     addControl(*transparentBox);
@@ -128,15 +113,15 @@ ImageDialog::ImageDialog()
     thresholdSlider->getSliderControl().getActionKinds().remove(KInteractiveElement::Dragged);
     addControl(*thresholdSlider);
 
-    blurBox.setObject(*newCheckBox("Blur Filter", static_cast<int16_t>(w - kMargin)));
+    blurBox.setObject(*ApplicationDialogFrame::newCheckBox("Blur Filter", static_cast<int16_t>(w - kMargin)));
     blurBox->placeRelativeTo(*thresholdSlider, kBelowLeftAligned, kGap);
     addControl(*blurBox);
 
     // Never shown: they carry the element's flips through the dialog.
-    flipVerticalBox.setObject(*newCheckBox("Flip Vertical", w));
+    flipVerticalBox.setObject(*ApplicationDialogFrame::newCheckBox("Flip Vertical", w));
     flipVerticalBox->placeRelativeTo(*blurBox, kBelowLeftAligned, kGap);
     flipVerticalBox->setLeft(static_cast<int16_t>(flipVerticalBox->getLeft() - kMargin));
-    flipHorizontalBox.setObject(*newCheckBox("Flip Horizontal", w));
+    flipHorizontalBox.setObject(*ApplicationDialogFrame::newCheckBox("Flip Horizontal", w));
     flipHorizontalBox->placeRelativeTo(*flipVerticalBox, kBelowLeftAligned, kGap);
 
     adjustSize();

@@ -39,22 +39,6 @@ bool actedOn(const KControl& Acting, const KControlPtr& C)
             || static_cast<KControl&>(C.getObject()).containsDescendant(Acting));
 }
 
-void setEnabled(KControl& C, bool On)
-{
-    if (On)
-        C.enable();
-    else
-        C.disable();
-}
-
-KPushButtonControl* newButton(const KString& Title, int16_t Width)
-{
-    auto* button = new KPushButtonControl();
-    button->setTitle(Title);
-    button->setFrame(KGraphicRectangle(0, 0, Width, ApplicationDialogFrame::standardHeight(*button)));
-    return button;
-}
-
 KBag movieTypes()
 {
     KBag types;
@@ -124,15 +108,16 @@ MovieDialog::MovieDialog()
         KGraphicRectangle(kMargin, kMargin, 200, ApplicationDialogFrame::standardHeight(*movieList)));
     addControl(*movieList);
 
-    importButton.setObject(*newButton(ApplicationDialogFrame::opener("Import"), 110));
+    importButton.setObject(*ApplicationDialogFrame::newButton(ApplicationDialogFrame::opener("Import"), 110));
     importButton->placeRelativeTo(*movieList, kRightCentred, kGap);
     addControl(*importButton);
 
-    originalSizeButton.setObject(*newButton(ApplicationDialogFrame::text("Set Original Size"), 160));
+    originalSizeButton.setObject(
+        *ApplicationDialogFrame::newButton(ApplicationDialogFrame::text("Set Original Size"), 160));
     originalSizeButton->placeRelativeTo(*movieList, kBelowLeftAligned, kGap);
     addControl(*originalSizeButton);
 
-    centerButton.setObject(*newButton(ApplicationDialogFrame::text("Center Movie"), 140));
+    centerButton.setObject(*ApplicationDialogFrame::newButton(ApplicationDialogFrame::text("Center Movie"), 140));
     centerButton->placeRelativeTo(*originalSizeButton, kRightCentred, kGap);
     addControl(*centerButton);
 
@@ -155,7 +140,7 @@ MovieDialog::MovieDialog()
     volumeSlider->setLeft(originalSizeButton->getLeft());
     addControl(*volumeSlider);
 
-    playButton.setObject(*newButton(ApplicationDialogFrame::text("Play"), 80));
+    playButton.setObject(*ApplicationDialogFrame::newButton(ApplicationDialogFrame::text("Play"), 80));
     playButton->placeRelativeTo(*volumeSlider, kRightCentred, kGap);
     addControl(*playButton);
 
@@ -277,7 +262,7 @@ void MovieDialog::updatePreview()
         still.removeNormalImage();
     }
     still.invalidate();
-    setEnabled(*playButton, shown);
+    playButton->enable(shown);
 }
 
 bool MovieDialog::isOriginalSize()
@@ -299,8 +284,8 @@ bool MovieDialog::isCentered() const
 
 void MovieDialog::updateSizeButtons()
 {
-    setEnabled(*originalSizeButton, !isOriginalSize());
-    setEnabled(*centerButton, !isCentered());
+    originalSizeButton->enable(!isOriginalSize());
+    centerButton->enable(!isCentered());
 }
 
 bool MovieDialog::isPreviewPlaying() const { return previewMovie.hasObject() && previewMovie->isPlaying(); }

@@ -41,22 +41,6 @@ bool actedOn(const KControl& Acting, const KControlPtr& C)
         && (&Acting == C.getObjectPointer() || static_cast<KControl&>(C.getObject()).containsDescendant(Acting));
 }
 
-void setEnabled(KControl& C, bool On)
-{
-    if (On)
-        C.enable();
-    else
-        C.disable();
-}
-
-KPushButtonControl* newButton(const KString& Title)
-{
-    auto* button = new KPushButtonControl();
-    button->setTitle(Title);
-    button->setFrame(KGraphicRectangle(0, 0, kButtonWidth, ApplicationDialogFrame::standardHeight(*button)));
-    return button;
-}
-
 double volumeOf(KGraphicSliderControl& Slider) { return static_cast<double>(Slider.getValue()) / 100.0; }
 
 }
@@ -82,11 +66,11 @@ SoundDialog::SoundDialog()
         KGraphicRectangle(kMargin, kMargin, kColumnWidth, ApplicationDialogFrame::standardHeight(*soundList)));
     addControl(*soundList);
 
-    importButton.setObject(*newButton(ApplicationDialogFrame::opener("Import")));
+    importButton.setObject(*ApplicationDialogFrame::newButton(ApplicationDialogFrame::opener("Import"), kButtonWidth));
     importButton->placeRelativeTo(*soundList, kRightTopAligned, kGap);
     addControl(*importButton);
 
-    recordButton.setObject(*newButton(ApplicationDialogFrame::opener("Record")));
+    recordButton.setObject(*ApplicationDialogFrame::newButton(ApplicationDialogFrame::opener("Record"), kButtonWidth));
     recordButton->placeRelativeTo(*importButton, kBelowLeftAligned, kGap);
     addControl(*recordButton);
 
@@ -94,7 +78,7 @@ SoundDialog::SoundDialog()
     volumeSlider->placeRelativeTo(*soundList, kBelowLeftAligned, kGap);
     addControl(*volumeSlider);
 
-    playButton.setObject(*newButton(ApplicationDialogFrame::text("Play")));
+    playButton.setObject(*ApplicationDialogFrame::newButton(ApplicationDialogFrame::text("Play"), kButtonWidth));
     playButton->placeRelativeTo(*recordButton, kBelowLeftAligned, kGap);
     addControl(*playButton);
 
@@ -182,14 +166,14 @@ void SoundDialog::choose(const KString& Name)
     enablePlayByChoice();
 }
 
-void SoundDialog::enablePlayByChoice() { setEnabled(*playButton, chosen->doesExist()); }
+void SoundDialog::enablePlayByChoice() { playButton->enable(chosen->doesExist()); }
 
 void SoundDialog::enableChoosing(bool On)
 {
-    setEnabled(*importButton, On);
-    setEnabled(*recordButton, On);
+    importButton->enable(On);
+    recordButton->enable(On);
     // An empty list stays disabled.
-    setEnabled(*soundList, On && soundList->getNumberOfItems() > 0);
+    soundList->enable(On && soundList->getNumberOfItems() > 0);
 }
 
 bool SoundDialog::previewPlaying() const { return preview.hasObject() && preview->isPlaying(); }

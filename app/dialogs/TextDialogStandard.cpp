@@ -38,22 +38,6 @@ bool actedOn(const KControl& Acting, const KControlPtr& C)
     return C.hasObject() && (&Acting == C.getObjectPointer() || static_cast<KControl&>(C.getObject()).containsDescendant(Acting));
 }
 
-void setEnabled(KControl& C, bool On)
-{
-    if (On)
-        C.enable();
-    else
-        C.disable();
-}
-
-KCheckBoxControl* newCheckBox(const char* Key, int16_t Width)
-{
-    auto* box = new KCheckBoxControl();
-    box->setTitle(ApplicationDialogFrame::text(Key));
-    box->setFrame(KGraphicRectangle(0, 0, Width, ApplicationDialogFrame::standardHeight(*box)));
-    return box;
-}
-
 }
 
 ApplicationDialogFrame& TextDialogStandard::rememberedFrame()
@@ -74,7 +58,7 @@ TextDialogStandard::TextDialogStandard()
     setTitle(ApplicationDialogFrame::text("Text Settings"));
     preview.setObject(*new KExtendedSpeech());
 
-    useSpeechBox.setObject(*newCheckBox("Use Speech", 150));
+    useSpeechBox.setObject(*ApplicationDialogFrame::newCheckBox("Use Speech", 150));
     useSpeechBox->setPosition(KGraphicPoint(kMargin, kMargin));
     addControl(*useSpeechBox);
 
@@ -101,11 +85,11 @@ TextDialogStandard::TextDialogStandard()
     speakButton->placeRelativeTo(*volumeSlider, kBelowRightAligned, kGap);
     addControl(*speakButton);
 
-    waitBox.setObject(*newCheckBox("Wait Until Finished", 200));
+    waitBox.setObject(*ApplicationDialogFrame::newCheckBox("Wait Until Finished", 200));
     waitBox->placeRelativeTo(*volumeSlider, kBelowLeftAligned, kGap);
     addControl(*waitBox);
 
-    highlightBox.setObject(*newCheckBox("Highlight Text", 200));
+    highlightBox.setObject(*ApplicationDialogFrame::newCheckBox("Highlight Text", 200));
     highlightBox->placeRelativeTo(*waitBox, kBelowLeftAligned, kGap);
     addControl(*highlightBox);
 
@@ -126,7 +110,7 @@ TextDialogStandard::TextDialogStandard()
     colorButton->placeRelativeTo(*colorLabel, kRightTopAligned, kGap);
     addControl(*colorButton);
 
-    transparentBox.setObject(*newCheckBox("Transparent Background", 300));
+    transparentBox.setObject(*ApplicationDialogFrame::newCheckBox("Transparent Background", 300));
     transparentBox->placeRelativeTo(*colorButton, kBelowLeftAligned, kGap);
     transparentBox->setLeft(kMargin);
     addControl(*transparentBox);
@@ -201,23 +185,23 @@ void TextDialogStandard::readText(const TumbalText& T)
     volumeSlider->setValue(sliderValueOf(T.getVolume()));
     useSpeechBox->select(T.getUseSpeech());
     const bool speaking = useSpeechBox->isSelected();
-    setEnabled(*waitBox, speaking);
-    setEnabled(*voiceList, speaking);
-    setEnabled(*volumeSlider, speaking);
+    waitBox->enable(speaking);
+    voiceList->enable(speaking);
+    volumeSlider->enable(speaking);
 }
 
 void TextDialogStandard::updateEnabling()
 {
     const bool speaking = useSpeechBox->isSelected();
-    setEnabled(*voiceList, speaking);
-    setEnabled(*volumeSlider, speaking && speechAvailable);
-    setEnabled(*speakButton, speaking && speechAvailable);
+    voiceList->enable(speaking);
+    volumeSlider->enable(speaking && speechAvailable);
+    speakButton->enable(speaking && speechAvailable);
     speakButton->setTitle(ApplicationDialogFrame::text("Speak"));
-    setEnabled(*waitBox, speaking);
-    setEnabled(*highlightBox, waitBox->isEnabled() && waitBox->isSelected());
+    waitBox->enable(speaking);
+    highlightBox->enable(waitBox->isEnabled() && waitBox->isSelected());
     const bool highlighted = highlightBox->isEnabled() && highlightBox->isSelected();
-    setEnabled(*colorLabel, highlighted);
-    setEnabled(*colorButton, highlighted);
+    colorLabel->enable(highlighted);
+    colorButton->enable(highlighted);
 }
 
 void TextDialogStandard::writeText(TumbalText& T)
