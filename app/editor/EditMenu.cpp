@@ -1,5 +1,6 @@
 #include "app/editor/EditMenu.h"
 
+#include "app/dialogs/PrefsDialog.h"
 #include "app/dialogs/SetVoiceSpecial.h"
 #include "app/editor/ActorsMenu.h"
 #include "app/editor/MenuConditions.h"
@@ -325,9 +326,12 @@ bool EditMenu::doMenuItem(KMenuEvent& Event)
                 palette.show(true);
         }
         break;
-    case PreferencesID:
-        knsNotYetImplemented("void PrefsDialog::open(long)");
+    case PreferencesID: {
+        // Held by the open window list until it closes itself.
+        PrefsDialogPtr dialog(new PrefsDialog());
+        dialog->openWithPreferences();
         break;
+    }
     case FullPaletteID:
         if (ToolPalette::existsToolPalette())
             ToolPalette::getToolPalette().toggleFullPalette();

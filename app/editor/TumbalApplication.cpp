@@ -6,6 +6,7 @@
 #include "app/dialogs/KeyListHelpDialog.h"
 #include "app/dialogs/NewProjectDialog.h"
 #include "app/dialogs/PublishDialog.h"
+#include "app/dialogs/PrefsDialog.h"
 #include "app/dialogs/SetupDialog.h"
 #include "app/dialogs/SoundDialog.h"
 #include "app/dialogs/SetVoiceSpecial.h"
@@ -144,7 +145,7 @@ const ClassRow applicationClasses[] = {
     { "CopySpecialDialog", "KDialog", 1, nullptr },
     { "SetVoiceSpecial", "KDialog", 1, &SetVoiceSpecial::registerClass },
     { "PSMessageDialog", "KDialog", 1, nullptr },
-    { "PrefsDialog", "KDialog", 1, nullptr },
+    { "PrefsDialog", "KDialog", 1, &PrefsDialog::registerClass },
     { "AdvancedPrefsDialog", "KDialog", 1, nullptr },
     { "StringSelectorDialog", "KDialog", 1, &StringSelectorDialog::registerClass },
     { "PrintBookDialog", "KDialog", 1, nullptr },

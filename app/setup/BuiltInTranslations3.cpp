@@ -109,10 +109,11 @@ const BuiltInTranslationRow thirdRun[] = {
     { "Select Sprite", "Choisir un sprite", "Scegli uno sprite", "Sprite w\xE4hlen" },
     { "Select String", "Choisir un texte", "Scegli una voce", "Eintrag w\xE4hlen" },
     { "Set Bookmark", "Placer un signet", "Imposta un segnalibro", "Lesezeichen setzen" },
+    // The button that picks the default palette: short enough for it.
     { "Set Default Colors",
-        "R\xE9tablir les couleurs par d\xE9"
+        "Couleurs par d\xE9"
         "faut",
-        "Ripristina i colori predefiniti", "Standardfarben wiederherstellen" },
+        "Colori predefiniti", "Standardfarben" },
     { "Set Original Size", "Taille d'origine", "Dimensioni originali",
         "Originalgr\xF6\xDF"
         "e" },

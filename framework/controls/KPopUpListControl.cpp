@@ -108,6 +108,13 @@ void KPopUpListControl::selectItem(long index)
         platform::sendMessage(h, platform::CB_SETCURSEL, static_cast<platform::WParam>(index - 1), 0);
 }
 
+void KPopUpListControl::clearSelection()
+{
+    selectedIndex = 0;
+    if (platform::WindowHandle h = getNativeWindowHandle())
+        platform::sendMessage(h, platform::CB_SETCURSEL, static_cast<platform::WParam>(-1), 0);
+}
+
 const KString& KPopUpListControl::getSelectedItem() const
 {
     if (selectedIndex < 1 || selectedIndex > items.getSize())

@@ -32,6 +32,8 @@ public:
     void selectItem(const KString& text);
     // An index naming no item is ignored; no action follows.
     void selectItem(long index);
+    // No item chosen: index 0, and the native list shows none.
+    void clearSelection();
     // The empty item while there are no items, and also while the kept
     // index lies beyond them.
     const KString& getSelectedItem() const;

@@ -57,6 +57,8 @@ void KLabelPopUpListControl::selectItem(const KString& Item) { list->selectItem(
 
 void KLabelPopUpListControl::selectItem(long Index) { list->selectItem(Index); }
 
+void KLabelPopUpListControl::clearSelection() { list->clearSelection(); }
+
 KString KLabelPopUpListControl::getSelectedItem() const { return list->getSelectedItem(); }
 
 long KLabelPopUpListControl::getSelectedIndex() const { return list->getSelectedIndex(); }

@@ -31,6 +31,7 @@ public:
     void selectItem(const KString& Item);
     // An index naming no item is ignored.
     void selectItem(long Index);
+    void clearSelection();
     // Empty while the list is.
     KString getSelectedItem() const;
     long getSelectedIndex() const;

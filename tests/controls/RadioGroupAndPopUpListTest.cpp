@@ -273,6 +273,37 @@ TEST_F(RadioGroupAndPopUpListTest, SelectionIndicesOutOfRangeAreIgnoredAndShownL
     EXPECT_EQ(platform::nativeComboText(h, 3), "b");
 }
 
+// A list can show no choice, made before or after its native list, until
+// a call or the user picks one.
+TEST_F(RadioGroupAndPopUpListTest, AClearedSelectionShowsNoItemUntilOneIsPicked)
+{
+    ActionWindow& W = openWindow();
+    for (bool before : { true, false }) {
+        SCOPED_TRACE(before ? "cleared before the native list" : "cleared after it");
+        KPopUpListControlPtr list(*new KPopUpListControl());
+        for (const char* text : { "one", "two" }) {
+            KString item(text);
+            list->appendItem(item);
+        }
+        if (before)
+            list->clearSelection();
+        list->setFrame({ 10, 10, 120, 22 });
+        layerOf(W).addControl(*list);
+        const platform::WindowHandle h = getControlHWNDWin32(*list);
+        if (!before) {
+            EXPECT_EQ(platform::nativeComboShownIndex(h), 0);
+            list->clearSelection();
+        }
+        EXPECT_EQ(list->getSelectedIndex(), 0);
+        EXPECT_EQ(list->getSelectedItem(), KString(""));
+        EXPECT_EQ(platform::nativeComboShownIndex(h), -1);
+        list->selectItem(2L);
+        EXPECT_EQ(platform::nativeComboShownIndex(h), 1);
+        EXPECT_EQ(list->getSelectedItem(), KString("two"));
+        layerOf(W).removeControl(*list);
+    }
+}
+
 TEST_F(RadioGroupAndPopUpListTest, AUsersPickIsSeenBeforeTheActionIsHandled)
 {
     ActionWindow& W = openWindow();

@@ -3,6 +3,7 @@
 #include "app/dialogs/ImageDialog.h"
 #include "app/dialogs/KeyListHelpDialog.h"
 #include "app/dialogs/NewProjectDialog.h"
+#include "app/dialogs/PrefsDialog.h"
 #include "app/dialogs/PublishDialog.h"
 #include "app/dialogs/SetupDialog.h"
 #include "app/tape/WaitObject.h"
@@ -546,7 +547,12 @@ TEST_F(MenusTest, EachItemRunsItsCommandOrNamesWhatIsMissing)
         { "Speech Exceptions", [] { pick(file(), FileMenu::SpeechExceptionsID); }, {},
             "void KSpeechExceptionsDialog::open(long)" },
         { "Page Setup", [] { pick(file(), FileMenu::PageSetupID); }, {}, "void TumbalActions::pageSetup()" },
-        { "Preferences", [] { pick(edit(), EditMenu::PreferencesID); }, {}, "void PrefsDialog::open(long)" },
+        { "Preferences",
+            [] {
+                pick(edit(), EditMenu::PreferencesID);
+                closeFrontDialog<PrefsDialog>();
+            },
+            {}, nullptr },
         { "Modify", [] { pick(edit(), EditMenu::ModifyID); }, { Kind::Color }, nullptr },
         { "Animation Setup",
             [] {

@@ -129,6 +129,7 @@ protected:
         for (int32_t id = ItemsMenu::TextID; id <= ItemsMenu::PauseID; ++id)
             pickAndClose(toolbox(), id);
         pickAndClose(edit(), EditMenu::SetVoiceSpecialID);
+        pickAndClose(edit(), EditMenu::PreferencesID);
         KMenu* help = getHelpMenuWin32(bar());
         ASSERT_NE(help, nullptr);
         ASSERT_TRUE(platform::openMenuForTest(help->getNativeMenu()));
