@@ -1,5 +1,6 @@
 #include "widgets/KDisclosureControl.h"
 
+#include "controls/KNativeControlWin32.h"
 #include "kernel/KNativeOS.h"
 
 K_DEFINE_CLASS(KDisclosureControl)
@@ -8,4 +9,10 @@ KDisclosureControl::KDisclosureControl() = default;
 
 KDisclosureControl::~KDisclosureControl() = default;
 
-void KDisclosureControl::createNativeControl() { knsNotYetImplemented("void KDisclosureControl::createNativeControl()"); }
+// Told only where a native window would be made: placed in an open window.
+void KDisclosureControl::createNativeControl()
+{
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    if (getNativeParentWin32(*this, x, y, width, height))
+        knsNotYetImplemented("void KDisclosureControl::createNativeControl()");
+}
