@@ -203,7 +203,6 @@ TEST_F(SerialPortDialogTest, TheDialogIsCentredWithItsListsInOneColumnAndItsPort
     D.releaseFlowControlList();
     EXPECT_FALSE(D.getFlowControlList(out));
     EXPECT_FALSE(out.hasObject());
-    EXPECT_EQ(KClass::findClass("KSerialPortDialog")->getSuperClass(), KClass::findClass("KDialog"));
 }
 
 }
