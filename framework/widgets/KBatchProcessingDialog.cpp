@@ -47,6 +47,51 @@ void enableButton(KDialog& D, int32_t Button, bool On)
         element->enable(On);
 }
 
+// The walk changes the log's line once per folder, far more often than
+// anyone can read it: while it runs, the log is drawn at most every
+// kLogRedrawTicks, and once more when the walk ends. Its text is always
+// the latest.
+constexpr uint32_t kLogRedrawTicks = 40;
+
+class WalkLog : public KTextDisplayControl {
+public:
+    void invalidate() override
+    {
+        if (deferring) {
+            pending = true;
+            return;
+        }
+        KTextDisplayControl::invalidate();
+    }
+    void defer(bool On)
+    {
+        deferring = On;
+        if (!On)
+            flush();
+    }
+    void flushIfDue()
+    {
+        if (pending && knsGetTicks() - lastDrawn >= kLogRedrawTicks)
+            flush();
+    }
+
+private:
+    void flush()
+    {
+        if (!pending)
+            return;
+        pending = false;
+        lastDrawn = knsGetTicks();
+        KTextDisplayControl::invalidate();
+    }
+
+    bool deferring = false;
+    bool pending = false;
+    uint32_t lastDrawn = 0;
+};
+
+WalkLog* walkLogOf(const KTextDisplayControlPtr& Log) { return dynamic_cast<WalkLog*>(Log.getObjectPointer()); }
+
 bool isButton(const KDialog& D, int32_t Button, const KThing* Acting)
 {
     KInteractiveElementPtr element;
@@ -101,7 +146,7 @@ KBatchProcessingDialog::KBatchProcessingDialog()
     outputGroup->setSize(KGraphicSize(
         520, static_cast<int16_t>(recreateStructureBox->getTop() + recreateStructureBox->getHeight() + 10)));
 
-    log.setObject(new KTextDisplayControl());
+    log.setObject(new WalkLog());
     log->setSize(KGraphicSize(520, 200));
     log->placeRelativeTo(*outputGroup, 9, kGap);
     addControl(*log);
@@ -419,7 +464,12 @@ bool KBatchProcessingDialog::createFolder(const KDirectory& Folder)
 
 void KBatchProcessingDialog::askAbort(const char* Caption)
 {
-    if (state != Aborted && knsIsKeyDown(kEscapeKey) && knsAskYesNo(Caption, kAbortQuestion) == kAskYes)
+    if (state == Aborted || !knsIsKeyDown(kEscapeKey))
+        return;
+    // The question stands over the log as it is now.
+    if (WalkLog* walkLog = walkLogOf(log))
+        walkLog->defer(false);
+    if (knsAskYesNo(Caption, kAbortQuestion) == kAskYes)
         state = Aborted;
 }
 
@@ -447,6 +497,8 @@ void KBatchProcessingDialog::processStep()
 
 void KBatchProcessingDialog::finish()
 {
+    if (WalkLog* walkLog = walkLogOf(log))
+        walkLog->defer(false);
     progressBar->setValue(0.0f);
     setControlsForRun(false);
     walk.clear();
@@ -468,8 +520,16 @@ void KBatchProcessingDialog::idle()
         stopIdling();
         break;
     case Collecting:
+        if (WalkLog* walkLog = walkLogOf(log))
+            walkLog->defer(true);
         walkStep();
         askAbort("ESC Key Pressed");
+        if (WalkLog* walkLog = walkLogOf(log)) {
+            if (state == Collecting)
+                walkLog->flushIfDue();
+            else
+                walkLog->defer(false);
+        }
         break;
     case Filtering:
         for (int32_t i = 0; i < fileList.getSize();) {
