@@ -257,8 +257,20 @@ bool KBatchProcessingDialog::doControlAction(KControlActionEvent& E)
 void KBatchProcessingDialog::startRun()
 {
     setControlsForRun(true);
+    // Each run's log is its own; with subfolders its first line tells the
+    // folder being looked at, the lines after it what was met.
+    if (includeSubfoldersBox->isSelected())
+        log->setText(KString(""));
+    else
+        log->clearText();
     inputFolder = inputFolderEditor->getDirectory();
     outputFolder = outputFolderEditor->getDirectory();
+    // The editors refuse a typed path longer than the system takes.
+    for (KDirectoryPathEditingControl* editor : { &inputFolderEditor.getObject(), &outputFolderEditor.getObject() }) {
+        const KString typed = editor->getText();
+        if (!typed.isEmpty() && editor->getDirectory().getPath().isEmpty())
+            appendLog(KString("Skipped path too long \"") + typed.getLeft(200) + KString("...\""));
+    }
     beginProcessing();
     fileList.removeAll();
     walk.clear();

@@ -280,6 +280,11 @@ TEST_F(BatchProcessingDialogTest, WithNoAcceptedKindOrNoFilesARunOnlyCollectsThe
     EXPECT_EQ(E.calls, (Lines { "begin", "end done" }));
     EXPECT_EQ(lines(E), (Lines { looking((root / "missing").string()),
                             "Cannot read folder \"" + (root / "missing").string() + "/\"" }));
+    // A typed path longer than the system takes is refused, and told.
+    const std::string tooLong = "/" + std::string(platform::kMaxPathLength + 1, 'x');
+    E.getInputFolderEditor().getEditControl().setText(KString(tooLong.c_str()));
+    run(E);
+    EXPECT_EQ(line(E, 1), "Skipped path too long \"" + tooLong.substr(0, 200) + "...\"");
 }
 
 TEST_F(BatchProcessingDialogTest, EscapeBetweenStepsAsksAndYesStopsTheRunAtOnce)
