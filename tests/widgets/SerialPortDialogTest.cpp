@@ -141,6 +141,38 @@ TEST_F(SerialPortDialogTest, VariablesChooseTheListsAndOKWritesBackOnlyWhatTheUs
     }
 }
 
+// Every subset of the five variables: exactly those lists are enabled, and
+// OK without a pick leaves each as it was and creates none.
+TEST_F(SerialPortDialogTest, EachSubsetOfVariablesEnablesItsListsAndOKKeepsThem)
+{
+    const char* const given[] = { "COM4:", "8", "2", "1", "3" };
+    for (int32_t mask = 0; mask < 32; ++mask) {
+        SCOPED_TRACE(mask);
+        KSerialPortDialog& D = make();
+        std::string wanted;
+        for (int32_t i = 0; i < 5; ++i) {
+            const bool set = mask & (1 << i);
+            wanted += set ? "1" : "0";
+            if (!set)
+                continue;
+            KVariablePtr v(new KVariable());
+            if (i == 0)
+                v->setString(KString(given[0]));
+            else
+                v->setLong(std::stoi(given[i]));
+            D.setVariable(KString(kNames[i]), *v);
+        }
+        std::string enabled;
+        EXPECT_EQ(run(D, true, [&] {
+            for (int32_t i = 0; i < 5; ++i)
+                enabled += list(D, i).isEnabled() ? "1" : "0";
+        }), 1);
+        EXPECT_EQ(enabled, wanted);
+        for (int32_t i = 0; i < 5; ++i)
+            EXPECT_EQ(value(D, i), (mask & (1 << i)) ? given[i] : "missing") << kNames[i];
+    }
+}
+
 TEST_F(SerialPortDialogTest, EverySpeedOfThePortIsOfferedAndReadBack)
 {
     const char* const speeds[] = { "300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "38400", "57600",
