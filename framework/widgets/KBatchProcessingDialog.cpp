@@ -24,27 +24,35 @@ std::string native(const KDiskObjectReference& R) { return R.getNativeText(); }
 
 KString quoted(const KString& Text) { return KString("\"") + Text + KString("\""); }
 
-bool isRealFolder(const std::string& Text) { return platform::isFolder(Text) && !platform::isSymbolicLink(Text); }
-
-void setButtonText(KDialog& D, int32_t Button, const char* Title)
+// A folder of its own, not a link to one; with its closing "/" a link's
+// name would answer for its target.
+bool isRealFolder(std::string Text)
 {
-    KInteractiveElementPtr element;
-    const bool found = Button == KDialog::OKButton ? D.getOKButton(element)
-        : Button == KDialog::CancelButton          ? D.getCancelButton(element)
-                                                   : D.getApplyButton(element);
-    if (found)
-        if (auto* button = dynamic_cast<KPushButtonControl*>(element.getObjectPointer()))
-            button->setTitle(KString(Title));
+    while (Text.size() > 1 && Text.back() == '/')
+        Text.pop_back();
+    return platform::isFolder(Text) && !platform::isSymbolicLink(Text);
 }
 
-void enableButton(KDialog& D, int32_t Button, bool On)
+// The standard button of that number, or null.
+KInteractiveElement* standardButton(const KDialog& D, int32_t Button)
 {
     KInteractiveElementPtr element;
     const bool found = Button == KDialog::OKButton ? D.getOKButton(element)
         : Button == KDialog::CancelButton          ? D.getCancelButton(element)
                                                    : D.getApplyButton(element);
-    if (found)
-        element->enable(On);
+    return found ? element.getObjectPointer() : nullptr;
+}
+
+void setButtonText(const KDialog& D, int32_t Button, const char* Title)
+{
+    if (auto* button = dynamic_cast<KPushButtonControl*>(standardButton(D, Button)))
+        button->setTitle(KString(Title));
+}
+
+void enableButton(const KDialog& D, int32_t Button, bool On)
+{
+    if (KInteractiveElement* button = standardButton(D, Button))
+        button->enable(On);
 }
 
 // The walk changes the log's line once per folder, far more often than
@@ -94,11 +102,8 @@ WalkLog* walkLogOf(const KTextDisplayControlPtr& Log) { return dynamic_cast<Walk
 
 bool isButton(const KDialog& D, int32_t Button, const KThing* Acting)
 {
-    KInteractiveElementPtr element;
-    const bool found = Button == KDialog::OKButton ? D.getOKButton(element)
-        : Button == KDialog::CancelButton          ? D.getCancelButton(element)
-                                                   : D.getApplyButton(element);
-    return found && element.getObjectPointer() == Acting;
+    const KInteractiveElement* button = standardButton(D, Button);
+    return button && button == Acting;
 }
 
 }

@@ -3,7 +3,6 @@
 #include "controls/KControlActionEvent.h"
 #include "controls/KControlsLayer.h"
 #include "controls/KPushButtonControl.h"
-#include "core/KPlaceholder.h"
 #include "core/KVariable.h"
 #include "kernel/KSerialPort.h"
 
