@@ -37,7 +37,9 @@ void KDialogControlSupport::setControlFrame(KInteractiveElement& Control, const 
 int32_t KDialogControlSupport::pressButton(KInteractiveElement& Button)
 {
     auto* control = dynamic_cast<KControl*>(&Button);
-    if (!control)
+    // A disabled button takes no key either: Escape must not close a
+    // dialog whose Cancel is off.
+    if (!control || !control->isEnabled())
         return 0;
     KControlActionEventPtr event(new KControlActionEvent());
     event->setType(KInteractiveElement::PressEnded);

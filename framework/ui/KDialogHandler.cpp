@@ -280,6 +280,7 @@ bool KDialogHandler::doSelectFolderDialog(KDirectory& Folder, KString Prompt)
     platform::StandardDialogRequest request;
     request.owner = dialogOwner(false);
     request.title = bytes(Prompt);
+    request.folder = Folder.getNativeText();
     const bool confirmed = platform::showFolderDialog(request);
     endStandardDialogWin32();
     if (!confirmed || request.path.empty())

@@ -3,14 +3,19 @@
 #include "widgets/K3DEditValueControl.h"
 #include "widgets/KArrangementIGO.h"
 #include "widgets/KBackgroundColorMenu.h"
+#include "widgets/KBatchProcessingDialog.h"
 #include "widgets/KColorButtonControl.h"
 #include "widgets/KColorMenu.h"
 #include "widgets/KColorMenuItem.h"
 #include "widgets/KCustomFontSizeDialog.h"
+#include "widgets/KDirectoryPathEditingControl.h"
+#include "widgets/KDisclosureControl.h"
 #include "widgets/KDisclosureIGO.h"
 #include "widgets/KAboutDialog.h"
+#include "widgets/KEditMenu.h"
 #include "widgets/KEditStringDialog.h"
 #include "widgets/KEditValueControl.h"
+#include "widgets/KFilePathEditingControl.h"
 #include "widgets/KFindMissingFileDialog.h"
 #include "widgets/KFontColorMenu.h"
 #include "widgets/KFontFaceMenu.h"
@@ -21,6 +26,7 @@
 #include "widgets/KGraphicSliderControl.h"
 #include "widgets/KImageControl.h"
 #include "widgets/KImageIGO.h"
+#include "widgets/KImageMenu.h"
 #include "widgets/KImagePopUpMenuControl.h"
 #include "widgets/KInteractiveGraphicObject.h"
 #include "widgets/KLabelEditTextControl.h"
@@ -31,6 +37,7 @@
 #include "widgets/KMultiImageControl.h"
 #include "widgets/KPopUpListDialog.h"
 #include "widgets/KProgressDialog.h"
+#include "widgets/KSerialPortDialog.h"
 #include "widgets/KSimpleImageControl.h"
 #include "widgets/KSimpleMultiImageControl.h"
 #include "widgets/KStaticTextControl.h"
@@ -40,6 +47,7 @@
 #include "widgets/KTextFormatDialog.h"
 #include "widgets/KTextFormatMenu.h"
 #include "widgets/KToolsLibrary.h"
+#include "widgets/KWorkingControl.h"
 
 // One line per built class, in the order of the library's rows.
 void bindWidgetClasses()
@@ -47,18 +55,22 @@ void bindWidgetClasses()
     KToolsLibrary::bindClass("KColorMenuItem", &KColorMenuItem::registerClass);
     KToolsLibrary::bindClass("KColorMenu", &KColorMenu::registerClass);
     KToolsLibrary::bindClass("KBackgroundColorMenu", &KBackgroundColorMenu::registerClass);
+    KToolsLibrary::bindClass("KImageMenu", &KImageMenu::registerClass);
+    KToolsLibrary::bindClass("KEditMenu", &KEditMenu::registerClass);
     KToolsLibrary::bindClass("KFontColorMenu", &KFontColorMenu::registerClass);
     KToolsLibrary::bindClass("KFontFaceMenu", &KFontFaceMenu::registerClass);
     KToolsLibrary::bindClass("KFontSizeMenu", &KFontSizeMenu::registerClass);
     KToolsLibrary::bindClass("KFontStyleMenu", &KFontStyleMenu::registerClass);
     KToolsLibrary::bindClass("KTextAlignmentMenu", &KTextAlignmentMenu::registerClass);
     KToolsLibrary::bindClass("KAboutDialog", &KAboutDialog::registerClass);
+    KToolsLibrary::bindClass("KBatchProcessingDialog", &KBatchProcessingDialog::registerClass);
     KToolsLibrary::bindClass("KEditStringDialog", &KEditStringDialog::registerClass);
     KToolsLibrary::bindClass("KTextFormatMenu", &KTextFormatMenu::registerClass);
     KToolsLibrary::bindClass("KCustomFontSizeDialog", &KCustomFontSizeDialog::registerClass);
     KToolsLibrary::bindClass("KProgressDialog", &KProgressDialog::registerClass);
     KToolsLibrary::bindClass("KFindMissingFileDialog", &KFindMissingFileDialog::registerClass);
     KToolsLibrary::bindClass("KPopUpListDialog", &KPopUpListDialog::registerClass);
+    KToolsLibrary::bindClass("KSerialPortDialog", &KSerialPortDialog::registerClass);
     KToolsLibrary::bindClass("KTextFormatDialog", &KTextFormatDialog::registerClass);
     KToolsLibrary::bindClass("KInteractiveGraphicObject", &KInteractiveGraphicObject::registerClass);
     KToolsLibrary::bindClass("KArrangementIGO", &KArrangementIGO::registerClass);
@@ -68,6 +80,9 @@ void bindWidgetClasses()
     KToolsLibrary::bindClass("KStaticTextIGO", &KStaticTextIGO::registerClass);
     KToolsLibrary::bindClass("K3DEditValueControl", &K3DEditValueControl::registerClass);
     KToolsLibrary::bindClass("KColorButtonControl", &KColorButtonControl::registerClass);
+    KToolsLibrary::bindClass("KDirectoryPathEditingControl", &KDirectoryPathEditingControl::registerClass);
+    KToolsLibrary::bindClass("KDisclosureControl", &KDisclosureControl::registerClass);
+    KToolsLibrary::bindClass("KFilePathEditingControl", &KFilePathEditingControl::registerClass);
     KToolsLibrary::bindClass("KEditValueControl", &KEditValueControl::registerClass);
     KToolsLibrary::bindClass("KGraphicObjectControl", &KGraphicObjectControl::registerClass);
     KToolsLibrary::bindClass("KGraphicSliderControl", &KGraphicSliderControl::registerClass);
@@ -82,5 +97,6 @@ void bindWidgetClasses()
     KToolsLibrary::bindClass("KSimpleMultiImageControl", &KSimpleMultiImageControl::registerClass);
     KToolsLibrary::bindClass("KStaticTextControl", &KStaticTextControl::registerClass);
     KToolsLibrary::bindClass("KTextDisplayControl", &KTextDisplayControl::registerClass);
+    KToolsLibrary::bindClass("KWorkingControl", &KWorkingControl::registerClass);
     KToolsLibrary::bindClass("KFormatEvent", &KFormatEvent::registerClass);
 }

@@ -233,22 +233,14 @@ TEST_F(ToolsLibraryTest, TheUnboundRowsAreExactlyThoseStillToBeBuilt)
     const std::set<std::string> unbuilt = {
         "KScrollViewControl",
         "KView",
-        "KImageMenu",
-        "KEditMenu",
         "KDocumentWindow",
         "KFullScreenWindow",
         "KOpenGLWindow",
         "KTextDocumentWindow",
         "KOverlayWindow",
         "KTopWindow",
-        "KBatchProcessingDialog",
-        "KSerialPortDialog",
         "KListBoxElementIGO",
-        "KDirectoryPathEditingControl",
-        "KDisclosureControl",
-        "KFilePathEditingControl",
         "KIGOControl",
-        "KWorkingControl",
         "KGraphicObjectsLayer",
     };
     std::set<std::string> unbound;
