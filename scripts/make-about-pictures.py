@@ -131,7 +131,7 @@ def picture():
     sky(p, 0, BAND_TOP)
     p.disc(340, 40, 22, SUN)
     cloud(p, 40, 24)
-    cloud(p, 260, 70)
+    cloud(p, 200, 84)
     # The program's name, with a shadow.
     p.text("KELVARO", 47, 31, 6, (0x90, 0xA8, 0xC8))
     p.text("KELVARO", 44, 28, 6, INK)

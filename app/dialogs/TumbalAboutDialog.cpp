@@ -1,5 +1,7 @@
 #include "app/dialogs/TumbalAboutDialog.h"
 
+#include "kernel/KApplication.h"
+
 #include <algorithm>
 
 K_DEFINE_CLASS(TumbalAboutDialog)
@@ -26,6 +28,14 @@ TumbalAboutDialog::TumbalAboutDialog()
     banner->createFromResource(kBannerPicture);
     bannerOffset = 0;
     bannerStep = 1;
+
+    // The program and when it was built; the text block is the opener's.
+    KString product = KApplication::translate("Tessuma");
+    if (KApplication* application = KApplication::getApplication())
+        product += KString(" v") + application->getVersionString();
+    getLine(1).setText(product);
+    getLine(2).setText(KString(__DATE__));
+    getLine(3).setText(KString(__TIME__));
 
     getStyleFlags().reset(CaptionStyle);
     getStyleFlags().set(BorderStyle);

@@ -208,6 +208,8 @@ TEST_F(AboutDialogsTest, TheBannerBoxHasNoTitleBarAndOpensAtThePlainBoxsFrame)
     pump();
 
     auto box = made<TumbalAboutDialog>("TumbalAboutDialog");
+    // The product word as the test's language shows it, and the version.
+    EXPECT_EQ(text(box->getLine(1).getText()), "Tessuma v3.3.4");
     EXPECT_FALSE(box->getStyleFlags().isSet(KWindow::CaptionStyle));
     EXPECT_TRUE(box->getStyleFlags().isSet(KWindow::BorderStyle));
     box->open(true);
