@@ -87,7 +87,8 @@ void TumbalAboutDialog::handleTimer(KTimer& T)
     if (!banner.hasObject())
         return;
     // A strip smaller than the window's reach shows only what it has.
-    const int16_t width = std::min<int16_t>(kBannerWidth, static_cast<int16_t>(banner->getSize().getWidth() - bannerOffset));
+    const int16_t width
+        = std::min<int16_t>(kBannerWidth, static_cast<int16_t>(banner->getSize().getWidth() - bannerOffset));
     const int16_t height = std::min<int16_t>(kBannerHeight, banner->getSize().getHeight());
     if (width <= 0 || height <= 0)
         return;

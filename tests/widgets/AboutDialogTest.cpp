@@ -73,7 +73,8 @@ TEST_F(AboutDialogTest, TheBoxIsLaidOutFromItsPictureWithTheCreditsScrollingBelo
     EXPECT_TRUE(about->isVisible()) << "opens shown whatever the mode";
     EXPECT_EQ(text(about->getTitle()), "About It");
     EXPECT_EQ(about->getFrameRectangle(),
-        KGraphicRectangle(100, 100, kPictureWidth, kPictureHeight + KAboutDialog::kTextHeight + KAboutDialog::kButtonStrip));
+        KGraphicRectangle(
+            100, 100, kPictureWidth, kPictureHeight + KAboutDialog::kTextHeight + KAboutDialog::kButtonStrip));
     EXPECT_EQ(about->getStandardButtons(), int32_t(KDialog::OKButton));
     EXPECT_TRUE(about->hasOKButton());
     EXPECT_FALSE(about->hasCancelButton());
