@@ -76,6 +76,11 @@ int widgetPaintCount(WindowHandle window);
 // ("text/plain", "text/html", ...) and its bytes, UTF-8 for text.
 void setForeignClipboard(const std::vector<std::pair<std::string, std::string>>& formats);
 
+// What a top-level window asks the desktop to frame it with; None for a
+// child or no window.
+enum class DesktopDecoration { None, Border, TitleBar };
+DesktopDecoration desktopDecoration(WindowHandle window);
+
 // Runs a Qt loop that is not ours for the given time, as a modal dialog or
 // a pop-up menu would.
 void runForeignLoop(uint32_t milliseconds);

@@ -6,6 +6,7 @@
 #include "app/actors/Actor.h"
 #include "app/actors/ActorSequence.h"
 #include "app/dialogs/AdvancedPrefsDialog.h"
+#include "app/dialogs/TumbalAboutDialog.h"
 #include "SetupDialog.h"
 #include "app/document/TumbalActions.h"
 #include "app/document/TumbalProject.h"
@@ -27,6 +28,7 @@
 #include "app/tape/TumbalText.h"
 #include "app/tape/WaitObject.h"
 #include "app/tape/WipeOut.h"
+#include "core/KClass.h"
 #include "core/KFileReference.h"
 #include "core/KFileSystem.h"
 #include "core/KPath.h"
@@ -80,8 +82,8 @@ const ClassRow playerClasses[] = {
     { "TumbalProject", "KThing", 1, &TumbalProject::registerClass },
     { "SetupDialog", "KDialog", 1, &SetupDialog::registerClass },
     { "AdvancedPrefsDialog", "KDialog", 1, &AdvancedPrefsDialog::registerClass },
-    { "ZAboutDialog", "KDialog", 2, nullptr },
-    { "TumbalAboutDialog", "ZAboutDialog", 1, nullptr },
+    { "ZAboutDialog", "KDialog", 2, &ZAboutDialog::registerClass },
+    { "TumbalAboutDialog", "ZAboutDialog", 1, &TumbalAboutDialog::registerClass },
 };
 
 struct LegacyRow {
@@ -232,10 +234,18 @@ KEventReturn TumbalApplication::doAbout(KMenuEvent&)
     return 1;
 }
 
-// The framework's about box until the program's own about dialogs come.
+// The framework's about box, as in the editor.
 void TumbalApplication::showAboutBox()
 {
-    KAboutDialogPtr about(new KAboutDialog());
+    // Made by its registered name, as the registry's classes are.
+    KThingPtr made(KClass::isRegistered("KAboutDialog") ? KClass::findClass("KAboutDialog")->createObject() : nullptr);
+    KAboutDialogPtr about;
+    if (auto* box = dynamic_cast<KAboutDialog*>(made.getObjectPointer()))
+        about.setObject(*box);
+    if (!about.hasObject()) {
+        reportError(18, "Unregistered Class");
+        return;
+    }
     about->setTitle(translate("About Tessuma Player"));
     about->setPictureNumber(257);
     const KString empty;

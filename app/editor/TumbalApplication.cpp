@@ -14,6 +14,7 @@
 #include "app/dialogs/SpriteSelectorDialog.h"
 #include "app/dialogs/StartupDialog.h"
 #include "app/dialogs/StringSelectorDialog.h"
+#include "app/dialogs/TumbalAboutDialog.h"
 #include "app/editor/ActorsMenu.h"
 #include "app/editor/AnimMenu.h"
 #include "app/editor/EditMenu.h"
@@ -155,8 +156,8 @@ const ClassRow applicationClasses[] = {
     { "EditSequenceParametersDialog", "KDialog", 1, &EditSequenceParametersDialog::registerClass },
     { "StartupDialog", "KDialog", 1, &StartupDialog::registerClass },
     { "KeyListHelpDialog", "KDialog", 1, &KeyListHelpDialog::registerClass },
-    { "ZAboutDialog", "KDialog", 2, nullptr },
-    { "TumbalAboutDialog", "ZAboutDialog", 1, nullptr },
+    { "ZAboutDialog", "KDialog", 2, &ZAboutDialog::registerClass },
+    { "TumbalAboutDialog", "ZAboutDialog", 1, &TumbalAboutDialog::registerClass },
     // So that projects holding actors open and play in the editor too.
     { "ActorSequence", "KThing", 1, &ActorSequence::registerClass },
     { "Actor", "KSprite", 1, &Actor::registerClass },

@@ -10,6 +10,7 @@
 #include "app/editor/TumbalWindow.h"
 #include "app/tape/TumbalText.h"
 #include "app/tape/TumbalTextDefaults.h"
+#include "core/KClass.h"
 #include "core/KVariable.h"
 #include "graphics/KColor.h"
 #include "kernel/KNativeOS.h"
@@ -168,7 +169,15 @@ KEventReturn TumbalApplication::doMenuInit(KMenuEvent& Event)
 
 void TumbalApplication::showAboutBox()
 {
-    KAboutDialogPtr about(new KAboutDialog());
+    // Made by its registered name, as the registry's classes are.
+    KThingPtr made(KClass::isRegistered("KAboutDialog") ? KClass::findClass("KAboutDialog")->createObject() : nullptr);
+    KAboutDialogPtr about;
+    if (auto* box = dynamic_cast<KAboutDialog*>(made.getObjectPointer()))
+        about.setObject(*box);
+    if (!about.hasObject()) {
+        reportError(18, "Unregistered Class");
+        return;
+    }
     about->setTitle(translate("About Tessuma"));
     about->setPictureNumber(kAboutPicture);
     const KString empty;

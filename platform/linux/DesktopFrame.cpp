@@ -34,11 +34,13 @@ namespace {
         return a;
     }
 
+    // The plain window's answer is wrong for a border alone: nothing is
+    // known of that until the desktop frames it.
     bool decorated(const QWidget& w)
     {
         const Qt::WindowFlags flags = w.windowFlags();
         return w.isWindow() && !(flags & Qt::FramelessWindowHint) && (flags & Qt::WindowType_Mask) != Qt::Popup
-            && !w.isFullScreen();
+            && !w.isFullScreen() && !isBorderOnly(w);
     }
 
     // The never shown window the question is about, until its answer is read.
@@ -95,6 +97,29 @@ bool expectedDesktopFrame(const QWidget& topLevel, QMargins& margins)
         return false;
     margins = answer;
     return true;
+}
+
+bool isBorderOnly(const QWidget& topLevel)
+{
+    const Qt::WindowFlags flags = topLevel.windowFlags();
+    return topLevel.isWindow() && (flags & Qt::CustomizeWindowHint) && !(flags & Qt::WindowTitleHint)
+        && !(flags & Qt::FramelessWindowHint);
+}
+
+void askBorderOnly(QWidget& topLevel)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !isBorderOnly(topLevel))
+        return;
+    // The window manager's hints: flags (decorations given), functions,
+    // decorations (the border), input mode, status.
+    constexpr uint32_t kDecorationsGiven = 2;
+    constexpr uint32_t kBorder = 2;
+    const uint32_t hints[5] = { kDecorationsGiven, 0, kBorder, 0, 0 };
+    const xcb_atom_t property = atom(c, "_MOTIF_WM_HINTS");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(topLevel.winId()), property, property,
+        32, 5, hints);
+    xcb_flush(c);
 }
 
 }

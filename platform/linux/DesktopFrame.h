@@ -16,5 +16,10 @@ void askDesktopFrame();
 // False when nothing is known (no window manager, not on X11, no
 // decorations for this widget).
 bool expectedDesktopFrame(const QWidget& topLevel, QMargins& margins);
+// Asks the desktop to frame the window with its border and no title bar,
+// which Qt's own window flags cannot say. Nothing off X11.
+void askBorderOnly(QWidget& topLevel);
+// A window whose flags ask for the border alone.
+bool isBorderOnly(const QWidget& topLevel);
 
 }

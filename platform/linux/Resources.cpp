@@ -32,6 +32,7 @@ namespace {
 #include "platform/linux/NavigationArrowPictures.inc"
 #include "platform/linux/ElementKindPictures.inc"
 #include "platform/linux/ActorBackgroundPictures.inc"
+#include "platform/linux/AboutPictures.inc"
 
 // In number order; the pictures are made by the scripts named in their
 // files.
@@ -61,6 +62,7 @@ constexpr std::array kBuiltIn {
     KELVARO_ELEMENT_KIND_PICTURES
     KELVARO_TOOL_PALETTE_PICTURES
     KELVARO_KEY_LIST_PICTURES
+    KELVARO_ABOUT_PICTURES
 };
 
 struct TestPictures {

@@ -328,6 +328,10 @@ bool NativeWidget::event(QEvent* event)
         // the wheel), whose window would queue it again.
         event->accept();
         return true;
+    case QEvent::Show:
+        // Before the desktop sees the window: Qt would ask for no frame.
+        askBorderOnly(*this);
+        return QWidget::event(event);
     case QEvent::Resize:
     case QEvent::Move:
         QWidget::event(event);
@@ -536,7 +540,12 @@ WindowHandle createWindow(const WindowCreation& c)
     if (c.style & WS_CHILD) {
         flags = Qt::Widget;
     } else {
-        flags = (c.style & WS_CAPTION) == WS_CAPTION ? Qt::Window : (Qt::Window | Qt::FramelessWindowHint);
+        // A border without the caption's dialog frame: a window without a
+        // title bar that keeps its border (see askBorderOnly).
+        const uint32_t frame = c.style & WS_CAPTION;
+        flags = frame == WS_CAPTION ? Qt::Window
+            : frame == WS_BORDER    ? (Qt::Window | Qt::CustomizeWindowHint)
+                                    : (Qt::Window | Qt::FramelessWindowHint);
         if (c.exStyle & WS_EX_TOOLWINDOW)
             flags |= Qt::Tool;
         if (c.exStyle & WS_EX_TOPMOST)

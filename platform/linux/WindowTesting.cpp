@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "DesktopFrame.h"
 #include "QtApplication.h"
 #include "WindowInternal.h"
 #include "WindowSurface.h"
@@ -314,6 +315,16 @@ void runForeignLoop(uint32_t milliseconds)
     QEventLoop loop;
     QTimer::singleShot(static_cast<int>(milliseconds), &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+DesktopDecoration desktopDecoration(WindowHandle window)
+{
+    WindowRecord* r = findWindow(window);
+    if (!r || !r->widget || r->isChild())
+        return DesktopDecoration::None;
+    if (isBorderOnly(*r->widget))
+        return DesktopDecoration::Border;
+    return (r->widget->windowFlags() & Qt::FramelessWindowHint) ? DesktopDecoration::None : DesktopDecoration::TitleBar;
 }
 
 }

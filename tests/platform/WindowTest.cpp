@@ -550,3 +550,33 @@ TEST_F(WindowTest, TopLevelWindowsStackAsAskedAndTheFrontOneIsUnderThePoint)
     bringWindowToTop(a);
     EXPECT_EQ(windowFromPoint(p), child);
 }
+
+// A border without the caption's dialog frame asks the desktop for the
+// border alone; the client area stays where and as large as it was made.
+TEST_F(WindowTest, ATopLevelWindowWithoutTitleBarKeepsItsBorder)
+{
+    using synthetic::DesktopDecoration;
+    const struct {
+        uint32_t style;
+        DesktopDecoration expected;
+    } rows[] = {
+        { WS_CAPTION, DesktopDecoration::TitleBar },
+        { WS_CAPTION | WS_SYSMENU, DesktopDecoration::TitleBar },
+        { WS_BORDER, DesktopDecoration::Border },
+        { WS_BORDER | WS_SYSMENU, DesktopDecoration::Border },
+        { WS_DLGFRAME, DesktopDecoration::None },
+        { 0, DesktopDecoration::None },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.style);
+        WindowHandle w = make(120, 90, 300, 200, true, nullptr, row.style);
+        EXPECT_EQ(synthetic::desktopDecoration(w), row.expected);
+        EXPECT_EQ(getClientRect(w), (NativeRect { 0, 0, 300, 200 }));
+        NativePoint origin;
+        clientToScreen(w, origin);
+        EXPECT_EQ(origin, (NativePoint { 120, 90 }));
+        EXPECT_EQ(getWindowStyle(w) & WS_CAPTION, row.style & WS_CAPTION);
+    }
+    WindowHandle parent = make();
+    EXPECT_EQ(synthetic::desktopDecoration(make(5, 5, 20, 20, true, parent, WS_BORDER)), DesktopDecoration::None);
+}

@@ -3,6 +3,7 @@
 // and the Animation Setup dialog they open.
 #include "PlayerStartFixture.h"
 
+#include "app/dialogs/TumbalAboutDialog.h"
 #include "app/document/TumbalProject.h"
 #include "app/tape/TumbalPause.h"
 #include "controls/KControl.h"
@@ -18,6 +19,7 @@
 #include "ui/KMenuItem.h"
 #include "ui/KMenuManager.h"
 #include "ui/KWindowManager.h"
+#include "widgets/KAboutDialog.h"
 
 using namespace playertest;
 
@@ -264,4 +266,46 @@ TEST_F(PlayerMenusTest, OpenProjectShowsTheChosenProjectWithoutPlayingIt)
     EXPECT_EQ(window().getTape().getState(), Tape::kStopped);
     EXPECT_EQ(window().getTitle().getText(), std::string("Chosen"));
     EXPECT_FALSE(fs::exists(root / "home" / "Documents" / "Tessuma Projects"));
+}
+
+// Help > About: the framework's about box, made by its registered name; the
+// program's own boxes are there to be made by theirs.
+TEST_F(PlayerMenusTest, AboutShowsTheFrameworksAboutBoxAndTheOwnBoxesAreRegistered)
+{
+    start();
+    KMenuEventPtr about(new KMenuEvent());
+    about->setType(KMenuEvent::About);
+    app().doAbout(*about);
+    pumpUntilQuiet();
+    KAboutDialog* box = nullptr;
+    const KBag& windows = KWindowManager::getWindowManager().getWindowList();
+    for (int32_t i = 0; i < windows.getSize(); ++i)
+        if (auto* found = dynamic_cast<KAboutDialog*>(&windows.getAt(i)))
+            box = found;
+    ASSERT_NE(box, nullptr);
+    // The default language names the product.
+    EXPECT_EQ(std::string(box->getTitle().getText()), "About Kelvaro Player");
+    ASSERT_TRUE(box->hasTextDisplay());
+    EXPECT_TRUE(box->getTextDisplay().isScrolling());
+    KTextDisplayControlPtr credits(box->getTextDisplay());
+    box->close();
+    pumpUntilQuiet();
+    EXPECT_FALSE(credits->getScrollTimer().isRunning());
+
+    for (const char* name : { "ZAboutDialog", "TumbalAboutDialog" }) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(KClass::isRegistered(name));
+        KThingPtr made(KClass::findClass(name)->createObject());
+        EXPECT_NE(dynamic_cast<ZAboutDialog*>(made.getObjectPointer()), nullptr);
+    }
+    auto* banner = dynamic_cast<TumbalAboutDialog*>(KClass::findClass("TumbalAboutDialog")->createObject());
+    TumbalAboutDialogPtr hold(banner);
+    banner->open(true);
+    pumpUntilQuiet();
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_TRUE(banner->getBannerTimer().isRunning());
+    banner->close();
+    pumpUntilQuiet();
+    EXPECT_FALSE(banner->getBannerTimer().isRunning());
+    end();
 }

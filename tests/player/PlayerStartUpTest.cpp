@@ -209,7 +209,8 @@ TEST_F(PlayerStartFixture, OnlyThePlayersClassesAreRegistered)
     for (const char* name : { "TumbalApplication", "TumbalWindow", "FileMenu", "AnimMenu", "ActorSequence", "Actor",
              "Tape", "TapeObject", "ActorAction", "ActorMotion", "TumbalSound", "TumbalSpeech", "WaitObject",
              "TumbalPause", "TapeGraphicObject", "TumbalMovie", "TumbalImage", "TumbalText", "Stroke", "WipeOut",
-             "TumbalSpriteSystem", "TumbalProject", "SetupDialog", "AdvancedPrefsDialog" })
+             "TumbalSpriteSystem", "TumbalProject", "SetupDialog", "AdvancedPrefsDialog", "ZAboutDialog",
+             "TumbalAboutDialog" })
         EXPECT_TRUE(KClass::isRegistered(name)) << name;
     for (const char* name : { "EditMenu", "ItemsMenu", "ToolPalette", "TapePreview", "TumbalClipboard",
              "KMediaPublisher", "EditSprite", "EditSpriteLayer", "SoundDialog", "StartupDialog", "NewProjectDialog" })
