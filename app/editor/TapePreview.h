@@ -69,9 +69,10 @@ public:
 
     // Whoever shows the thumbnails (the navigation palette, the Copy Special
     // dialog): while nobody does, requestUpdate makes none.
+    // The Copy Special dialog the application holds is told as well.
     void setWatcher(Watcher W) { watcher = std::move(W); }
     void clearWatcher() { watcher = nullptr; }
-    bool isWatched() const { return static_cast<bool>(watcher); }
+    bool isWatched() const;
 
     void requestUpdate();
     // The pages before element P, after it and after the next one; grey
