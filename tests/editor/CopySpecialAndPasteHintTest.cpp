@@ -171,8 +171,8 @@ TEST_F(CopySpecialAndPasteHintTest, TheBarsOpenAtThePositionAndTakeEachOtherAlon
 }
 
 // OK copies, or with "Perform Cut" cuts, the elements from the from bar's
-// to the to bar's; Cancel leaves the clipboard. Whatever the bars' "Go!"
-// did, the tape ends where it stood when the dialog opened.
+// to the to bar's; Cancel and the close box leave the clipboard. Whatever
+// the bars' "Go!" did, the tape ends where it stood when the dialog opened.
 TEST_F(CopySpecialAndPasteHintTest, OKCopiesOrCutsTheRangeAndTheTapeGoesBack)
 {
     struct Case {
@@ -180,17 +180,18 @@ TEST_F(CopySpecialAndPasteHintTest, OKCopiesOrCutsTheRangeAndTheTapeGoesBack)
         bool cutBox;
         int boxClicks;
         std::string from, to;
-        bool ok;
+        char end; // o OK, c Cancel, x the close box
         std::string okTitle;
         Pens clipboard, story;
         int32_t positionAfter;
     };
     const Case cases[] = {
-        { "copy", false, 0, "-g", "+", true, "Copy", { 2, 3, 4 }, { 1, 2, 3, 4, 5 }, 3 },
-        { "cut", true, 1, "-", "+g", true, "Cut", { 2, 3, 4 }, { 1, 5 }, 2 },
-        { "cut ticked and unticked", false, 2, "", "", true, "Copy", { 3 }, { 1, 2, 3, 4, 5 }, 3 },
-        { "cancelled after Go!", false, 0, "--g", "", false, "Copy", { 9 }, { 1, 2, 3, 4, 5 }, 3 },
-        { "cut cancelled", true, 1, "-", "++", false, "Cut", { 9 }, { 1, 2, 3, 4, 5 }, 3 },
+        { "copy", false, 0, "-g", "+", 'o', "Copy", { 2, 3, 4 }, { 1, 2, 3, 4, 5 }, 3 },
+        { "cut", true, 1, "-", "+g", 'o', "Cut", { 2, 3, 4 }, { 1, 5 }, 2 },
+        { "cut ticked and unticked", false, 2, "", "", 'o', "Copy", { 3 }, { 1, 2, 3, 4, 5 }, 3 },
+        { "cancelled after Go!", false, 0, "--g", "", 'c', "Copy", { 9 }, { 1, 2, 3, 4, 5 }, 3 },
+        { "closed after Go!", false, 0, "-", "++g", 'x', "Copy", { 9 }, { 1, 2, 3, 4, 5 }, 3 },
+        { "cut cancelled", true, 1, "-", "++", 'c', "Cut", { 9 }, { 1, 2, 3, 4, 5 }, 3 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -207,13 +208,19 @@ TEST_F(CopySpecialAndPasteHintTest, OKCopiesOrCutsTheRangeAndTheTapeGoesBack)
         EXPECT_EQ(titleOf(dialog->getOKButton()), c.okTitle);
         use(dialog->getFromBar(), c.from);
         use(dialog->getToBar(), c.to);
-        click(c.ok ? dialog->getOKButton() : dialog->getCancelButton());
+        if (c.end == 'x') {
+            platform::synthetic::sendClose(dialog->getNativeWindow());
+            pump();
+        } else {
+            click(c.end == 'o' ? dialog->getOKButton() : dialog->getCancelButton());
+        }
         EXPECT_EQ(front<CopySpecialDialog>(), nullptr);
+        EXPECT_FALSE(app().hasCopySpecialDialog());
         EXPECT_EQ(clipboardPens(), c.clipboard);
         EXPECT_EQ(pensOf(tape()), c.story);
         EXPECT_EQ(tape().getPosition(), c.positionAfter);
         // A cut is taken back by Undo.
-        const bool cut = c.ok && c.cutBox;
+        const bool cut = c.end == 'o' && c.cutBox;
         EXPECT_EQ(TumbalClipboard::getTumbalClipboard().canUndo(), cut);
         if (cut) {
             TumbalClipboard::getTumbalClipboard().undo();
