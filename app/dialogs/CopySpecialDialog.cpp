@@ -28,7 +28,10 @@ constexpr int16_t kStripY = 10;
 constexpr int32_t kRightTopsInLine = 3;
 constexpr int32_t kBelowLeftAligned = 9;
 
-KString previewText(const KString& Percent) { return ApplicationDialogFrame::text("Preview") + ": " + Percent + "%"; }
+KString previewText(const KString& Percent)
+{
+    return ApplicationDialogFrame::text("Preview") + ": " + Percent + "%";
+}
 
 Tape* windowTape()
 {

@@ -29,7 +29,8 @@ EditBookmarkDialog::EditBookmarkDialog()
     KLabelEditTextControl& field = *nameField;
     field.setLabel(ApplicationDialogFrame::label("Bookmark"));
     field.setLabelWidth(kLabelWidth);
-    field.setFrame(KGraphicRectangle(kMargin, kMargin, kFieldWidth, ApplicationDialogFrame::standardHeight(field)));
+    field.setFrame(
+        KGraphicRectangle(kMargin, kMargin, kFieldWidth, ApplicationDialogFrame::standardHeight(field)));
     addControl(field);
     rememberedFrame().placeAtConstruction(*this);
 }
@@ -69,7 +70,8 @@ bool EditBookmarkDialog::acceptName()
     const KBag& names = *namesInUse;
     for (int32_t i = 0; i < names.getSize(); ++i)
         if (static_cast<const KString&>(names.getAt(i)) == name) {
-            knsAlert(ApplicationDialogFrame::text("Edit Bookmark"), ApplicationDialogFrame::text("Bookmark Already In Use"));
+            knsAlert(ApplicationDialogFrame::text("Edit Bookmark"),
+                ApplicationDialogFrame::text("Bookmark Already In Use"));
             return false;
         }
     element->setBookmark(name);

@@ -19,9 +19,10 @@ constexpr int32_t kBelowRightAligned = 11;
 
 }
 
-const char* const PSMessageDialog::kHintKey = "Move And Resize The Object.\rPress <Enter> Or <Return> To Paste.\rPress "
-                                              "<Escape> To Cancel.\rYou Can Use The Navigation Buttons Or The "
-                                              "Navigation Dialog To Search For The Desired Paste Position.";
+const char* const PSMessageDialog::kHintKey
+    = "Move And Resize The Object.\rPress <Enter> Or <Return> To Paste.\rPress "
+      "<Escape> To Cancel.\rYou Can Use The Navigation Buttons Or The "
+      "Navigation Dialog To Search For The Desired Paste Position.";
 
 ApplicationDialogFrame& PSMessageDialog::rememberedFrame()
 {

@@ -2,8 +2,8 @@
 
 #include "controls/KControlActionEvent.h"
 #include "controls/KStaticImageControl.h"
-#include "core/KVariable.h"
 #include "core/KPlaceholder.h"
+#include "core/KVariable.h"
 
 #include <iterator>
 
@@ -76,13 +76,15 @@ PrintBookDialog::PrintBookDialog()
 
         KRadioButtonControlPtr button(new KRadioButtonControl());
         button->setTitle(ApplicationDialogFrame::text(kLabels[i]));
-        button->setFrame(KGraphicRectangle(0, 0, kButtonWidth, ApplicationDialogFrame::standardHeight(*button)));
+        button->setFrame(
+            KGraphicRectangle(0, 0, kButtonWidth, ApplicationDialogFrame::standardHeight(*button)));
         button->placeRelativeTo(*picture, kRightCentred, kGap);
         button->setID(i);
         group.addButton(*button);
         previous = picture.getObjectPointer();
     }
-    group.setFrame(KGraphicRectangle(kMargin, kMargin, kGroupWidth, static_cast<int16_t>(previous->getTop() + kBelowLastPicture)));
+    group.setFrame(KGraphicRectangle(
+        kMargin, kMargin, kGroupWidth, static_cast<int16_t>(previous->getTop() + kBelowLastPicture)));
     getLayoutButton(kDefaultChoice).select(true);
     addControl(group);
 

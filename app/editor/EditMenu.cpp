@@ -312,6 +312,9 @@ bool EditMenu::doMenuItem(KMenuEvent& Event)
             KDialogPtr held;
             if (application->getCopySpecialDialogPtr(held))
                 static_cast<CopySpecialDialog&>(*held).openForTape();
+            // One that did not open must not keep the preview working.
+            if (!made->isOpen())
+                application->releaseCopySpecialDialog();
         }
         break;
     case PasteSpecialID:

@@ -1,8 +1,8 @@
 #include "app/editor/TapePreview.h"
-#include "app/dialogs/CopySpecialDialog.h"
-#include "app/editor/TumbalApplication.h"
 
 #include "app/actors/Actor.h"
+#include "app/dialogs/CopySpecialDialog.h"
+#include "app/editor/TumbalApplication.h"
 #include "app/editor/TumbalWindow.h"
 #include "app/tape/ActorAction.h"
 #include "app/tape/ActorMotion.h"

@@ -67,9 +67,9 @@ public:
     KFileType& getFileType() const { return static_cast<KFileType&>(fileType.getObject()); }
     bool hasFileType() const { return fileType.hasObject(); }
 
-    // Whoever shows the thumbnails (the navigation palette, the Copy Special
-    // dialog): while nobody does, requestUpdate makes none.
-    // The Copy Special dialog the application holds is told as well.
+    // Whoever shows the thumbnails: the navigation palette through the
+    // watcher, and the Copy Special dialog the application holds, which is
+    // told as well. While nobody does, requestUpdate makes none.
     void setWatcher(Watcher W) { watcher = std::move(W); }
     void clearWatcher() { watcher = nullptr; }
     bool isWatched() const;

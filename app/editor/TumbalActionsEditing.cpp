@@ -23,9 +23,9 @@
 #include "app/tape/WaitObject.h"
 #include "app/tape/WipeOut.h"
 #include "core/KVariable.h"
-#include "kernel/KCursorManager.h"
 #include "graphics/KPrintingManager.h"
 #include "kernel/KApplication.h"
+#include "kernel/KCursorManager.h"
 #include "kernel/KNativeOS.h"
 #include "ui/KDialog.h"
 

@@ -116,7 +116,7 @@ protected:
     static void use(NavigationControl& Bar, const std::string& Steps)
     {
         for (char c : Steps)
-            click(c == '+' ? static_cast<KInteractiveElement&>(Bar.getForwardButton())
+            click(c == '+'     ? static_cast<KInteractiveElement&>(Bar.getForwardButton())
                     : c == '-' ? static_cast<KInteractiveElement&>(Bar.getBackButton())
                                : static_cast<KInteractiveElement&>(Bar.getGoButton()));
     }
@@ -330,8 +330,9 @@ TEST_F(CopySpecialAndPasteHintTest, TheTapePreviewReportsToTheHeldDialog)
         if (seen.empty() || seen.back() != shown)
             seen.push_back(shown);
     }
-    EXPECT_EQ(seen, (std::vector<std::string> { "Preview: 0%", "Preview: 25%", "Preview: 50%", "Preview: 75%",
-                        "Preview: 100%" }));
+    EXPECT_EQ(seen,
+        (std::vector<std::string> {
+            "Preview: 0%", "Preview: 25%", "Preview: 50%", "Preview: 75%", "Preview: 100%" }));
     EXPECT_EQ(preview.getState(), TapePreview::kFinished);
     for (int32_t i = 0; i < tape().getSize(); ++i)
         EXPECT_TRUE(tape().getTapeObjectAt(i).isDrawn()) << i;

@@ -102,7 +102,8 @@ TEST_F(PrintBookDialogTest, TheVariablesShowInTheControlsAndOKWritesThemBack)
     const Case cases[] = {
         { "no variables: the defaults", {}, {}, {}, { 2, true, false }, -1, true, 4, false, true },
         { "a count no choice has", {}, {}, 3, { 2, true, false }, -1, true, 4, false, true },
-        { "one picture, image backgrounds left out", true, false, 1, { 0, false, true }, -1, true, 1, true, false },
+        { "one picture, image backgrounds left out", true, false, 1, { 0, false, true }, -1, true, 1, true,
+            false },
         { "two pictures", false, true, 2, { 1, true, false }, -1, true, 2, false, true },
         { "nine, changed to one", false, false, 9, { 3, false, false }, 0, true, 1, false, false },
         { "nine, changed to two and cancelled", true, true, 9, { 3, true, true }, 1, false, 9, true, true },
