@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Window.h"
 
@@ -60,5 +61,8 @@ std::string nativeControlShownText(WindowHandle window);
 bool nativeControlShownChecked(WindowHandle window);
 bool nativeControlWidgetEnabled(WindowHandle window);
 uint32_t nativeControlShownAlignment(WindowHandle window);
+// The widget's picture as drawn now, rows of 0xRRGGBB from the top; empty
+// for a window that is no native control.
+std::vector<uint32_t> nativeControlShownPicture(WindowHandle window, int32_t& width, int32_t& height);
 
 }

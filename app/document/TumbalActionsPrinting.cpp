@@ -101,13 +101,6 @@ void TumbalActions::printWindowPage(KGraphicDevice& Printer, const KGraphicRecta
         KGraphicRectangle(picture.getX(), static_cast<int16_t>(picture.getY() + picture.getHeight()), aw, t));
 }
 
-// The options come from the print-book dialog, which lands with the
-// application dialogs.
-void TumbalActions::printBook()
-{
-    knsNotYetImplemented("void TumbalActions::printBook()");
-}
-
 void TumbalActions::printBookPages(bool RemoveImageBackground, bool RemoveColorBackground, int32_t ImagesPerPage)
 {
     if (!project.hasObject() || !project->hasTape())

@@ -1,6 +1,8 @@
 #include "app/editor/EditMenu.h"
 
 #include "app/dialogs/PrefsDialog.h"
+#include "app/dialogs/CopySpecialDialog.h"
+#include "app/dialogs/PSMessageDialog.h"
 #include "app/dialogs/SetVoiceSpecial.h"
 #include "app/editor/ActorsMenu.h"
 #include "app/editor/MenuConditions.h"
@@ -304,11 +306,23 @@ bool EditMenu::doMenuItem(KMenuEvent& Event)
         break;
     case CopySpecialID:
         window.closeEditors();
-        knsNotYetImplemented("void CopySpecialDialog::open()");
+        if (TumbalApplication* application = MenuConditions::application()) {
+            // The application holds it while it is open, for the tape preview.
+            CopySpecialDialogPtr made(new CopySpecialDialog());
+            application->setCopySpecialDialog(*made);
+            KDialogPtr held;
+            if (application->getCopySpecialDialogPtr(held))
+                static_cast<CopySpecialDialog&>(*held).openForTape();
+            // One that did not open must not keep the preview working.
+            if (!made->isOpen())
+                application->releaseCopySpecialDialog();
+        }
         break;
     case PasteSpecialID:
-        if (TumbalApplication* application = MenuConditions::application(); application && application->showPasteHint)
-            knsNotYetImplemented("void PSMessageDialog::open()");
+        if (TumbalApplication* application = MenuConditions::application(); application && application->showPasteHint) {
+            PSMessageDialogPtr hint(new PSMessageDialog());
+            hint->open();
+        }
         window.startClipboardPlacement();
         break;
     case SetVoiceSpecialID: {

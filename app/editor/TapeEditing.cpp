@@ -1,5 +1,6 @@
 #include "app/tape/Tape.h"
 
+#include "app/dialogs/EditBookmarkDialog.h"
 #include "app/dialogs/ImageDialog.h"
 #include "app/dialogs/MovieDialog.h"
 #include "app/dialogs/PauseDialog.h"
@@ -146,5 +147,7 @@ void Tape::editBookmark()
 {
     if (!hasCurrentTapeObject())
         return;
-    knsNotYetImplemented("void EditBookmarkDialog::open(TapeObject&)");
+    // The open window keeps it until OK or Cancel.
+    EditBookmarkDialogPtr dialog(new EditBookmarkDialog());
+    dialog->open(getCurrentTapeObject());
 }

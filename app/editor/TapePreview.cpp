@@ -1,6 +1,8 @@
 #include "app/editor/TapePreview.h"
 
 #include "app/actors/Actor.h"
+#include "app/dialogs/CopySpecialDialog.h"
+#include "app/editor/TumbalApplication.h"
 #include "app/editor/TumbalWindow.h"
 #include "app/tape/ActorAction.h"
 #include "app/tape/ActorMotion.h"
@@ -139,10 +141,29 @@ Tape* TapePreview::windowTape()
     return window.hasTape() ? &window.getTape() : nullptr;
 }
 
+namespace {
+
+// The open Copy Special dialog, which the application holds; empty when
+// there is none.
+KDialogPtr heldCopySpecial()
+{
+    KDialogPtr held;
+    if (auto* application = dynamic_cast<TumbalApplication*>(KApplication::getApplication()))
+        application->getCopySpecialDialogPtr(held);
+    return held;
+}
+
+}
+
+bool TapePreview::isWatched() const { return static_cast<bool>(watcher) || heldCopySpecial().hasObject(); }
+
 void TapePreview::tell(int32_t Missing)
 {
     if (watcher)
         watcher(Missing);
+    KDialogPtr held = heldCopySpecial();
+    if (auto* dialog = dynamic_cast<CopySpecialDialog*>(held.getObjectPointer()))
+        dialog->updatePreview(Missing);
 }
 
 void TapePreview::finishTask()

@@ -67,11 +67,12 @@ public:
     KFileType& getFileType() const { return static_cast<KFileType&>(fileType.getObject()); }
     bool hasFileType() const { return fileType.hasObject(); }
 
-    // Whoever shows the thumbnails (the navigation palette, the Copy Special
-    // dialog): while nobody does, requestUpdate makes none.
+    // Whoever shows the thumbnails: the navigation palette through the
+    // watcher, and the Copy Special dialog the application holds, which is
+    // told as well. While nobody does, requestUpdate makes none.
     void setWatcher(Watcher W) { watcher = std::move(W); }
     void clearWatcher() { watcher = nullptr; }
-    bool isWatched() const { return static_cast<bool>(watcher); }
+    bool isWatched() const;
 
     void requestUpdate();
     // The pages before element P, after it and after the next one; grey

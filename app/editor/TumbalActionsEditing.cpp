@@ -5,6 +5,7 @@
 #include "app/dialogs/ImageDialog.h"
 #include "app/dialogs/MovieDialog.h"
 #include "app/dialogs/PauseDialog.h"
+#include "app/dialogs/PrintBookDialog.h"
 #include "app/dialogs/ProjectDialogReceiver.h"
 #include "app/dialogs/PublishDialog.h"
 #include "app/dialogs/SoundDialog.h"
@@ -24,6 +25,7 @@
 #include "core/KVariable.h"
 #include "graphics/KPrintingManager.h"
 #include "kernel/KApplication.h"
+#include "kernel/KCursorManager.h"
 #include "kernel/KNativeOS.h"
 #include "ui/KDialog.h"
 
@@ -172,6 +174,34 @@ void TumbalActions::pageSetup()
         TumbalWindow::getTumbalWindow().closeEditors();
     if (KPrintingManager::hasPrintingManager())
         KPrintingManager::getPrintingManager().pageSetup();
+}
+
+// The book's options are asked first; the last printed book's are offered.
+void TumbalActions::printBook()
+{
+    if (TumbalWindow::existsTumbalWindow())
+        TumbalWindow::getTumbalWindow().closeEditors();
+    PrintBookDialogPtr dialog(new PrintBookDialog());
+    KVariablePtr image(new KVariable(removeImageBackground));
+    KVariablePtr color(new KVariable(removeColorBackground));
+    KVariablePtr count(new KVariable(imagesPerPage));
+    dialog->setVariable(KString("RemoveImageBackground"), *image);
+    dialog->setVariable(KString("RemoveColorBackground"), *color);
+    dialog->setVariable(KString("ImagesPerPage"), *count);
+    if (dialog->runModal(OpenAndShow) != KDialog::OKResult)
+        return;
+    KVariablePtr v;
+    const bool removeImage = dialog->getVariable(KString("RemoveImageBackground"), v) && v->getBool();
+    const bool removeColor = dialog->getVariable(KString("RemoveColorBackground"), v) && v->getBool();
+    const int32_t perPage = dialog->getVariable(KString("ImagesPerPage"), v) ? v->getLong() : imagesPerPage;
+    const bool cursors = KCursorManager::hasCursorManager();
+    if (cursors) {
+        KCursorManager::getCursorManager().pushCursor();
+        KCursorManager::getCursorManager().setCursor(1);
+    }
+    printBookPages(removeImage, removeColor, perPage);
+    if (cursors)
+        KCursorManager::getCursorManager().popCursor();
 }
 
 void TumbalActions::editMovementParameters()

@@ -1,10 +1,14 @@
 #include "app/editor/TumbalApplication.h"
 
+#include "app/dialogs/CopySpecialDialog.h"
+#include "app/dialogs/EditBookmarkDialog.h"
 #include "app/dialogs/EditSequenceParametersDialog.h"
 #include "app/dialogs/FrameRemoveDialog.h"
 #include "app/dialogs/ImageSelectorDialog.h"
 #include "app/dialogs/KeyListHelpDialog.h"
 #include "app/dialogs/NewProjectDialog.h"
+#include "app/dialogs/PSMessageDialog.h"
+#include "app/dialogs/PrintBookDialog.h"
 #include "app/dialogs/PublishDialog.h"
 #include "app/dialogs/PrefsDialog.h"
 #include "app/dialogs/SetupDialog.h"
@@ -128,7 +132,7 @@ const ClassRow applicationClasses[] = {
     { "WaitObjectDialog", "KDialog", 1, nullptr },
     { "PauseDialog", "KDialog", 1, nullptr },
     { "WipeOutDialog", "KDialog", 1, &WipeOutDialog::registerClass },
-    { "EditBookmarkDialog", "KDialog", 1, nullptr },
+    { "EditBookmarkDialog", "KDialog", 1, &EditBookmarkDialog::registerClass },
     { "TextDialogStandard", "KDialog", 1, &TextDialogStandard::registerClass },
     { "TumbalClipboard", "KThing", 1, &TumbalClipboard::registerClass },
     { "TumbalSpriteSystem", "KLayer", 1, &TumbalSpriteSystem::registerClass },
@@ -143,13 +147,13 @@ const ClassRow applicationClasses[] = {
     { "TapePreview", "KThing", 1, &TapePreview::registerClass },
     { "NewProjectDialog", "KDialog", 1, &NewProjectDialog::registerClass },
     { "PublishDialog", "KDialog", 1, &PublishDialog::registerClass },
-    { "CopySpecialDialog", "KDialog", 1, nullptr },
+    { "CopySpecialDialog", "KDialog", 1, &CopySpecialDialog::registerClass },
     { "SetVoiceSpecial", "KDialog", 1, &SetVoiceSpecial::registerClass },
-    { "PSMessageDialog", "KDialog", 1, nullptr },
+    { "PSMessageDialog", "KDialog", 1, &PSMessageDialog::registerClass },
     { "PrefsDialog", "KDialog", 1, &PrefsDialog::registerClass },
     { "AdvancedPrefsDialog", "KDialog", 1, nullptr },
     { "StringSelectorDialog", "KDialog", 1, &StringSelectorDialog::registerClass },
-    { "PrintBookDialog", "KDialog", 1, nullptr },
+    { "PrintBookDialog", "KDialog", 1, &PrintBookDialog::registerClass },
     { "ImageSelectorDialog", "KDialog", 1, &ImageSelectorDialog::registerClass },
     { "FrameRemoveDialog", "ImageSelectorDialog", 1, &FrameRemoveDialog::registerClass },
     { "SpriteSelectorDialog", "KDialog", 1, &SpriteSelectorDialog::registerClass },

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -117,9 +118,17 @@ private:
     bool checkMark_ = false;
 };
 
+// The platform's static text breaks its lines at CR, LF or CR LF and wraps
+// words that would run past its right edge.
 class StaticWidget : public QLabel {
 public:
-    explicit StaticWidget(QWidget* parent) : QLabel(parent) { setAlignment(Qt::AlignLeft | Qt::AlignTop); }
+    explicit StaticWidget(QWidget* parent)
+        : QLabel(parent)
+    {
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+    }
 
     void setStyleBits(uint32_t style)
     {
@@ -135,8 +144,12 @@ public:
 protected:
     void changeEvent(QEvent* event) override
     {
-        if (event->type() == QEvent::WindowTitleChange)
-            setText(windowTitle());
+        if (event->type() == QEvent::WindowTitleChange) {
+            QString lines = windowTitle();
+            lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            lines.replace(QChar('\r'), QChar('\n'));
+            setText(lines);
+        }
         QLabel::changeEvent(event);
     }
 
@@ -256,6 +269,27 @@ uint32_t nativeControlShownAlignment(WindowHandle window)
 {
     StaticWidget* label = staticOf(window);
     return label ? label->alignmentBits() : 0;
+}
+
+std::vector<uint32_t> nativeControlShownPicture(WindowHandle window, int32_t& width, int32_t& height)
+{
+    width = height = 0;
+    QWidget* widget = buttonOf(window);
+    if (!widget)
+        widget = staticOf(window);
+    if (!widget)
+        return {};
+    const QImage picture = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    width = picture.width();
+    height = picture.height();
+    std::vector<uint32_t> pixels;
+    pixels.reserve(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(picture.constScanLine(y));
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(row[x] & 0x00FFFFFFu);
+    }
+    return pixels;
 }
 
 }

@@ -33,6 +33,9 @@ namespace {
 #include "platform/linux/ElementKindPictures.inc"
 #include "platform/linux/ActorBackgroundPictures.inc"
 #include "platform/linux/AboutPictures.inc"
+#include "platform/linux/PasteHintPictures.inc"
+#include "platform/linux/CopySpecialPictures.inc"
+#include "platform/linux/PrintBookPictures.inc"
 
 // In number order; the pictures are made by the scripts named in their
 // files.
@@ -53,13 +56,16 @@ constexpr std::array kBuiltIn {
     KELVARO_MOVIE_ICON_PICTURES
     KELVARO_IMAGE_DIALOG_ICON_PICTURES
     KELVARO_ACTOR_BACKGROUND_PICTURES
+    KELVARO_PASTE_HINT_PICTURES
     KELVARO_NAVIGATION_ARROW_PICTURES
     PictureResource { 16414, kPicture16414, sizeof kPicture16414 },
+    KELVARO_COPY_SPECIAL_PICTURES
     PictureResource { 16700, kPicture16700, sizeof kPicture16700 },
     PictureResource { 16701, kPicture16701, sizeof kPicture16701 },
     PictureResource { 16702, kPicture16702, sizeof kPicture16702 },
     PictureResource { 16703, kPicture16703, sizeof kPicture16703 },
     KELVARO_ELEMENT_KIND_PICTURES
+    KELVARO_PRINT_BOOK_PICTURES
     KELVARO_TOOL_PALETTE_PICTURES
     KELVARO_KEY_LIST_PICTURES
     KELVARO_ABOUT_PICTURES

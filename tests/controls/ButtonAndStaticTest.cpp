@@ -211,3 +211,44 @@ TEST_F(ButtonAndStaticTest, TheSpaceKeyOnARadioButtonReportsItsUseWhateverItsKin
     EXPECT_EQ(log, (ActionLog { "window:4" }));
     EXPECT_TRUE(radio.isSelected());
 }
+
+// A static text starts a new line at CR, LF or CR LF, and a line too long
+// for the control goes on at a word on the next one.
+TEST_F(ButtonAndStaticTest, AStaticTextBreaksItsLinesAtLineEndsAndWrapsAtWords)
+{
+    ActionWindow& W = openWindow();
+    struct Case {
+        const char* text;
+        int lines;
+    } cases[] = {
+        { "One", 1 },
+        { "One\rTwo\rThree", 3 },
+        { "One\r\nTwo", 2 },
+        { "One\nTwo", 2 },
+        { "Some words that do not fit", 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto& label = place(W, new KStaticTextNativeControl(), { 10, 10, 130, 90 });
+        label.setText(KString(c.text));
+        pump();
+        int32_t w = 0, h = 0;
+        const std::vector<uint32_t> shown = platform::nativeControlShownPicture(getControlHWNDWin32(label), w, h);
+        ASSERT_EQ(shown.size(), size_t(w) * size_t(h));
+        ASSERT_GT(h, 0);
+        // Runs of rows holding dark pixels: one per line shown.
+        int runs = 0;
+        bool inRun = false;
+        for (int32_t y = 0; y < h; ++y) {
+            bool ink = false;
+            for (int32_t x = 0; x < w && !ink; ++x) {
+                const uint32_t p = shown[size_t(y) * size_t(w) + size_t(x)];
+                ink = (p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF) < 3 * 128;
+            }
+            runs += ink && !inRun;
+            inRun = ink;
+        }
+        EXPECT_EQ(runs, c.lines);
+        layerOf(W).removeControl(label);
+    }
+}
