@@ -231,25 +231,14 @@ TEST_F(ToolsLibraryTest, TheBoundRowsRegisterInOrderAfterTheFrameworksWithTheirP
 TEST_F(ToolsLibraryTest, TheUnboundRowsAreExactlyThoseStillToBeBuilt)
 {
     const std::set<std::string> unbuilt = {
-        "KScrollViewControl",
-        "KView",
         "KImageMenu",
         "KEditMenu",
-        "KDocumentWindow",
-        "KFullScreenWindow",
-        "KOpenGLWindow",
-        "KTextDocumentWindow",
-        "KOverlayWindow",
-        "KTopWindow",
         "KBatchProcessingDialog",
         "KSerialPortDialog",
-        "KListBoxElementIGO",
         "KDirectoryPathEditingControl",
         "KDisclosureControl",
         "KFilePathEditingControl",
-        "KIGOControl",
         "KWorkingControl",
-        "KGraphicObjectsLayer",
     };
     std::set<std::string> unbound;
     for (int32_t r = 0; r < KToolsLibrary::getClassCount(); ++r)
