@@ -103,7 +103,12 @@ void KView::drawScrolled(KGraphicDevice& GD, KGraphicObject& C, const KGraphicRe
     visible.intersectWith(full);
     GD.saveClipRegion();
     GD.clipToRectangle(Dst);
-    if (inside) {
+    if (inside && visible.getSize() == Dst.getSize() && C.getClass() == KImage::getStaticClass()) {
+        // A plain picture shown pixel for pixel is copied straight across:
+        // the same pixels as its own drawing, which on a control's device
+        // would first convert the whole picture.
+        static_cast<KImage&>(C).getGraphicDevice().copyBits(GD, visible, Dst);
+    } else if (inside) {
         C.draw(GD, visible, Dst);
     } else {
         GD.paintRectangle(Dst, KColor(kColorWhite));
