@@ -6,8 +6,7 @@
 class KOverlayWindow : public KWindow {
     K_DECLARE_CLASS(KOverlayWindow)
 public:
-    // WS_EX_TOPMOST, WS_EX_ACCEPTFILES.
-    static constexpr uint32_t ExtendedStyle = 0x18;
+    static constexpr uint32_t ExtendedStyle = platform::WS_EX_TOPMOST | platform::WS_EX_ACCEPTFILES;
     static constexpr int32_t TopMostLayer = 6;
 
     KOverlayWindow();

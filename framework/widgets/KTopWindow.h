@@ -7,8 +7,8 @@
 class KTopWindow : public KWindow {
     K_DECLARE_CLASS(KTopWindow)
 public:
-    // WS_EX_APPWINDOW, WS_EX_TOPMOST, WS_EX_ACCEPTFILES.
-    static constexpr uint32_t ExtendedStyle = 0x40018;
+    static constexpr uint32_t ExtendedStyle
+        = platform::WS_EX_APPWINDOW | platform::WS_EX_TOPMOST | platform::WS_EX_ACCEPTFILES;
     static constexpr int32_t TopMostLayer = 6;
 
     KTopWindow();
