@@ -78,8 +78,9 @@ void Bench::startUp()
         copies.push_back(ms(Clock::now() - start));
     }
     const double redraw = median(redraws), copy = median(copies);
-    std::printf("redraw of a 1024 x 768 document window showing %d x %d of a 4000 x 3000 picture at zoom 100, "
-                "%d passes: median %.3f ms; memcpy of the shown pixels %.3f ms: %.2f times; target within 3\n",
+    std::printf(
+        "redraw of a 1024 x 768 document window showing %d x %d of a 4000 x 3000 picture at zoom 100, "
+        "%d passes: median %.3f ms; memcpy of the shown pixels %.3f ms: %.2f times; target within 3\n",
         area.getWidth(), area.getHeight(), kPasses, redraw, copy, redraw / copy);
     std::printf("(first byte %u)\n", unsigned(target[0]));
 

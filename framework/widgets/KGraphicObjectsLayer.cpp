@@ -38,7 +38,10 @@ void KGraphicObjectsLayer::addIGO(KInteractiveGraphicObject& Object)
     Object.setLayer(this);
 }
 
-bool KGraphicObjectsLayer::hasIGO(const KInteractiveGraphicObject& Object) const { return objects.has(Object); }
+bool KGraphicObjectsLayer::hasIGO(const KInteractiveGraphicObject& Object) const
+{
+    return objects.has(Object);
+}
 
 void KGraphicObjectsLayer::removeIGO(KInteractiveGraphicObject& Object)
 {

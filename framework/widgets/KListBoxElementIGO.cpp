@@ -44,7 +44,10 @@ void KListBoxElementIGO::setTextIGO(KStaticTextIGO& Text) { textPart.setObject(T
 void KListBoxElementIGO::resetTextIGO() { textPart.releaseObject(); }
 void KListBoxElementIGO::setImageIGO(KImageIGO& Image) { imagePart.setObject(Image); }
 void KListBoxElementIGO::resetImageIGO() { imagePart.releaseObject(); }
-void KListBoxElementIGO::setDisclosureIGO(KDisclosureIGO& Disclosure) { disclosurePart.setObject(Disclosure); }
+void KListBoxElementIGO::setDisclosureIGO(KDisclosureIGO& Disclosure)
+{
+    disclosurePart.setObject(Disclosure);
+}
 void KListBoxElementIGO::resetDisclosureIGO() { disclosurePart.releaseObject(); }
 void KListBoxElementIGO::setParentRow(KListBoxElementIGO& Row) { parentRow.setNativePtr(Row); }
 void KListBoxElementIGO::resetParentRow() { parentRow.resetNativePtr(); }

@@ -45,8 +45,14 @@ void KScrollViewControl::setVerticalScrollBar(KScrollBarControl& Bar) { vertical
 void KScrollViewControl::resetVerticalScrollBar() { verticalBar.releaseObject(); }
 
 bool KScrollViewControl::getView(KViewPtr& Out) const { return fill(view, Out); }
-bool KScrollViewControl::getHorizontalScrollBar(KScrollBarControlPtr& Out) const { return fill(horizontalBar, Out); }
-bool KScrollViewControl::getVerticalScrollBar(KScrollBarControlPtr& Out) const { return fill(verticalBar, Out); }
+bool KScrollViewControl::getHorizontalScrollBar(KScrollBarControlPtr& Out) const
+{
+    return fill(horizontalBar, Out);
+}
+bool KScrollViewControl::getVerticalScrollBar(KScrollBarControlPtr& Out) const
+{
+    return fill(verticalBar, Out);
+}
 
 int16_t KScrollViewControl::barWidth() const
 {
@@ -85,7 +91,8 @@ void KScrollViewControl::draw()
         if (view.hasObject()) {
             KViewPtr V(view);
             const KGraphicRectangle area = getViewArea();
-            V->draw(canvas, KGraphicRectangle(bounds.getX(), bounds.getY(), area.getWidth(), area.getHeight()));
+            V->draw(
+                canvas, KGraphicRectangle(bounds.getX(), bounds.getY(), area.getWidth(), area.getHeight()));
         }
         canvas.restoreState();
         releaseGraphicDevice(device);

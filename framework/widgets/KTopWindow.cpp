@@ -9,7 +9,10 @@ KTopWindow::KTopWindow() { setWindowLayer(TopMostLayer); }
 
 KTopWindow::~KTopWindow() = default;
 
-KGraphicRectangle KTopWindow::computeNativeFrame() const { return KWindow::computeNativeFrame(ExtendedStyle); }
+KGraphicRectangle KTopWindow::computeNativeFrame() const
+{
+    return KWindow::computeNativeFrame(ExtendedStyle);
+}
 
 void KTopWindow::open(OpenMode Mode)
 {

@@ -97,8 +97,8 @@ void KView::drawScrolled(KGraphicDevice& GD, KGraphicObject& C, const KGraphicRe
     }
     const KGraphicSize size = C.getSize();
     const KGraphicRectangle full(0, 0, size.getWidth(), size.getHeight());
-    KGraphicRectangle visible(
-        origin.getX(), origin.getY(), int16_t(int32_t(Dst.getWidth() / s)), int16_t(int32_t(Dst.getHeight() / s)));
+    KGraphicRectangle visible(origin.getX(), origin.getY(), int16_t(int32_t(Dst.getWidth() / s)),
+        int16_t(int32_t(Dst.getHeight() / s)));
     const bool inside = full.contains(visible);
     visible.intersectWith(full);
     GD.saveClipRegion();

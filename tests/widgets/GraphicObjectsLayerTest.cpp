@@ -97,11 +97,13 @@ TEST_F(GraphicObjectsLayerTest, ZoomScalesDrawingAndConvertsPointsTruncatingTowa
         int32_t wx, wy;
         int32_t ox, oy;
     };
-    const Case cases[] = { { 0.0, 1.0, 50, 7, 0, 7 }, { 3.0, 0.0, -7, 50, -2, 0 }, { 0.25, 4.0, 3, 9, 12, 2 } };
+    const Case cases[]
+        = { { 0.0, 1.0, 50, 7, 0, 7 }, { 3.0, 0.0, -7, 50, -2, 0 }, { 0.25, 4.0, 3, 9, 12, 2 } };
     for (const Case& c : cases) {
         layer->setXZoom(c.xZoom);
         layer->setYZoom(c.yZoom);
-        EXPECT_EQ(layer->toObjectSpace(KWidePoint(c.wx, c.wy)), KWidePoint(c.ox, c.oy)) << c.xZoom << " " << c.yZoom;
+        EXPECT_EQ(layer->toObjectSpace(KWidePoint(c.wx, c.wy)), KWidePoint(c.ox, c.oy))
+            << c.xZoom << " " << c.yZoom;
     }
 }
 

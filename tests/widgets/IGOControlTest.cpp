@@ -85,7 +85,8 @@ TEST_F(IGOControlTest, InstallingPlacesTheRootAtTheOriginAtTheControlsSizeThen)
     EXPECT_FALSE(out.hasObject());
     ErrorRecorder errors;
     empty.getIGO();
-    EXPECT_EQ(errors.reports(), (std::vector<ErrorRecorder::Report> { { 18, "KThing& KThingPtr::getObject() const" } }));
+    EXPECT_EQ(errors.reports(),
+        (std::vector<ErrorRecorder::Report> { { 18, "KThing& KThingPtr::getObject() const" } }));
 }
 
 TEST_F(IGOControlTest, MadeFromAClassItInstallsOnlyAGraphicObjectAndLetsGoOfAnythingElse)

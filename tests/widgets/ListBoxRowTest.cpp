@@ -25,7 +25,10 @@ public:
 
 class ListBoxRowTest : public ::testing::Test, public GraphicObjectsFixture {
 protected:
-    ListBoxRowTest() { KListBoxElementIGO::registerClass("KListBoxElementIGO", KArrangementIGO::getStaticClass(), 1); }
+    ListBoxRowTest()
+    {
+        KListBoxElementIGO::registerClass("KListBoxElementIGO", KArrangementIGO::getStaticClass(), 1);
+    }
 
     static KListBoxElementIGOPtr row(long value = 0, long kind = 1)
     {
@@ -65,7 +68,8 @@ TEST_F(ListBoxRowTest, ANewRowHoldsItsThreePartsSideBySideWithItsDefaults)
         EXPECT_EQ(parts[i].object->getPosition(), parts[i].position);
         EXPECT_EQ(parts[i].object->getSize(), parts[i].size);
         EXPECT_FALSE(parts[i].object->getFlags().isSet(KInteractiveElement::ShowsRolloverFlag));
-        EXPECT_EQ(parts[i].object->getFlags().isSet(KInteractiveElement::ShowsPressedFlag), parts[i].showsPressed);
+        EXPECT_EQ(
+            parts[i].object->getFlags().isSet(KInteractiveElement::ShowsPressedFlag), parts[i].showsPressed);
     }
     EXPECT_EQ(R->getKind(), 1);
     EXPECT_EQ(R->getValue(), 0);
@@ -112,8 +116,9 @@ TEST_F(ListBoxRowTest, TheContentGoesToTheTextAndImagePartsAndEmptyPartsReport)
         ErrorRecorder errors;
         R->getImageIGO();
         R->getParentRow();
-        EXPECT_EQ(errors.reports(), (std::vector<ErrorRecorder::Report> { { 18, "KThing& KThingPtr::getObject() const" },
-                                        { 18, "KThing& KThingPtr::getObject() const" } }));
+        EXPECT_EQ(errors.reports(),
+            (std::vector<ErrorRecorder::Report> { { 18, "KThing& KThingPtr::getObject() const" },
+                { 18, "KThing& KThingPtr::getObject() const" } }));
     }
     // A part set anew is stored but not added.
     KImageIGOPtr other(new KImageIGO());
@@ -171,7 +176,8 @@ TEST_F(ListBoxRowTest, SearchesWalkTheSubtreePreOrderWithoutTheRowItself)
 
     KListBoxElementIGOPtr found;
     EXPECT_TRUE(top->findRowByValue(9, found));
-    EXPECT_EQ(found.getObjectPointer(), a1.getObjectPointer()) << "the first child's subtree before the next child";
+    EXPECT_EQ(found.getObjectPointer(), a1.getObjectPointer())
+        << "the first child's subtree before the next child";
     KListBoxElementIGOPtr untouched(b1);
     EXPECT_FALSE(top->findRowByValue(42, untouched));
     EXPECT_EQ(untouched.getObjectPointer(), b1.getObjectPointer());

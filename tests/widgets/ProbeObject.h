@@ -80,7 +80,8 @@ private:
     void note(const char* what, const KWidePoint& P)
     {
         if (log)
-            log->push_back(name + " " + what + " " + std::to_string(P.getX()) + "," + std::to_string(P.getY()));
+            log->push_back(
+                name + " " + what + " " + std::to_string(P.getX()) + "," + std::to_string(P.getY()));
     }
     void note(const char* what)
     {

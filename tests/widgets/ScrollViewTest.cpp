@@ -59,7 +59,10 @@ protected:
         C.getView().setGraphicObject(content);
         return C;
     }
-    static bool barEnabled(KScrollBarControl& bar) { return platform::isWindowEnabled(getControlHWNDWin32(bar)); }
+    static bool barEnabled(KScrollBarControl& bar)
+    {
+        return platform::isWindowEnabled(getControlHWNDWin32(bar));
+    }
 };
 
 TEST_F(ScrollViewTest, TheBarsLieAlongTheBottomAndRightEdgesOneBeyondEach)
@@ -96,7 +99,8 @@ TEST_F(ScrollViewTest, TheBarsLieAlongTheBottomAndRightEdgesOneBeyondEach)
     // Made natively from their frames' shapes.
     for (KScrollBarControl* bar : { &shown.getHorizontalScrollBar(), &shown.getVerticalScrollBar() }) {
         const platform::NativeRect r = placeInParent(getControlHWNDWin32(*bar));
-        EXPECT_EQ(rectText(KGraphicRectangle(int16_t(r.left), int16_t(r.top), int16_t(r.width()), int16_t(r.height()))),
+        EXPECT_EQ(rectText(KGraphicRectangle(
+                      int16_t(r.left), int16_t(r.top), int16_t(r.width()), int16_t(r.height()))),
             rectText(bar->getFrame()));
     }
 }
@@ -215,8 +219,8 @@ TEST_F(ScrollViewTest, MovingABarMovesTheOriginAtTheZoomAndOtherActionsGoOn)
     C.updateScrollBars();
     pump();
     platform::WindowHandle bar = getControlHWNDWin32(C.getVerticalScrollBar());
-    platform::sendMessage(
-        platform::getParent(bar), platform::WM_VSCROLL, platform::SB_LINEDOWN, reinterpret_cast<platform::LParam>(bar));
+    platform::sendMessage(platform::getParent(bar), platform::WM_VSCROLL, platform::SB_LINEDOWN,
+        reinterpret_cast<platform::LParam>(bar));
     pump();
     EXPECT_EQ(C.getView().getOrigin().getY(), C.getVerticalScrollBar().getValue());
     EXPECT_EQ(C.getVerticalScrollBar().getValue(), 8);
@@ -241,10 +245,12 @@ TEST_F(ScrollViewTest, TheFourModesDrawTheContentAsTheTestComputesIt)
     const Case cases[] = {
         // Natural size, clipped to the destination.
         { "natural", 0, 100, { 0, 0 }, { 10, 10, 60, 50 },
-            { { 10, 10, kRed }, { 60, 10, kGreen }, { 69, 59, kBlack }, { 70, 20, kCyan }, { 30, 60, kCyan } } },
+            { { 10, 10, kRed }, { 60, 10, kGreen }, { 69, 59, kBlack }, { 70, 20, kCyan },
+                { 30, 60, kCyan } } },
         // Stretched: each content pixel 2 x 1 (probes off the smoothed seams).
         { "stretched", 1, 100, { 0, 0 }, { 0, 0, 200, 80 },
-            { { 97, 38, kRed }, { 103, 38, kGreen }, { 97, 42, kBlue }, { 199, 79, kBlack }, { 5, 85, kCyan } } },
+            { { 97, 38, kRed }, { 103, 38, kGreen }, { 97, 42, kBlue }, { 199, 79, kBlack },
+                { 5, 85, kCyan } } },
         // Proportional, larger: the larger ratio (100 / 50) fits it inside.
         { "proportional fit", 2, 100, { 0, 0 }, { 0, 0, 50, 80 },
             { { 24, 19, kRed }, { 25, 19, kGreen }, { 49, 39, kBlack }, { 10, 41, kCyan } } },
@@ -255,13 +261,15 @@ TEST_F(ScrollViewTest, TheFourModesDrawTheContentAsTheTestComputesIt)
                 { 310, 50, kCyan } } },
         // Scrolled at 100 from (30, 20).
         { "scrolled", 3, 100, { 30, 20 }, { 0, 0, 40, 40 },
-            { { 10, 10, kRed }, { 25, 10, kGreen }, { 10, 25, kBlue }, { 39, 39, kBlack }, { 41, 5, kCyan } } },
+            { { 10, 10, kRed }, { 25, 10, kGreen }, { 10, 25, kBlue }, { 39, 39, kBlack },
+                { 41, 5, kCyan } } },
         // Scrolled at 200 from (40, 30): each content pixel 2 x 2.
         { "zoomed", 3, 200, { 40, 30 }, { 0, 0, 40, 40 },
             { { 17, 17, kRed }, { 23, 17, kGreen }, { 17, 23, kBlue }, { 39, 39, kBlack } } },
         // Past the content's corner: white, then the 10 x 10 left at 11 x 11.
         { "past the edge", 3, 100, { 90, 70 }, { 0, 0, 40, 40 },
-            { { 0, 0, kBlack }, { 10, 10, kBlack }, { 11, 11, kWhite }, { 39, 5, kWhite }, { 41, 41, kCyan } } },
+            { { 0, 0, kBlack }, { 10, 10, kBlack }, { 11, 11, kWhite }, { 39, 5, kWhite },
+                { 41, 41, kCyan } } },
         { "unknown mode", 7, 100, { 0, 0 }, { 0, 0, 40, 40 }, { { 5, 5, kCyan } } },
     };
     for (const Case& c : cases) {

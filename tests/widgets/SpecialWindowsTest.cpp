@@ -34,7 +34,8 @@ protected:
     }
     static std::string rectOf(const platform::NativeRect& r)
     {
-        return rect(KGraphicRectangle(int16_t(r.left), int16_t(r.top), int16_t(r.width()), int16_t(r.height())));
+        return rect(
+            KGraphicRectangle(int16_t(r.left), int16_t(r.top), int16_t(r.width()), int16_t(r.height())));
     }
     static platform::NativePoint centreOf(KWindow& W)
     {
@@ -66,7 +67,8 @@ TEST_F(SpecialWindowsTest, EachWindowOpensWithItsGroupClassStylesAndFrame)
         { "KWindow", new KWindow(), 2, "KWindowClass", framedStyle, 0x40010, true, false, true },
         { "KTopWindow", new KTopWindow(), 6, "KWindowClass", framedStyle, 0x40018, true, true, true },
         { "KOverlayWindow", new KOverlayWindow(), 6, "KOverlayWindowClass", kPopup, 0x18, false, true, true },
-        { "KFullScreenWindow", new KFullScreenWindow(), 2, "KWindowClass", bareStyle, 0x40010, false, false, true },
+        { "KFullScreenWindow", new KFullScreenWindow(), 2, "KWindowClass", bareStyle, 0x40010, false, false,
+            true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,7 +94,8 @@ TEST_F(SpecialWindowsTest, EachWindowOpensWithItsGroupClassStylesAndFrame)
         platform::NativePoint origin;
         platform::clientToScreen(h, origin);
         const platform::NativeRect client = platform::getClientRect(h);
-        EXPECT_EQ(rectOf({ origin.x, origin.y, origin.x + client.width(), origin.y + client.height() }), frame);
+        EXPECT_EQ(
+            rectOf({ origin.x, origin.y, origin.x + client.width(), origin.y + client.height() }), frame);
         W.close();
     }
 }
@@ -135,16 +138,17 @@ TEST_F(SpecialWindowsTest, ATopWindowTakesFilesDroppedOnIt)
     static int* counter = nullptr;
     counter = &dropped;
     static platform::WindowProc previous = nullptr;
-    previous = platform::setWindowProc(h, [](platform::WindowHandle w, uint32_t m, platform::WParam wp,
-                                              platform::LParam lp) -> platform::LResult {
-        if (m == platform::WM_DROPFILES) {
-            ++*counter;
-            EXPECT_EQ(platform::dragQueryFileCount(wp), 1u);
-            platform::dragFinish(wp);
-            return 0;
-        }
-        return platform::callWindowProc(previous, w, m, wp, lp);
-    });
+    previous = platform::setWindowProc(h,
+        [](platform::WindowHandle w, uint32_t m, platform::WParam wp,
+            platform::LParam lp) -> platform::LResult {
+            if (m == platform::WM_DROPFILES) {
+                ++*counter;
+                EXPECT_EQ(platform::dragQueryFileCount(wp), 1u);
+                platform::dragFinish(wp);
+                return 0;
+            }
+            return platform::callWindowProc(previous, w, m, wp, lp);
+        });
     platform::synthetic::sendDrop(h, { path }, 20, 20);
     pump();
     EXPECT_EQ(dropped, 1);

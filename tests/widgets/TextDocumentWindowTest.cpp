@@ -1,7 +1,7 @@
 #include "WidgetsFixture.h"
 
-#include "graphics/KColor.h"
 #include "controls/KPushButtonControl.h"
+#include "graphics/KColor.h"
 #include "kernel/KClipboardManager.h"
 #include "kernel/KNativeOS.h"
 #include "platform/Clipboard.h"
@@ -137,7 +137,8 @@ TEST_F(TextDocumentWindowTest, FormatValuesAndCodesActOnTheFocusedField)
                 add(E, "IsInvisible", number(0));
             },
             false, nullptr },
-        { "a colour that is no colour", 8, [](KFormatEvent& E) { add(E, "FontColor", text("red")); }, false, nullptr },
+        { "a colour that is no colour", 8, [](KFormatEvent& E) { add(E, "FontColor", text("red")); }, false,
+            nullptr },
         { "no values", 8, nullptr, false, nullptr },
         { "select all", 6, nullptr, true,
             [](KEditFieldControl& F) {
@@ -253,7 +254,8 @@ TEST_F(TextDocumentWindowTest, ASentFormatEventReachesTheFrontTextWindow)
     getKeyboardManager().clearFocus();
     W.resetFocusElement();
     pump();
-    EXPECT_EQ(KFormatEvent::sendFormatValue(KString("FontSize"), *size), 0) << "on to the application, which declines";
+    EXPECT_EQ(KFormatEvent::sendFormatValue(KString("FontSize"), *size), 0)
+        << "on to the application, which declines";
 }
 
 }
