@@ -58,6 +58,18 @@ void sendClose(WindowHandle window);
 // Files (local paths, UTF-8) dropped at a client point.
 void sendDrop(WindowHandle window, const std::vector<std::string>& paths, int32_t x, int32_t y);
 
+// What the desktop is asked to show of a top-level window: a frame and
+// caption of its own, kept above windows without it, an entry in the
+// taskbar, and dropped files taken.
+struct DesktopLook {
+    bool framed = false;
+    bool staysOnTop = false;
+    bool inTaskbar = false;
+    bool takesDrops = false;
+};
+// All false for a child or no window.
+DesktopLook desktopLook(WindowHandle window);
+
 // The desktop activating a top-level window, as a click on it does.
 void sendActivate(WindowHandle window);
 // The same waiting in the desktop's queue until a loop delivers it.

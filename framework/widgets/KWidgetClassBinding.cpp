@@ -11,6 +11,7 @@
 #include "widgets/KDirectoryPathEditingControl.h"
 #include "widgets/KDisclosureControl.h"
 #include "widgets/KDisclosureIGO.h"
+#include "widgets/KDocumentWindow.h"
 #include "widgets/KAboutDialog.h"
 #include "widgets/KEditMenu.h"
 #include "widgets/KEditStringDialog.h"
@@ -22,8 +23,11 @@
 #include "widgets/KFontSizeMenu.h"
 #include "widgets/KFontStyleMenu.h"
 #include "widgets/KFormatEvent.h"
+#include "widgets/KFullScreenWindow.h"
 #include "widgets/KGraphicObjectControl.h"
+#include "widgets/KGraphicObjectsLayer.h"
 #include "widgets/KGraphicSliderControl.h"
+#include "widgets/KIGOControl.h"
 #include "widgets/KImageControl.h"
 #include "widgets/KImageIGO.h"
 #include "widgets/KImageMenu.h"
@@ -34,9 +38,13 @@
 #include "widgets/KLabelSliderControl.h"
 #include "widgets/KListArrangementIGO.h"
 #include "widgets/KListBoxControl.h"
+#include "widgets/KListBoxElementIGO.h"
 #include "widgets/KMultiImageControl.h"
+#include "widgets/KOpenGLWindow.h"
+#include "widgets/KOverlayWindow.h"
 #include "widgets/KPopUpListDialog.h"
 #include "widgets/KProgressDialog.h"
+#include "widgets/KScrollViewControl.h"
 #include "widgets/KSerialPortDialog.h"
 #include "widgets/KSimpleImageControl.h"
 #include "widgets/KSimpleMultiImageControl.h"
@@ -44,14 +52,19 @@
 #include "widgets/KStaticTextIGO.h"
 #include "widgets/KTextAlignmentMenu.h"
 #include "widgets/KTextDisplayControl.h"
+#include "widgets/KTextDocumentWindow.h"
 #include "widgets/KTextFormatDialog.h"
 #include "widgets/KTextFormatMenu.h"
 #include "widgets/KToolsLibrary.h"
+#include "widgets/KTopWindow.h"
+#include "widgets/KView.h"
 #include "widgets/KWorkingControl.h"
 
 // One line per built class, in the order of the library's rows.
 void bindWidgetClasses()
 {
+    KToolsLibrary::bindClass("KScrollViewControl", &KScrollViewControl::registerClass);
+    KToolsLibrary::bindClass("KView", &KView::registerClass);
     KToolsLibrary::bindClass("KColorMenuItem", &KColorMenuItem::registerClass);
     KToolsLibrary::bindClass("KColorMenu", &KColorMenu::registerClass);
     KToolsLibrary::bindClass("KBackgroundColorMenu", &KBackgroundColorMenu::registerClass);
@@ -62,6 +75,12 @@ void bindWidgetClasses()
     KToolsLibrary::bindClass("KFontSizeMenu", &KFontSizeMenu::registerClass);
     KToolsLibrary::bindClass("KFontStyleMenu", &KFontStyleMenu::registerClass);
     KToolsLibrary::bindClass("KTextAlignmentMenu", &KTextAlignmentMenu::registerClass);
+    KToolsLibrary::bindClass("KDocumentWindow", &KDocumentWindow::registerClass);
+    KToolsLibrary::bindClass("KFullScreenWindow", &KFullScreenWindow::registerClass);
+    KToolsLibrary::bindClass("KOpenGLWindow", &KOpenGLWindow::registerClass);
+    KToolsLibrary::bindClass("KTextDocumentWindow", &KTextDocumentWindow::registerClass);
+    KToolsLibrary::bindClass("KOverlayWindow", &KOverlayWindow::registerClass);
+    KToolsLibrary::bindClass("KTopWindow", &KTopWindow::registerClass);
     KToolsLibrary::bindClass("KAboutDialog", &KAboutDialog::registerClass);
     KToolsLibrary::bindClass("KBatchProcessingDialog", &KBatchProcessingDialog::registerClass);
     KToolsLibrary::bindClass("KEditStringDialog", &KEditStringDialog::registerClass);
@@ -76,6 +95,7 @@ void bindWidgetClasses()
     KToolsLibrary::bindClass("KArrangementIGO", &KArrangementIGO::registerClass);
     KToolsLibrary::bindClass("KDisclosureIGO", &KDisclosureIGO::registerClass);
     KToolsLibrary::bindClass("KImageIGO", &KImageIGO::registerClass);
+    KToolsLibrary::bindClass("KListBoxElementIGO", &KListBoxElementIGO::registerClass);
     KToolsLibrary::bindClass("KListArrangementIGO", &KListArrangementIGO::registerClass);
     KToolsLibrary::bindClass("KStaticTextIGO", &KStaticTextIGO::registerClass);
     KToolsLibrary::bindClass("K3DEditValueControl", &K3DEditValueControl::registerClass);
@@ -86,6 +106,7 @@ void bindWidgetClasses()
     KToolsLibrary::bindClass("KEditValueControl", &KEditValueControl::registerClass);
     KToolsLibrary::bindClass("KGraphicObjectControl", &KGraphicObjectControl::registerClass);
     KToolsLibrary::bindClass("KGraphicSliderControl", &KGraphicSliderControl::registerClass);
+    KToolsLibrary::bindClass("KIGOControl", &KIGOControl::registerClass);
     KToolsLibrary::bindClass("KImageControl", &KImageControl::registerClass);
     KToolsLibrary::bindClass("KLabelEditTextControl", &KLabelEditTextControl::registerClass);
     KToolsLibrary::bindClass("KLabelSliderControl", &KLabelSliderControl::registerClass);
@@ -98,5 +119,6 @@ void bindWidgetClasses()
     KToolsLibrary::bindClass("KStaticTextControl", &KStaticTextControl::registerClass);
     KToolsLibrary::bindClass("KTextDisplayControl", &KTextDisplayControl::registerClass);
     KToolsLibrary::bindClass("KWorkingControl", &KWorkingControl::registerClass);
+    KToolsLibrary::bindClass("KGraphicObjectsLayer", &KGraphicObjectsLayer::registerClass);
     KToolsLibrary::bindClass("KFormatEvent", &KFormatEvent::registerClass);
 }

@@ -93,6 +93,26 @@ size_t stackingRank(const WindowRecord* top)
     return static_cast<size_t>(it - order.begin());
 }
 
+bool staysOnTop(const WindowRecord& record)
+{
+    return record.widget && (record.widget->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+// Where a window coming to the front goes: the very front for one that
+// stays on top, else just behind the last of those, as the desktop keeps
+// them.
+std::vector<uintptr_t>::iterator frontSlot(const WindowRecord& record)
+{
+    auto& order = registry().stacking;
+    auto slot = order.begin();
+    if (staysOnTop(record))
+        return slot;
+    for (auto it = order.begin(); it != order.end(); ++it)
+        if (WindowRecord* r = findWindow(reinterpret_cast<WindowHandle>(*it)); r && staysOnTop(*r))
+            slot = it + 1;
+    return slot;
+}
+
 // The window comes to the front of the stacking order; raise: also on the
 // screen (the desktop raised it itself otherwise).
 void stackAtFront(WindowRecord& record, bool raise)
@@ -100,7 +120,7 @@ void stackAtFront(WindowRecord& record, bool raise)
     if (!record.isChild()) {
         unstack(record.id);
         auto& order = registry().stacking;
-        order.insert(order.begin(), record.id);
+        order.insert(frontSlot(record), record.id);
     }
     if (raise && record.widget)
         record.widget->raise();
@@ -579,7 +599,7 @@ WindowHandle createWindow(const WindowCreation& c)
         r->widget->setCursor(QCursor(qtCursorShape(r->cls.cursor)));
     reg.windows.emplace(r->id, std::move(record));
     if (!r->isChild())
-        reg.stacking.insert(reg.stacking.begin(), r->id);
+        reg.stacking.insert(frontSlot(*r), r->id);
     setTransientOwner(*r);
     if (r->widgetClass)
         installWidgetClassFilter(*r);

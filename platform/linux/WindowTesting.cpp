@@ -264,6 +264,23 @@ void sendDrop(WindowHandle window, const std::vector<std::string>& paths, int32_
     QApplication::sendEvent(target, &event);
 }
 
+DesktopLook desktopLook(WindowHandle window)
+{
+    DesktopLook look;
+    QWidget* w = widgetOf(window);
+    if (!w || !w->isWindow())
+        return look;
+    const Qt::WindowFlags flags = w->windowFlags();
+    const Qt::WindowType type = Qt::WindowType(int(flags & Qt::WindowType_Mask));
+    look.framed = !(flags & Qt::FramelessWindowHint) && type != Qt::Popup;
+    look.staysOnTop = (flags & Qt::WindowStaysOnTopHint) != 0;
+    // Tool, pop-up and owned windows are left out of the taskbar.
+    look.inTaskbar = type == Qt::Window && !w->parentWidget()
+        && !(w->windowHandle() && w->windowHandle()->transientParent());
+    look.takesDrops = w->acceptDrops();
+    return look;
+}
+
 void sendActivate(WindowHandle window)
 {
     QWidget* w = widgetOf(window);

@@ -518,6 +518,43 @@ TEST_F(WindowTest, ADisabledWindowStillTakesTheFilesDroppedOnIt)
 
 }
 
+// A window that stays on top keeps in front of every window without it,
+// however those come forward; among themselves the later one is in front.
+TEST_F(WindowTest, WindowsOnTopStayInFrontOfTheOthers)
+{
+    using namespace platform;
+    const NativePoint p { 150, 150 };
+    WindowCreation c;
+    c.className = kClass;
+    c.style = WS_POPUP | WS_VISIBLE;
+    c.exStyle = WS_EX_TOPMOST | WS_EX_ACCEPTFILES;
+    c.x = 100;
+    c.y = 100;
+    c.width = 200;
+    c.height = 150;
+    WindowHandle top = createWindow(c);
+    ASSERT_NE(top, nullptr);
+    const synthetic::DesktopLook look = synthetic::desktopLook(top);
+    EXPECT_TRUE(look.staysOnTop);
+    EXPECT_FALSE(look.framed);
+    EXPECT_TRUE(look.takesDrops);
+    EXPECT_TRUE(look.inTaskbar);
+    WindowHandle plain = make(110, 110, 200, 150);
+    EXPECT_FALSE(synthetic::desktopLook(plain).staysOnTop);
+    EXPECT_EQ(windowFromPoint(p), top) << "made later, still behind";
+    const uint32_t keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    setWindowPos(plain, HWND_TOP, 0, 0, 0, 0, keep);
+    bringWindowToTop(plain);
+    synthetic::sendActivate(plain);
+    pump();
+    EXPECT_EQ(windowFromPoint(p), top);
+    setWindowPos(plain, HWND_TOPMOST, 0, 0, 0, 0, keep);
+    EXPECT_EQ(windowFromPoint(p), plain) << "on top too, and brought forward";
+    setWindowPos(plain, HWND_NOTOPMOST, 0, 0, 0, 0, keep);
+    EXPECT_EQ(windowFromPoint(p), top);
+    destroyWindow(top);
+}
+
 TEST_F(WindowTest, TopLevelWindowsStackAsAskedAndTheFrontOneIsUnderThePoint)
 {
     using namespace platform;

@@ -226,28 +226,14 @@ TEST_F(ToolsLibraryTest, TheBoundRowsRegisterInOrderAfterTheFrameworksWithTheirP
     EXPECT_EQ(registeredNames(), names);
 }
 
-// The rows whose classes are not part of the program yet. Each class that
-// binds its row takes its name out of this list.
-TEST_F(ToolsLibraryTest, TheUnboundRowsAreExactlyThoseStillToBeBuilt)
+// Every row of the table has its class in the programs.
+TEST_F(ToolsLibraryTest, EveryRowIsBound)
 {
-    const std::set<std::string> unbuilt = {
-        "KScrollViewControl",
-        "KView",
-        "KDocumentWindow",
-        "KFullScreenWindow",
-        "KOpenGLWindow",
-        "KTextDocumentWindow",
-        "KOverlayWindow",
-        "KTopWindow",
-        "KListBoxElementIGO",
-        "KIGOControl",
-        "KGraphicObjectsLayer",
-    };
     std::set<std::string> unbound;
     for (int32_t r = 0; r < KToolsLibrary::getClassCount(); ++r)
         if (!KToolsLibrary::isClassBound(KToolsLibrary::getClassRow(r).name))
             unbound.insert(KToolsLibrary::getClassRow(r).name);
-    EXPECT_EQ(unbound, unbuilt);
+    EXPECT_EQ(unbound, std::set<std::string>{});
 }
 
 // The table as written: every name once, each parent either a framework
