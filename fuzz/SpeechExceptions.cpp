@@ -2,7 +2,8 @@
 // and as one exception block behind a valid file head, then substitutes a
 // text made of the input with whatever was loaded. A damaged file must give
 // the exceptions before the damage and nothing else: no crash, read past a
-// buffer, huge allocation, hang or fatal stop.
+// buffer, huge allocation, hang or fatal stop. What was read, saved as the
+// exceptions dialog saves it, must read back whole and the same.
 #include "core/KBag.h"
 #include "core/KClass.h"
 #include "core/KError.h"
@@ -11,14 +12,17 @@
 #include "core/KTree.h"
 #include "speechextras/KSpeechException.h"
 #include "speechextras/KSpeechExceptionHandler.h"
+#include "speechextras/KSpeechExceptionsFile.h"
 
 #include "FuzzStartup.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -27,6 +31,7 @@ namespace {
 
 std::string folder;
 std::string filePath;
+std::string savedPath;
 
 template <class T> void registerOnce(const char* name, const char* parent)
 {
@@ -42,6 +47,44 @@ void writeFile(const std::vector<uint8_t>& bytes)
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size())
         std::abort();
     std::fclose(f);
+}
+
+std::string textOf(const KString& S) { return S.getText() ? std::string(S.getText(), size_t(S.getLength())) : ""; }
+
+std::vector<std::pair<std::string, std::string>> pairsOf(const KTree& Tree)
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    for (int32_t i = 0; i < Tree.getCount(); ++i) {
+        const auto& e = static_cast<const KSpeechException&>(Tree.getNodeAt(i)->getData());
+        out.push_back({ textOf(e), textOf(e.getSpokenAs()) });
+    }
+    // Equal written forms may come back in another order among themselves.
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The dialog's read of the file, then its save of the rows and a read of
+// what was saved.
+void readSaveAndReadBack()
+{
+    KPath path;
+    path.setFromNativeString(KString(filePath.c_str()));
+    KTree read;
+    const KSpeechExceptionsFile::ReadResult result = KSpeechExceptionsFile::read(path, read);
+    if (result == KSpeechExceptionsFile::Missing || result == KSpeechExceptionsFile::NotAFile)
+        std::abort();
+    if (result == KSpeechExceptionsFile::NotExceptions && read.getCount() != 0)
+        std::abort();
+    std::vector<KSpeechException*> rows;
+    for (int32_t i = 0; i < read.getCount(); ++i)
+        rows.push_back(static_cast<KSpeechException*>(&read.getNodeAt(i)->getData()));
+    KPath saved;
+    saved.setFromNativeString(KString(savedPath.c_str()));
+    if (KSpeechExceptionsFile::write(saved, rows) != 0)
+        std::abort();
+    KTree back;
+    if (KSpeechExceptionsFile::read(saved, back) != KSpeechExceptionsFile::Complete || pairsOf(back) != pairsOf(read))
+        std::abort();
 }
 
 void loadAndSubstitute(const uint8_t* data, size_t size)
@@ -78,6 +121,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     folder = (base / ("kelvaro-fuzz-spx-" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(folder + "/KSpeechExceptions", ignored);
     filePath = folder + "/KSpeechExceptions/KSpeechExceptions.DAT";
+    savedPath = folder + "/saved/KSpeechExceptions/KSpeechExceptions.DAT";
+    std::filesystem::create_directories(folder + "/saved", ignored);
     ::setenv("XDG_DATA_DIRS", folder.c_str(), 1);
     KFileSystem::createFileSystem();
     KSpeechExceptionHandler::createSpeechExceptionHandler();
@@ -95,6 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     writeFile(std::vector<uint8_t>(data, data + size));
     loadAndSubstitute(data, size);
+    readSaveAndReadBack();
 
     // Behind a valid head with a large count, so the blocks themselves are
     // what gets damaged.
@@ -102,5 +148,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     file.insert(file.end(), data, data + size);
     writeFile(file);
     loadAndSubstitute(data, size);
+    readSaveAndReadBack();
     return 0;
 }

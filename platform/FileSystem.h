@@ -43,6 +43,10 @@ int listFolder(const std::string& path, std::vector<FolderEntry>& entries);
 int removeFile(const std::string& path);
 // Makes one folder; its parent must exist.
 int createFolder(const std::string& path);
+// A folder every user may read: made 0755 whatever the umask when missing,
+// an existing folder left as it is. A link at the name is refused (ELOOP),
+// anything else that is no folder gives ENOTDIR.
+int createSharedFolder(const std::string& path);
 // Removes an empty folder.
 int removeFolder(const std::string& path);
 // Moves or renames a file or folder; fails with EEXIST when the new name is
@@ -93,12 +97,20 @@ int createTemporaryFile(const std::string& folder, const std::string& prefix, co
 // has its link kept and the file it names replaced.
 class SafeSave {
 public:
+    enum class Target {
+        OwnFile,
+        // A file every user reads, in a folder others may write: a link at
+        // the target is refused (ELOOP), never followed, and the new file
+        // is 0644 whatever the old one's mode.
+        SharedFile,
+    };
+
     SafeSave() = default;
     SafeSave(const SafeSave&) = delete;
     SafeSave& operator=(const SafeSave&) = delete;
     ~SafeSave(); // abandons an unfinished save
 
-    int begin(const std::string& target);
+    int begin(const std::string& target, Target kind = Target::OwnFile);
     FileHandle handle() const { return file; }
     // Syncs, closes and renames over the target; on failure the target is
     // untouched and the temporary file is gone.

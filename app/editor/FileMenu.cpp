@@ -7,6 +7,7 @@
 #include "app/editor/TumbalWindow.h"
 #include "core/KFileReference.h"
 #include "kernel/KNativeOS.h"
+#include "speechextras/KSpeechExceptionsDialog.h"
 #include "ui/KMenuEvent.h"
 #include "ui/KMenuItem.h"
 
@@ -164,9 +165,12 @@ bool FileMenu::doMenuItem(KMenuEvent& Event)
         actions.recordSound(*recorded);
         break;
     }
-    case SpeechExceptionsID:
-        knsNotYetImplemented("void KSpeechExceptionsDialog::open(long)");
+    case SpeechExceptionsID: {
+        // The open dialog keeps itself alive.
+        KSpeechExceptionsDialogPtr dialog(new KSpeechExceptionsDialog());
+        dialog->open(OpenAndShow);
         break;
+    }
     case PageSetupID:
         knsNotYetImplemented("void TumbalActions::pageSetup()");
         break;

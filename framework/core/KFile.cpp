@@ -234,7 +234,11 @@ void KFile::openFollowing(bool FollowLinks)
     }
 }
 
-void KFile::openReplacing()
+void KFile::openReplacing() { openReplacingAs(false); }
+
+void KFile::openReplacingShared() { openReplacingAs(true); }
+
+void KFile::openReplacingAs(bool Shared)
 {
     std::string text = getNativeText();
     if (text.empty()) {
@@ -248,7 +252,7 @@ void KFile::openReplacing()
     if (isOpen())
         close();
     auto* save = new platform::SafeSave();
-    int r = save->begin(text);
+    int r = save->begin(text, Shared ? platform::SafeSave::Target::SharedFile : platform::SafeSave::Target::OwnFile);
     if (r != 0) {
         delete save;
         setNativeError(r, true);

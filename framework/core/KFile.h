@@ -56,6 +56,10 @@ class KFile : public KFileReference {
     // closed with every byte written; until then, and after any failure,
     // the file on disk stays as it was. For saving documents.
     void openReplacing();
+    // The same for a file that every user of the machine reads, in a folder
+    // others may write: a link at the name is refused, never written
+    // through, and the new file is 0644.
+    void openReplacingShared();
     void close();
     bool isOpen() const { return status.isSet(kOpenFlag); }
     KFlagSet& getStatusFlags() { return status; }
@@ -275,6 +279,7 @@ private:
     }
 
     void openFollowing(bool FollowLinks);
+    void openReplacingAs(bool Shared);
     int32_t writeAny(const void* Buff, int32_t Size);
     int32_t readAny(void* Buff, int32_t Size);
     int32_t diskPosition();

@@ -1,11 +1,9 @@
 #include "speechextras/KSpeechExceptionHandler.h"
 
-#include "core/KClassReader.h"
-#include "core/KFile.h"
 #include "core/KFileSystem.h"
-#include "platform/FileSystem.h"
 #include "speechextras/KExtendedSpeech.h"
 #include "speechextras/KSpeechException.h"
+#include "speechextras/KSpeechExceptionsFile.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,10 +16,6 @@ namespace {
 
 KSpeechExceptionHandlerPtr theHandler;
 
-constexpr int32_t kFileID = 0x4B535058; // "KSPX"
-// Class ID, version, length and count of a block: what a block needs
-// before anything else can be known of it.
-constexpr int32_t kBlockHeaderSize = 16;
 // What exceptions may make of a text: a long spoken form applied to many
 // short words would otherwise ask for gigabytes (text and map alike).
 constexpr size_t kSpokenBound = 1u << 20;
@@ -102,41 +96,9 @@ void KSpeechExceptionHandler::reloadExceptions()
 
 void KSpeechExceptionHandler::loadExceptions()
 {
-    KFile file(getExceptionsPath());
-    // Only a regular file by its own name: a link, a pipe or a device could
-    // lead elsewhere or block the start.
-    if (!platform::isRegularFile(file.getNativeText()))
-        return;
-    file.open();
-    if (!file.isOpen())
-        return;
-    int32_t id = 0;
-    file.readLong(id);
-    if (id != kFileID) {
-        file.close();
-        return;
-    }
-    int32_t version = 0, count = 0;
-    file.readLong(version);
-    file.readLong(count);
-    const int32_t classID = KSpeechException::getStaticClass()->getID();
-    // The count is bounded by the blocks the file can hold; a block of
-    // another class or a damaged one ends the list, keeping those before.
-    for (int32_t i = 0; i < count && file.getRemaining() >= kBlockHeaderSize; ++i) {
-        const int32_t start = file.getPosition();
-        int32_t storedID = 0;
-        file.readLong(storedID);
-        file.setPosition(start);
-        if (storedID != classID)
-            break;
-        KSpeechExceptionPtr exception(new KSpeechException());
-        exception->readFromFile(file);
-        if (file.getError() != 0)
-            break;
-        exceptions.insert(*exception);
-    }
-    file.close();
-    exceptions.balance();
+    // A missing, foreign or damaged file gives what could be read, silently:
+    // speech goes on with it.
+    static_cast<void>(KSpeechExceptionsFile::read(getExceptionsPath(), exceptions));
 }
 
 const KSpeechException* KSpeechExceptionHandler::findException(const KString& Word) const

@@ -7,7 +7,9 @@
 #include "speechextras/KSoundHiliteMarker.h"
 #include "speechextras/KSoundHiliteMedia.h"
 #include "speechextras/KSpeechException.h"
+#include "speechextras/KSpeechExceptionAddDialog.h"
 #include "speechextras/KSpeechExceptionHandler.h"
+#include "speechextras/KSpeechExceptionsDialog.h"
 
 K_DEFINE_CLASS(KSpeechExtrasLibrary)
 
@@ -83,6 +85,20 @@ const KLanguageTable::Row kTexts[] = {
         "File Di Informazione Suono Evidenzionato", "Information Ton-Hervorhebungen" },
     { "Exception already defined", "Exception d\xE9j\xE0 dans la liste", "Eccezione gi\xE0 definita",
         "Ausnahme schon definirt" },
+    // Our own reports of the exceptions file.
+    { "The speech exceptions file cannot be read. The list starts empty; OK replaces the file.",
+        "Le fichier des exceptions de prononciation est illisible. La liste commence vide; OK remplace le fichier.",
+        "Il file delle eccezioni di pronuncia non si pu\xF2 leggere. L'elenco inizia vuoto; OK sostituisce il file.",
+        "Die Datei der Ausspracheausnahmen ist nicht lesbar. Die Liste beginnt leer; OK ersetzt die Datei." },
+    { "The speech exceptions file is damaged. The list holds the exceptions before the damage.",
+        "Le fichier des exceptions de prononciation est endommag\xE9. La liste contient les exceptions avant le "
+        "d\xE9g\xE2t.",
+        "Il file delle eccezioni di pronuncia \xE8 danneggiato. L'elenco contiene le eccezioni prima del danno.",
+        "Die Datei der Ausspracheausnahmen ist besch\xE4" "digt. Die Liste enth\xE4lt die Ausnahmen vor dem Schaden." },
+    { "The speech exceptions could not be saved. The file is left as it was.",
+        "Les exceptions de prononciation n'ont pas pu \xEAtre enregistr\xE9" "es. Le fichier reste tel quel.",
+        "Non \xE8 stato possibile salvare le eccezioni di pronuncia. Il file resta com'era.",
+        "Die Ausspracheausnahmen konnten nicht gesichert werden. Die Datei bleibt, wie sie war." },
 };
 
 template <class T> void registerRow(const char* Name, const char* Parent)
@@ -129,6 +145,8 @@ void KSpeechExtrasLibrary::registerClasses()
     registerRow<KExtendedSpeech>("KExtendedSpeech", "KSpeech");
     registerRow<KSpeechException>("KSpeechException", "KString");
     registerRow<KSpeechExceptionHandler>("KSpeechExceptionHandler", "KString");
+    registerRow<KSpeechExceptionsDialog>("KSpeechExceptionsDialog", "KDialog");
+    registerRow<KSpeechExceptionAddDialog>("KSpeechExceptionAddDialog", "KDialog");
     registerRow<KSoundHiliteMarker>("KSoundHiliteMarker", "KThing");
     registerRow<KSoundHiliteMedia>("KSoundHiliteMedia", "KAbstractMedia");
     registerRow<KSpeechExtrasLibrary>("KSpeechExtrasLibrary", "KThing");
@@ -144,6 +162,11 @@ void KSpeechExtrasLibrary::setLocalizer(KLocalizer& Localizer) { localizer.setOb
 void KSpeechExtrasLibrary::releaseLocalizer() { localizer.releaseObject(); }
 
 KLocalizer& KSpeechExtrasLibrary::getLocalizer() const { return localizer.getObject(); }
+
+KString KSpeechExtrasLibrary::translate(const KString& English)
+{
+    return getSpeechExtrasLibrary().getLocalizer().translate(English);
+}
 
 void KSpeechExtrasLibrary::fillLocalizer()
 {

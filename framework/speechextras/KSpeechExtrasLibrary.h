@@ -29,6 +29,8 @@ public:
     // Error 18 when none is held.
     KLocalizer& getLocalizer() const;
     bool hasLocalizer() const { return localizer.hasObject(); }
+    // The library's text for the key; error 18 without the library.
+    static KString translate(const KString& English);
 
     // Makes the language current in the library's texts and describes the
     // sound-highlight files in it.

@@ -349,6 +349,26 @@ int createFolder(const std::string& path)
     return ::mkdir(withoutTrailingSlash(path).c_str(), 0777) == 0 ? 0 : errno;
 }
 
+int createSharedFolder(const std::string& path)
+{
+    if (path.empty())
+        return ENOENT;
+    const std::string name = withoutTrailingSlash(path);
+    struct stat st;
+    if (::lstat(name.c_str(), &st) == 0)
+        return S_ISLNK(st.st_mode) ? ELOOP : S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    if (::mkdir(name.c_str(), 0755) != 0)
+        return errno;
+    // The umask may have taken bits off; the folder just made, not a link
+    // put in its place since.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int r = ::fchmod(fd, 0755) == 0 ? 0 : errno;
+    ::close(fd);
+    return r;
+}
+
 int removeFolder(const std::string& path)
 {
     if (path.empty())
@@ -517,14 +537,17 @@ int createTemporaryFile(const std::string& folder, const std::string& prefix, co
 
 SafeSave::~SafeSave() { abandon(); }
 
-int SafeSave::begin(const std::string& target)
+int SafeSave::begin(const std::string& target, Target kind)
 {
     abandon();
     if (target.empty())
         return ENOENT;
     targetPath = target;
     struct stat st;
+    const bool shared = kind == Target::SharedFile;
     if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (shared)
+            return ELOOP;
         // Keep the link: replace the file it names.
         if (char* real = ::realpath(target.c_str(), nullptr)) {
             targetPath = real;
@@ -543,6 +566,8 @@ int SafeSave::begin(const std::string& target)
     // Held until the file is closed: it marks the save as under way.
     ::flock(file, LOCK_EX | LOCK_NB);
     mode_t mode = exists ? (st.st_mode & 0777) : (0666 & ~currentUmask());
+    if (shared)
+        mode = 0644;
     if (::fchmod(file, mode) != 0) {
         r = errno;
         abandon();

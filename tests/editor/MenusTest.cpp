@@ -11,6 +11,8 @@
 #include "kernel/KNativeOS.h"
 #include "kernel/win32/KNativeMessagePumpWin32.h"
 #include "platform/Input.h"
+#include "speechextras/KSpeechExceptionsDialog.h"
+#include "speechextras/KSpeechExtrasLibrary.h"
 #include "support/DialogAnswerer.h"
 #include "support/ErrorRecorder.h"
 #include "ui/KDialog.h"
@@ -544,8 +546,15 @@ TEST_F(MenusTest, EachItemRunsItsCommandOrNamesWhatIsMissing)
                 closeFrontDialog<PublishDialog>();
             },
             {}, nullptr },
-        { "Speech Exceptions", [] { pick(file(), FileMenu::SpeechExceptionsID); }, {},
-            "void KSpeechExceptionsDialog::open(long)" },
+        { "Speech Exceptions",
+            [] {
+                // The dialog's words are the speech extras library's.
+                KSpeechExtrasLibrary::createSpeechExtrasLibrary();
+                pick(file(), FileMenu::SpeechExceptionsID);
+                closeFrontDialog<KSpeechExceptionsDialog>();
+                KSpeechExtrasLibrary::destroySpeechExtrasLibrary();
+            },
+            {}, nullptr },
         { "Page Setup", [] { pick(file(), FileMenu::PageSetupID); }, {}, "void TumbalActions::pageSetup()" },
         { "Preferences",
             [] {
@@ -683,7 +692,7 @@ TEST_F(MenusTest, EveryBarMenuIsGreyedWhileABoxOrChooserIsUp)
     const Case cases[] = {
         { "the save question, then the file chooser", FileMenu::OpenProjectID, 2 },
         { "the save-file chooser", FileMenu::SaveAsImageID, 1 },
-        { "a not-yet-implemented box", FileMenu::SpeechExceptionsID, 1 },
+        { "a not-yet-implemented box", FileMenu::PageSetupID, 1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -62,6 +62,9 @@ TEST_F(SpeechExtrasLibraryTest, TextsPerLanguageAsCp1252WithTheSecondSettingWinn
         { "Fran\xE7" "ais", "Spoken As:", "Prononc\xE9:" },
         { "Italiano", "Exception already defined", "Eccezione gi\xE0 definita" },
         { "English", "Spoken As:", "Spoken As:" },
+        // Our own report of a failed save.
+        { "Deutsch", "The speech exceptions could not be saved. The file is left as it was.",
+            "Die Ausspracheausnahmen konnten nicht gesichert werden. Die Datei bleibt, wie sie war." },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.key);
