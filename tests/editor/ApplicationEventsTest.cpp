@@ -165,8 +165,10 @@ TEST_F(ApplicationEventsTest, APrintRequestPrintsTheDocumentAsABookAndTheEditorS
         ASSERT_TRUE(project->save(*referenceTo(document)));
     }
     int dialogs = 0;
+    int32_t sheets = 0;
     platform::setPrintDialogAnswerer([&](platform::PrintDialogRequest& r) {
         ++dialogs;
+        sheets = r.maxPage;
         r.settings.outputFile = (root / "book.pdf").string();
         r.settings.dotsPerInch = 36;
         return true;
@@ -174,6 +176,8 @@ TEST_F(ApplicationEventsTest, APrintRequestPrintsTheDocumentAsABookAndTheEditorS
     post(KApplicationEvent::PrintDocuments, document);
     platform::setPrintDialogAnswerer(nullptr);
     EXPECT_EQ(dialogs, 1);
+    // Five pages, four to a sheet.
+    EXPECT_EQ(sheets, 2);
     EXPECT_TRUE(fs::exists(root / "book.pdf"));
     ASSERT_TRUE(app().hasProject());
     EXPECT_EQ(&window().getTape(), &projectTape());

@@ -109,6 +109,8 @@ TEST_F(StartUpTest, StoredValuesAreReadIntoTheFieldsAndBadOnesGiveDefaults)
         EXPECT_EQ(app().getNewDocW(), c.newDocW);
         EXPECT_EQ(app().getNewDocH(), c.newDocH);
         EXPECT_EQ(app().getEditingWindowMode(), c.mode);
+        // The commands check pages in the mode read.
+        EXPECT_EQ(TumbalActions::getTumbalActions().getEditingWindowMode(), c.mode);
         EXPECT_EQ(app().getLimitActorSize(), c.limitActorSize);
         EXPECT_EQ(app().getSpeechSpeed(), c.speechSpeed);
         // A language the group does not name leaves the keys shown.

@@ -1,6 +1,7 @@
 // The player's main window: its layout in each window mode, the play
 // states and keys on an injected clock, the pointer during play, the quit
-// at a story's end, and the mouse reaching the playing story.
+// at a story's end, the mouse reaching the playing story, and the waits
+// with their signs on the page.
 #include "PlayerStartFixture.h"
 
 #include "app/document/TumbalProject.h"
@@ -14,6 +15,8 @@
 #include "kernel/KNativeOS.h"
 #include "kernel/KTimerManager.h"
 #include "platform/Clock.h"
+#include "platform/Messages.h"
+#include "platform/WindowTesting.h"
 #include "player/AnimMenu.h"
 #include "ui/KMenuEvent.h"
 #include "ui/KMenuItem.h"
@@ -384,4 +387,104 @@ TEST_F(PlayerWindowTest, TheMouseReachesOnlyThePlayingStoryInPageCoordinates)
     EXPECT_TRUE(key('p'));
     EXPECT_EQ(view.mouseDown(*mouse(202, 154)), 0);
     EXPECT_EQ(recorder->seen.size(), 2u);
+}
+
+// A key ends a wait only while the story plays: stopped, the window lets it
+// pass and the wait is still to come.
+TEST_F(PlayerWindowTest, AKeyEndsTheWaitOnlyWhilePlaying)
+{
+    start();
+    WaitObjectPtr wait(new WaitObject());
+    Tape& tape = show({ TapeObjectPtr(*wait), pauseOf(60000) });
+    EXPECT_FALSE(key('a'));
+    EXPECT_EQ(wait->getWaitState(), WaitObject::kIdle);
+    actions().play(false, false, false);
+    runFor(40);
+    ASSERT_EQ(wait->getWaitState(), WaitObject::kWaitingForInput);
+    EXPECT_EQ(actions().getWaitWarning(), 1);
+    EXPECT_TRUE(key('a'));
+    tick();
+    EXPECT_EQ(actions().getWaitWarning(), 0);
+    EXPECT_EQ(tape.getPlayIndex(), 1);
+}
+
+// The wait sign shows in the page's top-right corner while the story waits
+// for a key, blinking once a second, and the pause sign while it is paused;
+// each goes with what it shows, and no blink is left running after.
+TEST_F(PlayerWindowTest, TheWaitAndPauseSignsShowInThePagesCornerWhileTheyLast)
+{
+    start();
+    app().setEditingWindowMode(1);
+    Tape& tape = show({ TapeObjectPtr(new WaitObject()), pauseOf(60000) });
+    const KGraphicRectangle shown = sprites().getRectangle();
+    ASSERT_EQ(rectOf(shown), (Rect { 192, 144, 640, 480 }));
+    // The signs' corner: 96 from the page's right edge, 16 from its top.
+    auto cornerPixels = [&] {
+        std::vector<uint32_t> out;
+        for (int16_t y = shown.getY() + 16; y < shown.getY() + 16 + 64; ++y)
+            for (int16_t x = shown.getX() + shown.getWidth() - 96; x < shown.getX() + shown.getWidth() - 32; ++x) {
+                uint16_t r = 0, g = 0, b = 0;
+                window().getPixel(x, y).getRGB(r, g, b);
+                out.push_back((uint32_t(r >> 8) << 16) | (uint32_t(g >> 8) << 8) | uint32_t(b >> 8));
+            }
+        return out;
+    };
+    const std::vector<uint32_t> page = cornerPixels();
+
+    actions().play(false, false, false);
+    runFor(40);
+    ASSERT_EQ(actions().getWaitWarning(), 1);
+    const std::vector<uint32_t> waiting = cornerPixels();
+    EXPECT_NE(waiting, page);
+    // A blink, a little over a second on, takes the sign away and the next
+    // brings it back.
+    runFor(1020);
+    EXPECT_EQ(cornerPixels(), page);
+    runFor(1020);
+    EXPECT_EQ(cornerPixels(), waiting);
+
+    EXPECT_TRUE(key('a'));
+    tick();
+    ASSERT_EQ(tape.getPlayIndex(), 1);
+    EXPECT_EQ(cornerPixels(), page);
+    // The pause that follows, paused by the user.
+    EXPECT_TRUE(key('p'));
+    const std::vector<uint32_t> paused = cornerPixels();
+    EXPECT_NE(paused, page);
+    EXPECT_NE(paused, waiting);
+    runFor(1020);
+    EXPECT_EQ(cornerPixels(), page);
+    runFor(1020);
+    EXPECT_EQ(cornerPixels(), paused);
+    EXPECT_TRUE(key('p'));
+    EXPECT_EQ(cornerPixels(), page);
+    runFor(2000);
+    EXPECT_EQ(cornerPixels(), page);
+    EXPECT_FALSE(window().getIndicator().getBlinkTimer().isRunning());
+}
+
+// A click ends a wait on its release: the press captures the mouse, so the
+// release ends it also outside the window, and the capture goes with it.
+TEST_F(PlayerWindowTest, AClickEndsTheWaitWithTheMouseCaptured)
+{
+    start();
+    app().setEditingWindowMode(1);
+    WaitObjectPtr wait(new WaitObject());
+    Tape& tape = show({ TapeObjectPtr(*wait), pauseOf(60000) });
+    actions().play(false, false, false);
+    runFor(40);
+    ASSERT_EQ(wait->getWaitState(), WaitObject::kWaitingForInput);
+    namespace s = platform::synthetic;
+    const platform::WindowHandle h = window().getNativeWindow();
+    s::sendMouse(h, s::MouseAction::Press, s::MouseButton::Left, 400, 300, platform::MK_LBUTTON);
+    pumpUntilQuiet();
+    EXPECT_TRUE(KCursorManager::getCursorManager().hasCaptureWindow());
+    runFor(60);
+    EXPECT_EQ(wait->getWaitState(), WaitObject::kButtonHeld);
+    s::sendMouse(h, s::MouseAction::Release, s::MouseButton::Left, -50, 2000, 0);
+    pumpUntilQuiet();
+    EXPECT_FALSE(KCursorManager::getCursorManager().hasCaptureWindow());
+    EXPECT_EQ(wait->getWaitState(), WaitObject::kInputReceived);
+    tick();
+    EXPECT_EQ(tape.getPlayIndex(), 1);
 }

@@ -1,7 +1,7 @@
-// The edit frame on the page of a real main window, started as the
-// programs start, driven by the desktop's mouse messages.
-#include "app/setup/ProgramClasses.h"
-#include "app/tape/StandInPageView.h"
+// The edit frame on the editor's page, in its main window as the program
+// starts it, driven by the desktop's mouse messages.
+#include "MainWindowFixture.h"
+
 #include "app/tape/TumbalSpriteSystem.h"
 #include "controls/KControlsLayer.h"
 #include "controls/KEditFieldControl.h"
@@ -9,9 +9,6 @@
 #include "kernel/KCursorManager.h"
 #include "graphics/KTextBlock.h"
 #include "graphics/KTextBlockObject.h"
-#include "support/ProgramFixture.h"
-
-#include <gtest/gtest.h>
 
 #include <ostream>
 
@@ -19,39 +16,34 @@ void PrintTo(const KGraphicRectangle& R, std::ostream* Out);
 
 namespace {
 
+using namespace mainwindowtest;
 using platform::synthetic::MouseAction;
 using platform::synthetic::MouseButton;
 
-class EditFrameOnPageTest : public ::testing::Test, public programtest::ProgramFixture {
+class EditFrameOnPageTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        bindProgramClasses();
-        registerProgramClasses();
-        mainWindow().setSize(KGraphicSize(640, 480));
+        MainWindowFixture::SetUp();
+        window().setSize(KGraphicSize(640, 480));
         pump();
-        page.attach(mainWindow());
-        // The page sits at (120, 90) in the window.
-        page.setPageSize(400, 300);
-        mainWindow().addLayer(view());
+        // A page of 400 x 300 at (120, 90) in the window.
+        KSpriteSystem& system = view().getSpriteSystem();
+        system.setSceneRectangle(KGraphicRectangle(0, 0, 400, 300));
+        system.setRectangle(KGraphicRectangle(120, 90, 400, 300));
+        system.redrawAll();
         pump();
-        ASSERT_EQ(view().getSpriteSystem().getRectangle(), KGraphicRectangle(120, 90, 400, 300));
+        ASSERT_EQ(system.getRectangle(), KGraphicRectangle(120, 90, 400, 300));
         picture = new KImage();
         picture->create(KGraphicSize(20, 20));
     }
-    void TearDown() override
-    {
-        mainWindow().removeLayer(view());
-        page.detach();
-        pump();
-    }
 
-    TumbalSpriteSystem& view() { return page.getPageView(); }
-    platform::WindowHandle native() { return mainWindow().getNativeWindow(); }
+    static TumbalSpriteSystem& view() { return window().getSpriteSystem(); }
+    static platform::WindowHandle native() { return window().getNativeWindow(); }
 
     // Press at page point (X, Y), move by (Dx, Dy) with the button held,
     // release there: each a desktop message in window coordinates.
-    void drag(int32_t X, int32_t Y, int32_t Dx, int32_t Dy, uint32_t Modifiers = 0)
+    static void drag(int32_t X, int32_t Y, int32_t Dx, int32_t Dy, uint32_t Modifiers = 0)
     {
         const int32_t x = X + 120, y = Y + 90;
         namespace s = platform::synthetic;
@@ -65,13 +57,12 @@ protected:
         s::sendMouse(native(), MouseAction::Release, MouseButton::Left, x + Dx, y + Dy, 0, Modifiers);
         pump();
     }
-    KGraphicRectangle finish()
+    static KGraphicRectangle finish()
     {
         KGraphicRectangle out;
         return view().endEdit(out);
     }
 
-    StandInPageView page;
     KImagePtr picture;
 };
 
@@ -147,7 +138,7 @@ TEST_F(EditFrameOnPageTest, ATextFieldFollowsTheFrame)
 {
     KEditFieldControlPtr field(new KEditFieldControl());
     field->setFrame(KGraphicRectangle(0, 0, 50, 20));
-    static_cast<KControlsLayer&>(mainWindow().getControlsLayer()).addControl(*field);
+    static_cast<KControlsLayer&>(window().getControlsLayer()).addControl(*field);
     pump();
     field->setText(KString("Once upon a time"));
     KSpriteSystem& system = view().getSpriteSystem();
