@@ -172,7 +172,7 @@ bool FileMenu::doMenuItem(KMenuEvent& Event)
         break;
     }
     case PageSetupID:
-        knsNotYetImplemented("void TumbalActions::pageSetup()");
+        actions.pageSetup();
         break;
     case PrintID:
         actions.printWindow();

@@ -11,6 +11,7 @@
 #include "kernel/KNativeOS.h"
 #include "kernel/win32/KNativeMessagePumpWin32.h"
 #include "platform/Input.h"
+#include "platform/Printing.h"
 #include "speechextras/KSpeechExceptionsDialog.h"
 #include "speechextras/KSpeechExtrasLibrary.h"
 #include "support/DialogAnswerer.h"
@@ -555,7 +556,18 @@ TEST_F(MenusTest, EachItemRunsItsCommandOrNamesWhatIsMissing)
                 KSpeechExtrasLibrary::destroySpeechExtrasLibrary();
             },
             {}, nullptr },
-        { "Page Setup", [] { pick(file(), FileMenu::PageSetupID); }, {}, "void TumbalActions::pageSetup()" },
+        { "Page Setup",
+            [] {
+                bool asked = false;
+                platform::setPageSetupAnswerer([&](platform::PageSetupRequest&) {
+                    asked = true;
+                    return false;
+                });
+                pick(file(), FileMenu::PageSetupID);
+                platform::setPageSetupAnswerer(nullptr);
+                EXPECT_TRUE(asked);
+            },
+            {}, nullptr },
         { "Preferences",
             [] {
                 pick(edit(), EditMenu::PreferencesID);
@@ -673,7 +685,7 @@ TEST_F(MenusTest, ShortcutsActBeforeTheirMenuWasEverOpened)
     EXPECT_TRUE(dialogs.requests().empty());
 }
 
-// While the save question, a file chooser or a not-yet-implemented box is up,
+// While the save question, a file chooser or the page set-up dialog is up,
 // every title of the bar is greyed; after it they are as they were.
 TEST_F(MenusTest, EveryBarMenuIsGreyedWhileABoxOrChooserIsUp)
 {
@@ -684,6 +696,13 @@ TEST_F(MenusTest, EveryBarMenuIsGreyedWhileABoxOrChooserIsUp)
     boxes.setWhileOpen([&](const platform::MessageBoxRequest&) { whileUp.push_back(barTitles()); });
     DialogAnswerer dialogs;
     dialogs.setWhileOpen([&](const platform::StandardDialogRequest&) { whileUp.push_back(barTitles()); });
+    platform::setPageSetupAnswerer([&](platform::PageSetupRequest&) {
+        whileUp.push_back(barTitles());
+        return false;
+    });
+    struct AnswererReset {
+        ~AnswererReset() { platform::setPageSetupAnswerer(nullptr); }
+    } reset;
     struct Case {
         const char* what;
         int32_t item;
@@ -692,7 +711,7 @@ TEST_F(MenusTest, EveryBarMenuIsGreyedWhileABoxOrChooserIsUp)
     const Case cases[] = {
         { "the save question, then the file chooser", FileMenu::OpenProjectID, 2 },
         { "the save-file chooser", FileMenu::SaveAsImageID, 1 },
-        { "a not-yet-implemented box", FileMenu::PageSetupID, 1 },
+        { "the page set-up dialog", FileMenu::PageSetupID, 1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
