@@ -4,6 +4,7 @@
 #include "core/KTree.h"
 #include "multimedia/KLanguageTable.h"
 #include "speechextras/KExtendedSpeech.h"
+#include "speechextras/KSoundHiliteEditorDialog.h"
 #include "speechextras/KSoundHiliteMarker.h"
 #include "speechextras/KSoundHiliteMedia.h"
 #include "speechextras/KSpeechException.h"
@@ -83,6 +84,18 @@ const KLanguageTable::Row kTexts[] = {
         "File Di Informazione Suono Evidenzionato", "Information Ton-Hervorhebungen" },
     { "Exception already defined", "Exception d\xE9j\xE0 dans la liste", "Eccezione gi\xE0 definita",
         "Ausnahme schon definirt" },
+    // The highlight editor's own refusals.
+    { "This is not a valid Sound Highlight Information File.",
+        "Ce fichier n'est pas un fichier d'information de mise en \xE9vidence de son valable.",
+        "Questo non \xE8 un file valido di informazione suono evidenziato.",
+        "Dies ist keine g\xFCltige Datei mit Ton-Hervorhebungen." },
+    { "The Sound Highlight Information File could not be written.",
+        "Le fichier d'information de mise en \xE9vidence de son n'a pas pu \xEA" "tre \xE9" "crit.",
+        "Non \xE8 stato possibile scrivere il file di informazione suono evidenziato.",
+        "Die Datei mit Ton-Hervorhebungen konnte nicht geschrieben werden." },
+    { "This File Name Cannot Be Used.", "Ce nom de fichier ne peut pas \xEAtre utilis\xE9.",
+        "Questo nome di file non si pu\xF2 usare.", "Dieser Dateiname kann nicht verwendet werden." },
+    { "Select Sound", "Choisir un son", "Scegli Suono", "Ton w\xE4hlen" },
 };
 
 template <class T> void registerRow(const char* Name, const char* Parent)
@@ -129,6 +142,10 @@ void KSpeechExtrasLibrary::registerClasses()
     registerRow<KExtendedSpeech>("KExtendedSpeech", "KSpeech");
     registerRow<KSpeechException>("KSpeechException", "KString");
     registerRow<KSpeechExceptionHandler>("KSpeechExceptionHandler", "KString");
+    // The dialog's parent comes with the windows, which a program without
+    // them does not register.
+    if (KClass::isRegistered("KDialog"))
+        registerRow<KSoundHiliteEditorDialog>("KSoundHiliteEditorDialog", "KDialog");
     registerRow<KSoundHiliteMarker>("KSoundHiliteMarker", "KThing");
     registerRow<KSoundHiliteMedia>("KSoundHiliteMedia", "KAbstractMedia");
     registerRow<KSpeechExtrasLibrary>("KSpeechExtrasLibrary", "KThing");

@@ -1,0 +1,262 @@
+// The marker strip of the sound highlight editor: the whole sound as an
+// image, of which the window shows a part, and the marker editing on it.
+#include "speechextras/KSoundHiliteEditorDialog.h"
+
+#include "graphics/KColor.h"
+#include "graphics/KGraphicDevice.h"
+#include "kernel/KCursorManager.h"
+#include "kernel/KMouseEvent.h"
+#include "kernel/KNativeOS.h"
+#include "speechextras/KSoundHiliteMarker.h"
+#include "ui/KWindowEvent.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint32_t kShift = 1;
+
+KGraphicPoint pointOf(const KWidePoint& P)
+{
+    return KGraphicPoint(static_cast<int16_t>(std::clamp<int32_t>(P.getX(), -32768, 32767)),
+        static_cast<int16_t>(std::clamp<int32_t>(P.getY(), -32768, 32767)));
+}
+
+}
+
+int32_t KSoundHiliteEditorDialog::stripWidthFor(int32_t MarkerCount)
+{
+    const int64_t wide = static_cast<int64_t>(kPixelsPerMarker) * std::max(MarkerCount, 0);
+    if (wide <= kVisibleWidth)
+        return kVisibleWidth;
+    return static_cast<int32_t>(std::min<int64_t>(wide, kWidestStrip));
+}
+
+KGraphicPoint KSoundHiliteEditorDialog::toStrip(const KGraphicPoint& Window) const
+{
+    return KGraphicPoint(
+        static_cast<int16_t>(Window.getX() - stripRectangle.getX() + (scrollBar.hasObject() ? scrollBar->getValue() : 0)),
+        static_cast<int16_t>(Window.getY() - stripRectangle.getY()));
+}
+
+KGraphicPoint KSoundHiliteEditorDialog::toWindow(const KGraphicPoint& Strip) const
+{
+    return KGraphicPoint(
+        static_cast<int16_t>(Strip.getX() + stripRectangle.getX() - (scrollBar.hasObject() ? scrollBar->getValue() : 0)),
+        static_cast<int16_t>(Strip.getY() + stripRectangle.getY()));
+}
+
+void KSoundHiliteEditorDialog::resizeStrip()
+{
+    const int32_t width = stripWidthFor(markers.getSize());
+    stripImage.setObject(new KImage());
+    stripImage->create(KGraphicSize(static_cast<int16_t>(width), kStripHeight));
+    scrollBar->setValue(0);
+    scrollBar->setMinimum(0);
+    scrollBar->setMaximum(std::max(width - kVisibleWidth, 0));
+    redrawStrip();
+}
+
+void KSoundHiliteEditorDialog::redrawStrip()
+{
+    if (!stripImage.hasObject())
+        return;
+    const KGraphicSize size = stripImage->getSize();
+    const int16_t W = size.getWidth(), H = size.getHeight();
+    if (W <= 0 || H <= 0)
+        return;
+    KGraphicDevice& device = stripImage->getGraphicDevice();
+    const KGraphicRectangle r(0, 0, W, H);
+    device.saveState();
+    device.paintRectangle(r, KColor(kColorWhite));
+    device.setForeColor(KColor(kColorLightGrey));
+    device.drawLine(0, static_cast<int16_t>(H / 4), W, static_cast<int16_t>(H / 4));
+    device.drawLine(0, static_cast<int16_t>(3 * H / 4), W, static_cast<int16_t>(3 * H / 4));
+    // A line every 100 ms, each second's darker; where 100 ms are less than
+    // a pixel only every tenth, hundredth ... line is drawn, so that no
+    // column takes two lines and a long sound costs no more than a short.
+    if (duration > 0) {
+        const float pixelsPerMs = static_cast<float>(W) / static_cast<float>(duration);
+        const float tickSpacing = pixelsPerMs * 100.0f;
+        const auto tickCount = static_cast<int64_t>(static_cast<float>(W) / tickSpacing);
+        int64_t step = 1;
+        while (tickSpacing * static_cast<float>(step) < 1.0f && step < tickCount)
+            step *= 10;
+        const KColor second(kColorDarkGrey);
+        const KColor tenth(60000, 60000, 60000);
+        for (int64_t i = 0; i < tickCount; i += step) {
+            const auto x = static_cast<int16_t>(static_cast<float>(i) * tickSpacing);
+            device.setForeColor(i % 10 == 0 ? second : tenth);
+            device.drawLine(x, 0, x, H);
+        }
+    }
+    device.setForeColor(KColor(kColorMiddleGrey));
+    device.drawLine(0, static_cast<int16_t>(H / 2), W, static_cast<int16_t>(H / 2));
+    device.restoreState();
+    for (int32_t i = 0; i < markers.getSize(); ++i)
+        getMarker(i).draw(device, r, duration);
+    if (isOpen())
+        invalidate();
+}
+
+void KSoundHiliteEditorDialog::showStrip()
+{
+    if (!stripImage.hasObject() || !isOpen())
+        return;
+    const KGraphicRectangle source(static_cast<int16_t>(scrollBar->getValue()), 0, stripRectangle.getWidth(),
+        stripRectangle.getHeight());
+    stripImage->draw(*this, source, stripRectangle);
+}
+
+bool KSoundHiliteEditorDialog::doUpdate(KWindowEvent& E)
+{
+    showStrip();
+    return KDialog::doUpdate(E);
+}
+
+void KSoundHiliteEditorDialog::deselectAllMarkers()
+{
+    for (int32_t i = 0; i < markers.getSize(); ++i)
+        getMarker(i).deselect();
+}
+
+int32_t KSoundHiliteEditorDialog::countSelectedMarkers() const
+{
+    int32_t n = 0;
+    for (int32_t i = 0; i < markers.getSize(); ++i)
+        if (getMarker(i).isSelected())
+            ++n;
+    return n;
+}
+
+int32_t KSoundHiliteEditorDialog::doMouseDown(KMouseEvent& E)
+{
+    const KGraphicPoint at = pointOf(E.getPosition());
+    if (!stripRectangle.contains(at))
+        return 0;
+    pressPoint = lastPoint = toStrip(at);
+    if (!E.getModifiers().isSet(kShift))
+        deselectAllMarkers();
+    dragIndex = -1;
+    const KGraphicSize size = stripImage.hasObject() ? stripImage->getSize() : KGraphicSize();
+    const KGraphicRectangle bounds(0, 0, size.getWidth(), size.getHeight());
+    int32_t hit = -1;
+    for (int32_t i = 0; i < markers.getSize() && hit < 0; ++i)
+        if (getMarker(i).getHitRectangle(bounds, duration).contains(pressPoint))
+            hit = i;
+    if (hit < 0) {
+        redrawStrip();
+        return 0;
+    }
+    getMarker(hit).setSelected(true);
+    redrawStrip();
+    if (countSelectedMarkers() != 1)
+        return 1;
+    dragIndex = hit;
+    // Held, so that the release ends the drag wherever it happens.
+    return KCursorManager::kTakeAndCapture;
+}
+
+int32_t KSoundHiliteEditorDialog::doMouseMoved(KMouseEvent& E)
+{
+    if (dragIndex < 0 || dragIndex >= markers.getSize())
+        return 0;
+    // The button came up where no release reached us: the drag is over.
+    if (!E.isButtonDown()) {
+        dragIndex = -1;
+        redrawStrip();
+        return 0;
+    }
+    const KGraphicPoint at = pointOf(E.getPosition());
+    const int32_t width = stripImage.hasObject() ? stripImage->getSize().getWidth() : 0;
+    if (width > 0 && duration > 0) {
+        KSoundHiliteMarker& m = getMarker(dragIndex);
+        const int32_t x = toStrip(at).getX();
+        const auto t = static_cast<int32_t>(static_cast<double>(duration) * x / width);
+        const int32_t lower = dragIndex > 0 ? getMarker(dragIndex - 1).getTime() + 1 : 0;
+        const int32_t upper = dragIndex + 1 < markers.getSize() ? getMarker(dragIndex + 1).getTime() - 1 : duration;
+        if (lower < t && t < upper) {
+            m.setTime(t);
+            redrawStrip();
+        }
+    }
+    lastPoint = at;
+    return 0;
+}
+
+int32_t KSoundHiliteEditorDialog::doMouseUp(KMouseEvent&)
+{
+    dragIndex = -1;
+    redrawStrip();
+    return 0;
+}
+
+void KSoundHiliteEditorDialog::buildMarkersFromText()
+{
+    const KString s = fieldText();
+    const int32_t n = s.getLength();
+    // Nothing to spread: the markers stay as they are.
+    if (n <= 0)
+        return;
+    markers.removeAll();
+    KString word;
+    auto flush = [&](int32_t at) {
+        if (word.getLength() == 0)
+            return;
+        KSoundHiliteMarkerPtr m(new KSoundHiliteMarker());
+        m->setText(word);
+        m->setWordStart(at - word.getLength());
+        markers.append(*m);
+        word.makeEmpty();
+    };
+    for (int32_t i = 0; i < n; ++i) {
+        const char c = s.getCharAt(i);
+        if (c != ' ')
+            word += c;
+        else
+            flush(i);
+    }
+    flush(n);
+    const float ratio = static_cast<float>(duration) / static_cast<float>(n);
+    for (int32_t i = 0; i < markers.getSize(); ++i) {
+        KSoundHiliteMarker& m = getMarker(i);
+        m.setTime(static_cast<int32_t>(static_cast<float>(m.getWordStart()) * ratio));
+    }
+}
+
+void KSoundHiliteEditorDialog::mergeSelectedMarkers()
+{
+    int32_t first = -1, last = -1;
+    bool gap = false;
+    for (int32_t i = 0; i < markers.getSize(); ++i) {
+        if (getMarker(i).isSelected()) {
+            if (gap) {
+                knsAlert(tr("Merge not possible!"), tr("Merge can be performed only on contiguous markers"));
+                return;
+            }
+            if (first == -1)
+                first = i;
+            last = i;
+        } else if (last != -1) {
+            gap = true;
+        }
+    }
+    if (last <= first)
+        return;
+    if (knsAskYesNo(tr("Merging..."),
+            tr("Are you sure you want to merge the selected markers? This operation is not undoable."))
+        != kAskYes)
+        return;
+    KString merged;
+    for (int32_t i = first; i <= last; ++i) {
+        merged += getMarker(i).getText();
+        merged += " ";
+    }
+    getMarker(first).setText(merged);
+    for (int32_t i = last; i > first; --i)
+        markers.removeAt(i);
+    if (dragIndex > first)
+        dragIndex = -1;
+    redrawStrip();
+    showStrip();
+}
