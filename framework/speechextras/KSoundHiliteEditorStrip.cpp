@@ -195,10 +195,7 @@ void KSoundHiliteEditorDialog::buildMarkersFromText()
 {
     const KString s = fieldText();
     const int32_t n = s.getLength();
-    // Nothing to spread: the markers stay as they are.
-    if (n <= 0)
-        return;
-    markers.removeAll();
+    KBag words;
     KString word;
     auto flush = [&](int32_t at) {
         if (word.getLength() == 0)
@@ -206,7 +203,7 @@ void KSoundHiliteEditorDialog::buildMarkersFromText()
         KSoundHiliteMarkerPtr m(new KSoundHiliteMarker());
         m->setText(word);
         m->setWordStart(at - word.getLength());
-        markers.append(*m);
+        words.append(*m);
         word.makeEmpty();
     };
     for (int32_t i = 0; i < n; ++i) {
@@ -217,6 +214,12 @@ void KSoundHiliteEditorDialog::buildMarkersFromText()
             flush(i);
     }
     flush(n);
+    // No word to spread: the markers stay as they are.
+    if (words.getSize() == 0)
+        return;
+    markers.removeAll();
+    for (int32_t i = 0; i < words.getSize(); ++i)
+        markers.append(words.getAt(i));
     const float ratio = static_cast<float>(duration) / static_cast<float>(n);
     for (int32_t i = 0; i < markers.getSize(); ++i) {
         KSoundHiliteMarker& m = getMarker(i);
