@@ -9,6 +9,8 @@
 #include "graphics/KTextLineObject.h"
 #include "kernel/KNativeOS.h"
 
+#include <algorithm>
+
 K_DEFINE_CLASS(KSoundHiliteMarker)
 
 KSoundHiliteMarker::KSoundHiliteMarker() = default;
@@ -64,7 +66,10 @@ bool KSoundHiliteMarker::placeOnStrip(const KGraphicRectangle& Strip, int32_t Du
 {
     if (Duration <= 0)
         return false;
-    X = static_cast<int16_t>(Strip.getX() + static_cast<double>(Strip.getWidth()) / Duration * time);
+    // A stored time may lie anywhere: beyond the drawing coordinates the
+    // marker is off the strip, never a wrapped position.
+    const double x = Strip.getX() + static_cast<double>(Strip.getWidth()) / Duration * time;
+    X = static_cast<int16_t>(std::clamp(x, -32000.0, 32000.0));
     return true;
 }
 
