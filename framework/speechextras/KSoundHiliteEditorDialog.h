@@ -150,6 +150,11 @@ private:
     void soundFilesOfFolder(KBag& Names, bool WithExtension) const;
     void highlightFilesOfFolder(KBag& Names) const;
     void leaveIdleTasks();
+    // Draws the strip image's columns Left to Right (exclusive) afresh.
+    void paintStrip(int32_t Left, int32_t Right);
+    // How far right of its line a marker's label may reach.
+    void measureLabels();
+    int32_t stripXOf(int32_t Time) const;
     void refreshTime(int32_t Elapsed);
     KString fieldText();
 
@@ -182,6 +187,7 @@ private:
     KString longText;
     bool idleListed = false;
     bool measuring = false;
+    int32_t labelReach = 0;
 };
 
 K_DECLARE_PTR(KSoundHiliteEditorDialog, KDialogPtr);

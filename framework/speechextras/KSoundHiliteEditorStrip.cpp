@@ -54,24 +54,60 @@ void KSoundHiliteEditorDialog::resizeStrip()
     scrollBar->setValue(0);
     scrollBar->setMinimum(0);
     scrollBar->setMaximum(std::max(width - kVisibleWidth, 0));
+    measureLabels();
     redrawStrip();
+}
+
+int32_t KSoundHiliteEditorDialog::stripXOf(int32_t Time) const
+{
+    if (!stripImage.hasObject() || duration <= 0)
+        return 0;
+    const double x = static_cast<double>(stripImage->getSize().getWidth()) / duration * Time;
+    return static_cast<int32_t>(std::clamp(x, -32000.0, 32000.0));
+}
+
+void KSoundHiliteEditorDialog::measureLabels()
+{
+    labelReach = 0;
+    if (!stripImage.hasObject())
+        return;
+    KGraphicDevice& device = stripImage->getGraphicDevice();
+    const KGraphicSize size = stripImage->getSize();
+    const KGraphicRectangle r(0, 0, size.getWidth(), size.getHeight());
+    for (int32_t i = 0; i < markers.getSize(); ++i) {
+        const KGraphicRectangle box = getMarker(i).getLabelRectangle(device, r, duration);
+        labelReach = std::max(labelReach, box.getX() + box.getWidth() - stripXOf(getMarker(i).getTime()) + 1);
+    }
 }
 
 void KSoundHiliteEditorDialog::redrawStrip()
 {
     if (!stripImage.hasObject())
         return;
+    paintStrip(0, stripImage->getSize().getWidth());
+    if (isOpen())
+        invalidate();
+}
+
+void KSoundHiliteEditorDialog::paintStrip(int32_t Left, int32_t Right)
+{
     const KGraphicSize size = stripImage->getSize();
     const int16_t W = size.getWidth(), H = size.getHeight();
-    if (W <= 0 || H <= 0)
+    Left = std::max(Left, 0);
+    Right = std::min<int32_t>(Right, W);
+    if (W <= 0 || H <= 0 || Left >= Right)
         return;
     KGraphicDevice& device = stripImage->getGraphicDevice();
     const KGraphicRectangle r(0, 0, W, H);
+    const KGraphicRectangle span(static_cast<int16_t>(Left), 0, static_cast<int16_t>(Right - Left), H);
     device.saveState();
-    device.paintRectangle(r, KColor(kColorWhite));
+    device.saveClipRegion();
+    device.setClipRectangle(span);
+    device.paintRectangle(span, KColor(kColorWhite));
     device.setForeColor(KColor(kColorLightGrey));
-    device.drawLine(0, static_cast<int16_t>(H / 4), W, static_cast<int16_t>(H / 4));
-    device.drawLine(0, static_cast<int16_t>(3 * H / 4), W, static_cast<int16_t>(3 * H / 4));
+    const auto l = static_cast<int16_t>(Left), rt = static_cast<int16_t>(Right);
+    device.drawLine(l, static_cast<int16_t>(H / 4), rt, static_cast<int16_t>(H / 4));
+    device.drawLine(l, static_cast<int16_t>(3 * H / 4), rt, static_cast<int16_t>(3 * H / 4));
     // A line every 100 ms, each second's darker; where 100 ms are less than
     // a pixel only every tenth, hundredth ... line is drawn, so that no
     // column takes two lines and a long sound costs no more than a short.
@@ -84,19 +120,27 @@ void KSoundHiliteEditorDialog::redrawStrip()
             step *= 10;
         const KColor second(kColorDarkGrey);
         const KColor tenth(60000, 60000, 60000);
-        for (int64_t i = 0; i < tickCount; i += step) {
+        int64_t first = std::max<int64_t>(static_cast<int64_t>(static_cast<float>(Left) / tickSpacing) - 1, 0);
+        first -= first % step;
+        const int64_t last = std::min<int64_t>(tickCount, static_cast<int64_t>(static_cast<float>(Right) / tickSpacing) + 2);
+        for (int64_t i = first; i < last; i += step) {
             const auto x = static_cast<int16_t>(static_cast<float>(i) * tickSpacing);
             device.setForeColor(i % 10 == 0 ? second : tenth);
             device.drawLine(x, 0, x, H);
         }
     }
     device.setForeColor(KColor(kColorMiddleGrey));
-    device.drawLine(0, static_cast<int16_t>(H / 2), W, static_cast<int16_t>(H / 2));
+    device.drawLine(l, static_cast<int16_t>(H / 2), rt, static_cast<int16_t>(H / 2));
     device.restoreState();
-    for (int32_t i = 0; i < markers.getSize(); ++i)
-        getMarker(i).draw(device, r, duration);
-    if (isOpen())
-        invalidate();
+    // In list order, later markers over earlier ones; only those whose line
+    // or label reach into the span.
+    const bool whole = Left == 0 && Right == W;
+    for (int32_t i = 0; i < markers.getSize(); ++i) {
+        const int32_t x = stripXOf(getMarker(i).getTime());
+        if (whole || (x - 2 < Right && x + labelReach >= Left))
+            getMarker(i).draw(device, r, duration);
+    }
+    device.restoreClipRegion();
 }
 
 void KSoundHiliteEditorDialog::showStrip()
@@ -176,8 +220,21 @@ int32_t KSoundHiliteEditorDialog::doMouseMoved(KMouseEvent& E)
         const int32_t lower = dragIndex > 0 ? getMarker(dragIndex - 1).getTime() + 1 : 0;
         const int32_t upper = dragIndex + 1 < markers.getSize() ? getMarker(dragIndex + 1).getTime() - 1 : duration;
         if (lower < t && t < upper) {
+            // Only the columns the marker left and reaches now change.
+            const int32_t from = stripXOf(m.getTime());
             m.setTime(t);
-            redrawStrip();
+            const int32_t to = stripXOf(t);
+            const int32_t left = std::min(from, to) - 2, right = std::max(from, to) + labelReach + 2;
+            paintStrip(left, right);
+            if (isOpen()) {
+                const KGraphicPoint a = toWindow(KGraphicPoint(static_cast<int16_t>(std::max(left, 0)), 0));
+                const int16_t x0 = std::max(a.getX(), stripRectangle.getX());
+                const int16_t x1 = std::min<int32_t>(a.getX() + (right - std::max(left, 0)),
+                    stripRectangle.getX() + stripRectangle.getWidth());
+                if (x1 > x0)
+                    invalidateRect(KGraphicRectangle(x0, stripRectangle.getY(), static_cast<int16_t>(x1 - x0),
+                        stripRectangle.getHeight()));
+            }
         }
     }
     lastPoint = at;
@@ -260,6 +317,7 @@ void KSoundHiliteEditorDialog::mergeSelectedMarkers()
         markers.removeAt(i);
     if (dragIndex > first)
         dragIndex = -1;
+    measureLabels();
     redrawStrip();
     showStrip();
 }

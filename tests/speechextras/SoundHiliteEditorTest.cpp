@@ -240,6 +240,17 @@ TEST_F(SoundHiliteEditorTest, ADragMovesOnlyBetweenTheNeighboursAndEndsAtAReleas
         { 2, 589, { 1000, 2000, 5890 } },
         { 2, 590, { 1000, 2000, 3000 } }, // the duration itself is the bound
     };
+    // A move draws only the columns that change: the image is what a
+    // whole redraw makes of the markers.
+    auto pixels = [&] {
+        std::vector<uint32_t> all;
+        KImage& image = D.getStripImage();
+        for (int16_t y = 0; y < 100; y += 3)
+            for (int16_t x = 0; x < image.getSize().getWidth(); ++x) {
+                all.push_back(image.getGraphicDevice().getPixel(x, y).getNativeColor());
+            }
+        return all;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.marker) + " to " + std::to_string(c.toX));
         give(D, 5900, { { 1000, 0, "a" }, { 2000, 2, "b" }, { 3000, 4, "c" } });
@@ -247,6 +258,9 @@ TEST_F(SoundHiliteEditorTest, ADragMovesOnlyBetweenTheNeighboursAndEndsAtAReleas
         mouse(D, MouseAction::Press, from, platform::MK_LBUTTON);
         EXPECT_EQ(D.getDragIndex(), c.marker);
         mouse(D, MouseAction::Move, c.toX, platform::MK_LBUTTON);
+        const std::vector<uint32_t> moved = pixels();
+        D.redrawStrip();
+        EXPECT_TRUE(moved == pixels());
         mouse(D, MouseAction::Release, c.toX, 0);
         EXPECT_EQ(D.getDragIndex(), -1);
         EXPECT_EQ(times(D), c.after);
