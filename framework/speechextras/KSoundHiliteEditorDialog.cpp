@@ -222,9 +222,7 @@ void KSoundHiliteEditorDialog::open(OpenMode Mode)
     } else if (mode == FolderMode) {
         setStandardButtons(OKButton);
         setButtonTitle(OKButton, KApplication::translate("Quit"));
-        KBag names;
-        soundFilesOfFolder(names, true);
-        selectButton->enable(names.getSize() > 0);
+        enableSelect();
     } else {
         knsNotYetImplemented("Mode 'UseFileDialogs' Must Be Updated!");
     }
@@ -381,6 +379,15 @@ void KSoundHiliteEditorDialog::soundFilesOfFolder(KBag& Names, bool WithExtensio
     }
 }
 
+void KSoundHiliteEditorDialog::enableSelect()
+{
+    if (mode != FolderMode)
+        return;
+    KBag names;
+    soundFilesOfFolder(names, true);
+    selectButton->enable(names.getSize() > 0);
+}
+
 void KSoundHiliteEditorDialog::highlightFilesOfFolder(KBag& Names) const
 {
     const KFileTypeID shi = KFileTypeHandler::getFileTypeID(named("SHI"));
@@ -529,10 +536,12 @@ bool KSoundHiliteEditorDialog::selectSound()
         return true;
     soundFile = chosen;
     takeLengthOf(soundFile);
-    if (fieldText().getLength() > 0) {
+    if (fieldText().getLength() > 0)
         buildMarkersFromText();
-        resizeStrip();
-    }
+    // The strip stands for the new length, rebuilt markers or not.
+    resizeStrip();
+    showStrip();
+    enableSelect();
     return true;
 }
 
@@ -563,10 +572,12 @@ bool KSoundHiliteEditorDialog::recordSound()
     // The exact length, as Select takes it: whole seconds would leave the
     // last words of a recording off the strip.
     takeLengthOf(soundFile);
-    if (fieldText().getLength() > 0) {
+    if (fieldText().getLength() > 0)
         buildMarkersFromText();
-        resizeStrip();
-    }
+    // The strip stands for the new length, rebuilt markers or not.
+    resizeStrip();
+    showStrip();
+    enableSelect();
     return true;
 }
 

@@ -149,6 +149,8 @@ private:
     bool relocateSound();
     void soundFilesOfFolder(KBag& Names, bool WithExtension) const;
     void highlightFilesOfFolder(KBag& Names) const;
+    // In folder mode Select is offered while the folder holds a sound.
+    void enableSelect();
     void leaveIdleTasks();
     // Draws the strip image's columns Left to Right (exclusive) afresh.
     void paintStrip(int32_t Left, int32_t Right);

@@ -74,10 +74,9 @@ void KSoundHiliteEditorDialog::measureLabels()
     KGraphicDevice& device = stripImage->getGraphicDevice();
     const KGraphicSize size = stripImage->getSize();
     const KGraphicRectangle r(0, 0, size.getWidth(), size.getHeight());
-    for (int32_t i = 0; i < markers.getSize(); ++i) {
-        const KGraphicRectangle box = getMarker(i).getLabelRectangle(device, r, duration);
-        labelReach = std::max(labelReach, box.getX() + box.getWidth() - stripXOf(getMarker(i).getTime()) + 1);
-    }
+    // A label's frame starts 4 pixels right of its line, whatever the scale.
+    for (int32_t i = 0; i < markers.getSize(); ++i)
+        labelReach = std::max<int32_t>(labelReach, getMarker(i).getLabelRectangle(device, r, 1).getWidth() + 5);
 }
 
 void KSoundHiliteEditorDialog::redrawStrip()
@@ -109,14 +108,14 @@ void KSoundHiliteEditorDialog::paintStrip(int32_t Left, int32_t Right)
     device.drawLine(l, static_cast<int16_t>(H / 4), rt, static_cast<int16_t>(H / 4));
     device.drawLine(l, static_cast<int16_t>(3 * H / 4), rt, static_cast<int16_t>(3 * H / 4));
     // A line every 100 ms, each second's darker; where 100 ms are less than
-    // a pixel only every tenth, hundredth ... line is drawn, so that no
+    // three pixels only every tenth, hundredth ... line is drawn, so that no
     // column takes two lines and a long sound costs no more than a short.
     if (duration > 0) {
         const float pixelsPerMs = static_cast<float>(W) / static_cast<float>(duration);
         const float tickSpacing = pixelsPerMs * 100.0f;
         const auto tickCount = static_cast<int64_t>(static_cast<float>(W) / tickSpacing);
         int64_t step = 1;
-        while (tickSpacing * static_cast<float>(step) < 1.0f && step < tickCount)
+        while (tickSpacing * static_cast<float>(step) < 3.0f && step < tickCount)
             step *= 10;
         const KColor second(kColorDarkGrey);
         const KColor tenth(60000, 60000, 60000);

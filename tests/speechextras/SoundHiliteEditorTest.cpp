@@ -5,6 +5,7 @@
 
 #include "core/KFile.h"
 #include "core/KVariable.h"
+#include "graphics/KColor.h"
 #include "kernel/KNativeOS.h"
 #include "speechextras/KSoundHiliteEditorDialog.h"
 #include "speechextras/KSoundHiliteMarker.h"
@@ -554,4 +555,45 @@ TEST_F(SoundHiliteEditorTest, RecordTakesTheRecordingsExactLengthAsSelectDoes)
     EXPECT_NE(exact % 1000, 0) << "a length of whole seconds proves nothing here";
     // The markers spread over the whole recording, the last word at 8/13.
     EXPECT_EQ(times(D).back(), static_cast<int32_t>(8.0f * (static_cast<float>(exact) / 13.0f)));
+}
+
+TEST_F(SoundHiliteEditorTest, NothingDrawsWithoutADurationAndTheGridNeverCrowds)
+{
+    KSoundHiliteEditorDialog& D = makeEditor();
+    const uint32_t white = KColor(kColorWhite).getNativeColor();
+    const uint32_t dark = KColor(kColorDarkGrey).getNativeColor();
+    const uint32_t tenth = KColor(60000, 60000, 60000).getNativeColor();
+    struct Case {
+        const char* name;
+        int32_t duration;
+        int32_t markers;
+        int32_t fewestLines, mostLines; // grid columns of row 90
+        int32_t closest; // fewest pixels between two lines
+    } cases[] = {
+        { "no duration", 0, 3, 0, 0, 0 },
+        { "a negative one", -40, 3, 0, 0, 0 },
+        { "eight seconds, 100 ms lines", 8000, 0, 80, 80, 7 },
+        // 100 ms would be 0.016 pixels: a line every 100 s.
+        { "one hour", 3600 * 1000, 0, 36, 37, 16 },
+        { "one day: a line every 1000 s", 24 * 3600 * 1000, 0, 86, 88, 6 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Mark> marks;
+        for (int32_t i = 0; i < c.markers; ++i)
+            marks.push_back({ i * 100, i, "w" });
+        give(D, c.duration, marks);
+        std::vector<int32_t> lines;
+        for (int16_t x = 0; x < 590; ++x) {
+            const uint32_t p = D.getStripImage().getGraphicDevice().getPixel(x, 90).getNativeColor();
+            if (p == dark || p == tenth)
+                lines.push_back(x);
+            else
+                EXPECT_EQ(p, white) << x;
+        }
+        EXPECT_GE(int32_t(lines.size()), c.fewestLines);
+        EXPECT_LE(int32_t(lines.size()), c.mostLines);
+        for (size_t i = 1; i < lines.size(); ++i)
+            EXPECT_GE(lines[i] - lines[i - 1], c.closest) << lines[i];
+    }
 }
