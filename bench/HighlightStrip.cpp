@@ -1,7 +1,8 @@
 // Figures of dragging a marker on the sound highlight editor's strip: one
 // mouse move of a drag over 300 markers, which redraws the whole strip image
 // and shows it on the open dialog, against the 20 ms tick a move must leave
-// room in (target: under a quarter of it). Prints them; not a test.
+// room in (target: under a quarter of it), a press on another marker, and
+// the whole strip's redraw that opening, Update, Merge and Load make. Prints them; not a test.
 #include "support/ProgramFixture.h"
 
 #include "controls/KControlClassBinding.h"
@@ -83,6 +84,28 @@ int main()
     }
     KMouseEvent up;
     editor->doMouseUp(up);
+    // A press on another marker: the two whose selection changes.
+    std::vector<double> presses;
+    for (int i = 0; i < 100; ++i) {
+        const int32_t x = static_cast<int32_t>(static_cast<double>(width) / duration * ((dragged + i % 2) * 400));
+        KMouseEvent down;
+        down.setPosition(KWidePoint(editor->toWindow(KGraphicPoint(static_cast<int16_t>(x), 50)).getX(), 170));
+        const Clock::time_point start = Clock::now();
+        editor->doMouseDown(down);
+        editor->doMouseUp(up);
+        editor->showStrip();
+        presses.push_back(ms(Clock::now() - start));
+    }
+    std::sort(presses.begin(), presses.end());
+    // Opening, Update, Merge and Load draw the whole strip.
+    std::vector<double> whole;
+    for (int i = 0; i < 20; ++i) {
+        const Clock::time_point start = Clock::now();
+        editor->redrawStrip();
+        editor->showStrip();
+        whole.push_back(ms(Clock::now() - start));
+    }
+    std::sort(whole.begin(), whole.end());
     editor->close();
     programtest::ProgramFixture::pump();
 
@@ -92,5 +115,8 @@ int main()
     std::printf("strip of %d markers, %d px: one drag move (redraw + show) median %.2f ms, p99 %.2f ms, worst %.2f ms; "
                 "%.0f%% of the %.0f ms tick (target under 25%%)\n",
         kMarkers, width, median, p99, times.back(), 100.0 * median / kTickMs, kTickMs);
+    std::printf("a press and release on another marker: median %.2f ms; the whole strip (opening, Update, Merge, "
+                "Load): median %.2f ms\n",
+        presses[presses.size() / 2], whole[whole.size() / 2]);
     return 0;
 }

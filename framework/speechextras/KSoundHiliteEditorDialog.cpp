@@ -274,8 +274,9 @@ void KSoundHiliteEditorDialog::idle()
 {
     if (!playing || !medium.hasObject() || medium->isPlaying())
         return;
+    const std::vector<bool> before = selectionFlags();
     deselectAllMarkers();
-    redrawStrip();
+    repaintChangedSelection(before);
     showStrip();
     if (loopingCheckBox->isSelected()) {
         medium->stop();
@@ -686,17 +687,18 @@ bool KSoundHiliteEditorDialog::load()
 
 void KSoundHiliteEditorDialog::playOrStop()
 {
+    const std::vector<bool> before = selectionFlags();
     if (medium->isPlaying()) {
         medium->stop();
         deselectAllMarkers();
-        redrawStrip();
+        repaintChangedSelection(before);
         showStrip();
         playButton->setTitle(tr("Play"));
         playing = false;
         return;
     }
     deselectAllMarkers();
-    redrawStrip();
+    repaintChangedSelection(before);
     showStrip();
     KBag& targets = medium->getFeedbackTargets();
     targets.removeAll();
@@ -729,6 +731,7 @@ bool KSoundHiliteEditorDialog::handleEvent(KEvent& E)
         const int32_t s = feedback->getParameter(start).getLong();
         if (s == -1)
             return true;
+        const std::vector<bool> before = selectionFlags();
         deselectAllMarkers();
         for (int32_t i = 0; i < markers.getSize(); ++i) {
             KSoundHiliteMarker& m = getMarker(i);
@@ -736,12 +739,13 @@ bool KSoundHiliteEditorDialog::handleEvent(KEvent& E)
                 continue;
             m.setSelected(true);
             // The word heard stays in sight.
-            const int32_t x = static_cast<int32_t>(
-                static_cast<double>(getStripImage().getSize().getWidth()) / std::max(duration, 1) * m.getTime());
+            const int32_t x = stripXOf(m.getTime());
             const int32_t left = scrollBar->getValue();
-            if (x < left || x >= left + kVisibleWidth - 60)
+            if (x < left || x >= left + kVisibleWidth - 60) {
                 scrollBar->setValue(std::max(0, x - kVisibleWidth / 4));
-            redrawStrip();
+                invalidate();
+            }
+            repaintChangedSelection(before);
             showStrip();
             break;
         }

@@ -19,6 +19,7 @@
 #include "widgets/KLabelEditTextControl.h"
 
 #include <cstdint>
+#include <vector>
 
 class KControlActionEvent;
 class KEvent;
@@ -157,6 +158,11 @@ private:
     // How far right of its line a marker's label may reach.
     void measureLabels();
     int32_t stripXOf(int32_t Time) const;
+    // The selection flags, and the markers painted afresh whose flag
+    // differs from them: what the whole redraw would change, and no more.
+    std::vector<bool> selectionFlags() const;
+    void repaintChangedSelection(const std::vector<bool>& Before);
+    void repaintSpan(int32_t Left, int32_t Right);
     void refreshTime(int32_t Elapsed);
     KString fieldText();
 

@@ -142,6 +142,40 @@ void KSoundHiliteEditorDialog::paintStrip(int32_t Left, int32_t Right)
     device.restoreClipRegion();
 }
 
+void KSoundHiliteEditorDialog::repaintSpan(int32_t Left, int32_t Right)
+{
+    if (!stripImage.hasObject())
+        return;
+    paintStrip(Left, Right);
+    if (!isOpen())
+        return;
+    const int32_t left = std::max(Left, 0);
+    const KGraphicPoint a = toWindow(KGraphicPoint(static_cast<int16_t>(std::clamp(left, 0, 32000)), 0));
+    const int32_t x0 = std::max<int32_t>(a.getX(), stripRectangle.getX());
+    const int32_t x1 = std::min<int32_t>(a.getX() + (Right - left), stripRectangle.getX() + stripRectangle.getWidth());
+    if (x1 > x0)
+        invalidateRect(KGraphicRectangle(static_cast<int16_t>(x0), stripRectangle.getY(), static_cast<int16_t>(x1 - x0),
+            stripRectangle.getHeight()));
+}
+
+std::vector<bool> KSoundHiliteEditorDialog::selectionFlags() const
+{
+    std::vector<bool> flags;
+    for (int32_t i = 0; i < markers.getSize(); ++i)
+        flags.push_back(getMarker(i).isSelected());
+    return flags;
+}
+
+void KSoundHiliteEditorDialog::repaintChangedSelection(const std::vector<bool>& Before)
+{
+    for (int32_t i = 0; i < markers.getSize(); ++i) {
+        if (i < static_cast<int32_t>(Before.size()) && Before[size_t(i)] == getMarker(i).isSelected())
+            continue;
+        const int32_t x = stripXOf(getMarker(i).getTime());
+        repaintSpan(x - 2, x + labelReach + 2);
+    }
+}
+
 void KSoundHiliteEditorDialog::showStrip()
 {
     if (!stripImage.hasObject() || !isOpen())
@@ -178,6 +212,7 @@ int32_t KSoundHiliteEditorDialog::doMouseDown(KMouseEvent& E)
     if (!stripRectangle.contains(at))
         return 0;
     pressPoint = lastPoint = toStrip(at);
+    const std::vector<bool> before = selectionFlags();
     if (!E.getModifiers().isSet(kShift))
         deselectAllMarkers();
     dragIndex = -1;
@@ -188,11 +223,11 @@ int32_t KSoundHiliteEditorDialog::doMouseDown(KMouseEvent& E)
         if (getMarker(i).getHitRectangle(bounds, duration).contains(pressPoint))
             hit = i;
     if (hit < 0) {
-        redrawStrip();
+        repaintChangedSelection(before);
         return 0;
     }
     getMarker(hit).setSelected(true);
-    redrawStrip();
+    repaintChangedSelection(before);
     if (countSelectedMarkers() != 1)
         return 1;
     dragIndex = hit;
@@ -207,7 +242,6 @@ int32_t KSoundHiliteEditorDialog::doMouseMoved(KMouseEvent& E)
     // The button came up where no release reached us: the drag is over.
     if (!E.isButtonDown()) {
         dragIndex = -1;
-        redrawStrip();
         return 0;
     }
     const KGraphicPoint at = pointOf(E.getPosition());
@@ -223,27 +257,17 @@ int32_t KSoundHiliteEditorDialog::doMouseMoved(KMouseEvent& E)
             const int32_t from = stripXOf(m.getTime());
             m.setTime(t);
             const int32_t to = stripXOf(t);
-            const int32_t left = std::min(from, to) - 2, right = std::max(from, to) + labelReach + 2;
-            paintStrip(left, right);
-            if (isOpen()) {
-                const KGraphicPoint a = toWindow(KGraphicPoint(static_cast<int16_t>(std::max(left, 0)), 0));
-                const int16_t x0 = std::max(a.getX(), stripRectangle.getX());
-                const int16_t x1 = std::min<int32_t>(a.getX() + (right - std::max(left, 0)),
-                    stripRectangle.getX() + stripRectangle.getWidth());
-                if (x1 > x0)
-                    invalidateRect(KGraphicRectangle(x0, stripRectangle.getY(), static_cast<int16_t>(x1 - x0),
-                        stripRectangle.getHeight()));
-            }
+            repaintSpan(std::min(from, to) - 2, std::max(from, to) + labelReach + 2);
         }
     }
     lastPoint = at;
     return 0;
 }
 
+// The strip is up to date after every move: nothing to draw again.
 int32_t KSoundHiliteEditorDialog::doMouseUp(KMouseEvent&)
 {
     dragIndex = -1;
-    redrawStrip();
     return 0;
 }
 

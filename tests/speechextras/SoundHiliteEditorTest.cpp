@@ -311,10 +311,21 @@ TEST_F(SoundHiliteEditorTest, ShiftAddsToTheSelectionAndOnlyASingleSelectionDrag
         { 201, 0, "010", 1 },
         { 150, 0, "000", -1 }, // between markers
     };
+    auto pixels = [&] {
+        std::vector<uint32_t> all;
+        for (int16_t y = 0; y < 100; y += 3)
+            for (int16_t x = 0; x < 590; ++x)
+                all.push_back(D.getStripImage().getGraphicDevice().getPixel(x, y).getNativeColor());
+        return all;
+    };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.x);
         mouse(D, MouseAction::Press, s.x, platform::MK_LBUTTON, s.mods);
         EXPECT_EQ(selection(D), s.selected);
+        // Only the markers whose selection changed were drawn again.
+        const std::vector<uint32_t> pressed = pixels();
+        D.redrawStrip();
+        EXPECT_TRUE(pressed == pixels());
         EXPECT_EQ(D.getDragIndex(), s.drag);
         mouse(D, MouseAction::Release, s.x, 0, s.mods);
     }
