@@ -1,12 +1,17 @@
 #include "app/dialogs/TextDialogStandard.h"
 
+#include "app/document/TumbalActions.h"
+#include "app/document/TumbalProject.h"
 #include "app/editor/TumbalApplication.h"
 #include "app/editor/TumbalWindow.h"
 #include "app/tape/Tape.h"
 #include "controls/KControlActionEvent.h"
 #include "kernel/KApplication.h"
+#include "core/KVariable.h"
 #include "kernel/KNativeOS.h"
 #include "multimedia/KSpeechSupport.h"
+#include "speechextras/KSoundHiliteEditorDialog.h"
+#include "speechextras/KSpeechExtrasLibrary.h"
 #include "ui/KWindowEvent.h"
 
 #include <algorithm>
@@ -115,6 +120,11 @@ TextDialogStandard::TextDialogStandard()
     transparentBox->setLeft(kMargin);
     addControl(*transparentBox);
 
+    highlightEditorButton.setObject(
+        *ApplicationDialogFrame::newButton(ApplicationDialogFrame::opener("Sound Highlight Editor"), 200));
+    highlightEditorButton->placeRelativeTo(*transparentBox, kBelowLeftAligned, kGap);
+    addControl(*highlightEditorButton);
+
     rememberedFrame().placeAtConstruction(*this);
 
     icon.setObject(*ApplicationDialogFrame::newIcon(10320, 10321));
@@ -190,6 +200,25 @@ void TextDialogStandard::readText(const TumbalText& T)
     volumeSlider->enable(speaking);
 }
 
+namespace {
+
+bool hasMediaFolder()
+{
+    return TumbalActions::existsTumbalActions() && TumbalActions::getTumbalActions().hasProject()
+        && TumbalActions::getTumbalActions().getProject().hasMediaDirectory();
+}
+
+bool narrates(const KSoundHiliteMedia& M) { return M.hasSoundFile() && M.getMarkers().getSize() > 0; }
+
+}
+
+bool TextDialogStandard::isNarrated() const
+{
+    if (narration.hasObject())
+        return narrates(*narration);
+    return hasText() && getText().getUseSoundHighlight() && narrates(getText().getSoundHilite());
+}
+
 void TextDialogStandard::updateEnabling()
 {
     const bool speaking = useSpeechBox->isSelected();
@@ -197,7 +226,12 @@ void TextDialogStandard::updateEnabling()
     volumeSlider->enable(speaking && speechAvailable);
     speakButton->enable(speaking && speechAvailable);
     speakButton->setTitle(ApplicationDialogFrame::text("Speak"));
-    waitBox->enable(speaking);
+    // A recording reads the text as a voice does: the story may wait for it
+    // and its words may be highlighted.
+    waitBox->enable(speaking || isNarrated());
+    if (highlightEditorButton.hasObject())
+        highlightEditorButton->enable(hasText() && hasMediaFolder()
+            && KClass::isRegistered("KSoundHiliteEditorDialog"));
     highlightBox->enable(waitBox->isEnabled() && waitBox->isSelected());
     const bool highlighted = highlightBox->isEnabled() && highlightBox->isSelected();
     colorLabel->enable(highlighted);
@@ -213,8 +247,13 @@ void TextDialogStandard::writeText(TumbalText& T)
     T.setVoice(voiceList->getSelectedItem());
     T.setTransparentBackground(transparentBox->isSelected());
     T.setVolume(static_cast<double>(volumeSlider->getValue()) / 100.0);
-    // The element's sound highlighting is not this dialog's to change: a
-    // text read from a recording keeps its recording.
+    // Only a narration timed in this dialog changes the element's: without
+    // one, a text read from a recording keeps its recording.
+    if (narration.hasObject()) {
+        T.setHighlightSoundFile(narration->getSoundFile());
+        T.setHighlightMarkers(narration->getMarkers());
+        T.setUseSoundHighlight(narrates(*narration));
+    }
     if (TumbalApplication* application = tumbalApplication())
         application->setLastUsedVoice(voiceList->getSelectedItem());
 }
@@ -318,6 +357,11 @@ bool TextDialogStandard::doControlAction(KControlActionEvent& E)
             preview->setVolume(static_cast<double>(volumeSlider->getValue()) / 100.0);
         return true;
     }
+    if (actedOn(acting, highlightEditorButton)) {
+        if (E.getType() == KInteractiveElement::PressEnded)
+            editNarration();
+        return true;
+    }
     if (actedOn(acting, speakButton)) {
         if (!useSpeechBox->isSelected() || !speechAvailable)
             return true;
@@ -328,6 +372,39 @@ bool TextDialogStandard::doControlAction(KControlActionEvent& E)
         return true;
     }
     return true;
+}
+
+void TextDialogStandard::editNarration()
+{
+    if (!hasText() || !hasMediaFolder())
+        return;
+    KClass* editorClass = KClass::lookUpClass(KClass::classIDOfName("KSoundHiliteEditorDialog"));
+    KThingPtr made(editorClass ? editorClass->createObject() : nullptr);
+    auto* editor = dynamic_cast<KSoundHiliteEditorDialog*>(made.getObjectPointer());
+    if (!editor)
+        return;
+    KDialogPtr held(*editor);
+    stopPreview();
+    const KDirectory& media = TumbalActions::getTumbalActions().getProject().getMediaDirectory();
+    // A copy of what the element reads from, with the words as the story
+    // says them; numbered so that no other text's files are replaced.
+    KSoundHiliteMediaPtr copy(new KSoundHiliteMedia(narration.hasObject() ? *narration : getText().getSoundHilite()));
+    copy->setText(getText().getSpokenText());
+    editor->setMode(KSoundHiliteEditorDialog::FolderMode);
+    editor->setDirectory(media);
+    editor->setRecordedSoundName(
+        KSoundHiliteEditorDialog::freeHighlightName(media, KSoundHiliteEditorDialog::tr("Recorded Sound")));
+    KVariablePtr given(new KVariable());
+    given->setObject(*copy);
+    editor->setVariable(KString("SoundHighlite"), *given);
+    // Its only way out is "Quit" (OK); closed otherwise, nothing is kept.
+    if (editor->runModal(OpenAndShow) != KDialog::OKResult || !isOpen())
+        return;
+    narration = copy;
+    // The voice would be heard instead of the recording.
+    if (narrates(*narration))
+        useSpeechBox->select(false);
+    updateEnabling();
 }
 
 void TextDialogStandard::close()
@@ -345,6 +422,8 @@ void TextDialogStandard::close()
     highlightBox.releaseObject();
     colorLabel.releaseObject();
     colorButton.releaseObject();
+    highlightEditorButton.releaseObject();
+    narration.releaseObject();
     preview.releaseObject();
     rememberedFrame().rememberAtClose(*this);
     KDialog::close();

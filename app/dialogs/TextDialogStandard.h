@@ -10,6 +10,7 @@
 #include "graphics/KAlphaImage.h"
 #include "kernel/KIdleWaitBound.h"
 #include "speechextras/KExtendedSpeech.h"
+#include "speechextras/KSoundHiliteMedia.h"
 #include "ui/KDialog.h"
 #include "widgets/KGraphicSliderControl.h"
 #include "widgets/KLabelPopUpListControl.h"
@@ -62,6 +63,17 @@ public:
     KStaticTextNativeControl& getColorLabel() const { return colorLabel.getObject(); }
     TumbalColorButtonControl& getColorButton() const { return colorButton.getObject(); }
     KCheckBoxControl& getTransparentBox() const { return transparentBox.getObject(); }
+    KPushButtonControl& getHighlightEditorButton() const { return highlightEditorButton.getObject(); }
+    // The narration timed in the highlight editor, until OK gives it to
+    // the element.
+    bool hasNarration() const { return narration.hasObject(); }
+    KSoundHiliteMedia& getNarration() const { return narration.getObject(); }
+    // Whether the element is read from a recording after OK: a sound and at
+    // least one word marker.
+    bool isNarrated() const;
+    // Times the element's words in the sound highlight editor, modally, in
+    // the project's "Media" folder.
+    void editNarration();
     bool hasPreview() const { return preview.hasObject(); }
     KExtendedSpeech& getPreview() const { return preview.getObject(); }
     bool isSpeechAvailable() const { return speechAvailable; }
@@ -86,6 +98,8 @@ private:
     KStaticTextNativeControlPtr colorLabel;
     TumbalColorButtonControlPtr colorButton;
     KCheckBoxControlPtr useSpeechBox;
+    KPushButtonControlPtr highlightEditorButton;
+    KSoundHiliteMediaPtr narration;
     KAlphaImagePtr icon;
     bool wasTransparent = false;
     bool speechAvailable = false;

@@ -9,6 +9,8 @@
 #include "graphics/KTextLineObject.h"
 #include "kernel/KNativeOS.h"
 
+#include <algorithm>
+
 K_DEFINE_CLASS(KSoundHiliteMarker)
 
 KSoundHiliteMarker::KSoundHiliteMarker() = default;
@@ -64,7 +66,10 @@ bool KSoundHiliteMarker::placeOnStrip(const KGraphicRectangle& Strip, int32_t Du
 {
     if (Duration <= 0)
         return false;
-    X = static_cast<int16_t>(Strip.getX() + static_cast<double>(Strip.getWidth()) / Duration * time);
+    // A stored time may lie anywhere: beyond the drawing coordinates the
+    // marker is off the strip, never a wrapped position.
+    const double x = Strip.getX() + static_cast<double>(Strip.getWidth()) / Duration * time;
+    X = static_cast<int16_t>(std::clamp(x, -32000.0, 32000.0));
     return true;
 }
 
@@ -74,6 +79,42 @@ KGraphicRectangle KSoundHiliteMarker::getHitRectangle(const KGraphicRectangle& S
     if (!placeOnStrip(Strip, Duration, x))
         return KGraphicRectangle();
     return KGraphicRectangle(static_cast<int16_t>(x - 1), Strip.getY(), 3, Strip.getHeight());
+}
+
+namespace {
+
+KTextLineObjectPtr labelOf(const KString& Text, bool Selected, KGraphicDevice& GD)
+{
+    KTextLinePtr line(new KTextLine(Text));
+    line->setFontName(KString("Geneva"));
+    line->setFontSize(9.0, knsGetPlatform());
+    line->setColor(KColor(Selected ? kColorWhite : kColorBlack));
+    line->setAlignment(kTextAlignCenter);
+    KTextLineObjectPtr label(new KTextLineObject());
+    label->setGraphicDevice(GD);
+    label->setTextLine(*line);
+    return label;
+}
+
+KGraphicRectangle textBoxAt(int16_t X, const KGraphicRectangle& Strip, const KGraphicSize& Size)
+{
+    return KGraphicRectangle(
+        static_cast<int16_t>(X + 10), static_cast<int16_t>(Strip.getY() + 5), Size.getWidth(), Size.getHeight());
+}
+
+}
+
+KGraphicRectangle KSoundHiliteMarker::getLabelRectangle(
+    KGraphicDevice& GD, const KGraphicRectangle& Strip, int32_t Duration) const
+{
+    int16_t x = 0;
+    if (!placeOnStrip(Strip, Duration, x))
+        return KGraphicRectangle();
+    KTextLineObjectPtr label = labelOf(text, selected, GD);
+    KGraphicRectangle box = textBoxAt(x, Strip, label->getSize());
+    label->removeGraphicDevice();
+    box.outset(6, 2);
+    return box;
 }
 
 void KSoundHiliteMarker::draw(KGraphicDevice& GD, const KGraphicRectangle& Strip, int32_t Duration) const
@@ -88,17 +129,8 @@ void KSoundHiliteMarker::draw(KGraphicDevice& GD, const KGraphicRectangle& Strip
     for (int16_t dx = -1; dx <= 1; ++dx)
         GD.drawLine(static_cast<int16_t>(x + dx), top, static_cast<int16_t>(x + dx), bottom);
 
-    KTextLinePtr line(new KTextLine(text));
-    line->setFontName(KString("Geneva"));
-    line->setFontSize(9.0, knsGetPlatform());
-    line->setColor(KColor(selected ? kColorWhite : kColorBlack));
-    line->setAlignment(kTextAlignCenter);
-    KTextLineObjectPtr label(new KTextLineObject());
-    label->setGraphicDevice(GD);
-    label->setTextLine(*line);
-    const KGraphicSize size = label->getSize();
-    const KGraphicRectangle textBox(
-        static_cast<int16_t>(x + 10), static_cast<int16_t>(top + 5), size.getWidth(), size.getHeight());
+    KTextLineObjectPtr label = labelOf(text, selected, GD);
+    const KGraphicRectangle textBox = textBoxAt(x, Strip, label->getSize());
     KGraphicRectangle box = textBox;
     box.outset(6, 2);
     if (selected) {

@@ -39,6 +39,8 @@ public:
     // nothing, so nothing is drawn and the hit rectangle is empty.
     void draw(KGraphicDevice& GD, const KGraphicRectangle& Strip, int32_t Duration) const;
     KGraphicRectangle getHitRectangle(const KGraphicRectangle& Strip, int32_t Duration) const;
+    // The framed label as draw places it; empty when nothing is drawn.
+    KGraphicRectangle getLabelRectangle(KGraphicDevice& GD, const KGraphicRectangle& Strip, int32_t Duration) const;
 
 private:
     bool placeOnStrip(const KGraphicRectangle& Strip, int32_t Duration, int16_t& X) const;

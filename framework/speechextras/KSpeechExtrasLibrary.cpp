@@ -4,6 +4,7 @@
 #include "core/KTree.h"
 #include "multimedia/KLanguageTable.h"
 #include "speechextras/KExtendedSpeech.h"
+#include "speechextras/KSoundHiliteEditorDialog.h"
 #include "speechextras/KSoundHiliteMarker.h"
 #include "speechextras/KSoundHiliteMedia.h"
 #include "speechextras/KSpeechException.h"
@@ -99,6 +100,18 @@ const KLanguageTable::Row kTexts[] = {
         "Les exceptions de prononciation n'ont pas pu \xEAtre enregistr\xE9" "es. Le fichier reste tel quel.",
         "Non \xE8 stato possibile salvare le eccezioni di pronuncia. Il file resta com'era.",
         "Die Ausspracheausnahmen konnten nicht gesichert werden. Die Datei bleibt, wie sie war." },
+    // The highlight editor's own refusals.
+    { "This is not a valid Sound Highlight Information File.",
+        "Ce fichier n'est pas un fichier d'information de mise en \xE9vidence de son valable.",
+        "Questo non \xE8 un file valido di informazione suono evidenziato.",
+        "Dies ist keine g\xFCltige Datei mit Ton-Hervorhebungen." },
+    { "The Sound Highlight Information File could not be written.",
+        "Le fichier d'information de mise en \xE9vidence de son n'a pas pu \xEA" "tre \xE9" "crit.",
+        "Non \xE8 stato possibile scrivere il file di informazione suono evidenziato.",
+        "Die Datei mit Ton-Hervorhebungen konnte nicht geschrieben werden." },
+    { "This File Name Cannot Be Used.", "Ce nom de fichier ne peut pas \xEAtre utilis\xE9.",
+        "Questo nome di file non si pu\xF2 usare.", "Dieser Dateiname kann nicht verwendet werden." },
+    { "Select Sound", "Choisir un son", "Scegli Suono", "Ton w\xE4hlen" },
 };
 
 template <class T> void registerRow(const char* Name, const char* Parent)
@@ -145,8 +158,13 @@ void KSpeechExtrasLibrary::registerClasses()
     registerRow<KExtendedSpeech>("KExtendedSpeech", "KSpeech");
     registerRow<KSpeechException>("KSpeechException", "KString");
     registerRow<KSpeechExceptionHandler>("KSpeechExceptionHandler", "KString");
-    registerRow<KSpeechExceptionsDialog>("KSpeechExceptionsDialog", "KDialog");
-    registerRow<KSpeechExceptionAddDialog>("KSpeechExceptionAddDialog", "KDialog");
+    // The dialogs' parent comes with the windows, which a program without
+    // them does not register.
+    if (KClass::isRegistered("KDialog")) {
+        registerRow<KSpeechExceptionsDialog>("KSpeechExceptionsDialog", "KDialog");
+        registerRow<KSpeechExceptionAddDialog>("KSpeechExceptionAddDialog", "KDialog");
+        registerRow<KSoundHiliteEditorDialog>("KSoundHiliteEditorDialog", "KDialog");
+    }
     registerRow<KSoundHiliteMarker>("KSoundHiliteMarker", "KThing");
     registerRow<KSoundHiliteMedia>("KSoundHiliteMedia", "KAbstractMedia");
     registerRow<KSpeechExtrasLibrary>("KSpeechExtrasLibrary", "KThing");
