@@ -45,7 +45,7 @@ run() {
   local target=$1 runs="$PWD/fuzz-runs/$1" options=() seeds=()
   mkdir -p "$runs/corpus" "$runs/artifacts"
   case "$target" in
-    DocumentReader* | ProjectReader)
+    DocumentReader* | ProjectReader | PlayerProjectReader)
       seeds=("$PWD/tests/data" "$PWD/fuzz/seeds/ProjectReader")
       options=(-dict="$dictionary") ;;
     PictureReader) seeds=("$PWD/tests/data/pictures") ;;
