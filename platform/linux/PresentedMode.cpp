@@ -55,6 +55,7 @@ namespace {
         r.presentedFrame = r.presentedMaximized ? QRect(0, 0, mode.width, mode.height) : w->frameGeometry();
         r.presentedClient = r.presentedMaximized ? r.presentedFrame : w->geometry().adjusted(0, r.menuBarRows, 0, 0);
         r.presented = true;
+        showSizeHold(*w);
         // The image fills the whole screen; the bar comes back with the window.
         if (r.menuBar)
             r.menuBar->hide();
@@ -146,6 +147,8 @@ void leavePresentation(WindowRecord& record)
     }
     if (record.menuBar)
         record.menuBar->show();
+    // A held window is held where it is put back.
+    showSizeHold(*w, true);
     record.changingPresentation = false;
     w->update();
 }
