@@ -45,8 +45,11 @@ run() {
   local target=$1 runs="$PWD/fuzz-runs/$1" options=() seeds=()
   mkdir -p "$runs/corpus" "$runs/artifacts"
   case "$target" in
-    DocumentReader* | ProjectReader | PlayerProjectReader)
+    DocumentReader* | ProjectReader)
       seeds=("$PWD/tests/data" "$PWD/fuzz/seeds/ProjectReader")
+      options=(-dict="$dictionary") ;;
+    PlayerProjectReader)
+      seeds=("$PWD/tests/data" "$PWD/fuzz/seeds/ProjectReader" "$PWD/fuzz/seeds/PlayerProjectReader")
       options=(-dict="$dictionary") ;;
     PictureReader) seeds=("$PWD/tests/data/pictures") ;;
     ColorPaletteReader) seeds=("$PWD/tests/data/palettes") ;;
