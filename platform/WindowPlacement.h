@@ -16,6 +16,10 @@ namespace platform {
 bool holdWindowPlacement(WindowHandle window, bool holdPosition, bool holdSize);
 bool isWindowPositionHeld(WindowHandle window);
 bool isWindowSizeHeld(WindowHandle window);
+// Whether the desktop is told the window's size cannot change (so that it
+// draws no border or handle to drag): while the size is held and the
+// window is in its normal state.
+bool isWindowSizeFixedForDesktop(WindowHandle window);
 
 }
 

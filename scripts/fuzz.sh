@@ -48,6 +48,9 @@ run() {
     DocumentReader* | ProjectReader)
       seeds=("$PWD/tests/data" "$PWD/fuzz/seeds/ProjectReader")
       options=(-dict="$dictionary") ;;
+    PlayerProjectReader)
+      seeds=("$PWD/tests/data" "$PWD/fuzz/seeds/ProjectReader" "$PWD/fuzz/seeds/PlayerProjectReader")
+      options=(-dict="$dictionary") ;;
     PictureReader) seeds=("$PWD/tests/data/pictures") ;;
     ColorPaletteReader) seeds=("$PWD/tests/data/palettes") ;;
     *) [[ -d "fuzz/seeds/$target" ]] && seeds=("$PWD/fuzz/seeds/$target") ;;

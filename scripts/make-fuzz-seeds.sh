@@ -43,4 +43,41 @@ wave("extensible.wav", fmt(0xFFFE, 2, 48000, 16, struct.pack("<HI", 16, 3) + gui
 wave("adpcm-fact.wav", fmt(2, 1, 8000, 4, struct.pack("<HH", 505, 7) + bytes(28)), chunk(b"fact", struct.pack("<I", 505)),
      chunk(b"data", bytes(256)))
 PY
+# Old-version documents as the player opens them (PlayerProjectReader), built
+# from the old stream's layout: big-endian values, class records of the
+# name's ID, stream texts of an int16 length.
+rm -rf fuzz/seeds/PlayerProjectReader
+mkdir -p fuzz/seeds/PlayerProjectReader
+python3 - fuzz/seeds/PlayerProjectReader <<'PY'
+import struct, sys
+out = sys.argv[1]
+def ident(name):
+    p = 1
+    for c in name.encode():
+        p = (p * (c - 256 if c > 127 else c)) & 0xFFFFFFFF
+    return p
+def L(v): return struct.pack(">I", v & 0xFFFFFFFF)
+def S(v): return struct.pack(">H", v & 0xFFFF)
+def rec(name, version=1): return L(ident(name)) + L(version)
+def text(s): return S(len(s)) + s.encode()
+def part(kind): return rec("TapeObject") + L(kind) + b"\1"
+def ref(path): return rec("ZFile") + b"\0" + text(path)
+def color(r, g, b): return rec("ZColor") + S(r) + S(g) + S(b)
+def rect(x, y, w, h): return rec("ZRectangle") + S(x) + S(y) + S(w) + S(h)
+def slot(name, element): return L(ident(name)) + element
+def pause(seconds): return part(5) + rec("TumbalPause") + L(seconds)
+def tape(slots, loop=0, hide=1):
+    return (rec("ZArray", 2) + L(len(slots)) + b"\0\0" + b"".join(slots) + rec("ZBag") + L(len(slots)) + L(1) + L(0)
+            + rec("Tape") + L(0) + L(30) + bytes([loop, hide]))
+def document(name, slots, **kw):
+    with open(f"{out}/{name}", "wb") as f:
+        f.write(b"TUDF" + tape(slots, **kw))
+document("pauses.TUO", [slot("TumbalPause", pause(1)), slot("TumbalPause", pause(2))], loop=1)
+document("media.TUO", [
+    slot("TumbalSound", part(6) + rec("TumbalSound") + ref("C:\\Media\\ding.wav") + b"\1"),
+    slot("TumbalSpeech", part(4) + rec("TumbalSpeech") + text("hello there") + text("v") + b"\0"),
+    slot("WipeOut", part(7) + rec("WipeOut") + color(1, 2, 3) + ref("x.bmp") + L(2) + L(1)),
+    slot("QTMovie", part(9) + rec("QTMovie") + ref("m.mov") + rect(0, 0, 5, 5) + b"\1"),
+    slot("Image", part(10) + rec("Image") + ref("..\\..\\i.bmp") + rect(1, 2, 30, 40) + b"\0")])
+PY
 ls -l fuzz/seeds/*

@@ -285,12 +285,92 @@ TumbalProject::Conversion TumbalProject::convert(KFileReference& R)
     return Conversion::Converted;
 }
 
+#if KELVARO_PLAYER
+bool TumbalProject::loadOldVersion(KFileReference& R, Tape& T)
+{
+    const ZString pathText(R.getNativeText().c_str());
+    {
+        ZFile file(pathText);
+        file.open();
+        int32_t signature = 0;
+        file.readLong(signature);
+        const bool read = file.isGood() && signature == kSignature;
+        file.close();
+        if (!read)
+            return false;
+    }
+    // The player never asks where the document was made.
+    legacyPlatformMatters = false;
+    legacyPlatformKnown = false;
+    ZTape* old = new ZTape();
+    {
+        ZFile file(pathText);
+        file.open();
+        int32_t signature = 0;
+        file.readLong(signature);
+        old->read(file);
+        file.close();
+    }
+    // What was read plays: the elements name their files in the Media
+    // folder beside the document, which nothing is copied into.
+    KPath dataPath = R.getPath();
+    dataPath.clearFileName();
+    dataPath.clearExtension();
+    dataPath.appendDirectory(KString("Media"));
+    KDirectoryPtr dataFolder(new KDirectory(dataPath));
+    KMediaPublisherPtr publisher(new KMediaPublisher());
+    T.convertFrom(*old, *publisher, *dataFolder);
+    delete old;
+    return true;
+}
+
+bool TumbalProject::loadOldVersionDocument(KFileReference& R)
+{
+    TapePtr story(new Tape());
+    bool read = loadOldVersion(R, *story);
+    if (!read) {
+        knsDelay(kRetryDelay, true);
+        story = TapePtr(new Tape());
+        read = loadOldVersion(R, *story);
+    }
+    if (!read) {
+        notATessumaDocument();
+        return false;
+    }
+    assignFileReference(R);
+    KPath folder = R.getPath();
+    folder.clearFileName();
+    folder.clearExtension();
+    folder.appendDirectory(KString("Media"));
+    KDirectoryPtr media(new KDirectory(folder));
+    if (media->doesExist())
+        setMediaDirectory(*media);
+    else
+        resetMediaDirectory();
+    story->setPageWidth(640);
+    story->setPageHeight(480);
+    setTape(*story);
+    story->setFlag(Tape::kWritten);
+    story->locateMediaFiles(folder);
+    setFileReference(R);
+    hasDocumentStamp = false;
+    if (pageSpriteSystem)
+        story->setSpriteSystem(*pageSpriteSystem);
+    story->setProject(*this);
+    return true;
+}
+#endif
+
 bool TumbalProject::load(KFileReference& R)
 {
     KBusyCursor busy;
     if (!R.doesExist())
         return false;
     KFileReferencePtr copy(new KFileReference(R));
+#if KELVARO_PLAYER
+    if (isOldVersionDocument(*copy))
+        return loadOldVersionDocument(*copy);
+#endif
     if (isOldVersionDocument(*copy)) {
         // Only a file that could not be read is tried again: a declined
         // question, a damaged document or a failed write end the open.

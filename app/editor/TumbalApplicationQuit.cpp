@@ -59,6 +59,7 @@ void TumbalApplication::quit()
     TumbalActions::destroyTumbalActions();
     endLibraries();
     knsRestoreScreenSettings();
+    knsSetDisplayChangePermission(nullptr);
     if (window)
         window->close();
 }

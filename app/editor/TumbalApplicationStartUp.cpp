@@ -36,6 +36,14 @@
 
 namespace {
 
+// The display mode is presented for the main window's full-screen layout
+// (the mode with a resolution change).
+bool mayChangeDisplay()
+{
+    KApplication* application = KApplication::getApplication();
+    return application && application->hasMainWindow();
+}
+
 void quitAtPlayEnd()
 {
     if (KApplication* application = KApplication::getApplication())
@@ -68,6 +76,7 @@ void TumbalApplication::startUp()
     // nobody answers cannot keep the program alive.
     startQuitHookFromEnvironment();
     registerLegacyClasses();
+    knsSetDisplayChangePermission(&mayChangeDisplay);
     makeLibraries();
     createLocalizer();
     loadPreferences();

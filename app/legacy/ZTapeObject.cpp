@@ -72,9 +72,17 @@ KFileReference* ZTapeObject::publishMedia(
         name = KString("media");
     KPath source = DataFolder.getPath();
     source.setFileNameWithExtension(name);
+#if KELVARO_PLAYER
+    // The player copies nothing: the file is the one of that name in the
+    // Media folder, whether it is there or not.
+    (void)Extension;
+    (void)Publisher;
+    return new KFileReference(source);
+#else
     KFileReference from(source);
     KString extension(Extension);
     KPath copy;
     Publisher.publishFile(from, extension, copy);
     return new KFileReference(copy);
+#endif
 }

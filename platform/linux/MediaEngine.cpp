@@ -92,23 +92,28 @@ namespace {
 
 }
 
+namespace {
+
+    std::string& engineFolderForTest()
+    {
+        static std::string folder;
+        return folder;
+    }
+
+}
+
+void setMediaEngineFolderForTest(const std::string& folder) { engineFolderForTest() = folder; }
+
 std::string mediaEngineCandidates(int index)
 {
-    // The program's own path, never the current folder or the environment:
-    // whoever starts the program must not choose the code it runs.
-    std::string self(4096, '\0');
-    const ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size());
-    if (n <= 0 || std::size_t(n) >= self.size())
-        return {};
-    self.resize(std::size_t(n));
-    const std::size_t slash = self.rfind('/');
-    if (slash == std::string::npos)
-        return {};
-    // Never the program's own folder either: a folder handed on with the
-    // program in it must not bring code the program would load.
+    // Where the build put it: never a place found from the running program
+    // (its folder, the folder beside it), the current folder or the
+    // environment. A copy of the program in a folder handed on (a
+    // published player) must not bring the code it runs.
     if (index != 0)
         return {};
-    return self.substr(0, slash) + "/../lib/" + kMediaEngineFile;
+    const std::string& folder = engineFolderForTest().empty() ? std::string(KELVARO_MEDIA_DIR) : engineFolderForTest();
+    return folder + "/" + kMediaEngineFile;
 }
 
 const MediaEngine* loadMediaEngine(const std::string& path, std::string& error)

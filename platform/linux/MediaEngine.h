@@ -97,8 +97,11 @@ const MediaEngine* mediaEngine();
 // Loads the module at the path, without keeping it as the engine; null with
 // the reason in error when it cannot be used.
 const MediaEngine* loadMediaEngine(const std::string& path, std::string& error);
-// Where the module is looked for: in lib beside the program's folder (never
-// the program's own folder). Empty when the program's path cannot be read.
+// Where the module is looked for: where the build put it, never a place
+// found from the running program. Empty past the last.
 std::string mediaEngineCandidates(int index);
+// A test's run without the module looks in this folder instead; called
+// before the first media call.
+void setMediaEngineFolderForTest(const std::string& folder);
 
 }

@@ -1,4 +1,5 @@
 #include <QPainter>
+#include <QScreen>
 
 #include <algorithm>
 #include <cstdint>
@@ -36,10 +37,15 @@ namespace {
         if (r.widget->isHidden() || r.widget->isMinimized())
             return false;
         const QRect screen(0, 0, mode.width, mode.height);
+        // The program places a full-screen window by its client area, the
+        // decorations outside the screen, or by its whole frame.
         if (r.presented)
-            return r.presentedFrame == screen;
+            return r.presentedFrame == screen || r.presentedClient == screen;
         // Maximized, it would fill the presented screen.
-        return r.widget->isMaximized() || r.widget->frameGeometry() == screen;
+        const QRect geometry = r.widget->geometry();
+        const QRect client(geometry.topLeft() + QPoint(0, r.menuBarRows),
+            QSize(geometry.width(), std::max(geometry.height() - r.menuBarRows, 0)));
+        return r.widget->isMaximized() || r.widget->frameGeometry() == screen || client == screen;
     }
 
     void enterPresentation(WindowRecord& r, const DisplayMode& mode)
@@ -49,10 +55,17 @@ namespace {
         r.presentedFrame = r.presentedMaximized ? QRect(0, 0, mode.width, mode.height) : w->frameGeometry();
         r.presentedClient = r.presentedMaximized ? r.presentedFrame : w->geometry().adjusted(0, r.menuBarRows, 0, 0);
         r.presented = true;
+        showSizeHold(*w);
         // The image fills the whole screen; the bar comes back with the window.
         if (r.menuBar)
             r.menuBar->hide();
         r.changingPresentation = true;
+        // A desktop that makes a placed window full screen does not always
+        // tell Qt of the new size: the widget is given the screen first (a
+        // new geometry would end the full-screen and maximized states).
+        QScreen* screen = w->screen();
+        if (!r.presentedMaximized && screen && w->geometry() != screen->geometry())
+            w->setGeometry(screen->geometry());
         w->setWindowState(w->windowState() | Qt::WindowFullScreen);
         r.changingPresentation = false;
         w->update();
@@ -134,6 +147,8 @@ void leavePresentation(WindowRecord& record)
     }
     if (record.menuBar)
         record.menuBar->show();
+    // A held window is held where it is put back.
+    showSizeHold(*w, true);
     record.changingPresentation = false;
     w->update();
 }

@@ -108,6 +108,7 @@ bool holdWindowPlacement(WindowHandle window, bool holdPosition, bool holdSize)
     if (!holdPosition && !holdSize) {
         if (found != holds.end())
             found->second = Hold {};
+        detail::showSizeHold(*widget);
         return true;
     }
     if (found == holds.end()) {
@@ -117,7 +118,32 @@ bool holdWindowPlacement(WindowHandle window, bool holdPosition, bool holdSize)
         new HoldReleaser(widget);
     }
     found->second = Hold { holdPosition, holdSize, widget->pos(), widget->size() };
+    detail::showSizeHold(*widget);
     return true;
+}
+
+namespace detail {
+
+    void showSizeHold(QWidget& widget, bool holdHere)
+    {
+        auto found = filter().holds.find(&widget);
+        if (holdHere && found != filter().holds.end()) {
+            found->second.place = widget.pos();
+            found->second.extent = widget.size();
+        }
+        const WindowRecord* record = findWindow(qt::windowFromWidget(&widget));
+        // A held size is shown to the desktop as fixed, so that it offers no
+        // border or handle to drag; a presented window fills the screen.
+        const bool fixed = found != filter().holds.end() && found->second.size && record && !record->presented
+            && widget.windowState() == Qt::WindowNoState;
+        const QSize least = fixed ? found->second.extent : QSize(0, 0);
+        const QSize most = fixed ? found->second.extent : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        if (widget.minimumSize() != least)
+            widget.setMinimumSize(least);
+        if (widget.maximumSize() != most)
+            widget.setMaximumSize(most);
+    }
+
 }
 
 bool isWindowPositionHeld(WindowHandle window)
@@ -130,6 +156,12 @@ bool isWindowSizeHeld(WindowHandle window)
 {
     const Hold* hold = holdOf(window);
     return hold && hold->size;
+}
+
+bool isWindowSizeFixedForDesktop(WindowHandle window)
+{
+    QWidget* widget = topLevelWidget(window);
+    return widget && widget->minimumSize() == widget->maximumSize();
 }
 
 }

@@ -12,9 +12,12 @@
 #include "controls/KNativeControlWin32.h"
 #include "kernel/KTimer.h"
 #include "multimedia/KSpeechSupport.h"
+#include "platform/DisplayModes.h"
+#include "platform/Screen.h"
 #include "platform/SoundOutput.h"
 #include "platform/Window.h"
 #include "platform/WindowTesting.h"
+#include "support/ErrorRecorder.h"
 #include "support/Watchdog.h"
 #include "ui/KAlert.h"
 #include "ui/KWindowManager.h"
@@ -218,6 +221,31 @@ TEST_F(StartUpTest, TheFullScreenLayoutStartsWithTheMainWindowActive)
         EXPECT_EQ(active.getObjectPointer(), &window());
         end();
     }
+}
+
+// Started in the mode with a resolution change, a page smaller than the
+// screen is shown on the smallest listed mode holding it: the program
+// allows the change, so no error is reported; the quit ends it.
+TEST_F(StartUpTest, TheModeWithAResolutionChangePresentsTheSmallestModeHoldingThePage)
+{
+    platform::setScreenSizeForTest(1024, 768);
+    const fs::path document = root / "Story" / "Story.TPD";
+    writeProject(document, 60000);
+    storeGroup({ longValue("EditingWindowMode", 2) });
+    ErrorRecorder errors;
+    start("\"" + document.string() + "\"");
+    pumpUntilQuiet();
+    ASSERT_TRUE(app().hasProject());
+    platform::DisplayMode shown;
+    ASSERT_TRUE(platform::getPresentedDisplayMode(shown));
+    EXPECT_EQ(shown.width, 640);
+    EXPECT_EQ(shown.height, 480);
+    platform::NativeRect area;
+    EXPECT_TRUE(platform::getPresentedArea(window().getNativeWindow(), area));
+    EXPECT_FALSE(errors.hasCode(9));
+    end();
+    EXPECT_FALSE(platform::getPresentedDisplayMode(shown));
+    platform::setScreenSizeForTest(0, 0);
 }
 }
 

@@ -11,6 +11,7 @@
 #include "multimedia/KMovieSupport.h"
 #include "multimedia/win32/EngineRefusal.h"
 #include "platform/Input.h"
+#include "platform/linux/MediaEngine.h"
 #include "platform/NativeValueControls.h"
 #include "support/DialogAnswerer.h"
 #include "support/MovieFixtures.h"
@@ -482,6 +483,11 @@ constexpr const char* kBareFolder = "no-media-module";
 fs::path self() { return fs::read_symlink("/proc/self/exe"); }
 
 bool runningBare() { return self().parent_path().filename() == kBareFolder; }
+
+// A bare run looks for the module in its own folder, which has none, from
+// before anything plays.
+[[maybe_unused]] const bool bareEngineFolder
+    = runningBare() && (platform::setMediaEngineFolderForTest(self().parent_path().string()), true);
 
 }
 

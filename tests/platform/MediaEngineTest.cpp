@@ -30,6 +30,11 @@ fs::path self() { return fs::read_symlink("/proc/self/exe"); }
 
 bool runningBare() { return self().parent_path().filename() == kBareFolder; }
 
+// A bare run looks for the module in its own folder, which has none, from
+// before anything plays.
+[[maybe_unused]] const bool bareEngineFolder
+    = runningBare() && (platform::setMediaEngineFolderForTest(self().parent_path().string()), true);
+
 // A short silent sound any engine plays: 16-bit stereo at 44100 Hz.
 void writeWave(const fs::path& path)
 {
@@ -58,7 +63,7 @@ void writeWave(const fs::path& path)
 
 }
 
-TEST(MediaEngine, LoadsFromBesideTheProgramWithEveryCall)
+TEST(MediaEngine, LoadsFromTheBuildsFolderWithEveryCall)
 {
     if (runningBare())
         GTEST_SKIP() << "the module is left out of this run";

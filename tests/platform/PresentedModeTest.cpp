@@ -7,6 +7,7 @@
 #include "WindowTestSupport.h"
 #include "platform/DisplayModes.h"
 #include "platform/Input.h"
+#include "platform/Menus.h"
 #include "platform/Messages.h"
 #include "platform/Screen.h"
 #include "platform/WindowTesting.h"
@@ -212,6 +213,34 @@ TEST_F(PresentedModeTest, OnlyAWindowCoveringThePresentedScreenIsPresented)
     pump();
     EXPECT_TRUE(getPresentedArea(shifted, area));
     EXPECT_EQ(getClientRect(shifted), (NativeRect { 0, 0, 640, 480 }));
+}
+
+// A full-screen window is placed by its client area, whatever lies around
+// it (decorations, a bar inside the window) off the screen.
+TEST_F(PresentedModeTest, AWindowWhoseClientAreaIsThePresentedScreenIsPresented)
+{
+    const DisplayMode m = mode(640, 480);
+    ASSERT_TRUE(setPresentedDisplayMode(m));
+    const int32_t rows = getMenuBarHeight();
+    WindowHandle w = make(100, 100, 400, 300);
+    MenuHandle bar = createMenu();
+    MenuHandle file = createPopupMenu();
+    appendMenuString(file, 1, "Open");
+    appendMenuPopup(bar, file, "File");
+    ASSERT_TRUE(setWindowMenu(w, bar));
+    pump();
+    ASSERT_TRUE(moveWindow(w, 0, -rows, m.width, m.height + rows, true));
+    pump();
+    NativeRect area;
+    ASSERT_TRUE(getPresentedArea(w, area));
+    EXPECT_EQ(getClientRect(w), (NativeRect { 0, 0, m.width, m.height }));
+    EXPECT_TRUE(area.width() == real.width || area.height() == real.height);
+    // Placed the same again, it stays presented.
+    ASSERT_TRUE(moveWindow(w, 0, -rows, m.width, m.height + rows, true));
+    pump();
+    EXPECT_TRUE(getPresentedArea(w, area));
+    destroyWindow(w);
+    destroyMenu(bar);
 }
 
 TEST_F(PresentedModeTest, PresentedWindowStillPaints)

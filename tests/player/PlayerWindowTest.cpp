@@ -16,6 +16,7 @@
 #include "kernel/KTimerManager.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
+#include "platform/Window.h"
 #include "platform/WindowTesting.h"
 #include "player/AnimMenu.h"
 #include "ui/KMenuEvent.h"
@@ -181,8 +182,13 @@ TEST_F(PlayerWindowTest, EachModeLaysTheWindowAndPageOut)
         EXPECT_EQ(KMenuManager::getMenuManager().getMenuBarMode(), c.fullScreen ? 0 : 1);
         platform::DisplayMode presented;
         EXPECT_EQ(platform::getPresentedDisplayMode(presented), c.presentedW != 0);
+        // The window is what the presented mode shows, scaled to the real
+        // screen with the page's proportions.
+        platform::NativeRect area;
+        EXPECT_EQ(platform::getPresentedArea(window().getNativeWindow(), area), c.presentedW != 0);
         if (c.presentedW) {
             EXPECT_EQ(presented, (platform::DisplayMode { c.presentedW, c.presentedH, presented.depth }));
+            EXPECT_NEAR(double(area.width()) / area.height(), double(c.presentedW) / c.presentedH, 0.01);
         }
     }
     // Back from full screen a page of the same size gets its old frame.
