@@ -1,10 +1,12 @@
 // Opens the framework's dialogs and windows for looking at them in a real
 // window:
 //
-//   widget_dialogs FOLDER [serial] [batch] [document] [text]
+//   widget_dialogs FOLDER [serial] [batch] [longbatch] [document] [text]
 //       serial: the serial-port dialog; the settings chosen are printed.
 //       batch: a conversion copying the text files of a tree it writes
 //           into FOLDER/in to FOLDER/out.
+//       longbatch: the same over 3,000 more files in 30 folders, long
+//           enough to press Escape or Abort during the run.
 //       document: a document window scrolling a picture larger than itself.
 //       text: a text document window under a menu bar holding the Edit menu.
 // Without a name, serial then batch. The dialogs run modally one after the
@@ -33,6 +35,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -158,9 +161,12 @@ void runSerialDialog()
     std::fflush(stdout);
 }
 
-void runBatch()
+void runBatch(bool Long)
 {
-    for (const char* f : { "a.txt", "notes/b.txt", "notes/old/c.txt", "pictures/d.png", "z.txt" }) {
+    std::vector<std::string> files = { "a.txt", "notes/b.txt", "notes/old/c.txt", "pictures/d.png", "z.txt" };
+    for (int i = 0; Long && i < 3000; ++i)
+        files.push_back("many/" + std::to_string(i / 100) + "/f" + std::to_string(i % 100) + ".txt");
+    for (const std::string& f : files) {
         fs::create_directories((folder / "in" / f).parent_path());
         std::ofstream((folder / "in" / f).string()) << f;
     }
@@ -179,8 +185,8 @@ void Viewer::startUp()
     KDialogHandler::createDialogHandler();
     if (shown.count("serial"))
         runSerialDialog();
-    if (shown.count("batch"))
-        runBatch();
+    if (shown.count("batch") || shown.count("longbatch"))
+        runBatch(shown.count("longbatch") != 0);
     if (shown.count("document"))
         openDocumentWindow();
     if (shown.count("text"))
@@ -199,14 +205,14 @@ void Viewer::quit()
 
 int main(int argc, char** argv)
 {
-    const std::set<std::string> known = { "serial", "batch", "document", "text" };
+    const std::set<std::string> known = { "serial", "batch", "longbatch", "document", "text" };
     for (int i = 2; i < argc; ++i)
         shown.insert(argv[i]);
     bool bad = argc < 2;
     for (const std::string& name : shown)
         bad = bad || !known.count(name);
     if (bad) {
-        std::fprintf(stderr, "usage: widget_dialogs FOLDER [serial] [batch] [document] [text]\n");
+        std::fprintf(stderr, "usage: widget_dialogs FOLDER [serial] [batch] [longbatch] [document] [text]\n");
         return 2;
     }
     if (shown.empty())
