@@ -229,17 +229,21 @@ TEST_F(PathEditorsTest, TheFileChooserOffersTheGivenKindsOrTheKindOfTheFilesExte
         bool giveTypes;
         std::string current;
         std::string filters;
+        bool kindFive;
     };
     const Case cases[] = {
-        { "two kinds given", true, "x.ccc", KDialogHandler::buildFilterList(two) },
-        { "the current file's kind", false, "x.aaa", KDialogHandler::buildFilterList(alphaOnly) },
-        { "no registered kind: all files", false, "x.ccc", KDialogHandler::buildFilterList(KBag()) },
+        { "two kinds given", true, "x.ccc", KDialogHandler::buildFilterList(two), true },
+        { "the current file's kind", false, "x.aaa", KDialogHandler::buildFilterList(alphaOnly), true },
+        { "no registered kind: all files", false, "x.ccc", KDialogHandler::buildFilterList(KBag()), true },
+        // The owner did not ask to hear of a choice: the field changes all the same.
+        { "two kinds given, without kind 5", true, "x.ccc", KDialogHandler::buildFilterList(two), false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ArrivalWindow& W = openArrivalWindow();
         auto& editor = placed<KFilePathEditingControl>(W);
-        editor.getActionKinds().add(5);
+        if (c.kindFive)
+            editor.getActionKinds().add(5);
         if (c.giveTypes)
             editor.setFileTypes(two);
         editor.getEditControl().setText(KString((root / "start" / c.current).string().c_str()));
@@ -255,7 +259,10 @@ TEST_F(PathEditorsTest, TheFileChooserOffersTheGivenKindsOrTheKindOfTheFilesExte
         }
         EXPECT_EQ(text(editor.getText()), picked.string());
         EXPECT_EQ(editor.getFileReference().getNativeText(), picked.string());
-        EXPECT_EQ(arrivalsOf(W), (std::vector<std::pair<int32_t, const KControl*>> { { 5, &editor } }));
+        std::vector<std::pair<int32_t, const KControl*>> told;
+        if (c.kindFive)
+            told.emplace_back(5, &editor);
+        EXPECT_EQ(arrivalsOf(W), told);
         // Cancelled, nothing changes and nothing is told.
         W.arrivals.clear();
         DialogAnswerer cancel;
