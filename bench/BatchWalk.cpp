@@ -2,14 +2,13 @@
 // collected with subfolders, nothing accepted, through the dialog's passes
 // (its per-folder log line included), against a plain recursive listing of
 // the same tree. Prints them; not a test.
+#include "Measure.h"
 #include "controls/KControlActionEvent.h"
 #include "controls/KControl.h"
 #include "core/KClass.h"
 #include "kernel/KApplication.h"
-#include "kernel/KKernel.h"
 #include "platform/FileSystem.h"
 #include "widgets/KBatchProcessingDialog.h"
-#include "widgets/KFrameworkBinding.h"
 #include "widgets/KToolsLibrary.h"
 
 #include <unistd.h>
@@ -23,23 +22,16 @@
 #include <string>
 #include <vector>
 
+using namespace benchmeasure;
+
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kTop = 40;
 constexpr int kSub = 25;
 constexpr int kFiles = 20;
 constexpr int kRuns = 5;
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 size_t listAll(const std::string& folder)
 {
@@ -106,14 +98,4 @@ void Bench::startUp()
 
 }
 
-int main()
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    knsEnterKernel();
-    bindFrameworkLayers();
-    auto* application = new Bench();
-    application->run("KWindow");
-    KApplication::releaseApplication();
-    knsExitKernel();
-    return 0;
-}
+int main() { return runFrameworkBench<Bench>(); }

@@ -1,14 +1,13 @@
 // Figures of the document window: one redraw of a 1024 by 768 window
 // showing a 4000 by 3000 picture at zoom 100, scrolled to its middle,
 // against copying the shown pixels with memcpy. Prints them; not a test.
+#include "Measure.h"
 #include "core/KClass.h"
 #include "graphics/KImage.h"
 #include "kernel/KApplication.h"
 #include "kernel/KEventQueue.h"
-#include "kernel/KKernel.h"
 #include "ui/KWindowEvent.h"
 #include "widgets/KDocumentWindow.h"
-#include "widgets/KFrameworkBinding.h"
 #include "widgets/KToolsLibrary.h"
 
 #include <algorithm>
@@ -18,19 +17,11 @@
 #include <cstring>
 #include <vector>
 
+using namespace benchmeasure;
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int kPasses = 100;
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 class Bench : public KApplication {
 public:
@@ -91,14 +82,4 @@ void Bench::startUp()
 
 }
 
-int main()
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    knsEnterKernel();
-    bindFrameworkLayers();
-    auto* application = new Bench();
-    application->run("KWindow");
-    KApplication::releaseApplication();
-    knsExitKernel();
-    return 0;
-}
+int main() { return runFrameworkBench<Bench>(); }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/editor/TumbalApplication.h"
+#include "app/editor/TumbalWindow.h"
 #include "app/setup/ProgramClasses.h"
+#include "core/KClass.h"
 
 #include <functional>
 
@@ -17,4 +19,18 @@ public:
     }
     void quit() override { }
     std::function<void()> onStartUp = [] {};
+
+    // As the program's entry runs the editor: its classes bound, its main
+    // window's class registered, Work at start-up, all released after.
+    static void runOverMainWindow(const std::function<void(EditorBenchApplication&)>& Work)
+    {
+        bindProgramClasses();
+        auto* application = new EditorBenchApplication();
+        if (!KClass::isRegistered("TumbalWindow"))
+            TumbalWindow::registerClass("TumbalWindow", KWindow::getStaticClass(), 1);
+        application->onStartUp = [application, &Work] { Work(*application); };
+        application->run("TumbalWindow");
+        TumbalWindow::releaseTumbalWindow();
+        KApplication::releaseApplication();
+    }
 };

@@ -2,12 +2,11 @@
 // middle of 10,000 text rows against the same box holding only the rows
 // that show, and 10,000 text rows added in one update against making and
 // sizing the same text objects alone. Prints them; not a test.
+#include "Measure.h"
 #include "controls/KControlsLayer.h"
 #include "core/KClass.h"
 #include "kernel/KApplication.h"
-#include "kernel/KKernel.h"
 #include "ui/KWindow.h"
-#include "widgets/KFrameworkBinding.h"
 #include "widgets/KListBoxControl.h"
 #include "widgets/KStaticTextIGO.h"
 #include "widgets/KToolsLibrary.h"
@@ -19,20 +18,12 @@
 #include <string>
 #include <vector>
 
-namespace {
+using namespace benchmeasure;
 
-using Clock = std::chrono::steady_clock;
+namespace {
 
 constexpr int kRows = 10000;
 constexpr int kPasses = 200;
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 KString rowText(int i) { return KString(("Row " + std::to_string(i) + " of the sound list").c_str()); }
 
@@ -129,14 +120,4 @@ void Bench::startUp()
 
 }
 
-int main()
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    knsEnterKernel();
-    bindFrameworkLayers();
-    auto* application = new Bench();
-    application->run("KWindow");
-    KApplication::releaseApplication();
-    knsExitKernel();
-    return 0;
-}
+int main() { return runFrameworkBench<Bench>(); }

@@ -2,6 +2,7 @@
 // all threads while a 10 s sound and a 10 s 640 by 480 movie with sound
 // play, as a fraction of real time, and the latency from play to the first
 // sample mixed and to the first frame drawn. Prints them; it is not a test.
+#include "Measure.h"
 #include "core/KFileReference.h"
 #include "core/KPath.h"
 #include "core/KString.h"
@@ -35,18 +36,9 @@
 #include <time.h>
 #include <unistd.h>
 
+using namespace benchmeasure;
+
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double cpuSeconds()
-{
-    timespec t {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 std::string writeSound(const std::filesystem::path& folder, double seconds)
 {

@@ -3,6 +3,7 @@
 // loop with its 33 ms polls and the once-a-second time text, and the
 // input's own thread). The input is SDL's disk driver at its real-time
 // pace. Prints the figure; it is not a test.
+#include "Measure.h"
 #include "controls/KNativeControlWin32.h"
 #include "core/KDirectory.h"
 #include "core/KPath.h"
@@ -30,16 +31,9 @@
 #include <time.h>
 #include <unistd.h>
 
+using namespace benchmeasure;
+
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double cpuSeconds()
-{
-    timespec t {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
 
 // A press and release in the middle of the button, as the desktop gives it.
 void click(KControl& button)

@@ -1,6 +1,7 @@
 // Figures of the main loop: the processor time of an idle program, the
 // punctuality of a 20 ms repeating timer and the latency of a post from
 // another thread. Prints them; it is not a test.
+#include "Measure.h"
 #include "animation/KAnimationClassBinding.h"
 #include "animation/KSpriteLayer.h"
 #include "animation/KSpriteSystem.h"
@@ -30,18 +31,9 @@
 
 #include <time.h>
 
+using namespace benchmeasure;
+
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double cpuSeconds()
-{
-    timespec t {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 class Target : public KThing {
 public:
@@ -88,14 +80,6 @@ KTimer& startTimer(
     t.timer->setMode(mode);
     t.timer->start();
     return *t.timer;
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 void idleProcessorTime()

@@ -5,6 +5,7 @@
 // mode 0 tick beside it. Each as minimum, median and worst of its ticks, in
 // wall time and in the thread's own processor time (which leaves out the
 // time others' work takes the processor away). Prints them; not a test.
+#include "Measure.h"
 #include "animation/KAnimationClassBinding.h"
 #include "animation/KSprite.h"
 #include "animation/KSpriteLayer.h"
@@ -31,28 +32,20 @@
 #include <functional>
 #include <vector>
 
-namespace {
+using namespace benchmeasure;
 
-using Clock = std::chrono::steady_clock;
+namespace {
 
 constexpr int16_t kPageW = 1024;
 constexpr int16_t kPageH = 768;
 constexpr int kSprites = 20;
 constexpr int kTicks = 500;
 
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
 double threadMs()
 {
     timespec t {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 struct Spread {

@@ -3,21 +3,18 @@
 // of scrolling through the real main loop, and one redraw of 40 image
 // buttons of 62 by 62 against the 20 ms animation tick. Prints them; not a
 // test.
+#include "Measure.h"
 #include "controls/KControlsLayer.h"
 #include "core/KClass.h"
 #include "graphics/KAlphaImage.h"
 #include "graphics/KColor.h"
 #include "graphics/KImage.h"
 #include "kernel/KApplication.h"
-#include "kernel/KKernel.h"
 #include "kernel/KTimer.h"
 #include "ui/KWindow.h"
-#include "widgets/KFrameworkBinding.h"
 #include "widgets/KSimpleImageControl.h"
 #include "widgets/KTextDisplayControl.h"
 #include "widgets/KToolsLibrary.h"
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,29 +23,13 @@
 #include <string>
 #include <vector>
 
-namespace {
+using namespace benchmeasure;
 
-using Clock = std::chrono::steady_clock;
+namespace {
 
 constexpr int kButtons = 40;
 constexpr int16_t kButtonSide = 62;
 constexpr int kScrollSeconds = 5;
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double processSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // A tool-palette picture: a coloured disc on a clear ground.
 KAlphaImagePtr buttonPicture(int i)
@@ -200,14 +181,14 @@ void Bench::startUp()
     timer->setPeriod(kScrollSeconds * 1000);
     timer->setRepeat(1);
     timer->setTarget(*target);
-    cpuStart = processSeconds();
+    cpuStart = cpuSeconds();
     wallStart = Clock::now();
     timer->start();
 }
 
 void Bench::finish()
 {
-    const double cpu = processSeconds() - cpuStart;
+    const double cpu = cpuSeconds() - cpuStart;
     const double wall = ms(Clock::now() - wallStart) / 1000.0;
     KTextDisplayControl& D = display.getObject();
     if (idlePhase) {
@@ -218,7 +199,7 @@ void Bench::finish()
         timed->ticks = 0;
         timed->inTicks = {};
         D.setScrolling(true);
-        cpuStart = processSeconds();
+        cpuStart = cpuSeconds();
         wallStart = Clock::now();
         return;
     }
@@ -235,14 +216,4 @@ void Bench::finish()
 
 }
 
-int main()
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    knsEnterKernel();
-    bindFrameworkLayers();
-    auto* application = new Bench();
-    application->run("KWindow");
-    KApplication::releaseApplication();
-    knsExitKernel();
-    return 0;
-}
+int main() { return runFrameworkBench<Bench>(); }

@@ -34,6 +34,7 @@
 #include "app/legacy/ZWipeOut.h"
 #include "app/legacy/ZPath.h"
 #include "app/setup/ProgramClasses.h"
+#include "app/setup/RegisteredAboutBox.h"
 #include "app/tape/ActorAction.h"
 #include "app/tape/ActorMotion.h"
 #include "app/tape/Stroke.h"
@@ -276,11 +277,7 @@ KEventReturn TumbalApplication::doAbout(KMenuEvent&)
 // The framework's about box, as in the editor.
 void TumbalApplication::showAboutBox()
 {
-    // Made by its registered name, as the registry's classes are.
-    KThingPtr made(KClass::isRegistered("KAboutDialog") ? KClass::findClass("KAboutDialog")->createObject() : nullptr);
-    KAboutDialogPtr about;
-    if (auto* box = dynamic_cast<KAboutDialog*>(made.getObjectPointer()))
-        about.setObject(*box);
+    KAboutDialogPtr about = makeRegisteredAboutBox();
     if (!about.hasObject()) {
         reportError(18, "Unregistered Class");
         return;

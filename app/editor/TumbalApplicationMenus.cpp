@@ -8,6 +8,7 @@
 #include "app/editor/EditMenu.h"
 #include "app/editor/FileMenu.h"
 #include "app/editor/TumbalWindow.h"
+#include "app/setup/RegisteredAboutBox.h"
 #include "app/tape/TumbalText.h"
 #include "app/tape/TumbalTextDefaults.h"
 #include "core/KClass.h"
@@ -169,11 +170,7 @@ KEventReturn TumbalApplication::doMenuInit(KMenuEvent& Event)
 
 void TumbalApplication::showAboutBox()
 {
-    // Made by its registered name, as the registry's classes are.
-    KThingPtr made(KClass::isRegistered("KAboutDialog") ? KClass::findClass("KAboutDialog")->createObject() : nullptr);
-    KAboutDialogPtr about;
-    if (auto* box = dynamic_cast<KAboutDialog*>(made.getObjectPointer()))
-        about.setObject(*box);
+    KAboutDialogPtr about = makeRegisteredAboutBox();
     if (!about.hasObject()) {
         reportError(18, "Unregistered Class");
         return;

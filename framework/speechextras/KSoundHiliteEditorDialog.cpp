@@ -533,16 +533,8 @@ bool KSoundHiliteEditorDialog::selectSound()
             picked = true;
         }
     }
-    if (!picked)
-        return true;
-    soundFile = chosen;
-    takeLengthOf(soundFile);
-    if (fieldText().getLength() > 0)
-        buildMarkersFromText();
-    // The strip stands for the new length, rebuilt markers or not.
-    resizeStrip();
-    showStrip();
-    enableSelect();
+    if (picked)
+        takeSound(chosen);
     return true;
 }
 
@@ -567,11 +559,16 @@ bool KSoundHiliteEditorDialog::recordSound()
     const KFileReference* file = recorder->getVariable(named("Recorded Sound"), result)
         ? dynamic_cast<const KFileReference*>(result->getObject())
         : nullptr;
-    if (!file || !file->doesExist())
-        return true;
-    soundFile = *file;
-    // The exact length, as Select takes it: whole seconds would leave the
-    // last words of a recording off the strip.
+    if (file && file->doesExist())
+        takeSound(*file);
+    return true;
+}
+
+void KSoundHiliteEditorDialog::takeSound(const KFileReference& File)
+{
+    soundFile = File;
+    // The exact length, for a recording too: whole seconds would leave its
+    // last words off the strip.
     takeLengthOf(soundFile);
     if (fieldText().getLength() > 0)
         buildMarkersFromText();
@@ -579,7 +576,6 @@ bool KSoundHiliteEditorDialog::recordSound()
     resizeStrip();
     showStrip();
     enableSelect();
-    return true;
 }
 
 void KSoundHiliteEditorDialog::update()

@@ -147,6 +147,9 @@ private:
     int32_t measureByPlaying(const KFileReference& File);
     // The duration of File for Select and Record: its length, else measured.
     void takeLengthOf(const KFileReference& File);
+    // The sound Select or Record chose: its length, the markers built anew
+    // from the text, the strip redrawn for it.
+    void takeSound(const KFileReference& File);
     bool relocateSound();
     void soundFilesOfFolder(KBag& Names, bool WithExtension) const;
     void highlightFilesOfFolder(KBag& Names) const;

@@ -87,15 +87,7 @@ protected:
     }
     ScriptedSteps& script(std::vector<ScriptedSteps::Step> list)
     {
-        auto* s = new ScriptedSteps();
-        steps.setObject(*s);
-        s->steps = std::move(list);
-        stepTimer.setObject(new KTimer());
-        stepTimer->setTarget(*s);
-        stepTimer->setPeriod(10);
-        stepTimer->setRepeat(1);
-        stepTimer->start();
-        return *s;
+        return ScriptedSteps::start(steps, stepTimer, std::move(list));
     }
 
     TumbalTextPtr element;

@@ -63,30 +63,21 @@ public:
     std::filesystem::path media() const { return folder / "Media"; }
 
     // Starts the steps; they run while the caller's modal run waits.
-    Steps& script(std::vector<Steps::Step> list)
-    {
-        auto* s = new Steps();
-        steps.setObject(*s);
-        s->steps = std::move(list);
-        stepTimer.setObject(new KTimer());
-        stepTimer->setTarget(*s);
-        stepTimer->setPeriod(10);
-        stepTimer->setRepeat(1);
-        stepTimer->start();
-        return *s;
-    }
+    Steps& script(std::vector<Steps::Step> list) { return Steps::start(steps, stepTimer, std::move(list)); }
 
     static void press(KInteractiveElement& button) { sendClick(buttonOf(button)); }
 
-    // The open name dialog, null when there is none.
-    static KEditSoundNameDialog* nameDialog()
+    // The open dialog of class T, null when there is none.
+    template <class T> static T* openDialog()
     {
         KBag& windows = manager().getWindowList();
         for (int32_t i = 0; i < windows.getSize(); ++i)
-            if (auto* d = dynamic_cast<KEditSoundNameDialog*>(&windows[i]); d && d->isOpen())
+            if (auto* d = dynamic_cast<T*>(&windows[i]); d && d->isOpen())
                 return d;
         return nullptr;
     }
+    // The open name dialog, null when there is none.
+    static KEditSoundNameDialog* nameDialog() { return openDialog<KEditSoundNameDialog>(); }
 
     // Record, Play, Stop, OK and Cancel as "1" enabled or "0" disabled.
     static std::string buttons(const KSoundRecordDialog& D)

@@ -1,6 +1,7 @@
 // The sound highlight editor over the disk driver's input: its marker strip
 // driven by the native mouse, its SHI files against bytes built from the
 // layout, its recording and its refusals.
+#include "HighlightBytes.h"
 #include "multimedia/SoundDialogsFixture.h"
 
 #include "core/KFile.h"
@@ -23,6 +24,7 @@
 #include <vector>
 
 using namespace sounddialogs;
+using namespace highlightbytes;
 using namespace storedbytes;
 using platform::MessageBoxButton;
 using platform::synthetic::MouseAction;
@@ -31,22 +33,6 @@ using platform::synthetic::MouseButton;
 namespace {
 
 std::string textOf(const KString& s) { return s.getText() ? std::string(s.getText(), size_t(s.getLength())) : ""; }
-
-Bytes markerBlock(int32_t time, int32_t start, int32_t length, const std::string& text, bool selected)
-{
-    return block("KSoundHiliteMarker",
-        { section(1, cat({ longBE(time), longBE(start), longBE(length), stringBlock(text), Bytes { uint8_t(selected) } })) });
-}
-
-Bytes markerBag(const std::vector<Bytes>& markers)
-{
-    std::vector<Bytes> slots;
-    for (const Bytes& m : markers)
-        slots.push_back(cat({ longBE(idOf("KSoundHiliteMarker")), m }));
-    const Bytes array
-        = block("KArray", { section(1, cat({ longBE(int32_t(markers.size())), Bytes { 0 }, cat(slots) })) });
-    return block("KBag", { section(1, cat({ array, longBE(int32_t(markers.size())), longBE(1), longBE(0) })) });
-}
 
 struct Mark {
     int32_t time;
@@ -78,6 +64,43 @@ protected:
             KClass::findClass("KSoundHiliteEditorDialog")->createObject());
         held.emplace_back(*made);
         return *made;
+    }
+    // A fresh medium in the variable the editor takes its medium from.
+    static KSoundHiliteMedia& giveMedium(KSoundHiliteEditorDialog& D)
+    {
+        KSoundHiliteMediaPtr given(new KSoundHiliteMedia());
+        KVariablePtr v(new KVariable());
+        v->setObject(*given);
+        D.setVariable(KString("SoundHighlite"), *v);
+        return *given;
+    }
+    // An editor of an empty medium in embedded mode, open and shown.
+    KSoundHiliteEditorDialog& openEmbedded()
+    {
+        KSoundHiliteEditorDialog& D = makeEditor();
+        D.setMode(KSoundHiliteEditorDialog::EmbeddedMode);
+        giveMedium(D);
+        D.open(OpenAndShow);
+        pump();
+        return D;
+    }
+    // Every third row of the strip image, as the screen would show it.
+    static std::vector<uint32_t> stripPixels(KSoundHiliteEditorDialog& D)
+    {
+        std::vector<uint32_t> all;
+        KImage& image = D.getStripImage();
+        for (int16_t y = 0; y < 100; y += 3)
+            for (int16_t x = 0; x < image.getSize().getWidth(); ++x)
+                all.push_back(image.getGraphicDevice().getPixel(x, y).getNativeColor());
+        return all;
+    }
+    // A press of Button as the dialog's control action takes it.
+    static void controlAction(KSoundHiliteEditorDialog& D, KControl& Button)
+    {
+        KControlActionEvent E;
+        E.setType(KInteractiveElement::PressEnded);
+        E.setControl(Button);
+        D.doControlAction(E);
     }
     static void give(KSoundHiliteEditorDialog& D, int32_t duration, const std::vector<Mark>& marks)
     {
@@ -217,14 +240,7 @@ TEST_F(SoundHiliteEditorTest, ADragMovesOnlyBetweenTheNeighboursAndEndsAtAReleas
 {
     Watchdog watchdog(20000);
     MessageBoxAnswerer boxes;
-    KSoundHiliteEditorDialog& D = makeEditor();
-    D.setMode(KSoundHiliteEditorDialog::EmbeddedMode);
-    KSoundHiliteMediaPtr given(new KSoundHiliteMedia());
-    KVariablePtr v(new KVariable());
-    v->setObject(*given);
-    D.setVariable(KString("SoundHighlite"), *v);
-    D.open(OpenAndShow);
-    pump();
+    KSoundHiliteEditorDialog& D = openEmbedded();
     ASSERT_TRUE(D.isOpen());
     struct Case {
         int32_t marker; // dragged from its own line
@@ -241,17 +257,6 @@ TEST_F(SoundHiliteEditorTest, ADragMovesOnlyBetweenTheNeighboursAndEndsAtAReleas
         { 2, 589, { 1000, 2000, 5890 } },
         { 2, 590, { 1000, 2000, 3000 } }, // the duration itself is the bound
     };
-    // A move draws only the columns that change: the image is what a
-    // whole redraw makes of the markers.
-    auto pixels = [&] {
-        std::vector<uint32_t> all;
-        KImage& image = D.getStripImage();
-        for (int16_t y = 0; y < 100; y += 3)
-            for (int16_t x = 0; x < image.getSize().getWidth(); ++x) {
-                all.push_back(image.getGraphicDevice().getPixel(x, y).getNativeColor());
-            }
-        return all;
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.marker) + " to " + std::to_string(c.toX));
         give(D, 5900, { { 1000, 0, "a" }, { 2000, 2, "b" }, { 3000, 4, "c" } });
@@ -259,9 +264,11 @@ TEST_F(SoundHiliteEditorTest, ADragMovesOnlyBetweenTheNeighboursAndEndsAtAReleas
         mouse(D, MouseAction::Press, from, platform::MK_LBUTTON);
         EXPECT_EQ(D.getDragIndex(), c.marker);
         mouse(D, MouseAction::Move, c.toX, platform::MK_LBUTTON);
-        const std::vector<uint32_t> moved = pixels();
+        // A move draws only the columns that change: the image is what a
+        // whole redraw makes of the markers.
+        const std::vector<uint32_t> moved = stripPixels(D);
         D.redrawStrip();
-        EXPECT_TRUE(moved == pixels());
+        EXPECT_TRUE(moved == stripPixels(D));
         mouse(D, MouseAction::Release, c.toX, 0);
         EXPECT_EQ(D.getDragIndex(), -1);
         EXPECT_EQ(times(D), c.after);
@@ -290,14 +297,7 @@ TEST_F(SoundHiliteEditorTest, ADragMovesOnlyBetweenTheNeighboursAndEndsAtAReleas
 TEST_F(SoundHiliteEditorTest, ShiftAddsToTheSelectionAndOnlyASingleSelectionDrags)
 {
     Watchdog watchdog(20000);
-    KSoundHiliteEditorDialog& D = makeEditor();
-    D.setMode(KSoundHiliteEditorDialog::EmbeddedMode);
-    KSoundHiliteMediaPtr given(new KSoundHiliteMedia());
-    KVariablePtr v(new KVariable());
-    v->setObject(*given);
-    D.setVariable(KString("SoundHighlite"), *v);
-    D.open(OpenAndShow);
-    pump();
+    KSoundHiliteEditorDialog& D = openEmbedded();
     give(D, 5900, { { 1000, 0, "a" }, { 2000, 2, "b" }, { 3000, 4, "c" } });
     struct Step {
         int32_t x;
@@ -311,21 +311,14 @@ TEST_F(SoundHiliteEditorTest, ShiftAddsToTheSelectionAndOnlyASingleSelectionDrag
         { 201, 0, "010", 1 },
         { 150, 0, "000", -1 }, // between markers
     };
-    auto pixels = [&] {
-        std::vector<uint32_t> all;
-        for (int16_t y = 0; y < 100; y += 3)
-            for (int16_t x = 0; x < 590; ++x)
-                all.push_back(D.getStripImage().getGraphicDevice().getPixel(x, y).getNativeColor());
-        return all;
-    };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.x);
         mouse(D, MouseAction::Press, s.x, platform::MK_LBUTTON, s.mods);
         EXPECT_EQ(selection(D), s.selected);
         // Only the markers whose selection changed were drawn again.
-        const std::vector<uint32_t> pressed = pixels();
+        const std::vector<uint32_t> pressed = stripPixels(D);
         D.redrawStrip();
-        EXPECT_TRUE(pressed == pixels());
+        EXPECT_TRUE(pressed == stripPixels(D));
         EXPECT_EQ(D.getDragIndex(), s.drag);
         mouse(D, MouseAction::Release, s.x, 0, s.mods);
     }
@@ -379,12 +372,9 @@ TEST_F(SoundHiliteEditorTest, QuitWritesTheLayoutsBytesWhichLoadReadsBack)
     D.setMode(KSoundHiliteEditorDialog::FolderMode);
     D.setDirectory(directory(media()));
     D.setRecordedSoundName(KString("Story"));
-    KSoundHiliteMediaPtr given(new KSoundHiliteMedia());
-    given->setText(KString("ab cd"));
-    given->setSoundFile(KFileReference(pathOf("word.wav")));
-    KVariablePtr v(new KVariable());
-    v->setObject(*given);
-    D.setVariable(KString("SoundHighlite"), *v);
+    KSoundHiliteMedia& given = giveMedium(D);
+    given.setText(KString("ab cd"));
+    given.setSoundFile(KFileReference(pathOf("word.wav")));
     script({ { [&] { return D.isOpen(); },
         [&] {
             // Opening built the markers from the text over the sound's 500 ms.
@@ -396,15 +386,7 @@ TEST_F(SoundHiliteEditorTest, QuitWritesTheLayoutsBytesWhichLoadReadsBack)
     EXPECT_EQ(D.runModal(OpenAndShow), KDialog::OKResult);
     EXPECT_EQ(textOf(dynamic_cast<KPushButtonControl&>(D.getOKButton()).getTitle()), "Quit");
 
-    Bytes reference;
-    {
-        KFile out(pathOf("ref.bin"));
-        out.create();
-        out.open();
-        KFileReference(pathOf("word.wav")).writeToFile(out, 1);
-        out.close();
-        reference = bytesOf("ref.bin");
-    }
+    const Bytes reference = referenceBytes(KFileReference(pathOf("word.wav")), media() / "ref.bin");
     const Bytes expected = cat({ longBE(500),
         block("KSoundHiliteMedia",
             { section(1,
@@ -468,10 +450,7 @@ TEST_F(SoundHiliteEditorTest, FilesWithoutAMediumBlockOrADurationOfThisWorldAreR
     KSoundHiliteEditorDialog& D = makeEditor();
     give(D, 3000, { { 10, 0, "kept" } });
     D.getTextField().setText(KString("kept"));
-    KControlActionEvent E;
-    E.setType(KInteractiveElement::PressEnded);
-    E.setControl(D.getLoadButton());
-    D.doControlAction(E);
+    controlAction(D, D.getLoadButton());
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].caption, "Load SHI File");
     EXPECT_EQ(boxes.boxes()[0].text, "This is not a valid Sound Highlight Information File.");
@@ -496,27 +475,17 @@ TEST_F(SoundHiliteEditorTest, SaveProposesTheFirstFreeNumberAndRefusesUnsafeOrTa
     EXPECT_EQ(textOf(D.getRecordedSoundName()), base);
     give(D, 3000, { { 10, 0, "w" } });
     std::vector<std::string> proposed;
-    auto nameDialog = [] () -> KEditStringDialog* {
-        KBag& windows = manager().getWindowList();
-        for (int32_t i = 0; i < windows.getSize(); ++i)
-            if (auto* d = dynamic_cast<KEditStringDialog*>(&windows[i]); d && d->isOpen())
-                return d;
-        return nullptr;
-    };
     auto answer = [&](std::string typed) {
-        return Steps::Step { [&] { return nameDialog() != nullptr; },
+        return Steps::Step { [&] { return openDialog<KEditStringDialog>() != nullptr; },
             [&, typed] {
-                KEditStringDialog* d = nameDialog();
+                KEditStringDialog* d = openDialog<KEditStringDialog>();
                 proposed.push_back(textOf(d->getEditControl().getText()));
                 d->getEditControl().getEditControl().setText(KString(typed.c_str()));
                 press(d->getOKButton());
             } };
     };
     Steps& steps = script({ answer("a/b"), answer(base + "-2"), answer("Kept") });
-    KControlActionEvent E;
-    E.setType(KInteractiveElement::PressEnded);
-    E.setControl(D.getSaveButton());
-    D.doControlAction(E);
+    controlAction(D, D.getSaveButton());
     EXPECT_TRUE(steps.done());
     EXPECT_EQ(proposed, (std::vector<std::string> { base + "-3", "a/b", base + "-2" }));
     std::vector<std::string> texts;
@@ -538,18 +507,8 @@ TEST_F(SoundHiliteEditorTest, RecordTakesTheRecordingsExactLengthAsSelectDoes)
     D.setMode(KSoundHiliteEditorDialog::FolderMode);
     D.setDirectory(directory(media()));
     D.setRecordedSoundName(KString("Take"));
-    KSoundHiliteMediaPtr given(new KSoundHiliteMedia());
-    given->setText(KString("one two three"));
-    KVariablePtr v(new KVariable());
-    v->setObject(*given);
-    D.setVariable(KString("SoundHighlite"), *v);
-    auto recordDialog = []() -> KSoundRecordDialog* {
-        KBag& windows = manager().getWindowList();
-        for (int32_t i = 0; i < windows.getSize(); ++i)
-            if (auto* d = dynamic_cast<KSoundRecordDialog*>(&windows[i]); d && d->isOpen())
-                return d;
-        return nullptr;
-    };
+    giveMedium(D).setText(KString("one two three"));
+    auto recordDialog = [] { return openDialog<KSoundRecordDialog>(); };
     int passes = 0;
     script({ { [&] { return D.isOpen(); }, [&] { press(D.getRecordButton()); } },
         { [&] { return recordDialog() != nullptr; }, [&] { press(recordDialog()->getRecordButton()); } },

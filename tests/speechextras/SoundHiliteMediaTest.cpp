@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "HighlightBytes.h"
 #include "core/KClassReader.h"
 #include "core/KFile.h"
 #include "core/KVariable.h"
@@ -27,6 +28,7 @@
 #include "support/ErrorRecorder.h"
 #include "support/StoredBytes.h"
 
+using namespace highlightbytes;
 using namespace storedbytes;
 
 namespace {
@@ -76,26 +78,6 @@ public:
     std::function<void(const Heard&)> onEvent;
     const KSoundHiliteMedia* medium = nullptr;
 };
-
-Bytes markerBlock(int32_t time, int32_t start, int32_t length, const std::string& text, bool selected,
-    int32_t tag = 1)
-{
-    return block("KSoundHiliteMarker",
-        { section(tag,
-            cat({ longBE(time), longBE(start), longBE(length), stringBlock(text), Bytes { uint8_t(selected) } })) });
-}
-
-// A bag filled by appending: the array of its slots, item count, grow 1,
-// minimum 0.
-Bytes markerBag(const std::vector<Bytes>& markers)
-{
-    std::vector<Bytes> slots;
-    for (const Bytes& m : markers)
-        slots.push_back(cat({ longBE(idOf("KSoundHiliteMarker")), m }));
-    const Bytes array
-        = block("KArray", { section(1, cat({ longBE(int32_t(markers.size())), Bytes { 0 }, cat(slots) })) });
-    return block("KBag", { section(1, cat({ array, longBE(int32_t(markers.size())), longBE(1), longBE(0) })) });
-}
 
 KSoundHiliteMarker* marker(int32_t time, int32_t start, int32_t length, const char* text = "")
 {
@@ -291,15 +273,7 @@ TEST_F(SoundHiliteTest, MediumBlockHoldsMarkersFileAndTextAndSurvivesTruncation)
         out.close();
     }
     // The reference's own block is the core's layout; its place here is ours.
-    Bytes reference;
-    {
-        KFile out(pathOf("ref.bin"));
-        out.create();
-        out.open();
-        KFileReference(m->getSoundFile()).writeToFile(out, 1);
-        out.close();
-        reference = fileBytes("ref.bin");
-    }
+    const Bytes reference = referenceBytes(m->getSoundFile(), folder / "ref.bin");
     const Bytes expected = cat({ longBE(900),
         block("KSoundHiliteMedia",
             { section(1,
@@ -342,15 +316,7 @@ TEST_F(SoundHiliteTest, MediumBlockHoldsMarkersFileAndTextAndSurvivesTruncation)
 // never fatal: the good markers stay.
 TEST_F(SoundHiliteTest, DirectMarkerBagsOrEmptySlotsReadAsDamage)
 {
-    Bytes reference;
-    {
-        KFile out(pathOf("ref.bin"));
-        out.create();
-        out.open();
-        KFileReference(pathOf("word.wav")).writeToFile(out, 1);
-        out.close();
-        reference = fileBytes("ref.bin");
-    }
+    const Bytes reference = referenceBytes(KFileReference(pathOf("word.wav")), folder / "ref.bin");
     const Bytes good = cat({ longBE(idOf("KSoundHiliteMarker")), markerBlock(100, 0, 3, "", false) });
     auto bagOf = [](bool direct, const std::vector<Bytes>& slots) {
         const int32_t n = int32_t(slots.size());
