@@ -6,6 +6,7 @@
 #include "kernel/KMouseEvent.h"
 #include "kernel/KNativeEvent.h"
 #include "platform/Messages.h"
+#include "widgets/KHostedIGOMouse.h"
 
 K_DEFINE_CLASS(KIGOControl)
 
@@ -119,93 +120,56 @@ bool KIGOControl::processNativeEvent(KNativeEvent& event)
 
 // --- the mouse -----------------------------------------------------------------------
 
-KWidePoint KIGOControl::controlPoint(const KMouseEvent& event) const
+template <class Step> int32_t KIGOControl::withRoot(const KMouseEvent& event, Step step)
 {
-    const KGraphicRectangle frame = getWindowFrame();
-    return KWidePoint(event.getPosition().getX() - frame.getX(), event.getPosition().getY() - frame.getY());
-}
-
-KWidePoint KIGOControl::rootPoint(const KWidePoint& P) const
-{
-    return KWidePoint(P.getX() - root->getPosition().getX(), P.getY() - root->getPosition().getY());
+    if (!root.hasObject())
+        return 0;
+    // The root's handlers may drop the control or the root.
+    KIGOControlPtr self(*this);
+    KInteractiveGraphicObjectPtr R(root);
+    return step(*R, KHostedIGOMouse::controlPoint(*this, event));
 }
 
 int32_t KIGOControl::mouseDown(KMouseEvent& event)
 {
-    if (!root.hasObject())
-        return 0;
-    KIGOControlPtr self(*this);
-    KInteractiveGraphicObjectPtr R(root);
-    const KWidePoint P = controlPoint(event);
-    if (R->containsPoint(P) && R->mouseDown(rootPoint(P), event))
-        return 4;
-    return 0;
+    return withRoot(event, [&event](KInteractiveGraphicObject& R, const KWidePoint& P) {
+        return R.containsPoint(P) && R.mouseDown(KHostedIGOMouse::objectPoint(R, P), event) ? 4 : 0;
+    });
 }
 
 int32_t KIGOControl::mouseMove(KMouseEvent& event)
 {
-    if (!root.hasObject())
-        return 0;
-    KIGOControlPtr self(*this);
-    KInteractiveGraphicObjectPtr R(root);
-    const KWidePoint P = controlPoint(event);
-    if (R->getFlags().isSet(PressedFlag)) {
-        R->mouseDragged(rootPoint(P));
-        return 1;
-    }
-    if (!R->containsPoint(P))
-        return 0;
-    if (R->getFlags().isSet(MouseInsideFlag))
-        R->mouseMoved(rootPoint(P));
-    else
-        R->mouseInside(rootPoint(P), true);
-    return 1;
+    return withRoot(event, [](KInteractiveGraphicObject& R, const KWidePoint& P) {
+        return KHostedIGOMouse::move(R, P, R.getFlags().isSet(PressedFlag));
+    });
 }
 
 int32_t KIGOControl::mouseStillDown(KMouseEvent& event)
 {
-    if (!root.hasObject())
+    return withRoot(event, [](KInteractiveGraphicObject& R, const KWidePoint& P) {
+        R.mouseStillDown(KHostedIGOMouse::objectPoint(R, P));
         return 0;
-    KIGOControlPtr self(*this);
-    KInteractiveGraphicObjectPtr R(root);
-    R->mouseStillDown(rootPoint(controlPoint(event)));
-    return 0;
+    });
 }
 
 int32_t KIGOControl::mouseUp(KMouseEvent& event)
 {
-    if (!root.hasObject())
-        return 0;
-    KIGOControlPtr self(*this);
-    KInteractiveGraphicObjectPtr R(root);
-    const KWidePoint P = controlPoint(event);
-    if (R->getFlags().isSet(PressedFlag))
-        R->mouseUp(rootPoint(P));
-    if (!R->containsPoint(P))
-        return 0;
-    R->mouseInside(rootPoint(P), true);
-    return 1;
+    return withRoot(event, [](KInteractiveGraphicObject& R, const KWidePoint& P) {
+        if (R.getFlags().isSet(PressedFlag))
+            R.mouseUp(KHostedIGOMouse::objectPoint(R, P));
+        return KHostedIGOMouse::comeInside(R, P);
+    });
 }
 
 int32_t KIGOControl::mouseEnter(KMouseEvent& event)
 {
-    if (!root.hasObject())
-        return 0;
-    KIGOControlPtr self(*this);
-    KInteractiveGraphicObjectPtr R(root);
-    const KWidePoint P = controlPoint(event);
-    if (!R->containsPoint(P))
-        return 0;
-    R->mouseInside(rootPoint(P), true);
-    return 1;
+    return withRoot(event, KHostedIGOMouse::comeInside);
 }
 
 int32_t KIGOControl::mouseLeave(KMouseEvent& event)
 {
-    if (!root.hasObject())
-        return 0;
-    KIGOControlPtr self(*this);
-    KInteractiveGraphicObjectPtr R(root);
-    R->mouseLeft(rootPoint(controlPoint(event)));
-    return 1;
+    return withRoot(event, [](KInteractiveGraphicObject& R, const KWidePoint& P) {
+        R.mouseLeft(KHostedIGOMouse::objectPoint(R, P));
+        return 1;
+    });
 }

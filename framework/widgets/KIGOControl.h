@@ -55,9 +55,9 @@ public:
     bool doControlAction(KControlActionEvent& event) override;
 
 private:
-    // The event's window position in control coordinates, truncated.
-    KWidePoint controlPoint(const KMouseEvent& event) const;
-    KWidePoint rootPoint(const KWidePoint& ControlPoint) const;
+    // Runs the step with the root and the event's point in control
+    // coordinates, both held for the call; 0 without a root.
+    template <class Step> int32_t withRoot(const KMouseEvent& event, Step step);
     void unlinkRoot();
 
     KInteractiveGraphicObjectPtr root;

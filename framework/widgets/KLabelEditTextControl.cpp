@@ -3,17 +3,13 @@
 #include "controls/KControlActionEvent.h"
 #include "kernel/KKeyEvent.h"
 #include "kernel/KNativeOS.h"
+#include "widgets/KFieldCompound.h"
 
 #include <algorithm>
 
 K_DEFINE_CLASS(KLabelEditTextControl)
 
-namespace {
-
-// A part never gets a negative size, however narrow the compound.
-int16_t extent(int32_t value) { return static_cast<int16_t>(std::clamp<int32_t>(value, 0, INT16_MAX)); }
-
-}
+using KFieldCompound::extent;
 
 KLabelEditTextControl::KLabelEditTextControl()
     : labelText("Label:")
@@ -83,23 +79,9 @@ void KLabelEditTextControl::enableReturnAction(bool On)
 
 void KLabelEditTextControl::disableReturnAction() { edit->resetActionOnReturn(); }
 
-void KLabelEditTextControl::enable(bool B)
-{
-    if (!B) {
-        disable();
-        return;
-    }
-    if (edit.hasObject())
-        edit->enable(true);
-    KControl::enable(true);
-}
+void KLabelEditTextControl::enable(bool B) { KFieldCompound::enable(*this, edit, B); }
 
-void KLabelEditTextControl::disable()
-{
-    if (edit.hasObject())
-        edit->disable();
-    KControl::disable();
-}
+void KLabelEditTextControl::disable() { KFieldCompound::disable(*this, edit); }
 
 bool KLabelEditTextControl::handleKeyEvent(KKeyEvent& event)
 {

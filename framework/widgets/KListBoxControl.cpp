@@ -14,6 +14,7 @@
 #include "kernel/win32/KNativeServicesWin32.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
+#include "widgets/KHostedIGOMouse.h"
 #include "widgets/KStaticTextIGO.h"
 
 #include <algorithm>
@@ -499,15 +500,12 @@ bool KListBoxControl::processNativeEvent(KNativeEvent& event)
 
 KWidePoint KListBoxControl::controlPoint(const KMouseEvent& event) const
 {
-    const KGraphicRectangle frame = getWindowFrame();
-    return KWidePoint(event.getPosition().getX() - frame.getX(), event.getPosition().getY() - frame.getY());
+    return KHostedIGOMouse::controlPoint(*this, event);
 }
 
 KWidePoint KListBoxControl::listPoint(const KWidePoint& P) const
 {
-    if (!list.hasObject())
-        return P;
-    return KWidePoint(P.getX() - list->getPosition().getX(), P.getY() - list->getPosition().getY());
+    return list.hasObject() ? KHostedIGOMouse::objectPoint(*list, P) : P;
 }
 
 bool KListBoxControl::isTargeted(const KMouseEvent& event) const
@@ -544,18 +542,7 @@ int32_t KListBoxControl::mouseMove(KMouseEvent& event)
         return 0;
     KListBoxControlPtr self(*this);
     KListArrangementIGOPtr L(list);
-    const KWidePoint P = controlPoint(event);
-    if (getFlags().isSet(PressedFlag)) {
-        L->mouseDragged(listPoint(P));
-        return 1;
-    }
-    if (!listContains(P))
-        return 0;
-    if (L->getFlags().isSet(MouseInsideFlag))
-        L->mouseMoved(listPoint(P));
-    else
-        L->mouseInside(listPoint(P), true);
-    return 1;
+    return KHostedIGOMouse::move(*L, controlPoint(event), getFlags().isSet(PressedFlag));
 }
 
 int32_t KListBoxControl::mouseStillDown(KMouseEvent& event)
@@ -582,22 +569,15 @@ int32_t KListBoxControl::mouseUp(KMouseEvent& event)
         L->mouseUp(listPoint(P));
         getFlags().reset(PressedFlag);
     }
-    if (!listContains(P))
-        return 0;
-    L->mouseInside(listPoint(P), true);
-    return 1;
+    return KHostedIGOMouse::comeInside(*L, P);
 }
 
 int32_t KListBoxControl::mouseEnter(KMouseEvent& event)
 {
     if (!isTargeted(event) || !list.hasObject())
         return 0;
-    const KWidePoint P = controlPoint(event);
-    if (!listContains(P))
-        return 0;
     KListArrangementIGOPtr L(list);
-    L->mouseInside(listPoint(P), true);
-    return 1;
+    return KHostedIGOMouse::comeInside(*L, controlPoint(event));
 }
 
 // The point is converted as for a move, so the list hears where it was left.

@@ -60,13 +60,7 @@ protected:
             return layer->mouseUp(M);
         }
     }
-    std::string told() const
-    {
-        std::string out;
-        for (const std::string& l : log)
-            out += (out.empty() ? "" : "|") + l;
-        return out;
-    }
+    std::string told() const { return joined(log); }
     static platform::ColorRef windowPixel(KWindow& W, int32_t x, int32_t y)
     {
         return platform::DeviceContext::createForWindow(W.getNativeWindow())->getPixel(x, y) & 0xFFFFFF;
@@ -143,13 +137,7 @@ TEST_F(GraphicObjectsLayerTest, TheRolloverMovesFromObjectToObjectAndLeavesWithT
     ProbeObjectPtr a = add("a", 0, 0, 40, 40);
     ProbeObjectPtr b = add("b", 50, 0, 40, 40);
     layer->setXZoom(2.0);
-    struct Step {
-        int32_t type;
-        int32_t x, y;
-        int32_t answer;
-        const char* told;
-    };
-    const Step steps[] = {
+    const MouseStep steps[] = {
         { KMouseEvent::Entered, 20, 20, 1, "a inside 10,20" },
         { KMouseEvent::Moved, 22, 20, 1, "a moved 11,20" },
         { KMouseEvent::Moved, 110, 10, 1, "a left 55,10|b inside 5,10" },
@@ -160,7 +148,7 @@ TEST_F(GraphicObjectsLayerTest, TheRolloverMovesFromObjectToObjectAndLeavesWithT
         { KMouseEvent::Left, 190, 30, 0, "" },
         { KMouseEvent::Entered, 85, 5, 0, "" },
     };
-    for (const Step& s : steps) {
+    for (const MouseStep& s : steps) {
         SCOPED_TRACE(std::to_string(s.type) + " at " + std::to_string(s.x) + "," + std::to_string(s.y));
         EXPECT_EQ(send(W, s.type, s.x, s.y), s.answer);
         EXPECT_EQ(told(), s.told);

@@ -135,13 +135,7 @@ TEST_F(IGOControlTest, MousePointsReachTheRootInItsOwnCoordinates)
     probe->setPosition(KWidePoint(10, 5));
     probe->setSize(KWideSize(50, 40));
 
-    struct Step {
-        int32_t type;
-        int32_t x, y;
-        int32_t answer;
-        const char* told;
-    };
-    const Step steps[] = {
+    const MouseStep steps[] = {
         { KMouseEvent::Entered, 32, 42, 0, nullptr }, // in the control, off the root
         { KMouseEvent::Entered, 45, 50, 1, "probe inside 5,5" },
         { KMouseEvent::Moved, 46, 51, 1, "probe moved 6,6" },
@@ -155,14 +149,11 @@ TEST_F(IGOControlTest, MousePointsReachTheRootInItsOwnCoordinates)
         { KMouseEvent::ButtonUp, 52, 57, 1, "probe up 12,12|probe inside 12,12" },
         { KMouseEvent::Left, 35, 45, 1, "probe left -5,0" },
     };
-    for (const Step& s : steps) {
+    for (const MouseStep& s : steps) {
         SCOPED_TRACE(std::to_string(s.type) + " at " + std::to_string(s.x) + "," + std::to_string(s.y));
         log.clear();
         EXPECT_EQ(send(C, W, s.type, s.x, s.y), s.answer);
-        std::string told;
-        for (const std::string& l : log)
-            told += (told.empty() ? "" : "|") + l;
-        EXPECT_EQ(told, s.told ? s.told : "");
+        EXPECT_EQ(joined(log), s.told ? s.told : "");
     }
 
     // A refused press is not captured.

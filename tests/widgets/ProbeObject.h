@@ -5,6 +5,7 @@
 #include "kernel/KMouseEvent.h"
 #include "widgets/KInteractiveGraphicObject.h"
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -91,6 +92,24 @@ private:
 };
 
 using ProbeObjectPtr = KPtrOf<ProbeObject, KInteractiveGraphicObjectPtr>;
+
+// The notes of a log in their order, joined by "|".
+inline std::string joined(const std::vector<std::string>& Log)
+{
+    std::string out;
+    for (const std::string& l : Log)
+        out += (out.empty() ? "" : "|") + l;
+    return out;
+}
+
+// One row of a table of mouse events: the event and its window point, what
+// the host answers and what the probes are told, joined (null: nothing).
+struct MouseStep {
+    int32_t type;
+    int32_t x, y;
+    int32_t answer;
+    const char* told;
+};
 
 // "x,y,w,h" of a rectangle.
 inline std::string rectText(const KGraphicRectangle& R)
