@@ -50,6 +50,31 @@ bool readDocument(KDocument& Document)
         && dynamic_cast<Tape*>(&Document.getNamedObject(KString("Tape")));
 }
 
+// An old document starts with its signature.
+bool hasOldSignature(const ZString& Path)
+{
+    ZFile file(Path);
+    file.open();
+    int32_t signature = 0;
+    file.readLong(signature);
+    const bool read = file.isGood() && signature == TumbalProject::kSignature;
+    file.close();
+    return read;
+}
+
+// The old tape after the signature; true when the whole of it was read.
+bool readOldTape(const ZString& Path, ZTape& Old)
+{
+    ZFile file(Path);
+    file.open();
+    int32_t signature = 0;
+    file.readLong(signature);
+    Old.read(file);
+    const bool read = file.isGood();
+    file.close();
+    return read;
+}
+
 }
 
 TumbalProject::TumbalProject()
@@ -189,16 +214,8 @@ bool TumbalProject::convertOldVersion(KFileReference& R)
 TumbalProject::Conversion TumbalProject::convert(KFileReference& R)
 {
     const ZString pathText(R.getNativeText().c_str());
-    {
-        ZFile file(pathText);
-        file.open();
-        int32_t signature = 0;
-        file.readLong(signature);
-        const bool read = file.isGood() && signature == kSignature;
-        file.close();
-        if (!read)
-            return Conversion::NotRead;
-    }
+    if (!hasOldSignature(pathText))
+        return Conversion::NotRead;
     OldVersionQuestions& questions = OldVersionQuestions::current();
     if (!questions.askToConvert())
         return Conversion::Ended;
@@ -211,17 +228,7 @@ TumbalProject::Conversion TumbalProject::convert(KFileReference& R)
     legacyPlatformMatters = false;
     legacyPlatformKnown = false;
     ZTape* old = new ZTape();
-    bool read = false;
-    {
-        ZFile file(pathText);
-        file.open();
-        int32_t signature = 0;
-        file.readLong(signature);
-        old->read(file);
-        read = file.isGood();
-        file.close();
-    }
-    if (!read) {
+    if (!readOldTape(pathText, *old)) {
         delete old;
         notATessumaDocument();
         return Conversion::Ended;
@@ -289,28 +296,14 @@ TumbalProject::Conversion TumbalProject::convert(KFileReference& R)
 bool TumbalProject::loadOldVersion(KFileReference& R, Tape& T)
 {
     const ZString pathText(R.getNativeText().c_str());
-    {
-        ZFile file(pathText);
-        file.open();
-        int32_t signature = 0;
-        file.readLong(signature);
-        const bool read = file.isGood() && signature == kSignature;
-        file.close();
-        if (!read)
-            return false;
-    }
+    if (!hasOldSignature(pathText))
+        return false;
     // The player never asks where the document was made.
     legacyPlatformMatters = false;
     legacyPlatformKnown = false;
     ZTape* old = new ZTape();
-    {
-        ZFile file(pathText);
-        file.open();
-        int32_t signature = 0;
-        file.readLong(signature);
-        old->read(file);
-        file.close();
-    }
+    // A damaged tail plays what was read before it.
+    readOldTape(pathText, *old);
     // What was read plays: the elements name their files in the Media
     // folder beside the document, which nothing is copied into.
     KPath dataPath = R.getPath();
