@@ -64,8 +64,6 @@ void TumbalActions::insertTapeObject(int32_t Type)
         return;
     window.closeEditors();
     // Each dialog keeps its new element and inserts it on OK.
-    TapeObjectPtr fresh;
-    const char* opener = nullptr;
     switch (Type) {
     case TapeObject::kWait: {
         // The open window holds the dialog, and the dialog its element.
@@ -130,7 +128,6 @@ void TumbalActions::insertTapeObject(int32_t Type)
         // Strokes, the macro kind and actors have no insert.
         return;
     }
-    knsNotYetImplemented(opener);
 }
 
 void TumbalActions::replaceVoices(
