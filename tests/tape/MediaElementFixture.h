@@ -3,7 +3,10 @@
 // Real media for the tape's media elements: the sound support on its
 // engines (the dummy audio driver under test), espeak-ng behind the speech
 // support, the media manager's idle pass noticing ends as the run loop
-// does, the real clock, and a page the elements draw into.
+// does, the real clock, and a page the elements draw into. The preferences
+// live in the test's own folder: in the user's store, every save by another
+// process running at the same time made the next speech start read the
+// whole store again, and each run left its group there.
 
 #include "tape/TapeTestSupport.h"
 
@@ -22,6 +25,7 @@
 #include "multimedia/KSoundSupport.h"
 #include "multimedia/KSpeechSupport.h"
 #include "multimedia/WaveBytes.h"
+#include "platform/Registry.h"
 #include "speechextras/KExtendedSpeech.h"
 #include "speechextras/KSpeechExceptionHandler.h"
 #include "speechextras/KSpeechExtrasLibrary.h"
@@ -38,6 +42,7 @@ protected:
     void SetUp() override
     {
         TapeFixture::SetUp();
+        platform::setRegistryFolders((folder / "user").string(), (folder / "machine").string());
         registerMediaFileKinds();
         KSpeechExtrasLibrary::registerClasses();
         KMediaManager::createMediaManager();
@@ -51,7 +56,7 @@ protected:
         KSpeechExceptionHandler::createSpeechExceptionHandler();
         KSpeechSupport::createSpeechSupport();
         KSpeechSupport::getSpeechSupport().open();
-        KPreferences::setApplicationName(KString(("KelvaroTapeTest-" + std::to_string(::getpid())).c_str()));
+        KPreferences::setApplicationName(KString("KelvaroTapeTest"));
         KTimerManager::createTimerManager();
         tape = new Tape();
         system = new KSpriteSystem();
@@ -70,6 +75,7 @@ protected:
         KTimerManager::destroyTimerManager();
         clearPreferences();
         KPreferences::setApplicationName(KString(""));
+        platform::setRegistryFolders("", "");
         KSpeechSupport::getSpeechSupport().close();
         KSpeechSupport::releaseSpeechSupport();
         KSpeechExceptionHandler::destroySpeechExceptionHandler();
