@@ -104,6 +104,8 @@ TEST_F(TextNarrationTest, TheEditorsQuitAndOKGiveTheElementItsNarrationAndTheSto
     wave("voice.wav", 1.0);
     MessageBoxAnswerer boxes(platform::MessageBoxButton::Yes);
     TextDialogStandard& D = modify<TextDialogStandard>();
+    // Its OK releases it; the checks after it still read it.
+    const KThingPtr held(D);
     ASSERT_TRUE(D.getHighlightEditorButton().isEnabled());
     EXPECT_EQ(textOf(dynamic_cast<KPushButtonControl&>(D.getHighlightEditorButton()).getTitle()),
         "Sound Highlight Editor...");
