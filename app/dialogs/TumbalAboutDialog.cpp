@@ -21,8 +21,8 @@ TumbalAboutDialog::TumbalAboutDialog()
     timer.setMode(KTimer::BoundedCatchUp);
     timer.setCatchUpLimit(kCatchUpLimit);
     timer.setRepeat(1);
-    timer.setTarget(*this);
-    timer.start();
+    // Started by the opening: the timer holds its target, so a box made and
+    // never opened would otherwise be held until its first tick.
 
     banner.setObject(*new KImage());
     banner->createFromResource(kBannerPicture);

@@ -237,16 +237,19 @@ TEST_F(AboutDialogsTest, TheBannerSlidesToTheStripsEndsAndBack)
     addPicture(TumbalAboutDialog::kBannerPicture, 1200, 113, [](int32_t x, int32_t) { return stripColour(x); });
     auto box = made<TumbalAboutDialog>("TumbalAboutDialog");
     KTimer& timer = box->getBannerTimer();
-    EXPECT_TRUE(timer.isRunning());
+    // A box not yet open does not tick, nor does its timer hold it.
+    EXPECT_FALSE(timer.isRunning());
+    EXPECT_FALSE(timer.hasTarget());
     EXPECT_EQ(timer.getPeriod(), 30);
     EXPECT_EQ(timer.getMode(), int32_t(KTimer::BoundedCatchUp));
     EXPECT_EQ(timer.getCatchUpLimit(), 500);
-    EXPECT_EQ(&timer.getTarget(), box.getObjectPointer());
     EXPECT_EQ(box->getBanner().getSize(), KGraphicSize(1200, 113));
     EXPECT_EQ(box->getBannerOffset(), 0);
     EXPECT_EQ(box->getBannerStep(), 1);
     box->open(true);
     pump();
+    EXPECT_TRUE(timer.isRunning());
+    EXPECT_EQ(&timer.getTarget(), box.getObjectPointer());
     // The test gives the ticks from here on.
     timer.stop();
 
