@@ -1,22 +1,10 @@
 #include "widgets/KScrollViewControl.h"
 
 #include "controls/KControlActionEvent.h"
+#include "core/KPlaceholder.h"
 #include "kernel/KNativeOS.h"
 
 K_DEFINE_CLASS(KScrollViewControl)
-
-namespace {
-
-template <class P> bool fill(const P& Part, P& Out)
-{
-    Out.releaseObject();
-    if (!Part.hasObject())
-        return false;
-    Out = Part;
-    return true;
-}
-
-}
 
 KScrollViewControl::KScrollViewControl()
 {
@@ -44,14 +32,14 @@ void KScrollViewControl::resetHorizontalScrollBar() { horizontalBar.releaseObjec
 void KScrollViewControl::setVerticalScrollBar(KScrollBarControl& Bar) { verticalBar.setObject(Bar); }
 void KScrollViewControl::resetVerticalScrollBar() { verticalBar.releaseObject(); }
 
-bool KScrollViewControl::getView(KViewPtr& Out) const { return fill(view, Out); }
+bool KScrollViewControl::getView(KViewPtr& Out) const { return fillFrom(view, Out); }
 bool KScrollViewControl::getHorizontalScrollBar(KScrollBarControlPtr& Out) const
 {
-    return fill(horizontalBar, Out);
+    return fillFrom(horizontalBar, Out);
 }
 bool KScrollViewControl::getVerticalScrollBar(KScrollBarControlPtr& Out) const
 {
-    return fill(verticalBar, Out);
+    return fillFrom(verticalBar, Out);
 }
 
 int16_t KScrollViewControl::barWidth() const
