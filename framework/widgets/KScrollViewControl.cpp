@@ -95,12 +95,11 @@ void KScrollViewControl::updateScrollBars()
     KScrollViewControlPtr self(*this);
     KScrollBarControl& across = *horizontalBar;
     KScrollBarControl& down = *verticalBar;
-    for (KScrollBarControl* bar : { &across, &down })
+    for (KScrollBarControl* bar : { &across, &down }) {
         bar->setMinimum(0);
-    for (KScrollBarControl* bar : { &across, &down })
         bar->setLineStep(1);
-    for (KScrollBarControl* bar : { &across, &down })
         bar->setPageSize(10);
+    }
     KView& V = *view;
     const float scale = V.getZoom() / 100.0f;
     if (!V.hasGraphicObject() || !(scale > 0.0f)) {
