@@ -175,12 +175,6 @@ KBatchProcessingDialog::~KBatchProcessingDialog()
     acceptedFileTypes.removeAll();
 }
 
-void KBatchProcessingDialog::setTitle(const KString& Title)
-{
-    title = Title;
-    KWindow::setTitle(Title);
-}
-
 void KBatchProcessingDialog::open(OpenMode Mode)
 {
     KDialog::open(Mode);

@@ -43,10 +43,6 @@ public:
     KBatchProcessingDialog();
     ~KBatchProcessingDialog() override;
 
-    // Also the window title.
-    void setTitle(const KString& Title);
-    const KString& getTitleText() const { return title; }
-
     // Opens as a dialog does, its buttons titled "Convert", "Close" and
     // "Abort", Abort disabled.
     void open(OpenMode Mode) override;
@@ -115,7 +111,6 @@ private:
     void askAbort(const char* Caption);
     static KString shown(const std::string& Utf8);
 
-    KString title;
     KBag fileList;
     int32_t nextFile = 0;
     int32_t state = Idle;

@@ -1,5 +1,7 @@
 #include "widgets/KDocumentWindow.h"
 
+#include "core/KPlaceholder.h"
+
 K_DEFINE_CLASS(KDocumentWindow)
 
 KDocumentWindow::KDocumentWindow()
@@ -16,11 +18,7 @@ void KDocumentWindow::resetScrollViewControl() { scrollView.releaseObject(); }
 
 bool KDocumentWindow::getScrollViewControl(KScrollViewControlPtr& Out) const
 {
-    Out.releaseObject();
-    if (!scrollView.hasObject())
-        return false;
-    Out = scrollView;
-    return true;
+    return fillFrom(scrollView, Out);
 }
 
 void KDocumentWindow::open(OpenMode Mode)

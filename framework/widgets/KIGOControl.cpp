@@ -1,6 +1,7 @@
 #include "widgets/KIGOControl.h"
 
 #include "controls/KControlActionEvent.h"
+#include "core/KPlaceholder.h"
 #include "kernel/KActionEvent.h"
 #include "kernel/KKeyboardManager.h"
 #include "kernel/KMouseEvent.h"
@@ -53,14 +54,7 @@ void KIGOControl::resetIGO()
     root.releaseObject();
 }
 
-bool KIGOControl::getIGO(KInteractiveGraphicObjectPtr& Out) const
-{
-    Out.releaseObject();
-    if (!root.hasObject())
-        return false;
-    Out = root;
-    return true;
-}
+bool KIGOControl::getIGO(KInteractiveGraphicObjectPtr& Out) const { return fillFrom(root, Out); }
 
 void KIGOControl::setDrawState(int32_t state) { KControl::setDrawState(state); }
 

@@ -1,23 +1,11 @@
 #include "widgets/KImageMenu.h"
 
+#include "core/KPlaceholder.h"
 #include "graphics/KGraphicDevice.h"
 #include "ui/KCustomMenuItem.h"
 #include "ui/KMenuEvent.h"
 
 K_DEFINE_CLASS(KImageMenu)
-
-namespace {
-
-bool handOut(const KImagePtr& Held, KImagePtr& Out)
-{
-    Out.releaseObject();
-    if (!Held.hasObject())
-        return false;
-    Out = Held;
-    return true;
-}
-
-}
 
 KImageMenu::KImageMenu() { setTitle(KString("ImageMenu")); }
 
@@ -38,12 +26,15 @@ void KImageMenu::resetCheckedItemsImage() { checkedItemsImage.releaseObject(); }
 void KImageMenu::setCheckedHighlightedItemsImage(KImage& Image) { checkedHighlightedItemsImage.setObject(Image); }
 void KImageMenu::resetCheckedHighlightedItemsImage() { checkedHighlightedItemsImage.releaseObject(); }
 
-bool KImageMenu::getItemsImage(KImagePtr& Image) const { return handOut(itemsImage, Image); }
-bool KImageMenu::getHighlightedItemsImage(KImagePtr& Image) const { return handOut(highlightedItemsImage, Image); }
-bool KImageMenu::getCheckedItemsImage(KImagePtr& Image) const { return handOut(checkedItemsImage, Image); }
+bool KImageMenu::getItemsImage(KImagePtr& Image) const { return fillFrom(itemsImage, Image); }
+bool KImageMenu::getHighlightedItemsImage(KImagePtr& Image) const
+{
+    return fillFrom(highlightedItemsImage, Image);
+}
+bool KImageMenu::getCheckedItemsImage(KImagePtr& Image) const { return fillFrom(checkedItemsImage, Image); }
 bool KImageMenu::getCheckedHighlightedItemsImage(KImagePtr& Image) const
 {
-    return handOut(checkedHighlightedItemsImage, Image);
+    return fillFrom(checkedHighlightedItemsImage, Image);
 }
 
 void KImageMenu::createItemsFromImage(int16_t Columns, int16_t Rows)

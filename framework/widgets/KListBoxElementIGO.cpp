@@ -1,5 +1,7 @@
 #include "widgets/KListBoxElementIGO.h"
 
+#include "core/KPlaceholder.h"
+
 K_DEFINE_CLASS(KListBoxElementIGO)
 
 KListBoxElementIGO::KListBoxElementIGO()
@@ -64,22 +66,12 @@ void KListBoxElementIGO::expand()
         rowFlags.set(ExpandedFlag);
 }
 
-namespace {
-
-template <class P> bool fill(const P& Part, P& Out)
+bool KListBoxElementIGO::getTextIGO(KStaticTextIGOPtr& Out) const { return fillFrom(textPart, Out); }
+bool KListBoxElementIGO::getImageIGO(KImageIGOPtr& Out) const { return fillFrom(imagePart, Out); }
+bool KListBoxElementIGO::getDisclosureIGO(KDisclosureIGOPtr& Out) const
 {
-    Out.releaseObject();
-    if (!Part.hasObject())
-        return false;
-    Out = Part;
-    return true;
+    return fillFrom(disclosurePart, Out);
 }
-
-}
-
-bool KListBoxElementIGO::getTextIGO(KStaticTextIGOPtr& Out) const { return fill(textPart, Out); }
-bool KListBoxElementIGO::getImageIGO(KImageIGOPtr& Out) const { return fill(imagePart, Out); }
-bool KListBoxElementIGO::getDisclosureIGO(KDisclosureIGOPtr& Out) const { return fill(disclosurePart, Out); }
 
 KListBoxElementIGO& KListBoxElementIGO::getParentRow() const
 {

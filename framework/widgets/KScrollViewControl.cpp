@@ -1,22 +1,10 @@
 #include "widgets/KScrollViewControl.h"
 
 #include "controls/KControlActionEvent.h"
+#include "core/KPlaceholder.h"
 #include "kernel/KNativeOS.h"
 
 K_DEFINE_CLASS(KScrollViewControl)
-
-namespace {
-
-template <class P> bool fill(const P& Part, P& Out)
-{
-    Out.releaseObject();
-    if (!Part.hasObject())
-        return false;
-    Out = Part;
-    return true;
-}
-
-}
 
 KScrollViewControl::KScrollViewControl()
 {
@@ -44,14 +32,14 @@ void KScrollViewControl::resetHorizontalScrollBar() { horizontalBar.releaseObjec
 void KScrollViewControl::setVerticalScrollBar(KScrollBarControl& Bar) { verticalBar.setObject(Bar); }
 void KScrollViewControl::resetVerticalScrollBar() { verticalBar.releaseObject(); }
 
-bool KScrollViewControl::getView(KViewPtr& Out) const { return fill(view, Out); }
+bool KScrollViewControl::getView(KViewPtr& Out) const { return fillFrom(view, Out); }
 bool KScrollViewControl::getHorizontalScrollBar(KScrollBarControlPtr& Out) const
 {
-    return fill(horizontalBar, Out);
+    return fillFrom(horizontalBar, Out);
 }
 bool KScrollViewControl::getVerticalScrollBar(KScrollBarControlPtr& Out) const
 {
-    return fill(verticalBar, Out);
+    return fillFrom(verticalBar, Out);
 }
 
 int16_t KScrollViewControl::barWidth() const
@@ -107,12 +95,11 @@ void KScrollViewControl::updateScrollBars()
     KScrollViewControlPtr self(*this);
     KScrollBarControl& across = *horizontalBar;
     KScrollBarControl& down = *verticalBar;
-    for (KScrollBarControl* bar : { &across, &down })
+    for (KScrollBarControl* bar : { &across, &down }) {
         bar->setMinimum(0);
-    for (KScrollBarControl* bar : { &across, &down })
         bar->setLineStep(1);
-    for (KScrollBarControl* bar : { &across, &down })
         bar->setPageSize(10);
+    }
     KView& V = *view;
     const float scale = V.getZoom() / 100.0f;
     if (!V.hasGraphicObject() || !(scale > 0.0f)) {

@@ -3,6 +3,7 @@
 #include "controls/KControlActionEvent.h"
 #include "controls/KControlsLayer.h"
 #include "controls/KPushButtonControl.h"
+#include "core/KPlaceholder.h"
 #include "core/KVariable.h"
 #include "kernel/KSerialPort.h"
 
@@ -45,11 +46,7 @@ KPopUpListControl& KSerialPortDialog::listAt(int32_t Index) const
 
 bool KSerialPortDialog::handOut(int32_t Index, KPopUpListControlPtr& Out) const
 {
-    Out.releaseObject();
-    if (!lists[Index].hasObject())
-        return false;
-    Out.setObject(listAt(Index));
-    return true;
+    return fillFrom(lists[Index], Out);
 }
 
 void KSerialPortDialog::setPortList(KPopUpListControl& List) { lists[PortList].setObject(List); }

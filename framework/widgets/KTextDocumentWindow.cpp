@@ -1,5 +1,6 @@
 #include "widgets/KTextDocumentWindow.h"
 
+#include "core/KPlaceholder.h"
 #include "core/KVariable.h"
 #include "graphics/KColor.h"
 #include "kernel/KKeyboardManager.h"
@@ -20,14 +21,7 @@ void KTextDocumentWindow::setEditField(KEditFieldControl& Field) { editField.set
 
 void KTextDocumentWindow::resetEditField() { editField.releaseObject(); }
 
-bool KTextDocumentWindow::getEditField(KEditFieldControlPtr& Out) const
-{
-    Out.releaseObject();
-    if (!editField.hasObject())
-        return false;
-    Out = editField;
-    return true;
-}
+bool KTextDocumentWindow::getEditField(KEditFieldControlPtr& Out) const { return fillFrom(editField, Out); }
 
 void KTextDocumentWindow::open(OpenMode Mode)
 {

@@ -1,5 +1,6 @@
 #include "widgets/KView.h"
 
+#include "core/KPlaceholder.h"
 #include "graphics/KColor.h"
 #include "graphics/KGraphicDevice.h"
 #include "graphics/KImage.h"
@@ -19,14 +20,7 @@ void KView::setGraphicObject(KGraphicObject& Content)
 
 void KView::resetGraphicObject() { content.releaseObject(); }
 
-bool KView::getGraphicObject(KGraphicObjectPtr& Out) const
-{
-    Out.releaseObject();
-    if (!content.hasObject())
-        return false;
-    Out = content;
-    return true;
-}
+bool KView::getGraphicObject(KGraphicObjectPtr& Out) const { return fillFrom(content, Out); }
 
 void KView::draw(KGraphicDevice& GD, const KGraphicRectangle& Dst)
 {
