@@ -9,6 +9,7 @@
 #include "core/KVariable.h"
 #include "kernel/KApplication.h"
 #include "kernel/KNativeOS.h"
+#include "kernel/KTimer.h"
 #include "multimedia/KMediaFeedbackEvent.h"
 #include "multimedia/KSound.h"
 #include "multimedia/KSoundRecordDialog.h"
@@ -330,7 +331,7 @@ int32_t KSoundHiliteEditorDialog::measureByPlaying(const KFileReference& File)
         return 0;
     KThingPtr self(static_cast<KThing&>(*this));
     measuring = true;
-    measureTimer.setObject(new KTimer());
+    KTimerPtr measureTimer(new KTimer());
     measureTimer->setPeriod(KSoundHiliteMedia::kStopwatchPeriod);
     measureTimer->setRepeat(0);
     sound->play();

@@ -13,7 +13,6 @@
 #include "graphics/KGraphicRectangle.h"
 #include "graphics/KImage.h"
 #include "kernel/KIdleWaitBound.h"
-#include "kernel/KTimer.h"
 #include "speechextras/KSoundHiliteMedia.h"
 #include "ui/KDialog.h"
 #include "widgets/KLabelEditTextControl.h"
@@ -183,10 +182,7 @@ private:
     KGraphicRectangle stripRectangle;
     KScrollBarControlPtr scrollBar;
     KImagePtr stripImage;
-    KTimerPtr measureTimer;
     KBag markers;
-    KGraphicPoint pressPoint;
-    KGraphicPoint lastPoint;
     int32_t dragIndex = -1;
     int32_t duration = 100;
     bool playing = false;
