@@ -175,6 +175,15 @@ void KSoundHiliteEditorDialog::copyMarkersFrom(const KBag& From)
     for (int32_t i = 0; i < From.getSize(); ++i)
         if (const auto* m = dynamic_cast<const KSoundHiliteMarker*>(&From.getAt(i)))
             markers.append(*new KSoundHiliteMarker(*m));
+    deselectAllMarkers();
+}
+
+void KSoundHiliteEditorDialog::showText(const KString& Text)
+{
+    longText.makeEmpty();
+    textField->setText(Text);
+    if (textField->getText() != Text)
+        longText = Text;
 }
 
 void KSoundHiliteEditorDialog::takeMediumFromVariable()
@@ -186,10 +195,7 @@ void KSoundHiliteEditorDialog::takeMediumFromVariable()
     if (!given)
         return;
     medium.setObject(given);
-    longText.makeEmpty();
-    textField->setText(given->getText());
-    if (textField->getText() != given->getText())
-        longText = given->getText();
+    showText(given->getText());
     soundFile = given->getSoundFile();
     if (!soundFile.doesExist() && mode == UseFileDialogs)
         relocateSound();
@@ -198,8 +204,6 @@ void KSoundHiliteEditorDialog::takeMediumFromVariable()
     copyMarkersFrom(given->getMarkers());
     if (markers.getSize() > 0) {
         resizeStrip();
-        deselectAllMarkers();
-        redrawStrip();
         showStrip();
     } else if (duration > 0) {
         buildMarkersFromText();
@@ -667,17 +671,12 @@ bool KSoundHiliteEditorDialog::load()
         return true;
     }
     duration = length;
-    longText.makeEmpty();
-    textField->setText(medium->getText());
-    if (textField->getText() != medium->getText())
-        longText = medium->getText();
+    showText(medium->getText());
     soundFile = medium->getSoundFile();
     if (!soundFile.doesExist())
         relocateSound();
     copyMarkersFrom(medium->getMarkers());
     resizeStrip();
-    deselectAllMarkers();
-    redrawStrip();
     showStrip();
     return true;
 }

@@ -128,7 +128,10 @@ public:
 private:
     void placeControls();
     void takeMediumFromVariable();
+    // Copies of the markers of From, none selected.
     void copyMarkersFrom(const KBag& From);
+    // A text longer than the field holds is also kept whole.
+    void showText(const KString& Text);
     // The medium takes the text, copies of the markers and the sound file
     // chosen, unloaded so that it loads that sound when it next plays.
     void giveMediumTheEdits();
