@@ -473,9 +473,7 @@ bool KSoundHiliteEditorDialog::okPressed()
     stopPlaying();
     rememberedFrame() = getFrameRectangle();
     leaveIdleTasks();
-    medium->setText(fieldText());
-    medium->setMarkers(markers);
-    medium->unload();
+    giveMediumTheEdits();
     if (mode == FolderMode || mode == EmbeddedMode) {
         if (soundFile.getPath().getFileName().getLength() > 0) {
             if (!sameFolder(soundFile.getPath(), directory.getPath()))
@@ -495,8 +493,6 @@ bool KSoundHiliteEditorDialog::okPressed()
             if (!writeHighlightFile(KFileReference(target), duration, *medium))
                 knsAlert(tr("Save SHI File"), tr("The Sound Highlight Information File could not be written."));
         }
-    } else {
-        medium->setSoundFile(soundFile);
     }
     KVariablePtr result(new KVariable());
     result->setObject(*medium);
