@@ -229,9 +229,8 @@ void TextDialogStandard::updateEnabling()
     // A recording reads the text as a voice does: the story may wait for it
     // and its words may be highlighted.
     waitBox->enable(speaking || isNarrated());
-    if (highlightEditorButton.hasObject())
-        highlightEditorButton->enable(hasText() && hasMediaFolder()
-            && KClass::isRegistered("KSoundHiliteEditorDialog"));
+    highlightEditorButton->enable(
+        hasText() && hasMediaFolder() && KClass::isRegistered("KSoundHiliteEditorDialog"));
     highlightBox->enable(waitBox->isEnabled() && waitBox->isSelected());
     const bool highlighted = highlightBox->isEnabled() && highlightBox->isSelected();
     colorLabel->enable(highlighted);

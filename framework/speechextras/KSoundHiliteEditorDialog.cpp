@@ -9,6 +9,7 @@
 #include "core/KVariable.h"
 #include "kernel/KApplication.h"
 #include "kernel/KNativeOS.h"
+#include "kernel/KTimer.h"
 #include "multimedia/KMediaFeedbackEvent.h"
 #include "multimedia/KSound.h"
 #include "multimedia/KSoundRecordDialog.h"
@@ -174,6 +175,15 @@ void KSoundHiliteEditorDialog::copyMarkersFrom(const KBag& From)
     for (int32_t i = 0; i < From.getSize(); ++i)
         if (const auto* m = dynamic_cast<const KSoundHiliteMarker*>(&From.getAt(i)))
             markers.append(*new KSoundHiliteMarker(*m));
+    deselectAllMarkers();
+}
+
+void KSoundHiliteEditorDialog::showText(const KString& Text)
+{
+    longText.makeEmpty();
+    textField->setText(Text);
+    if (textField->getText() != Text)
+        longText = Text;
 }
 
 void KSoundHiliteEditorDialog::takeMediumFromVariable()
@@ -185,10 +195,7 @@ void KSoundHiliteEditorDialog::takeMediumFromVariable()
     if (!given)
         return;
     medium.setObject(given);
-    longText.makeEmpty();
-    textField->setText(given->getText());
-    if (textField->getText() != given->getText())
-        longText = given->getText();
+    showText(given->getText());
     soundFile = given->getSoundFile();
     if (!soundFile.doesExist() && mode == UseFileDialogs)
         relocateSound();
@@ -197,8 +204,6 @@ void KSoundHiliteEditorDialog::takeMediumFromVariable()
     copyMarkersFrom(given->getMarkers());
     if (markers.getSize() > 0) {
         resizeStrip();
-        deselectAllMarkers();
-        redrawStrip();
         showStrip();
     } else if (duration > 0) {
         buildMarkersFromText();
@@ -330,7 +335,7 @@ int32_t KSoundHiliteEditorDialog::measureByPlaying(const KFileReference& File)
         return 0;
     KThingPtr self(static_cast<KThing&>(*this));
     measuring = true;
-    measureTimer.setObject(new KTimer());
+    KTimerPtr measureTimer(new KTimer());
     measureTimer->setPeriod(KSoundHiliteMedia::kStopwatchPeriod);
     measureTimer->setRepeat(0);
     sound->play();
@@ -468,9 +473,7 @@ bool KSoundHiliteEditorDialog::okPressed()
     stopPlaying();
     rememberedFrame() = getFrameRectangle();
     leaveIdleTasks();
-    medium->setText(fieldText());
-    medium->setMarkers(markers);
-    medium->unload();
+    giveMediumTheEdits();
     if (mode == FolderMode || mode == EmbeddedMode) {
         if (soundFile.getPath().getFileName().getLength() > 0) {
             if (!sameFolder(soundFile.getPath(), directory.getPath()))
@@ -490,8 +493,6 @@ bool KSoundHiliteEditorDialog::okPressed()
             if (!writeHighlightFile(KFileReference(target), duration, *medium))
                 knsAlert(tr("Save SHI File"), tr("The Sound Highlight Information File could not be written."));
         }
-    } else {
-        medium->setSoundFile(soundFile);
     }
     KVariablePtr result(new KVariable());
     result->setObject(*medium);
@@ -666,17 +667,12 @@ bool KSoundHiliteEditorDialog::load()
         return true;
     }
     duration = length;
-    longText.makeEmpty();
-    textField->setText(medium->getText());
-    if (textField->getText() != medium->getText())
-        longText = medium->getText();
+    showText(medium->getText());
     soundFile = medium->getSoundFile();
     if (!soundFile.doesExist())
         relocateSound();
     copyMarkersFrom(medium->getMarkers());
     resizeStrip();
-    deselectAllMarkers();
-    redrawStrip();
     showStrip();
     return true;
 }

@@ -13,7 +13,6 @@
 #include "graphics/KGraphicRectangle.h"
 #include "graphics/KImage.h"
 #include "kernel/KIdleWaitBound.h"
-#include "kernel/KTimer.h"
 #include "speechextras/KSoundHiliteMedia.h"
 #include "ui/KDialog.h"
 #include "widgets/KLabelEditTextControl.h"
@@ -129,7 +128,10 @@ public:
 private:
     void placeControls();
     void takeMediumFromVariable();
+    // Copies of the markers of From, none selected.
     void copyMarkersFrom(const KBag& From);
+    // A text longer than the field holds is also kept whole.
+    void showText(const KString& Text);
     // The medium takes the text, copies of the markers and the sound file
     // chosen, unloaded so that it loads that sound when it next plays.
     void giveMediumTheEdits();
@@ -183,10 +185,7 @@ private:
     KGraphicRectangle stripRectangle;
     KScrollBarControlPtr scrollBar;
     KImagePtr stripImage;
-    KTimerPtr measureTimer;
     KBag markers;
-    KGraphicPoint pressPoint;
-    KGraphicPoint lastPoint;
     int32_t dragIndex = -1;
     int32_t duration = 100;
     bool playing = false;

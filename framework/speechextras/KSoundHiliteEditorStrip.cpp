@@ -211,7 +211,7 @@ int32_t KSoundHiliteEditorDialog::doMouseDown(KMouseEvent& E)
     const KGraphicPoint at = pointOf(E.getPosition());
     if (!stripRectangle.contains(at))
         return 0;
-    pressPoint = lastPoint = toStrip(at);
+    const KGraphicPoint pressPoint = toStrip(at);
     const std::vector<bool> before = selectionFlags();
     if (!E.getModifiers().isSet(kShift))
         deselectAllMarkers();
@@ -260,7 +260,6 @@ int32_t KSoundHiliteEditorDialog::doMouseMoved(KMouseEvent& E)
             repaintSpan(std::min(from, to) - 2, std::max(from, to) + labelReach + 2);
         }
     }
-    lastPoint = at;
     return 0;
 }
 
