@@ -69,10 +69,8 @@ NewProjectDialog::NewProjectDialog()
         0, 0, kFieldWidth, static_cast<int16_t>(3 * ApplicationDialogFrame::standardHeight(*folderDisplay))));
     folderDisplay->placeRelativeTo(*nameField, kBelowLeftAligned, kGap);
 
-    selectFolderButton.setObject(*new KPushButtonControl());
-    selectFolderButton->setTitle(ApplicationDialogFrame::opener("Select Folder"));
-    selectFolderButton->setFrame(
-        KGraphicRectangle(0, 0, kButtonWidth, ApplicationDialogFrame::standardHeight(*selectFolderButton)));
+    selectFolderButton.setObject(
+        *ApplicationDialogFrame::newButton(ApplicationDialogFrame::opener("Select Folder"), kButtonWidth));
     selectFolderButton->placeRelativeTo(*folderDisplay, kBelowRightAligned, kGap);
 
     addControl(*nameField);

@@ -89,16 +89,11 @@ PublishDialog::PublishDialog()
         0, 0, kFieldWidth, static_cast<int16_t>(3 * ApplicationDialogFrame::standardHeight(*folderDisplay))));
     folderDisplay->placeRelativeTo(*nameField, kBelowLeftAligned, kGap);
 
-    selectFolderButton.setObject(*new KPushButtonControl());
-    selectFolderButton->setTitle(ApplicationDialogFrame::opener("Select Folder"));
-    selectFolderButton->setFrame(
-        KGraphicRectangle(0, 0, kButtonWidth, ApplicationDialogFrame::standardHeight(*selectFolderButton)));
+    selectFolderButton.setObject(
+        *ApplicationDialogFrame::newButton(ApplicationDialogFrame::opener("Select Folder"), kButtonWidth));
     selectFolderButton->placeRelativeTo(*folderDisplay, kBelowRightAligned, kGap);
 
-    includePlayerBox.setObject(*new KCheckBoxControl());
-    includePlayerBox->setTitle(ApplicationDialogFrame::text("Include Player"));
-    includePlayerBox->setFrame(
-        KGraphicRectangle(0, 0, kBoxWidth, ApplicationDialogFrame::standardHeight(*includePlayerBox)));
+    includePlayerBox.setObject(*ApplicationDialogFrame::newCheckBox("Include Player", kBoxWidth));
     includePlayerBox->placeRelativeTo(*folderDisplay, kBelowLeftAligned, kGap);
 
     addControl(*selectFolderButton);
