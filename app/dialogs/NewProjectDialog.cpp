@@ -21,7 +21,6 @@ constexpr int16_t kButtonWidth = 170;
 constexpr int16_t kGap = 16;
 constexpr int32_t kBelowLeftAligned = 9;
 constexpr int32_t kBelowRightAligned = 11;
-const char* const kIllegal = "/\\:*?\"<>|";
 
 // The folder a text names, also without a closing separator.
 KPath folderPathOf(const KString& Text)
@@ -138,16 +137,8 @@ bool NewProjectDialog::acceptName()
     name.trimLeading(' ');
     name.trimTrailing(' ');
     nameField->setText(name);
-    if (name.getLength() > kMaxNameLength) {
-        knsAlert(ApplicationDialogFrame::text("Warning!"),
-            ApplicationDialogFrame::text("The project name is too long, only 26 characters allowed."));
+    if (!ApplicationDialogFrame::acceptsProjectName(name, kMaxNameLength))
         return false;
-    }
-    if (name.containsAnyOf(KString(kIllegal))) {
-        knsAlert(ApplicationDialogFrame::text("Warning!"),
-            ApplicationDialogFrame::text("The project name contains illegal characters."));
-        return false;
-    }
     const KString folderText = folderDisplay->getText();
     if (projectFolderExists(folderText, name)) {
         knsAlert(ApplicationDialogFrame::text("Tessuma"), ApplicationDialogFrame::text("Project already exist"));

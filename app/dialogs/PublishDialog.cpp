@@ -28,7 +28,6 @@ constexpr int16_t kBoxWidth = 130;
 constexpr int16_t kGap = 16;
 constexpr int32_t kBelowLeftAligned = 9;
 constexpr int32_t kBelowRightAligned = 11;
-const char* const kIllegal = "/\\:*?\"<>|";
 
 KString folderTextOf(const KDirectory& D) { return D.getPath().getAsNativeString(0); }
 
@@ -141,21 +140,6 @@ void PublishDialog::showFolderPath(const KString& Path)
     folderDisplay->setText(shortenedPath(Path, folderDisplay->getFrame().getWidth()));
 }
 
-bool PublishDialog::checkName(const KString& Name) const
-{
-    if (Name.getLength() > kMaxNameLength) {
-        knsAlert(ApplicationDialogFrame::text("Warning!"),
-            ApplicationDialogFrame::text("The project name is too long, only 26 characters allowed."));
-        return false;
-    }
-    if (Name.containsAnyOf(KString(kIllegal))) {
-        knsAlert(ApplicationDialogFrame::text("Warning!"),
-            ApplicationDialogFrame::text("The project name contains illegal characters."));
-        return false;
-    }
-    return true;
-}
-
 bool PublishDialog::publish()
 {
     const KString name = nameField->getText();
@@ -210,7 +194,7 @@ bool PublishDialog::doControlAction(KControlActionEvent& E)
         return false;
     KControl& control = E.getControl();
     if (control.getID() == kOKValue && E.getType() == KInteractiveElement::PressEnded) {
-        if (!checkName(nameField->getText()))
+        if (!ApplicationDialogFrame::acceptsProjectName(nameField->getText(), kMaxNameLength))
             return true;
         return !publish();
     }
