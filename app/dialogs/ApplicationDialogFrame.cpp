@@ -65,6 +65,19 @@ KCheckBoxControl* ApplicationDialogFrame::newCheckBox(const char* Key, int16_t W
     return box;
 }
 
+bool ApplicationDialogFrame::acceptsProjectName(const KString& Name, int32_t MaxLength)
+{
+    if (Name.getLength() > MaxLength) {
+        knsAlert(text("Warning!"), text("The project name is too long, only 26 characters allowed."));
+        return false;
+    }
+    if (Name.containsAnyOf(KString("/\\:*?\"<>|"))) {
+        knsAlert(text("Warning!"), text("The project name contains illegal characters."));
+        return false;
+    }
+    return true;
+}
+
 std::vector<KString> ApplicationDialogFrame::installedVoiceNames()
 {
     std::vector<KString> names;

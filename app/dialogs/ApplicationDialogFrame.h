@@ -53,6 +53,10 @@ public:
     // standard height; the check box's title is the localiser's text of Key.
     static KPushButtonControl* newButton(const KString& Title, int16_t Width);
     static KCheckBoxControl* newCheckBox(const char* Key, int16_t Width);
+    // A project name the new-project and publish dialogs take: one longer
+    // than MaxLength or with a character no file name may hold is refused
+    // with an alert.
+    static bool acceptsProjectName(const KString& Name, int32_t MaxLength);
     // The installed voices, sorted; "Fred" stands in when there are none.
     static std::vector<KString> installedVoiceNames();
     // The standard height of a control of the kind for this platform.

@@ -21,7 +21,6 @@ constexpr int16_t kButtonWidth = 170;
 constexpr int16_t kGap = 16;
 constexpr int32_t kBelowLeftAligned = 9;
 constexpr int32_t kBelowRightAligned = 11;
-const char* const kIllegal = "/\\:*?\"<>|";
 
 // The folder a text names, also without a closing separator.
 KPath folderPathOf(const KString& Text)
@@ -69,10 +68,8 @@ NewProjectDialog::NewProjectDialog()
         0, 0, kFieldWidth, static_cast<int16_t>(3 * ApplicationDialogFrame::standardHeight(*folderDisplay))));
     folderDisplay->placeRelativeTo(*nameField, kBelowLeftAligned, kGap);
 
-    selectFolderButton.setObject(*new KPushButtonControl());
-    selectFolderButton->setTitle(ApplicationDialogFrame::opener("Select Folder"));
-    selectFolderButton->setFrame(
-        KGraphicRectangle(0, 0, kButtonWidth, ApplicationDialogFrame::standardHeight(*selectFolderButton)));
+    selectFolderButton.setObject(
+        *ApplicationDialogFrame::newButton(ApplicationDialogFrame::opener("Select Folder"), kButtonWidth));
     selectFolderButton->placeRelativeTo(*folderDisplay, kBelowRightAligned, kGap);
 
     addControl(*nameField);
@@ -140,16 +137,8 @@ bool NewProjectDialog::acceptName()
     name.trimLeading(' ');
     name.trimTrailing(' ');
     nameField->setText(name);
-    if (name.getLength() > kMaxNameLength) {
-        knsAlert(ApplicationDialogFrame::text("Warning!"),
-            ApplicationDialogFrame::text("The project name is too long, only 26 characters allowed."));
+    if (!ApplicationDialogFrame::acceptsProjectName(name, kMaxNameLength))
         return false;
-    }
-    if (name.containsAnyOf(KString(kIllegal))) {
-        knsAlert(ApplicationDialogFrame::text("Warning!"),
-            ApplicationDialogFrame::text("The project name contains illegal characters."));
-        return false;
-    }
     const KString folderText = folderDisplay->getText();
     if (projectFolderExists(folderText, name)) {
         knsAlert(ApplicationDialogFrame::text("Tessuma"), ApplicationDialogFrame::text("Project already exist"));

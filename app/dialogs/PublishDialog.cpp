@@ -28,7 +28,6 @@ constexpr int16_t kBoxWidth = 130;
 constexpr int16_t kGap = 16;
 constexpr int32_t kBelowLeftAligned = 9;
 constexpr int32_t kBelowRightAligned = 11;
-const char* const kIllegal = "/\\:*?\"<>|";
 
 KString folderTextOf(const KDirectory& D) { return D.getPath().getAsNativeString(0); }
 
@@ -89,16 +88,11 @@ PublishDialog::PublishDialog()
         0, 0, kFieldWidth, static_cast<int16_t>(3 * ApplicationDialogFrame::standardHeight(*folderDisplay))));
     folderDisplay->placeRelativeTo(*nameField, kBelowLeftAligned, kGap);
 
-    selectFolderButton.setObject(*new KPushButtonControl());
-    selectFolderButton->setTitle(ApplicationDialogFrame::opener("Select Folder"));
-    selectFolderButton->setFrame(
-        KGraphicRectangle(0, 0, kButtonWidth, ApplicationDialogFrame::standardHeight(*selectFolderButton)));
+    selectFolderButton.setObject(
+        *ApplicationDialogFrame::newButton(ApplicationDialogFrame::opener("Select Folder"), kButtonWidth));
     selectFolderButton->placeRelativeTo(*folderDisplay, kBelowRightAligned, kGap);
 
-    includePlayerBox.setObject(*new KCheckBoxControl());
-    includePlayerBox->setTitle(ApplicationDialogFrame::text("Include Player"));
-    includePlayerBox->setFrame(
-        KGraphicRectangle(0, 0, kBoxWidth, ApplicationDialogFrame::standardHeight(*includePlayerBox)));
+    includePlayerBox.setObject(*ApplicationDialogFrame::newCheckBox("Include Player", kBoxWidth));
     includePlayerBox->placeRelativeTo(*folderDisplay, kBelowLeftAligned, kGap);
 
     addControl(*selectFolderButton);
@@ -144,21 +138,6 @@ KString PublishDialog::shortenedPath(const KString& Path, int32_t Limit)
 void PublishDialog::showFolderPath(const KString& Path)
 {
     folderDisplay->setText(shortenedPath(Path, folderDisplay->getFrame().getWidth()));
-}
-
-bool PublishDialog::checkName(const KString& Name) const
-{
-    if (Name.getLength() > kMaxNameLength) {
-        knsAlert(ApplicationDialogFrame::text("Warning!"),
-            ApplicationDialogFrame::text("The project name is too long, only 26 characters allowed."));
-        return false;
-    }
-    if (Name.containsAnyOf(KString(kIllegal))) {
-        knsAlert(ApplicationDialogFrame::text("Warning!"),
-            ApplicationDialogFrame::text("The project name contains illegal characters."));
-        return false;
-    }
-    return true;
 }
 
 bool PublishDialog::publish()
@@ -215,7 +194,7 @@ bool PublishDialog::doControlAction(KControlActionEvent& E)
         return false;
     KControl& control = E.getControl();
     if (control.getID() == kOKValue && E.getType() == KInteractiveElement::PressEnded) {
-        if (!checkName(nameField->getText()))
+        if (!ApplicationDialogFrame::acceptsProjectName(nameField->getText(), kMaxNameLength))
             return true;
         return !publish();
     }

@@ -44,9 +44,6 @@ public:
     void setPublishFolder(const KDirectory& D);
 
 private:
-    // False, after its box, when the name cannot be used.
-    bool checkName(const KString& Name) const;
-
     KLabelEditTextControlPtr nameField;
     KCheckBoxControlPtr includePlayerBox;
     KPushButtonControlPtr selectFolderButton;
