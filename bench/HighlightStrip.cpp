@@ -13,6 +13,8 @@
 #include "speechextras/KSoundHiliteMarker.h"
 #include "speechextras/KSpeechExtrasLibrary.h"
 
+#include "Measure.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,13 +22,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using benchmeasure::Clock;
+using benchmeasure::ms;
 
 constexpr int kMarkers = 300;
 constexpr int kMoves = 400;
 constexpr double kTickMs = 20.0;
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 }
 

@@ -14,6 +14,8 @@
 #include "multimedia/KMediaClassRegistration.h"
 #include "widgets/KFrameworkBinding.h"
 
+#include "Measure.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,15 +29,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using benchmeasure::Clock;
+using benchmeasure::median;
+using benchmeasure::ms;
 
 KPath pathOf(const fs::path& P, bool Folder)
 {

@@ -2,6 +2,7 @@
 // starts it (offscreen here) and tells when its main window has finished
 // its first paint and how long its start-up worked before the splash wait.
 // Printed beside the 2000 ms the start-up lasts at least; not a test.
+#include "Measure.h"
 #include "ProgramRun.h"
 
 #include <algorithm>
@@ -38,12 +39,6 @@ Run runOnce(const fs::path& Program, const fs::path& Home)
     return run;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }
 
 int main(int argc, char** argv)
@@ -75,10 +70,10 @@ int main(int argc, char** argv)
     fs::remove_all(home);
     if (paint.empty())
         return 1;
-    const double p = median(paint);
+    const double p = benchmeasure::median(paint);
     std::printf("exec to first paint: median %.1f ms, worst %.1f ms (%.3f x the %.0f ms minimum; target 1.15)\n", p,
         *std::max_element(paint.begin(), paint.end()), p / kSplashMs, kSplashMs);
     std::printf("start-up work before the wait: median %.0f ms, worst %.0f ms (target under 1000 ms)\n",
-        median(work), *std::max_element(work.begin(), work.end()));
+        benchmeasure::median(work), *std::max_element(work.begin(), work.end()));
     return 0;
 }

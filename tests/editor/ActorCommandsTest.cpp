@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace mainwindowtest;
@@ -168,10 +169,9 @@ protected:
     void answerNames(std::vector<NameAnswer> Answers)
     {
         shown.clear();
-        auto* steps = new ScriptedSteps();
-        stepHolder.setObject(*steps);
+        std::vector<ScriptedSteps::Step> steps;
         for (const NameAnswer& a : Answers)
-            steps->steps.push_back({ [] { return nameDialog() != nullptr; },
+            steps.push_back({ [] { return nameDialog() != nullptr; },
                 [this, a] {
                     KEditStringDialog& d = *nameDialog();
                     KEditTextControl& field = d.getEditControl().getEditControl();
@@ -180,11 +180,7 @@ protected:
                         field.setText(KString(a.typed));
                     press(a.ok ? d.getOKButton() : d.getCancelButton());
                 } });
-        stepTimer = new KTimer();
-        stepTimer->setTarget(*steps);
-        stepTimer->setPeriod(10);
-        stepTimer->setRepeat(1);
-        stepTimer->start();
+        ScriptedSteps::start(stepHolder, stepTimer, std::move(steps));
     }
     bool answered() const { return static_cast<const ScriptedSteps&>(*stepHolder).done(); }
 
@@ -264,9 +260,8 @@ TEST_F(ActorCommandsTest, EditAndDuplicateGoOnWithTheActorChosenInTheSelector)
         window().endEditActor();
         std::vector<std::string> offered;
         std::string title, label, nameTitle;
-        auto* steps = new ScriptedSteps();
-        stepHolder.setObject(*steps);
-        steps->steps.push_back({ [&] { return selector() != nullptr; },
+        std::vector<ScriptedSteps::Step> steps;
+        steps.push_back({ [&] { return selector() != nullptr; },
             [&] {
                 StringSelectorDialog& d = *selector();
                 title = text(d.getTitle());
@@ -280,17 +275,13 @@ TEST_F(ActorCommandsTest, EditAndDuplicateGoOnWithTheActorChosenInTheSelector)
                 press(c.ok ? d.getOKButton() : d.getCancelButton());
             } });
         if (c.nameDialogTitle) {
-            steps->steps.push_back({ [] { return nameDialog() != nullptr; },
+            steps.push_back({ [] { return nameDialog() != nullptr; },
                 [&] {
                     nameTitle = text(nameDialog()->getTitle());
                     press(nameDialog()->getCancelButton());
                 } });
         }
-        stepTimer = new KTimer();
-        stepTimer->setTarget(*steps);
-        stepTimer->setPeriod(10);
-        stepTimer->setRepeat(1);
-        stepTimer->start();
+        ScriptedSteps::start(stepHolder, stepTimer, std::move(steps));
         MessageBoxAnswerer boxes;
         (actions().*c.command)();
         stepTimer->stop();

@@ -258,14 +258,10 @@ TEST_F(ApplicationEventsTest, TheQuitRequestAsksAboutTheEditedActorFirst)
         answerer.clear();
         answerer.setAnswer(c.answer);
         // The name dialog closes as soon as it is open.
-        KThingPtr closer(new ScriptedSteps());
-        auto& steps = static_cast<ScriptedSteps&>(*closer);
-        steps.steps.push_back({ [] { return openNameDialog() != nullptr; }, [] { openNameDialog()->close(); } });
-        KTimerPtr closing(new KTimer());
-        closing->setTarget(*closer);
-        closing->setPeriod(10);
-        closing->setRepeat(1);
-        closing->start();
+        KThingPtr closer;
+        KTimerPtr closing;
+        const ScriptedSteps& steps = ScriptedSteps::start(closer, closing,
+            { { [] { return openNameDialog() != nullptr; }, [] { openNameDialog()->close(); } } });
         EXPECT_EQ(app().doQuitRequest(quit), c.result);
         closing->stop();
         EXPECT_EQ(steps.done(), !c.fromFile);
