@@ -412,8 +412,7 @@ bool TumbalProject::load(KFileReference& R)
     if (!good) {
         resetFileReference();
         resetMediaDirectory();
-        knsAlert(KApplication::translate("Error while reading file"),
-            KApplication::translate("This file is not a Tessuma Document File!"));
+        notATessumaDocument();
         if (previousFile.hasObject())
             assignFileReference(*previousFile);
         if (previousMedia.hasObject())
