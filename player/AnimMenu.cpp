@@ -9,7 +9,6 @@
 #include "kernel/KCursorManager.h"
 #include "ui/KMenuEvent.h"
 #include "ui/KMenuItem.h"
-#include "ui/KWindowManager.h"
 
 K_DEFINE_CLASS(AnimMenu)
 
@@ -21,11 +20,6 @@ KString itemTitle(const char* Key, bool Ellipsis = false)
     if (Ellipsis)
         text += KString("...");
     return text;
-}
-
-bool dialogOpen()
-{
-    return KWindowManager::hasWindowManager() && KWindowManager::getWindowManager().getDialogCount() > 0;
 }
 
 bool mouseCaptured()
@@ -53,7 +47,7 @@ bool AnimMenu::doMenuInit(KMenuEvent&)
     TumbalWindow* window = TumbalWindow::getPlayerWindow();
     if (!window)
         return true;
-    if (dialogOpen()) {
+    if (TumbalWindow::modalDialogOpen()) {
         disable();
         return true;
     }

@@ -7,7 +7,6 @@
 #include "kernel/KNativeOS.h"
 #include "ui/KMenuEvent.h"
 #include "ui/KMenuItem.h"
-#include "ui/KWindowManager.h"
 
 K_DEFINE_CLASS(FileMenu)
 
@@ -28,11 +27,6 @@ const LanguageRow languages[] = {
 };
 
 KString languageOf(const KString& Title) { return Title == "English" ? KString("English_KV") : Title; }
-
-bool modalDialogOpen()
-{
-    return KWindowManager::hasWindowManager() && KWindowManager::getWindowManager().getDialogCount() > 0;
-}
 
 }
 
@@ -68,7 +62,7 @@ bool FileMenu::doMenuInit(KMenuEvent&)
     if (!window || !window->hasTape())
         return true;
     TumbalApplication* application = TumbalApplication::getPlayerApplication();
-    if (modalDialogOpen() || window->getTape().getState() != Tape::kStopped || !application) {
+    if (TumbalWindow::modalDialogOpen() || window->getTape().getState() != Tape::kStopped || !application) {
         disable();
         return true;
     }

@@ -3,8 +3,6 @@
 #include "AnimMenu.h"
 #include "FileMenu.h"
 #include "TumbalWindow.h"
-#include "app/actors/Actor.h"
-#include "app/actors/ActorSequence.h"
 #include "app/dialogs/AdvancedPrefsDialog.h"
 #include "app/dialogs/TumbalAboutDialog.h"
 #include "SetupDialog.h"
@@ -13,21 +11,8 @@
 #include "app/legacy/LegacyClassTable.h"
 #include "app/setup/ProgramClasses.h"
 #include "app/setup/RegisteredAboutBox.h"
-#include "app/tape/ActorAction.h"
-#include "app/tape/ActorMotion.h"
-#include "app/tape/Stroke.h"
-#include "app/tape/Tape.h"
-#include "app/tape/TapeGraphicObject.h"
-#include "app/tape/TapeObject.h"
-#include "app/tape/TumbalImage.h"
 #include "app/tape/TumbalMovie.h"
-#include "app/tape/TumbalPause.h"
-#include "app/tape/TumbalSound.h"
 #include "app/tape/TumbalSpeech.h"
-#include "app/tape/TumbalSpriteSystem.h"
-#include "app/tape/TumbalText.h"
-#include "app/tape/WaitObject.h"
-#include "app/tape/WipeOut.h"
 #include "core/KClass.h"
 #include "core/KFileReference.h"
 #include "core/KFileSystem.h"
@@ -50,36 +35,18 @@ struct ClassRow {
     const char* name;
     const char* parent;
     int32_t version;
-    // Null while the class is not built: its row keeps its place.
     Binder binder;
 };
 
-// The player's classes, each parent before its subclasses. The editor's
-// other classes (its menus, element dialogs, palettes, clipboard, media
-// publisher and sprite editing) are not the player's.
+// The player's own classes, each parent before its subclasses; the story's
+// classes are registerProgramClasses' to register. The editor's other
+// classes (its menus, element dialogs, palettes, clipboard, media publisher
+// and sprite editing) are not the player's.
 const ClassRow playerClasses[] = {
     { "TumbalApplication", "KApplication", 1, &TumbalApplication::registerClass },
     { "TumbalWindow", "KWindow", 1, &TumbalWindow::registerClass },
     { "FileMenu", "KMenu", 1, &FileMenu::registerClass },
     { "AnimMenu", "KMenu", 1, &AnimMenu::registerClass },
-    { "ActorSequence", "KThing", 1, &ActorSequence::registerClass },
-    { "Actor", "KSprite", 1, &Actor::registerClass },
-    { "Tape", "KBag", 1, &Tape::registerClass },
-    { "TapeObject", "KThing", 1, &TapeObject::registerClass },
-    { "ActorAction", "TapeObject", 1, &ActorAction::registerClass },
-    { "ActorMotion", "TapeObject", 1, &ActorMotion::registerClass },
-    { "TumbalSound", "TapeObject", 1, &TumbalSound::registerClass },
-    { "TumbalSpeech", "TapeObject", 1, &TumbalSpeech::registerClass },
-    { "WaitObject", "TapeObject", 1, &WaitObject::registerClass },
-    { "TumbalPause", "TapeObject", 1, &TumbalPause::registerClass },
-    { "TapeGraphicObject", "TapeObject", 1, &TapeGraphicObject::registerClass },
-    { "TumbalMovie", "TapeGraphicObject", 1, &TumbalMovie::registerClass },
-    { "TumbalImage", "TapeGraphicObject", 1, &TumbalImage::registerClass },
-    { "TumbalText", "TapeGraphicObject", 1, &TumbalText::registerClass },
-    { "Stroke", "TapeGraphicObject", 1, &Stroke::registerClass },
-    { "WipeOut", "TapeGraphicObject", 1, &WipeOut::registerClass },
-    { "TumbalSpriteSystem", "KLayer", 1, &TumbalSpriteSystem::registerClass },
-    { "TumbalProject", "KThing", 1, &TumbalProject::registerClass },
     { "SetupDialog", "KDialog", 1, &SetupDialog::registerClass },
     { "AdvancedPrefsDialog", "KDialog", 1, &AdvancedPrefsDialog::registerClass },
     { "ZAboutDialog", "KDialog", 2, &ZAboutDialog::registerClass },
@@ -120,7 +87,7 @@ TumbalApplication* TumbalApplication::getPlayerApplication()
 void TumbalApplication::registerClasses()
 {
     for (const ClassRow& row : playerClasses) {
-        if (!row.binder || KClass::isRegistered(row.name))
+        if (KClass::isRegistered(row.name))
             continue;
         row.binder(row.name, KClass::isRegistered(row.parent) ? KClass::findClass(row.parent) : nullptr,
             row.version);

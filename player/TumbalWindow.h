@@ -69,6 +69,8 @@ public:
     int32_t getMode() const { return mode; }
     bool hasIndicator() const { return indicator.hasObject(); }
     PageIndicator& getIndicator() const { return indicator.getObject(); }
+    // Any dialog open: the menus and the menu bar's key wait for it.
+    static bool modalDialogOpen();
     KTimer* getPointerTimer() const { return pointerTimer.getObjectPointer(); }
 
     // The playing tape's host.
@@ -88,7 +90,6 @@ private:
     // Paused: to the next or the previous media element; playing, Back:
     // the media element playing or played last is played again.
     void moveWithin(bool Forward, bool Repeat);
-    static bool modalDialogOpen();
 
     static inline KWindowPtr singleton;
 

@@ -50,6 +50,16 @@ bool readDocument(KDocument& Document)
         && dynamic_cast<Tape*>(&Document.getNamedObject(KString("Tape")));
 }
 
+// The "Media" folder beside a document.
+KPath mediaFolderBeside(const KPath& Document)
+{
+    KPath folder = Document;
+    folder.clearFileName();
+    folder.clearExtension();
+    folder.appendDirectory(KString("Media"));
+    return folder;
+}
+
 // An old document starts with its signature.
 bool hasOldSignature(const ZString& Path)
 {
@@ -254,10 +264,7 @@ TumbalProject::Conversion TumbalProject::convert(KFileReference& R)
     TapePtr story(new Tape());
     story->setPageWidth(640);
     story->setPageHeight(480);
-    KPath dataPath = R.getPath();
-    dataPath.clearFileName();
-    dataPath.clearExtension();
-    dataPath.appendDirectory(KString("Media"));
+    const KPath dataPath = mediaFolderBeside(R.getPath());
     KDirectoryPtr dataFolder(new KDirectory(dataPath));
     KMediaPublisherPtr publisher(new KMediaPublisher());
     publisher->setDestinationDirectory(*media);
@@ -306,10 +313,7 @@ bool TumbalProject::loadOldVersion(KFileReference& R, Tape& T)
     readOldTape(pathText, *old);
     // What was read plays: the elements name their files in the Media
     // folder beside the document, which nothing is copied into.
-    KPath dataPath = R.getPath();
-    dataPath.clearFileName();
-    dataPath.clearExtension();
-    dataPath.appendDirectory(KString("Media"));
+    const KPath dataPath = mediaFolderBeside(R.getPath());
     KDirectoryPtr dataFolder(new KDirectory(dataPath));
     KMediaPublisherPtr publisher(new KMediaPublisher());
     T.convertFrom(*old, *publisher, *dataFolder);
@@ -331,10 +335,7 @@ bool TumbalProject::loadOldVersionDocument(KFileReference& R)
         return false;
     }
     assignFileReference(R);
-    KPath folder = R.getPath();
-    folder.clearFileName();
-    folder.clearExtension();
-    folder.appendDirectory(KString("Media"));
+    const KPath folder = mediaFolderBeside(R.getPath());
     KDirectoryPtr media(new KDirectory(folder));
     if (media->doesExist())
         setMediaDirectory(*media);
@@ -381,10 +382,7 @@ bool TumbalProject::load(KFileReference& R)
     KDirectoryPtr previousMedia(mediaDirectory);
     assignFileReference(*copy);
 
-    KPath folder = copy->getPath();
-    folder.clearFileName();
-    folder.clearExtension();
-    folder.appendDirectory(KString("Media"));
+    const KPath folder = mediaFolderBeside(copy->getPath());
     KDirectoryPtr media(new KDirectory(folder));
 #if !KELVARO_PLAYER
     // The player writes nothing: a story without media plays without the folder.
@@ -412,8 +410,7 @@ bool TumbalProject::load(KFileReference& R)
     if (!good) {
         resetFileReference();
         resetMediaDirectory();
-        knsAlert(KApplication::translate("Error while reading file"),
-            KApplication::translate("This file is not a Tessuma Document File!"));
+        notATessumaDocument();
         if (previousFile.hasObject())
             assignFileReference(*previousFile);
         if (previousMedia.hasObject())
