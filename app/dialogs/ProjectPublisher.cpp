@@ -12,6 +12,7 @@
 #include "kernel/KBusyCursor.h"
 #include "kernel/KNativeOS.h"
 #include "platform/FileSystem.h"
+#include "platform/ProgramLayout.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -262,20 +263,50 @@ bool ProjectPublisher::saveDocument(Tape& Copy, bool IncludePlayer)
 
 ProjectPublisher::Result ProjectPublisher::copyPlayer(const KPath& ProgramFolder)
 {
-    KPath source(ProgramFolder);
-    source.clearExtension();
-    source.setFileName(KApplication::translate("Player"));
+    // The player of the program's own layout that is fit to hand on, with
+    // the module it plays media with, for the hidden folder beside it.
+    KPath beside(ProgramFolder);
+    beside.clearExtension();
+    beside.setFileName(KApplication::translate("Player"));
+    const std::string besideName = nativeOf(beside);
+    const platform::PlayerToCarry carry = platform::findPlayerToCarry(
+        nativeOf(ProgramFolder), besideName.substr(besideName.rfind('/') + 1));
+    if (!platform::pathExists(carry.program))
+        return Result::PlayerMissing;
+    for (const std::string& module : carry.modules)
+        if (!platform::pathExists(module))
+            return Result::PlayerMissing;
+    if (!carry.refused.empty())
+        return fail(Step::Player, carry.refused, EPERM);
+
     KPath target(projectFolder);
     target.setFileName(KApplication::translate("Start Here!"));
-    const std::string from = nativeOf(source);
-    if (!platform::pathExists(from))
-        return Result::PlayerMissing;
     const std::string to = nativeOf(target);
     int r = injected(Step::Player, to);
     if (r == 0)
-        r = platform::copyFile(from, to, false, platform::LinkCopy::FollowLink, platform::CopyPermissions::Program);
+        r = platform::copyFile(
+            carry.program, to, false, platform::LinkCopy::FollowLink, platform::CopyPermissions::Program);
     if (r != 0)
         return fail(Step::Player, to, r);
+    if (carry.modules.empty())
+        return Result::Published;
+    // Made 0755 whatever the umask: the player loads nothing from a folder
+    // others may write.
+    const std::string modules = nativeOf(projectFolder) + "/" + platform::kPublishedModuleFolder;
+    r = injected(Step::Player, modules);
+    if (r == 0)
+        r = platform::createSharedFolder(modules);
+    if (r != 0)
+        return fail(Step::Player, modules, r);
+    for (const std::string& module : carry.modules) {
+        const std::string copy = modules + module.substr(module.rfind('/'));
+        r = injected(Step::Player, copy);
+        if (r == 0)
+            r = platform::copyFile(
+                module, copy, false, platform::LinkCopy::FollowLink, platform::CopyPermissions::Program);
+        if (r != 0)
+            return fail(Step::Player, copy, r);
+    }
     return Result::Published;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/GraphicDevice.h"
+#include "platform/ProgramLayout.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -106,14 +107,13 @@ void setMediaEngineFolderForTest(const std::string& folder) { engineFolderForTes
 
 std::string mediaEngineCandidates(int index)
 {
-    // Where the build put it: never a place found from the running program
-    // (its folder, the folder beside it), the current folder or the
-    // environment. A copy of the program in a folder handed on (a
-    // published player) must not bring the code it runs.
+    // The running program's own, found from its real path: never the
+    // current folder or the environment.
     if (index != 0)
         return {};
-    const std::string& folder = engineFolderForTest().empty() ? std::string(KELVARO_MEDIA_DIR) : engineFolderForTest();
-    return folder + "/" + kMediaEngineFile;
+    if (!engineFolderForTest().empty())
+        return engineFolderForTest() + "/" + kMediaEngineFile;
+    return mediaModuleOf(runningProgramLayout());
 }
 
 const MediaEngine* loadMediaEngine(const std::string& path, std::string& error)
@@ -140,6 +140,16 @@ const MediaEngine* loadMediaEngine(const std::string& path, std::string& error)
     return engine;
 }
 
+namespace {
+
+    std::string& loadedFile()
+    {
+        static std::string file;
+        return file;
+    }
+
+}
+
 const MediaEngine* mediaEngine()
 {
     static std::once_flag once;
@@ -152,14 +162,29 @@ const MediaEngine* mediaEngine()
                 break;
             if (::access(path.c_str(), F_OK) != 0)
                 continue;
+            const std::string root = engineFolderForTest().empty() ? runningProgramLayout().root
+                                                                   : engineFolderForTest();
+            std::string why;
+            if (!isTrustedModule(path, root, why)) {
+                error = path + ": refused, " + why;
+                break;
+            }
             engine = loadMediaEngine(path, error);
-            if (!engine)
+            if (engine)
+                loadedFile() = path;
+            else
                 error = path + ": " + error;
         }
         if (!engine)
             std::fprintf(stderr, "media files cannot be played: %s %s\n", kMediaEngineFile, error.c_str());
     });
     return engine;
+}
+
+std::string loadedMediaEngineFile()
+{
+    // Read only after the load: mediaEngine() first.
+    return mediaEngine() ? loadedFile() : std::string();
 }
 
 void warmMediaEngine()

@@ -90,18 +90,20 @@ struct MediaHost {
 // when the versions differ.
 using MediaEngineEntry = const MediaEngine* (*)(const MediaHost* host, uint32_t version);
 
-// The engine, loaded from beside the program on the first call (once, from
-// any thread); null when the module is missing or refused, which is told
-// once on stderr.
+// The engine, loaded from the running program's layout on the first call
+// (once, from any thread); null when the module is missing or refused,
+// which is told once on stderr.
 const MediaEngine* mediaEngine();
 // Loads the module at the path, without keeping it as the engine; null with
 // the reason in error when it cannot be used.
 const MediaEngine* loadMediaEngine(const std::string& path, std::string& error);
-// Where the module is looked for: where the build put it, never a place
-// found from the running program. Empty past the last.
+// Where the module is looked for: the running program's layout's (see
+// ProgramLayout.h). Empty past the last.
 std::string mediaEngineCandidates(int index);
-// A test's run without the module looks in this folder instead; called
-// before the first media call.
+// A test's run looks in this folder instead; called before the first media
+// call.
 void setMediaEngineFolderForTest(const std::string& folder);
+// The module the engine was loaded from; empty while none is.
+std::string loadedMediaEngineFile();
 
 }
