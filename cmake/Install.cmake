@@ -17,7 +17,10 @@ endforeach()
 
 # The entries name the programs by their path in the prefix installed to,
 # known only when installing: "cmake --install --prefix" may choose another.
-foreach(entry IN ITEMS kelvaro kelvaro-player)
+# Both open stories; with no choice of the user's the desktop takes the
+# entry whose name sorts first (update-desktop-database sorts them), which
+# "kelvaro" is, before "kelvaro.player".
+foreach(entry IN ITEMS kelvaro kelvaro.player)
   install(CODE "
     set(KELVARO_BIN \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
     configure_file(\"${R}/desktop/${entry}.desktop.in\" \"${PROJECT_BINARY_DIR}/desktop/${entry}.desktop\" @ONLY)
@@ -53,8 +56,11 @@ set(CPACK_PACKAGE_NAME kelvaro)
 set(CPACK_PACKAGE_VERSION 1.0.0)
 set(CPACK_PACKAGE_VENDOR "Kelvaro developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "authoring tool for animated, talking picture stories")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Installed under DESTDIR, so that the entries name the programs where the
+# package puts them and the caches are left to the system.
 set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Kelvaro developers <maintainers@kelvaro.invalid>")
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
@@ -62,11 +68,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "libsdl2-2.0-0, qt6-qpa-plugins, espeak-ng-data, fonts-dejavu-core, fonts-liberation2, xdg-utils")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "authoring tool for animated, talking picture stories
- Kelvaro makes stories of pictures, strokes, styled text read aloud with the
- spoken words highlighted, sounds, speech, movies, pauses and page
- transitions, played one after another on a page; it prints them and
- publishes them in a folder with their player.
- .
- The Player (kelvaro-player) opens and plays the finished stories.")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Kelvaro makes stories of pictures, strokes, styled text read aloud with the
+spoken words highlighted, sounds, speech, movies, pauses and page
+transitions, played one after another on a page; it prints them and
+publishes them in a folder with their player.
+
+The Player (kelvaro-player) opens and plays the finished stories.")
 include(CPack)
