@@ -41,8 +41,9 @@ std::string mediaModuleOf(const ProgramLayout& layout);
 // Whether the module at Path, inside Root, may be loaded: a regular file,
 // it and every folder from Root down to it (links included) owned by root
 // or this user and writable by no one else, and the same for the file the
-// path really names and the folders above it up to "/" (a sticky folder,
-// such as /tmp, may be writable by all). When not, Why says what failed.
+// path really names and the folders above it, up to Root or, when a link
+// leads out of Root, up to "/" (a sticky folder, such as /tmp, may be
+// writable by all). When not, Why says what failed.
 bool isTrustedModule(const std::string& path, const std::string& root, std::string& why);
 
 // What a publish copies to make the player play on another machine: the

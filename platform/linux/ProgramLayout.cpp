@@ -96,19 +96,14 @@ ProgramLayout layoutOfProgramFolder(const std::string& folder)
         layout.moduleFolder = parent + "/" + KELVARO_BUILD_MODULES;
         return layout;
     }
-    // An installed prefix: the programs' folder by its installed name.
-    const std::string bin = KELVARO_INSTALL_BINDIR;
-    const bool absolute = !bin.empty() && bin[0] == '/';
-    if (absolute ? here == withoutTrailingSlash(bin) : endsWith(here, "/" + bin)) {
+    // An installed prefix: the programs' folder by its installed name, the
+    // modules' folder relative to it (both relative to the prefix).
+    const std::string bin = std::string("/") + KELVARO_INSTALL_BINDIR;
+    if (here.size() > bin.size() && endsWith(here, bin)) {
         layout.kind = ProgramLayoutKind::Installed;
-        layout.root = absolute ? here : withoutTrailingSlash(here.substr(0, here.size() - bin.size()));
-        if (layout.root.empty())
-            layout.root = "/";
-        const std::string modules = KELVARO_BIN_TO_MODULES;
-        layout.moduleFolder = modules[0] == '/'
-            ? modules
-            : withoutTrailingSlash(std::filesystem::path(here + "/" + modules).lexically_normal().string());
-        return layout;
+        layout.root = here.substr(0, here.size() - bin.size());
+        const std::filesystem::path modules = here + "/" + KELVARO_BIN_TO_MODULES;
+        layout.moduleFolder = withoutTrailingSlash(modules.lexically_normal().string());
     }
     return layout;
 }
@@ -158,7 +153,13 @@ bool isTrustedModule(const std::string& path, const std::string& root, std::stri
         if (at == std::string::npos)
             at = path.size();
     }
-    // What it really names, and every folder above that.
+    // What it really names, and the folders above it: up to the layout's
+    // top when it lies inside, every one up to "/" when a link leads out.
+    char realTop[PATH_MAX];
+    if (!::realpath(top.c_str(), realTop)) {
+        why = top + " cannot be resolved: " + std::strerror(errno);
+        return false;
+    }
     char real[PATH_MAX];
     if (!::realpath(path.c_str(), real)) {
         why = path + " cannot be resolved: " + std::strerror(errno);
@@ -169,9 +170,14 @@ bool isTrustedModule(const std::string& path, const std::string& root, std::stri
         why = std::string(real) + " is not a file";
         return false;
     }
-    for (std::string name = real; !name.empty(); name = name == "/" ? std::string() : parentOf(name))
+    const std::string realInside = std::string(realTop) == "/" ? "/" : std::string(realTop) + "/";
+    const bool leadsOut = std::string(real).compare(0, realInside.size(), realInside) != 0;
+    for (std::string name = real; !name.empty(); name = name == "/" ? std::string() : parentOf(name)) {
         if (!trusted(name, false, why))
             return false;
+        if (!leadsOut && name == realTop)
+            break;
+    }
     return true;
 }
 

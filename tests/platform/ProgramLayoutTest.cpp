@@ -166,6 +166,17 @@ TEST(ProgramLayout, AModuleIsTrustedOnlyWhereNoOtherUserCouldHavePutIt)
                 owner(R / module);
             },
             true, false, "belongs to another user" },
+        // Out of the layout every folder up to "/" counts.
+        { "our link out to a folder below one others may write",
+            [&](const fs::path& R) {
+                const fs::path open = R.parent_path() / (R.filename().string() + "-open");
+                touch(open / "inner" / "real.so");
+                mode(open / "inner", 0755);
+                mode(open, 0777);
+                fs::remove(R / module);
+                fs::create_symlink(open / "inner" / "real.so", R / module);
+            },
+            false, false, "-open may be written by other users" },
         { "a folder of the module's name",
             [&](const fs::path& R) {
                 fs::remove(R / module);
