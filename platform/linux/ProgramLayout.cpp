@@ -45,7 +45,7 @@ namespace {
     // as a link), otherwise what it names.
     bool trusted(const std::string& path, bool ownName, std::string& why)
     {
-        struct stat st {};
+        struct stat st { };
         if ((ownName ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st)) != 0) {
             why = path + " cannot be examined: " + std::strerror(errno);
             return false;
@@ -76,7 +76,7 @@ ProgramLayout layoutOfProgramFolder(const std::string& folder)
     const std::string& here = layout.programFolder;
     if (here.empty() || here[0] != '/')
         return layout;
-    struct stat st {};
+    struct stat st { };
     // A published folder: the module folder beside the player, whatever
     // holds the folder (a desktop, a stick).
     if (::lstat((here + "/" + kPublishedModuleFolder).c_str(), &st) == 0) {
@@ -165,7 +165,7 @@ bool isTrustedModule(const std::string& path, const std::string& root, std::stri
         why = path + " cannot be resolved: " + std::strerror(errno);
         return false;
     }
-    struct stat st {};
+    struct stat st { };
     if (::stat(real, &st) != 0 || !S_ISREG(st.st_mode)) {
         why = std::string(real) + " is not a file";
         return false;

@@ -61,7 +61,7 @@ KPath folderPath(const fs::path& P)
 
 unsigned modeOf(const fs::path& P)
 {
-    struct stat st {};
+    struct stat st { };
     return ::stat(P.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
@@ -113,7 +113,8 @@ TEST_F(PublishCarriesPlayerTest, ThePlayerOfEachLayoutGoesWithItsModule)
         { "no layout", loose, { { loose / "Player", "player beside" } }, "player beside", "" },
     };
     // The installed names are the install's: asked of the layout.
-    const platform::PlayerToCarry installed = platform::findPlayerToCarry((prefix / "bin").string(), "Player");
+    const platform::PlayerToCarry installed
+        = platform::findPlayerToCarry((prefix / "bin").string(), "Player");
     ASSERT_EQ(installed.modules.size(), 1u);
     cases.push_back({ "installed prefix", prefix / "bin",
         { { installed.program, "installed player" }, { installed.modules[0], "installed module" } },
@@ -162,7 +163,8 @@ TEST_F(PublishCarriesPlayerTest, AModuleMissingOrRefusedIsNeverLeftOutInSilence)
     // player itself is.
     ProjectPublisher* used = nullptr;
     EXPECT_EQ(publish(build / "bin", folder / "out-missing", used), ProjectPublisher::Result::PlayerMissing);
-    EXPECT_EQ(treeOf(folder / "out-missing"), (std::set<std::string> { "Gift/", "Gift/Media/", "Gift/data.TPD" }));
+    EXPECT_EQ(
+        treeOf(folder / "out-missing"), (std::set<std::string> { "Gift/", "Gift/Media/", "Gift/data.TPD" }));
 
     // In a folder others may write: a copy would be trusted where it goes.
     write(module, "stripped module");

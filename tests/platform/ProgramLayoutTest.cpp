@@ -79,7 +79,8 @@ TEST(ProgramLayout, EachLayoutIsKnownByWhatItsTopHoldsAndNothingElse)
         { t / "Gift", ProgramLayoutKind::Published, t / "Gift", t / "Gift" / kPublishedModuleFolder },
         { t / "Desktop" / "Gift", ProgramLayoutKind::Unknown, "", "" },
         { t / "Desktop", ProgramLayoutKind::Unknown, "", "" },
-        { t / "moved" / "bin" / "bin", ProgramLayoutKind::Installed, t / "moved" / "bin", t / "moved" / "lib" },
+        { t / "moved" / "bin" / "bin", ProgramLayoutKind::Installed, t / "moved" / "bin",
+            t / "moved" / "lib" },
         { "relative/bin", ProgramLayoutKind::Unknown, "", "" },
         { "", ProgramLayoutKind::Unknown, "", "" },
     };
@@ -92,7 +93,8 @@ TEST(ProgramLayout, EachLayoutIsKnownByWhatItsTopHoldsAndNothingElse)
             EXPECT_EQ(layout.moduleFolder, c.moduleFolder.string());
         }
         EXPECT_EQ(mediaModuleOf(layout),
-            c.kind == ProgramLayoutKind::Unknown ? std::string() : layout.moduleFolder + "/" + kMediaEngineFile);
+            c.kind == ProgramLayoutKind::Unknown ? std::string()
+                                                 : layout.moduleFolder + "/" + kMediaEngineFile);
     }
     // Installed: the module folder is the prefix's own, below it and never
     // the prefix's lib folder itself (where another program's files lie).
@@ -138,7 +140,8 @@ TEST(ProgramLayout, AModuleIsTrustedOnlyWhereNoOtherUserCouldHavePutIt)
         { "top writable by others", [&](const fs::path& R) { mode(R, 0777); }, false, false,
             "may be written by other users" },
         // Others may add to it, not replace what is ours.
-        { "sticky folder writable by all", [&](const fs::path& R) { mode(R / "lib", 01777); }, false, true, "" },
+        { "sticky folder writable by all", [&](const fs::path& R) { mode(R / "lib", 01777); }, false, true,
+            "" },
         { "file of another user", [&](const fs::path& R) { owner(R / module); }, true, false,
             "belongs to another user" },
         { "folder of another user", [&](const fs::path& R) { owner(R / "lib"); }, true, false,
@@ -220,7 +223,8 @@ struct ChildRun {
 ChildRun runCopy(const fs::path& Program, const fs::path& Folder, const std::string& Environment)
 {
     const std::string command = "cd '" + Folder.string() + "' && env " + Environment + " '" + Program.string()
-        + "' --gtest_also_run_disabled_tests --gtest_filter=ProgramLayout.DISABLED_TellsWhichModuleItLoads 2>&1";
+        + "' --gtest_also_run_disabled_tests --gtest_filter=ProgramLayout.DISABLED_TellsWhichModuleItLoads "
+          "2>&1";
     ChildRun run;
     FILE* child = ::popen(command.c_str(), "r");
     if (!child)
@@ -265,10 +269,11 @@ TEST(ProgramLayout, TheProgramLoadsItsOwnLayoutsModuleOnly)
     // the environment could name.
     const fs::path planted = t / "planted";
     for (const fs::path& p : { planted / kMediaEngineFile, planted / "lib" / kMediaEngineFile,
-             planted / kPublishedModuleFolder / kMediaEngineFile, planted / "lib" / "kelvaro" / kMediaEngineFile })
+             planted / kPublishedModuleFolder / kMediaEngineFile,
+             planted / "lib" / "kelvaro" / kMediaEngineFile })
         module(p);
-    const std::string hostile = "LD_LIBRARY_PATH='" + planted.string() + "' KELVARO_MEDIA_DIR='" + planted.string()
-        + "' KELVARO_LIB_DIR='" + planted.string() + "'";
+    const std::string hostile = "LD_LIBRARY_PATH='" + planted.string() + "' KELVARO_MEDIA_DIR='"
+        + planted.string() + "' KELVARO_LIB_DIR='" + planted.string() + "'";
 
     struct Case {
         const char* what;
@@ -310,7 +315,8 @@ TEST(ProgramLayout, TheProgramLoadsItsOwnLayoutsModuleOnly)
                 module(theirs / kMediaEngineFile);
                 EXPECT_EQ(::chown(theirs.c_str(), kNobody, kNobody), 0);
                 fs::create_directories(Top / kPublishedModuleFolder);
-                fs::create_symlink(theirs / kMediaEngineFile, Top / kPublishedModuleFolder / kMediaEngineFile);
+                fs::create_symlink(
+                    theirs / kMediaEngineFile, Top / kPublishedModuleFolder / kMediaEngineFile);
                 return place(Top);
             },
             true, "belongs to another user" },

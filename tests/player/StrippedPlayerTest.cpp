@@ -29,7 +29,12 @@ std::map<std::string, uint64_t> sectionsOf(const fs::path& File)
             std::memcpy(&v, b.data() + at, n);
         return v;
     };
-    if (b.size() < 64 || std::memcmp(b.data(), "\x7F" "ELF\x02", 5) != 0)
+    if (b.size() < 64
+        || std::memcmp(b.data(),
+               "\x7F"
+               "ELF\x02",
+               5)
+            != 0)
         return out;
     const uint64_t table = get(0x28, 8);
     const uint64_t size = get(0x3A, 2), count = get(0x3C, 2), names = get(0x3E, 2);
@@ -60,7 +65,8 @@ TEST(StrippedPlayer, TheBuildCarriesItsOwnProgramsWithoutDebugInformation)
     const platform::PlayerToCarry carry = platform::findPlayerToCarry(built.parent_path().string(), "Player");
     ASSERT_TRUE(carry.refused.empty()) << carry.refused;
     ASSERT_EQ(carry.modules.size(), 1u);
-    const fs::path module = platform::mediaModuleOf(platform::layoutOfProgramFolder(built.parent_path().string()));
+    const fs::path module
+        = platform::mediaModuleOf(platform::layoutOfProgramFolder(built.parent_path().string()));
     struct Pair {
         fs::path running, carried;
     } pairs[] = { { built, carry.program }, { module, carry.modules[0] } };
