@@ -103,6 +103,8 @@ void AnimMenu::runAdvancedFeatures()
     dialog->setVariable(KString("SpeechSpeed"), *speed);
     dialog->setVariable(KString("CustomSpeechSpeed"), *custom);
     dialog->setVariable(KString("AllowDuplicatedActors"), *duplicated);
+    KVariablePtr voice(new KVariable(application->getLastUsedVoice()));
+    dialog->setVariable(KString("LastUsedVoice"), *voice);
     if (dialog->loadVariables() != KDialog::OKResult)
         return;
     application->setSpeechSpeed(static_cast<KVariable&>(dialog->getVariable(KString("SpeechSpeed"))).getShort());

@@ -156,6 +156,11 @@ int32_t AdvancedPrefsDialog::loadVariables()
     speedSlider->setValue(speechSpeed == kStandardSpeed ? kMiddle : speechSpeed);
     updateSpeedLabel();
     duplicatedActorsBox->select(variableOf(*this, "AllowDuplicatedActors").getBool());
+    // The voice chosen last in this run, which the stored settings learn
+    // only when they are saved.
+    KVariablePtr voice;
+    if (getVariable(KString("LastUsedVoice"), voice) && !voice->getString().isEmpty())
+        voiceList->selectItem(voice->getString());
     rememberedFrame().applyAtOpen(*this);
     testSpeech.setObject(*new KExtendedSpeech());
     return runModal(OpenAndShow);

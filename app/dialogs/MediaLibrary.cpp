@@ -89,6 +89,16 @@ KPath MediaLibrary::pathOf(const KString& Name)
 bool MediaLibrary::import(KLabelPopUpListControl& List, const KBag& Types, const KDirectory& StartFolder,
     const KString& ClashCaption, KFileReference& Chosen)
 {
+    if (!importFile(Types, StartFolder, ClashCaption, Chosen))
+        return false;
+    fillList(List, Types);
+    List.selectItem(Chosen.getPath().getName());
+    return true;
+}
+
+bool MediaLibrary::importFile(
+    const KBag& Types, const KDirectory& StartFolder, const KString& ClashCaption, KFileReference& Chosen)
+{
     KDialogHandler& handler = KDialogHandler::getDialogHandler();
     handler.setDirectory(StartFolder);
     KFileReference picked;
@@ -123,8 +133,6 @@ bool MediaLibrary::import(KLabelPopUpListControl& List, const KBag& Types, const
                 ApplicationDialogFrame::text("The File Could Not Be Copied Into The Project."));
         return false;
     }
-    fillList(List, Types);
-    List.selectItem(name);
     Chosen.setPath(pathOf(name));
     return true;
 }

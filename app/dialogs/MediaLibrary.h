@@ -35,4 +35,7 @@ public:
     // new name selected, and Chosen names the copy.
     static bool import(KLabelPopUpListControl& List, const KBag& Types, const KDirectory& StartFolder,
         const KString& ClashCaption, KFileReference& Chosen);
+    // The same pick, refusals and copy for an editor without a list.
+    static bool importFile(
+        const KBag& Types, const KDirectory& StartFolder, const KString& ClashCaption, KFileReference& Chosen);
 };

@@ -307,6 +307,9 @@ void PrefsDialog::runAdvanced()
     advanced->setNamedObject(KString("SpeechSpeed"), *KVariablePtr(new KVariable(speechSpeed)));
     advanced->setNamedObject(KString("CustomSpeechSpeed"), *KVariablePtr(new KVariable(customSpeechSpeed)));
     advanced->setNamedObject(KString("AllowDuplicatedActors"), *KVariablePtr(new KVariable(allowDuplicatedActors)));
+    if (const TumbalApplication* application = MenuConditions::application())
+        advanced->setNamedObject(
+            KString("LastUsedVoice"), *KVariablePtr(new KVariable(application->getLastUsedVoice())));
     if (advanced->loadVariables() != OKResult)
         return;
     KVariablePtr value;

@@ -1,4 +1,5 @@
 #include "app/dialogs/TextDialogStandard.h"
+#include "app/dialogs/MediaLibrary.h"
 
 #include "app/document/TumbalActions.h"
 #include "app/document/TumbalProject.h"
@@ -7,8 +8,10 @@
 #include "app/tape/Tape.h"
 #include "controls/KControlActionEvent.h"
 #include "kernel/KApplication.h"
+#include "core/KFileSystem.h"
 #include "core/KVariable.h"
 #include "kernel/KNativeOS.h"
+#include "multimedia/KSoundSupport.h"
 #include "multimedia/KSpeechSupport.h"
 #include "speechextras/KSoundHiliteEditorDialog.h"
 #include "speechextras/KSpeechExtrasLibrary.h"
@@ -393,10 +396,21 @@ void TextDialogStandard::editNarration()
     editor->setDirectory(media);
     editor->setRecordedSoundName(
         KSoundHiliteEditorDialog::freeHighlightName(media, KSoundHiliteEditorDialog::tr("Recorded Sound")));
+    // A sound from the user's folders comes into "Media" as the sound
+    // editor brings one.
+    editor->setSoundImporter(ApplicationDialogFrame::opener("Import"), [](KFileReference& Imported) {
+        KBag types;
+        if (KSoundSupport::hasSoundSupport())
+            KSoundSupport::getSoundSupport().getFileExtensions(types);
+        KDirectory start;
+        if (KFileSystem::hasFileSystem())
+            start = KFileSystem::getFileSystem().getMusicDirectory();
+        return MediaLibrary::importFile(types, start, KString(), Imported);
+    });
     KVariablePtr given(new KVariable());
     given->setObject(*copy);
     editor->setVariable(KString("SoundHighlite"), *given);
-    // Its only way out is "Quit" (OK); closed otherwise, nothing is kept.
+    // OK keeps the narration; Quit or the close box keeps nothing.
     if (editor->runModal(OpenAndShow) != KDialog::OKResult || !isOpen())
         return;
     narration = copy;

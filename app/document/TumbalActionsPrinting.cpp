@@ -117,24 +117,30 @@ void TumbalActions::printBookPages(bool RemoveImageBackground, bool RemoveColorB
     // The moves through the pages are the printing's, not changes to the
     // story: the tape ends where it was.
     const bool wasModified = tape.hasFlag(Tape::kModified);
-    tape.goToLockOrStart();
-    tape.clearLockPosition();
     const bool highlighting = highlightElements;
     highlightElements = false;
 
     // Each transition but one at the very first position closes a page; the
     // last page closes with the tape. The pictures start where the count
-    // did, at the lock when there is one.
+    // did, at the lock when there is one (a lock at the end or past it
+    // leaves the start where the tape is). Counted without moving the tape,
+    // so the page stays as the user left it while the printer dialog is up.
+    const int32_t size = tape.getSize();
+    int32_t from = lock > 0 ? (lock >= size ? position : lock + 1) : 0;
     pictureEnds.clear();
     for (;;) {
-        const int32_t t = tape.findNextOfType(kPageTransitionType);
+        int32_t t = -1;
+        for (int32_t i = std::max(from, 0); i < size && t == -1; ++i)
+            if (tape.getTapeObjectAt(i).getType() == kPageTransitionType)
+                t = i + 1;
         if (t != 1)
             pictureEnds.push_back(t == -1 ? -1 : t - 1);
         if (t == -1)
             break;
-        tape.setPositionAndShowKind(t);
+        from = std::min(t, size);
     }
     pagesToPrint = static_cast<int32_t>(pictureEnds.size());
+    tape.clearLockPosition();
 
     if (penPreview)
         penPreview->setVisible(0);

@@ -140,7 +140,11 @@ void EditMenu::updateModifyItem(const Tape& T)
     const int32_t kind = T.getCurrentTapeObjectType();
     if (kind < 0 || kind > TapeObject::kActorMotion)
         return;
-    const ModifyRow& row = modifyRows[kind];
+    // A frame's strokes are the actor's drawing, made and erased with the
+    // brush; the colour dialog of a story's stroke is not offered there.
+    const bool actorStroke = kind == TapeObject::kStroke && TumbalWindow::existsTumbalWindow()
+        && TumbalWindow::getTumbalWindow().getWindowMode() == TumbalWindow::ActorEditing;
+    const ModifyRow& row = modifyRows[actorStroke ? 0 : kind];
     MenuConditions::setItemTitle(*this, ModifyID, MenuConditions::title(row.key, true));
     MenuConditions::enableItem(*this, ModifyID, row.enabled);
 }

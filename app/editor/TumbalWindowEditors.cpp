@@ -1,5 +1,7 @@
 #include "app/editor/TumbalWindow.h"
 
+#include "graphics/KAlphaImage.h"
+
 #include "app/editor/TapePreview.h"
 #include "app/editor/TumbalApplication.h"
 #include "app/editor/TumbalClipboard.h"
@@ -9,6 +11,7 @@
 #include "app/tape/TumbalMovie.h"
 #include "app/tape/TumbalText.h"
 #include "core/KError.h"
+#include "graphics/KAlphaImage.h"
 #include "graphics/KTextBlock.h"
 #include "kernel/KApplication.h"
 #include "kernel/KKeyboardManager.h"
@@ -402,7 +405,7 @@ void TumbalWindow::startClipboardPlacement()
         showBrushCursor();
         return;
     }
-    KImagePtr picture(new KImage());
+    KAlphaImagePtr picture(new KAlphaImage());
     setClipboardImage(*picture);
     picture->create(KGraphicSize(b.getWidth(), b.getHeight()));
     if (!board.drawClipboardTape(*picture)) {
@@ -410,6 +413,13 @@ void TumbalWindow::startClipboardPlacement()
         showBrushCursor();
         return;
     }
+    // Drawn once more over white: what a transparent text or a stroke left
+    // uncovered shows the page through the frame, as the paste will.
+    KImagePtr overWhite(new KImage());
+    overWhite->create(KGraphicSize(b.getWidth(), b.getHeight()));
+    overWhite->invert();
+    if (board.drawClipboardTape(*overWhite))
+        picture->takeMaskFromBackdrops(*overWhite);
     placementRect = b;
     // Too large for the window: scaled as a whole to fit and put in the
     // middle of what the window shows, in page coordinates.

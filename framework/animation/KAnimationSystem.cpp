@@ -88,10 +88,24 @@ void KAnimationSystem::dropTimer(KTimerPtr& timer)
     timer.releaseObject();
 }
 
+float KAnimationSystem::clockAt(uint32_t Now) const
+{
+    const int32_t elapsed = static_cast<int32_t>(Now - lastTickTime);
+    return static_cast<float>(static_cast<long double>(clock) + elapsed / 1000.0L);
+}
+
+float KAnimationSystem::getClock() const { return resting && !paused ? clockAt(knsGetTicks()) : clock; }
+
 void KAnimationSystem::pause()
 {
     if (paused)
         return;
+    // The time rested until now ran; only the paused time to come does not.
+    if (resting) {
+        const uint32_t now = knsGetTicks();
+        clock = clockAt(now);
+        lastTickTime = now;
+    }
     paused = 1;
     resting = false;
     rateTimer->stop();
@@ -158,6 +172,10 @@ void KAnimationSystem::removeAllObjects()
 void KAnimationSystem::setTickPeriod(int32_t Milliseconds)
 {
     if (tickTimer->isParked()) {
+        // The rest is taken in here, so the next tick catches none of it up.
+        const uint32_t now = knsGetTicks();
+        clock = clockAt(now);
+        lastTickTime = now;
         resting = false;
         rateTimer->start();
     }
@@ -185,7 +203,7 @@ void KAnimationSystem::handleTimer(KTimer& timer)
         redraw();
         const uint32_t now = knsGetTicks();
         const int32_t elapsed = static_cast<int32_t>(now - lastTickTime);
-        clock = static_cast<float>(static_cast<long double>(clock) + elapsed / 1000.0L);
+        clock = clockAt(now);
         const int32_t p = tickTimer->getPeriod();
         // A period of 0 or less (a stopped timer) has no catch-up to run.
         if (singleStep == 0 && p > 0) {

@@ -67,13 +67,16 @@ public:
     const KBag& getColliders() const { return colliders; }
     KTimer& getTickTimer() const { return tickTimer.getObject(); }
     KTimer& getRateTimer() const { return rateTimer.getObject(); }
-    float getClock() const { return clock; }
+    // At rest no tick moves the clock, so a reading then counts the time
+    // since the last tick itself.
+    float getClock() const;
     int32_t getMissedTicks() const { return missedTicks; }
     int32_t getTickCounter() const { return tickCounter; }
     float getMeasuredRate() const { return measuredRate; }
 
 private:
     void dropTimer(KTimerPtr& timer);
+    float clockAt(uint32_t Now) const;
     void restIfIdle();
 
     KBag objects;

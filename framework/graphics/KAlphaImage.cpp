@@ -127,6 +127,18 @@ void KAlphaImage::setMaskImage(KImage& Mask)
     updateAlpha();
 }
 
+void KAlphaImage::takeMaskFromBackdrops(KImage& OverWhite)
+{
+    if (!hasBitmap() || !OverWhite.hasBitmap() || !(OverWhite.getSize() == getSize()))
+        return;
+    KImagePtr mask(new KImage());
+    mask->create(getSize());
+    splitFromBackdropsWin32(*this, OverWhite, *mask);
+    setMaskImage(*mask);
+    setAlphaMode(2);
+    updateAlpha();
+}
+
 void KAlphaImage::removeMaskImage()
 {
     if (!maskImage.hasObject())

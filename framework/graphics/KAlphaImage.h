@@ -68,6 +68,11 @@ public:
     // into Target's mask (opaque where this image has none).
     virtual void copyInto(KAlphaImage& Target, const KGraphicRectangle& Src, const KGraphicRectangle& Dst);
 
+    // This picture holds a drawing made over black, OverWhite the same
+    // drawing over white: the picture keeps what was drawn, a new mask the
+    // rest as see-through, drawn in mode 2 (soft edges stay soft).
+    void takeMaskFromBackdrops(KImage& OverWhite);
+
     KImage& getMaskImage() const;
     bool hasMaskImage() const { return maskImage.hasObject(); }
     bool getMaskImage(KImagePtr& Mask) const;

@@ -182,6 +182,38 @@ void thresholdAndSmoothImageWin32(KImage& Image, uint16_t Threshold)
     pixels.write(*native->bitmap);
 }
 
+void splitFromBackdropsWin32(KImage& OverBlack, KImage& OverWhite, KImage& Mask)
+{
+    NativeImageWin32* black = pictureOf(OverBlack);
+    NativeImageWin32* white = pictureOf(OverWhite);
+    NativeImageWin32* mask = pictureOf(Mask);
+    Pixels onBlack, onWhite, grey;
+    if (!black || !white || !mask || !onBlack.read(*black->bitmap) || !onWhite.read(*white->bitmap)
+        || !grey.read(*mask->bitmap) || onWhite.width != onBlack.width || onWhite.height != onBlack.height
+        || grey.width != onBlack.width || grey.height != onBlack.height)
+        return;
+    for (size_t i = 0; i < onBlack.values.size(); ++i) {
+        uint32_t& p = onBlack.values[i];
+        const uint32_t q = onWhite.values[i];
+        // Over black a pixel of opacity a shows c * a, over white c * a + 255 - a.
+        const auto apart = [](uint32_t b, uint32_t w) { return w > b ? w - b : 0u; };
+        const uint32_t d = std::max({ apart(redOf(p), redOf(q)), apart(greenOf(p), greenOf(q)),
+            apart(blueOf(p), blueOf(q)) });
+        grey.values[i] = (d << 16) | (d << 8) | d;
+        const uint32_t a = 255 - d;
+        if (a == 0) {
+            p = 0;
+            continue;
+        }
+        const auto undo = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+        p = (undo(redOf(p)) << 16) | (undo(greenOf(p)) << 8) | undo(blueOf(p));
+    }
+    if (onBlack.write(*black->bitmap))
+        OverBlack.compactNativeImage();
+    if (grey.write(*mask->bitmap))
+        Mask.compactNativeImage();
+}
+
 void makeGreyImageWin32(KImage& Image)
 {
     NativeImageWin32* picture = pictureOf(Image);

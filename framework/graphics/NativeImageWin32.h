@@ -30,6 +30,12 @@ void makeGreyImageWin32(KImage& Image);
 // as a pixel set on it would.
 void mapComponentsImageWin32(KImage& Image, const uint8_t (&Table)[256]);
 
+// OverBlack and OverWhite hold one drawing made over a black and over a
+// white backdrop, of one size. Where they differ the backdrop showed: Mask
+// takes that difference as its grey (white where nothing was drawn) and
+// OverBlack the drawing's own colours, undone from the black's darkening.
+void splitFromBackdropsWin32(KImage& OverBlack, KImage& OverWhite, KImage& Mask);
+
 // The prepared picture of an alpha image with a mask, in a 32-bit section:
 // the picture with white where the mask is white (modes 0 and 1), or the
 // picture premultiplied by alpha = 255 - the mask's red level (mode 2).

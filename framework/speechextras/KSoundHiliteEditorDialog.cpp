@@ -21,6 +21,7 @@
 #include "widgets/KPopUpListDialog.h"
 
 #include <algorithm>
+#include <utility>
 
 K_DEFINE_CLASS(KSoundHiliteEditorDialog)
 
@@ -167,6 +168,18 @@ void KSoundHiliteEditorDialog::setRecordedSoundName(const KString& Name)
         recordedSoundName = Name;
 }
 
+void KSoundHiliteEditorDialog::setSoundImporter(const KString& Title, SoundImporter Importer)
+{
+    importer = std::move(Importer);
+    if (!importButton.hasObject()) {
+        importButton.setObject(*new KPushButtonControl());
+        // Under Record, above the strip.
+        importButton->setFrame(KGraphicRectangle(520, 95, 80, 20));
+        addControl(*importButton);
+    }
+    importButton->setTitle(Title);
+}
+
 // --- opening and closing --------------------------------------------------------------
 
 void KSoundHiliteEditorDialog::copyMarkersFrom(const KBag& From)
@@ -217,6 +230,8 @@ void KSoundHiliteEditorDialog::open(OpenMode Mode)
     const bool given = hasVariable(named(kVariableName));
     if (given)
         takeMediumFromVariable();
+    if (importButton.hasObject() && (mode != FolderMode || !importer))
+        importButton->hide();
     if (mode == EmbeddedMode) {
         for (KPushButtonControlPtr* b : { &loadButton, &saveButton, &selectButton, &recordButton })
             (*b)->hide();
@@ -225,8 +240,9 @@ void KSoundHiliteEditorDialog::open(OpenMode Mode)
             return;
         }
     } else if (mode == FolderMode) {
-        setStandardButtons(OKButton);
-        setButtonTitle(OKButton, KApplication::translate("Quit"));
+        // OK keeps the edits and writes them down; Quit leaves without.
+        setStandardButtons(OKButton | CancelButton);
+        setButtonTitle(CancelButton, KApplication::translate("Quit"));
         enableSelect();
     } else {
         knsNotYetImplemented("Mode 'UseFileDialogs' Must Be Updated!");
@@ -277,8 +293,13 @@ int32_t KSoundHiliteEditorDialog::getIdleWaitLimit() const { return playing ? kP
 
 void KSoundHiliteEditorDialog::idle()
 {
-    if (!playing || !medium.hasObject() || medium->isPlaying())
+    if (!playing || !medium.hasObject())
         return;
+    // Words come seldom; the clock runs on between them.
+    if (medium->isPlaying()) {
+        refreshTime(medium->getElapsed());
+        return;
+    }
     const std::vector<bool> before = selectionFlags();
     deselectAllMarkers();
     repaintChangedSelection(before);
@@ -468,11 +489,16 @@ KString KSoundHiliteEditorDialog::freeHighlightName(const KDirectory& Folder, co
 
 // --- the actions ----------------------------------------------------------------------------
 
-bool KSoundHiliteEditorDialog::okPressed()
+void KSoundHiliteEditorDialog::leave()
 {
     stopPlaying();
     rememberedFrame() = getFrameRectangle();
     leaveIdleTasks();
+}
+
+bool KSoundHiliteEditorDialog::okPressed()
+{
+    leave();
     giveMediumTheEdits();
     if (mode == FolderMode || mode == EmbeddedMode) {
         if (soundFile.getPath().getFileName().getLength() > 0) {
@@ -500,12 +526,7 @@ bool KSoundHiliteEditorDialog::okPressed()
     return false;
 }
 
-void KSoundHiliteEditorDialog::cancelPressed()
-{
-    stopPlaying();
-    rememberedFrame() = getFrameRectangle();
-    leaveIdleTasks();
-}
+void KSoundHiliteEditorDialog::cancelPressed() { leave(); }
 
 bool KSoundHiliteEditorDialog::selectSound()
 {
@@ -536,6 +557,20 @@ bool KSoundHiliteEditorDialog::selectSound()
     }
     if (picked)
         takeSound(chosen);
+    return true;
+}
+
+bool KSoundHiliteEditorDialog::importSound()
+{
+    if (!importer)
+        return true;
+    if (knsAskYesNo(tr("Warning!"), tr("Selecting a new sound will clear any edited markers. Are you sure to proceed?"))
+        != kAskYes)
+        return true;
+    stopPlaying();
+    KFileReference imported;
+    if (importer(imported) && imported.doesExist())
+        takeSound(imported);
     return true;
 }
 
@@ -704,12 +739,15 @@ void KSoundHiliteEditorDialog::playOrStop()
 
 void KSoundHiliteEditorDialog::refreshTime(int32_t T)
 {
+    if (T < 0)
+        return;
     KString shown = twoDigits((T / 60000) % 60);
     shown += ":";
     shown += twoDigits((T / 1000) % 60);
     shown += ":";
     shown += twoDigits((T % 1000) / 10);
-    timeDisplay->setText(shown);
+    if (timeDisplay->getText() != shown)
+        timeDisplay->setText(shown);
 }
 
 bool KSoundHiliteEditorDialog::handleEvent(KEvent& E)
@@ -779,6 +817,8 @@ bool KSoundHiliteEditorDialog::doControlAction(KControlActionEvent& E)
     }
     if (is(c, selectButton))
         return selectSound() || true;
+    if (is(c, importButton))
+        return importSound();
     if (is(c, recordButton))
         return recordSound() || true;
     if (is(c, updateButton))

@@ -18,6 +18,7 @@
 #include "widgets/KLabelEditTextControl.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class KControlActionEvent;
@@ -31,8 +32,9 @@ class KWindowEvent;
 // selects and merges with the mouse, hears with Play and keeps as a sound
 // highlight (SHI) file. The medium edited comes and goes in the variable
 // "SoundHighlite". Mode 0 chooses files through the file dialogs, mode 1
-// works in one folder (recordings go there, OK writes the SHI file), mode 2
-// edits the caller's medium and copies its sound into the folder on OK.
+// works in one folder (recordings go there, OK writes the SHI file, Quit
+// leaves keeping and writing nothing), mode 2 edits the caller's medium and
+// copies its sound into the folder on OK.
 class KSoundHiliteEditorDialog : public KDialog, public KIdleWaitBound {
     K_DECLARE_CLASS(KSoundHiliteEditorDialog)
 public:
@@ -59,6 +61,13 @@ public:
     // Only a plain file name is taken: recordings and SHI files get it.
     void setRecordedSoundName(const KString& Name);
     const KString& getRecordedSoundName() const { return recordedSoundName; }
+    // Brings a sound from elsewhere into the folder, answering its file
+    // there; false when the user gave none or it was refused (the importer
+    // told why). Given before open, mode 1 offers it on a button of Title.
+    using SoundImporter = std::function<bool(KFileReference& Imported)>;
+    void setSoundImporter(const KString& Title, SoundImporter Importer);
+    bool hasImportButton() const { return importButton.hasObject(); }
+    KPushButtonControl& getImportButton() const { return importButton.getObject(); }
 
     void open(OpenMode Mode) override;
     void close() override;
@@ -136,6 +145,7 @@ private:
     // chosen, unloaded so that it loads that sound when it next plays.
     void giveMediumTheEdits();
     bool selectSound();
+    bool importSound();
     bool recordSound();
     void update();
     void playOrStop();
@@ -169,6 +179,8 @@ private:
     void repaintChangedSelection(const std::vector<bool>& Before);
     void repaintSpan(int32_t Left, int32_t Right);
     void refreshTime(int32_t Elapsed);
+    // Leaves the dialog: the medium stops, the frame is remembered.
+    void leave();
     KString fieldText();
 
     KLabelEditTextControlPtr textField;
@@ -180,6 +192,8 @@ private:
     KPushButtonControlPtr mergeButton;
     KPushButtonControlPtr saveButton;
     KPushButtonControlPtr loadButton;
+    KPushButtonControlPtr importButton;
+    SoundImporter importer;
     KStaticTextNativeControlPtr timeDisplay;
     KFileReference soundFile;
     KGraphicRectangle stripRectangle;

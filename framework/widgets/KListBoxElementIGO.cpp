@@ -1,6 +1,7 @@
 #include "widgets/KListBoxElementIGO.h"
 
 #include "core/KPlaceholder.h"
+#include "kernel/KActionEvent.h"
 
 K_DEFINE_CLASS(KListBoxElementIGO)
 
@@ -122,7 +123,13 @@ void KListBoxElementIGO::deselect()
         imagePart->deselect();
 }
 
-bool KListBoxElementIGO::handleAction(KActionEvent&) { return false; }
+bool KListBoxElementIGO::handleAction(KActionEvent& event)
+{
+    // A press on one of the row's own parts selects that part inside the
+    // row; the list has already told its owner about the row, so the row's
+    // own selection change goes no further.
+    return event.getType() == SelectionChanged && event.hasTarget() && &event.getTarget() == this;
+}
 
 // --- the tree ------------------------------------------------------------------------------
 

@@ -311,11 +311,11 @@ TEST_F(RestingClockTest, NothingHappeningParksTheClockUntilActivityAndTheRestIsN
     EXPECT_TRUE(system->getTickTimer().isParked());
     EXPECT_TRUE(system->getRateTimer().isParked());
     EXPECT_EQ(sys().redraws, 2);
+    const float before = system->getClock();
     for (int i = 0; i < 50; ++i)
         pass();
     EXPECT_EQ(sys().redraws, 2);
 
-    const float before = system->getClock();
     sys().steps.clear();
     manager().noteActivity();
     manager().idle();
@@ -328,6 +328,44 @@ TEST_F(RestingClockTest, NothingHappeningParksTheClockUntilActivityAndTheRestIsN
     pass();
     EXPECT_EQ(sys().redraws, 4);
     EXPECT_TRUE(system->isResting()) << "nothing happened since";
+}
+
+TEST_F(RestingClockTest, TheRestedTimeIsOnTheClockWhenReadOrRestarted)
+{
+    struct Case {
+        const char* name;
+        std::function<void(KAnimationSystem&)> restart;
+        // Time that passes after the restart before the next tick.
+        uint32_t after;
+    };
+    const Case cases[] = {
+        { "read only", [](KAnimationSystem&) { }, 0 },
+        { "a new tick period", [](KAnimationSystem& s) { s.setTickPeriod(40); }, 41 },
+        { "paused and resumed", [](KAnimationSystem& s) {
+             s.pause();
+             s.resume();
+         },
+            21 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KAnimationSystemPtr clock(new RecordingSystem());
+        auto& recorded = static_cast<RecordingSystem&>(*clock);
+        pass();
+        pass();
+        ASSERT_TRUE(clock->isResting());
+        const float rested = clock->getClock();
+        ticks.advance(1500);
+        EXPECT_FLOAT_EQ(clock->getClock() - rested, 1.5f) << "read during the rest";
+        c.restart(*clock);
+        EXPECT_FLOAT_EQ(clock->getClock() - rested, 1.5f) << "read after the restart";
+        recorded.steps.clear();
+        manager().noteActivity();
+        pass(c.after);
+        ASSERT_FALSE(recorded.steps.empty());
+        EXPECT_FLOAT_EQ(recorded.steps.back() - rested, (1500 + c.after) / 1000.0f);
+        EXPECT_EQ(recorded.steps.size(), 1u) << "no catch-up steps for the rest";
+    }
 }
 
 TEST_F(RestingClockTest, PauseAndResumeLeaveTheRest)

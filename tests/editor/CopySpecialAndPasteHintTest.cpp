@@ -8,6 +8,8 @@
 #include "app/editor/TapePreview.h"
 #include "app/setup/ProgramLocalizer.h"
 #include "app/tape/Stroke.h"
+#include "app/tape/TumbalText.h"
+#include "graphics/KTextBlock.h"
 #include "controls/KPushButtonControl.h"
 #include "platform/FileSystem.h"
 #include "platform/Input.h"
@@ -383,6 +385,69 @@ TEST_F(CopySpecialAndPasteHintTest, PasteSpecialShowsTheHintUntilItIsSwitchedOff
         EXPECT_EQ(app().showPasteHint, !step.tick && step.hintShown);
         // The placing goes on after the hint has gone.
         EXPECT_EQ(window().getEditState(), TumbalWindow::PlacingClipboard);
+        window().endClipboardPlacement(false);
+    }
+}
+
+// The frame Paste Special places shows the clipboard as the paste will: a
+// text without a background lets the page show round its letters, a text
+// with one covers it.
+TEST_F(CopySpecialAndPasteHintTest, PasteSpecialShowsThePageThroughATransparentText)
+{
+    tape().setPageWidth(400);
+    tape().setPageHeight(300);
+    window().setUpPage();
+    app().setShowPasteHint(false);
+    // A green page, so that black shows as black.
+    StrokePtr paint(new Stroke());
+    paint->setPenSize(320);
+    paint->setColor(KColor(0, 65535, 0));
+    paint->addPoint(0, 150);
+    paint->addPoint(400, 150);
+    tape().insertTapeObject(*paint);
+    tape().goToEnd();
+    pump();
+    struct Case {
+        const char* name;
+        bool transparent;
+        uint32_t around;
+    };
+    const Case cases[] = {
+        { "transparent", true, 0x00FF00 },
+        { "yellow background", false, 0xFFFF00 },
+    };
+    auto windowPixel = [](int32_t X, int32_t Y) {
+        uint16_t r = 0, g = 0, b = 0;
+        window().getPixel(int16_t(X), int16_t(Y)).getRGB(r, g, b);
+        return (uint32_t(r >> 8) << 16) | (uint32_t(g >> 8) << 8) | uint32_t(b >> 8);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tape& board = TumbalClipboard::getTumbalClipboard().getTape();
+        board.removeAll();
+        TumbalTextPtr words(new TumbalText());
+        words->setTextBlock(new KTextBlock(KString("Once")));
+        words->setTransparentBackground(c.transparent);
+        words->setBackgroundColor(KColor(65535, 65535, 0));
+        words->setBounds(KGraphicRectangle(40, 40, 200, 80));
+        board.append(*words);
+        pick(edit(), EditMenu::PasteSpecialID);
+        ASSERT_EQ(window().getEditState(), TumbalWindow::PlacingClipboard);
+        pump();
+        const KGraphicRectangle frame = window().getSpriteSystem().getEditLayer().getEditRectangle();
+        const KGraphicRectangle& shown = window().getSpriteSystem().getSpriteSystem().getRectangle();
+        // Inside the frame, clear of its grips and border.
+        int around = 0, dark = 0, all = 0;
+        for (int32_t y = frame.getY() + 8; y < frame.getY() + frame.getHeight() - 8; y += 2)
+            for (int32_t x = frame.getX() + 8; x < frame.getX() + frame.getWidth() - 8; x += 2) {
+                const uint32_t p = windowPixel(shown.getX() + x, shown.getY() + y);
+                ++all;
+                around += p == c.around;
+                dark += (p >> 16) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60;
+            }
+        ASSERT_GT(all, 0);
+        EXPECT_GT(around, all / 2) << "the letters' surroundings";
+        EXPECT_GT(dark, 0) << "the letters";
         window().endClipboardPlacement(false);
     }
 }

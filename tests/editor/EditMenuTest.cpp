@@ -108,3 +108,29 @@ TEST_F(EditMenuTest, ModifyIsTitledByTheKindOfTheCurrentElement)
         EXPECT_EQ(open(edit())[EditMenu::ModifyID], (Shown { c.shown, c.enabled }));
     }
 }
+
+// In a frame of an actor the strokes are drawn with the brush: no colour
+// dialog is offered for them, while a frame's picture keeps its editor.
+TEST_F(EditMenuTest, InActorEditingAStrokeOffersNoColourDialog)
+{
+    struct Case {
+        int32_t mode;
+        int32_t kind;
+        Shown shown;
+    } cases[] = {
+        { TumbalWindow::ActorEditing, TapeObject::kStroke, { "Modify...", false } },
+        { TumbalWindow::ActorEditing, TapeObject::kImage, { "Modify Image...", true } },
+        { TumbalWindow::StoryEditing, TapeObject::kStroke, { "Modify Color...", true } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown.title);
+        window().setWindowMode(c.mode);
+        tape().clear();
+        TapeObjectPtr element(new TapeObject());
+        element->setType(c.kind);
+        tape().insertTapeObject(*element);
+        tape().setPosition(1);
+        EXPECT_EQ(open(edit())[EditMenu::ModifyID], c.shown);
+    }
+    window().setWindowMode(TumbalWindow::StoryEditing);
+}

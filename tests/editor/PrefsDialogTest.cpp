@@ -445,3 +445,28 @@ TEST_F(PrefsDialogTest, TheAdvancedSettingsReachTheApplicationOnlyThroughOK)
         EXPECT_EQ(stored("SpeechSpeed"), shortValue("SpeechSpeed", confirm ? 0 : -1));
     }
 }
+
+// A voice chosen earlier in the run is offered before the settings are
+// saved: the stored group still names another one.
+TEST_F(PrefsDialogTest, TheAdvancedDialogOffersTheVoiceChosenInThisRun)
+{
+    startOnProject();
+    const std::vector<KString> voices = ApplicationDialogFrame::installedVoiceNames();
+    ASSERT_GE(voices.size(), 2u);
+    const KString chosen = voices.back() == app().getLastUsedVoice() ? voices.front() : voices.back();
+    app().setLastUsedVoice(chosen);
+    ASSERT_NE(stored("LastUsedVoice"), text("LastUsedVoice", textOf(chosen)));
+    PrefsDialog* dialog = openFromMenu();
+    ASSERT_NE(dialog, nullptr);
+    std::string offered = "no advanced dialog";
+    KThingPtr later;
+    KTimerPtr timer = runLater(later, 30, [&] {
+        if (AdvancedPrefsDialog* advanced = front<AdvancedPrefsDialog>()) {
+            offered = textOf(advanced->getVoiceList().getSelectedItem());
+            click(advanced->getCancelButton());
+        }
+    });
+    click(dialog->getAdvancedButton());
+    timer->stop();
+    EXPECT_EQ(offered, textOf(chosen));
+}

@@ -201,3 +201,49 @@ TEST_F(PrintBookDialogTest, TheCommandPrintsTheChosenBookAndOffersItsChoicesNext
     EXPECT_FALSE(actions.getRemoveImageBackground());
     EXPECT_FALSE(actions.isPrintingBook());
 }
+
+// The pages are counted before the printer dialog opens; the page behind
+// it still shows the story where the user left it.
+TEST_F(PrintBookDialogTest, ThePageStaysWhereTheUserLeftItWhileThePrinterDialogIsUp)
+{
+    pages(2);
+    StrokePtr stroke(new Stroke());
+    stroke->setPenSize(20);
+    stroke->setColor(KColor(kColorRed));
+    stroke->addPoint(40, 60);
+    stroke->addPoint(200, 60);
+    story().insertTapeObject(*stroke);
+    story().goToEnd();
+    pump();
+    const int32_t position = story().getPosition();
+    constexpr uint32_t kRed = 0xFF0000;
+    ASSERT_EQ(pixel(120, 60), kRed);
+
+    int32_t positionSeen = -1;
+    uint32_t pixelSeen = 0;
+    const std::filesystem::path out = folder / "book.pdf";
+    platform::setPrintDialogAnswerer([&](platform::PrintDialogRequest& r) {
+        positionSeen = story().getPosition();
+        pixelSeen = pixel(120, 60);
+        shownSheets = r.maxPage;
+        r.settings.outputFile = out.string();
+        r.settings.paperWidth = 21000;
+        r.settings.paperHeight = 29700;
+        r.settings.dotsPerInch = 40;
+        return true;
+    });
+    KThingPtr later;
+    KTimerPtr timer = runLater(later, 20, [&] {
+        if (auto* dialog = front<PrintBookDialog>()) {
+            press(dialog->getLayoutButton(0));
+            press(dialog->getOKButton());
+        }
+    });
+    pick(file(), FileMenu::PrintBookID);
+    timer->stop();
+    EXPECT_EQ(shownSheets, 2) << "a sheet a page";
+    EXPECT_EQ(positionSeen, position);
+    EXPECT_EQ(pixelSeen, kRed);
+    EXPECT_EQ(pdfPageCount(out), 2);
+    EXPECT_EQ(story().getPosition(), position);
+}

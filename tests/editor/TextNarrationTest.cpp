@@ -16,6 +16,7 @@
 #include "multimedia/WaveBytes.h"
 #include "speechextras/KSoundHiliteEditorDialog.h"
 #include "speechextras/KSoundHiliteMarker.h"
+#include "support/DialogAnswerer.h"
 #include "support/MessageBoxAnswerer.h"
 #include "support/ScriptedSteps.h"
 #include "support/Watchdog.h"
@@ -180,4 +181,65 @@ TEST_F(TextNarrationTest, TheEditorsQuitAndOKGiveTheElementItsNarrationAndTheSto
         EXPECT_LE(heard[i].second, times[i] + kTick) << i;
     }
     T.end();
+}
+
+// With no sound in "Media" yet the editor brings one in from the user's
+// folders, refusing a name the project holds as the sound editor does;
+// Quit then leaves the element and "Media" without a narration or a file.
+TEST_F(TextNarrationTest, TheEditorImportsASoundIntoMediaAndQuitKeepsAndWritesNothing)
+{
+    watchdogtest::Watchdog watchdog(30000);
+    const fs::path outside = folder / "music";
+    fs::create_directories(outside);
+    // Made in "Media" by the helper, then moved out of the project.
+    wave("voice.wav", 1.0);
+    fs::rename(media / "voice.wav", outside / "voice.wav");
+    MessageBoxAnswerer boxes(platform::MessageBoxButton::Yes);
+    DialogAnswerer files({ true, (outside / "voice.wav").string() });
+    TextDialogStandard& D = modify<TextDialogStandard>();
+    const KThingPtr held(D);
+
+    KSoundHiliteEditorDialog* editor = nullptr;
+    bool selectBefore = true, selectAfter = false, importShown = false;
+    std::string quitTitle;
+    ScriptedSteps& steps = script({
+        { [&] { return (editor = front<KSoundHiliteEditorDialog>()) != nullptr; },
+            [&] {
+                selectBefore = editor->getSelectButton().isEnabled();
+                importShown = editor->hasImportButton() && editor->getImportButton().isVisible();
+                if (importShown)
+                    press(editor->getImportButton());
+            } },
+        { [&] { return !importShown || editor->getDuration() == 1000; },
+            [&] {
+                selectAfter = editor->getSelectButton().isEnabled();
+                // Once more with a name "Media" holds by then.
+                files.setAnswer({ true, (outside / "voice.wav").string() });
+                if (importShown)
+                    press(editor->getImportButton());
+            } },
+        { [&] { return !importShown || boxes.boxes().size() >= 3; },
+            [&] {
+                if (!editor->hasCancelButton())
+                    return press(editor->getOKButton());
+                quitTitle = textOf(dynamic_cast<KPushButtonControl&>(editor->getCancelButton()).getTitle());
+                press(editor->getCancelButton());
+            } },
+    });
+    clickMiddle(D.getHighlightEditorButton(), true);
+    ASSERT_TRUE(steps.done());
+    EXPECT_FALSE(selectBefore) << "no sound in Media yet";
+    EXPECT_TRUE(importShown);
+    EXPECT_TRUE(selectAfter);
+    EXPECT_TRUE(fs::exists(media / "voice.wav"));
+    ASSERT_EQ(files.requests().size(), 2u);
+    std::vector<std::string> texts;
+    for (const auto& b : boxes.boxes())
+        texts.push_back(b.text);
+    ASSERT_EQ(texts.size(), 3u) << "two warnings and the refusal";
+    EXPECT_EQ(texts[2], "File Already in project");
+    EXPECT_EQ(quitTitle, "Quit");
+    EXPECT_FALSE(D.hasNarration());
+    for (const auto& entry : fs::directory_iterator(media))
+        EXPECT_NE(entry.path().extension().string(), ".SHI") << entry.path();
 }

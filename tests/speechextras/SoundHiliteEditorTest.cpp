@@ -363,7 +363,7 @@ TEST_F(SoundHiliteEditorTest, MergeJoinsOnlyContiguousMarkersTheUserConfirms)
     }
 }
 
-TEST_F(SoundHiliteEditorTest, QuitWritesTheLayoutsBytesWhichLoadReadsBack)
+TEST_F(SoundHiliteEditorTest, OKWritesTheLayoutsBytesWhichLoadReadsBack)
 {
     Watchdog watchdog(20000);
     MessageBoxAnswerer boxes;
@@ -384,7 +384,7 @@ TEST_F(SoundHiliteEditorTest, QuitWritesTheLayoutsBytesWhichLoadReadsBack)
             press(D.getOKButton());
         } } });
     EXPECT_EQ(D.runModal(OpenAndShow), KDialog::OKResult);
-    EXPECT_EQ(textOf(dynamic_cast<KPushButtonControl&>(D.getOKButton()).getTitle()), "Quit");
+    EXPECT_EQ(textOf(dynamic_cast<KPushButtonControl&>(D.getCancelButton()).getTitle()), "Quit");
 
     const Bytes reference = referenceBytes(KFileReference(pathOf("word.wav")), media() / "ref.bin");
     const Bytes expected = cat({ longBE(500),
@@ -566,4 +566,47 @@ TEST_F(SoundHiliteEditorTest, NothingDrawsWithoutADurationAndTheGridNeverCrowds)
         for (size_t i = 1; i < lines.size(); ++i)
             EXPECT_GE(lines[i] - lines[i - 1], c.closest) << lines[i];
     }
+}
+
+// While the sound plays the time display runs with it, between the words
+// as well; Quit then leaves without a SHI file.
+TEST_F(SoundHiliteEditorTest, TheTimeRunsWhilePlayingAndQuitWritesNoFile)
+{
+    Watchdog watchdog(20000);
+    MessageBoxAnswerer boxes;
+    wave("word.wav", 1.0);
+    KSoundHiliteEditorDialog& D = makeEditor();
+    D.setMode(KSoundHiliteEditorDialog::FolderMode);
+    D.setDirectory(directory(media()));
+    D.setRecordedSoundName(KString("Story"));
+    KSoundHiliteMedia& given = giveMedium(D);
+    given.setText(KString("ab"));
+    given.setSoundFile(KFileReference(pathOf("word.wav")));
+    std::vector<std::string> shown;
+    auto seen = [&] {
+        const std::string t = textOf(D.getTimeDisplay().getText());
+        if (!t.empty() && (shown.empty() || shown.back() != t))
+            shown.push_back(t);
+    };
+    bool started = false;
+    script({ { [&] { return D.isOpen(); }, [&] { press(D.getPlayButton()); } },
+        // Watched on every pass until the sound has played out.
+        { [&] {
+             if (!D.isPlaying())
+                 return started;
+             started = true;
+             seen();
+             return false;
+         },
+            [&] { press(D.hasCancelButton() ? D.getCancelButton() : D.getOKButton()); } } });
+    EXPECT_EQ(D.runModal(OpenAndShow), KDialog::CancelResult);
+    ASSERT_GE(shown.size(), 3u);
+    for (const std::string& t : shown) {
+        SCOPED_TRACE(t);
+        ASSERT_EQ(t.size(), 8u);
+        EXPECT_EQ(t.substr(0, 4), "00:0") << "minutes, then seconds under a second's sound";
+        EXPECT_EQ(t[5], ':');
+    }
+    EXPECT_LT(shown.front(), shown.back()) << "the time advances";
+    EXPECT_FALSE(std::filesystem::exists(media() / "Story.SHI"));
 }

@@ -3,6 +3,7 @@
 #include "kernel/KKeyCodes.h"
 #include "kernel/KKeyboardManager.h"
 #include "support/ErrorRecorder.h"
+#include "widgets/KListBoxElementIGO.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,35 @@ TEST_F(ListBoxTest, ADoubleOrTripleClickSendsNineAndIsNoPress)
     EXPECT_EQ(logged("window:9"), 1u);
     EXPECT_EQ(B.getSelectedIndex(), 1);
     EXPECT_FALSE(B.getFlags().isSet(KInteractiveElement::PressedFlag));
+}
+
+TEST_F(ListBoxTest, APressOnARowMadeOfPartsTellsTheOwnerOnce)
+{
+    // A tree row is an arrangement of its own: the press reaches one of its
+    // parts after the list has selected the row.
+    KListBoxElementIGO::registerClass("KListBoxElementIGO", KArrangementIGO::getStaticClass(), 1);
+    KListBoxControl& B = listBox();
+    B.beginUpdate();
+    for (const char* text : { "alpha", "beta", "gamma" }) {
+        KListBoxElementIGOPtr row(new KListBoxElementIGO());
+        row->setText(KString(text));
+        B.addItem(*row);
+    }
+    B.endUpdate();
+    B.getActionKinds().add(7);
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        log.clear();
+        at(KMouseEvent::ButtonDown, rowPoint(row));
+        at(KMouseEvent::ButtonUp, rowPoint(row));
+        EXPECT_EQ(B.getSelectedIndex(), row);
+        EXPECT_EQ(logged("window:7"), 1u);
+    }
+    log.clear();
+    EXPECT_EQ(doubleClickAt(rowPoint(1)), 0);
+    at(KMouseEvent::ButtonUp, rowPoint(1));
+    EXPECT_EQ(logged("window:9"), 1u);
+    EXPECT_EQ(logged("window:7"), 0u);
 }
 
 TEST_F(ListBoxTest, DraggingARowReordersItAndTellsTheOwnerOnlyWhenAsked)
