@@ -280,7 +280,8 @@ TEST_F(OldVersionConversionTest, AFailedWriteEndsTheOpenAfterItsAlert)
 TEST_F(OldVersionConversionTest, AMediumThatCannotBeCopiedEndsTheConversionWithNothingLeft)
 {
     putMedia("ding.wav", std::string(8192, 'D'));
-    const std::filesystem::path old = putOld(mixedDocument());
+    const std::filesystem::path old
+        = putOld(document(tape({ slot("TumbalSound", sound(fileReference("C:\\Snd\\ding.wav"), true)) })));
     struct rlimit was {};
     ::getrlimit(RLIMIT_FSIZE, &was);
     void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
@@ -294,7 +295,7 @@ TEST_F(OldVersionConversionTest, AMediumThatCannotBeCopiedEndsTheConversionWithN
     EXPECT_FALSE(opened);
     EXPECT_EQ(alerts(), std::vector<std::string> { "Error while writing file: These media files could not be copied "
                                                   "into the new project:\nding.wav: There is not enough room on the disk." });
-    EXPECT_TRUE(errors.codes().empty());
+    EXPECT_EQ(errors.codes(), std::vector<int32_t> {});
     EXPECT_FALSE(projectMade());
     EXPECT_TRUE(std::filesystem::exists(folder / "Projects"));
 }
