@@ -123,6 +123,25 @@ private:
     FileHandle file = kNoFile;
 };
 
+// An exclusive lock on a folder, held from construction to destruction,
+// that programs take around a check of a file in it and its replacement so
+// that no other program's check and replace can come between. It waits for
+// another holder; the system drops it when its program ends.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& folder);
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    ~FolderLock();
+    // False where the folder could not be opened or locked: the caller goes
+    // on as it would without another program.
+    bool isHeld() const { return held; }
+
+private:
+    FileHandle handle = kNoFile;
+    bool held = false;
+};
+
 // True when a name may be joined to a folder: not empty, not "." or ".."
 // (nor only dots), no "/", "\" or ":", no control character, at most 255
 // bytes. Names that documents carry are checked with it before use.

@@ -18,7 +18,9 @@
 // written at once, into a new file that replaces the old one in one rename.
 // A change is made under an advisory lock (the store's ".lock" file) on a
 // fresh read, so two programs sharing a store lose none of each other's
-// values. A store file that cannot be read or is damaged counts as empty.
+// values. A store file that cannot be read counts as empty; a damaged one
+// gives the records before its damage, and the user's is first copied
+// beside it (takeRegistryDamage tells of it once).
 //
 // Calls answer ERROR_SUCCESS or one of the error numbers below.
 namespace platform {
@@ -78,6 +80,15 @@ int32_t enumRegistryValue(
 using RegistryValueVisitor = void (*)(
     void* context, const std::string& name, uint32_t type, const uint8_t* data, std::size_t size);
 int32_t visitRegistryValues(RegistryKey key, RegistryValueVisitor visit, void* context);
+
+// The user's store was found damaged: what of it could be read is in use,
+// and the file as it was is kept under DamagedCopy (empty when it could not
+// be written). Answers true once for each damaged file.
+struct RegistryDamage {
+    std::string damagedCopy;
+    uint32_t keptValues = 0;
+};
+bool takeRegistryDamage(RegistryDamage& damage);
 
 // Tests point the stores at folders of their own (the files are "registry"
 // in them); empty folders bring back the standard places.

@@ -6,6 +6,7 @@
 #include "PlayerCommandLine.h"
 #include "TumbalWindow.h"
 #include "app/document/TumbalActions.h"
+#include "app/setup/DamagedSettingsReport.h"
 #include "app/setup/ProgramLocalizer.h"
 #include "app/tape/Tape.h"
 #include "app/tape/TumbalTextDefaults.h"
@@ -68,6 +69,7 @@ void TumbalApplication::startUp()
     installProgramLocalizer(*this);
     loadPreferences();
     getLocalizer().setLanguage(applicationLanguage);
+    tellDamagedSettings();
 
     std::string splash = "Kelvaro v" + std::string(getVersionString().getText()) + " ";
     splash += translate("Loading...").getText();

@@ -117,10 +117,26 @@ bool KMediaPublisher::mayCopy(const KFileReference& Source) const
 
 bool KMediaPublisher::copyInto(KFileReference& Source, const KString& Name, KPath& Result)
 {
-    if (!mayCopy(Source))
+    // A missing source is looked for when the story plays, as before.
+    if (!mayCopy(Source) || !Source.doesExist())
         return false;
-    Source.copyAndRename(*destination, Name);
+    KPath target(destination->getPath());
+    target.setFileNameWithExtension(Name);
+    const std::string copy = KFileReference(target).getNativeText();
+    // The copy's failure is the caller's to tell, in the user's words.
+    if (const int r = platform::copyFile(Source.getNativeText(), copy, false, platform::LinkCopy::FollowLink); r != 0) {
+        failures.push_back({ Source.getPath().getName(), r });
+        return false;
+    }
+    copies.push_back(copy);
     return KFileReference(Result).doesExist();
+}
+
+void KMediaPublisher::removeCopies()
+{
+    for (const std::string& copy : copies)
+        platform::removeFile(copy);
+    copies.clear();
 }
 
 bool KMediaPublisher::publishFile(KFileReference& Source, KString& Extension, KPath& Result)

@@ -7,6 +7,8 @@
 #include "core/KString.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Copies the media files an old-version document names into a new project's
 // "Media" folder, each under a short name of its own that clashes with no
@@ -52,6 +54,16 @@ public:
     // The name recorded for a source path, empty when none.
     KString getPublishedName(const KFileReference& Source) const;
 
+    // A source that is there but could not be copied: its name as the
+    // document gives it, and the system's error number.
+    struct CopyFailure {
+        KString name;
+        int error = 0;
+    };
+    const std::vector<CopyFailure>& getCopyFailures() const { return failures; }
+    // Removes the copies this publisher made, for a conversion given up.
+    void removeCopies();
+
 private:
     KString baseNameOf(const KFileReference& Source, const KString& Extension) const;
     bool mayCopy(const KFileReference& Source) const;
@@ -62,6 +74,8 @@ private:
     KNamedBag publishedFiles;
     int32_t maxNameLength = kDefaultMaxNameLength;
     KDirectoryPtr sourceFolder;
+    std::vector<CopyFailure> failures;
+    std::vector<std::string> copies; // native paths
 };
 
 K_DECLARE_PTR(KMediaPublisher, KThingPtr);

@@ -219,20 +219,21 @@ bool TumbalActions::saveProject()
         return saveProjectAs();
     // Another editor saved over the document meanwhile: replacing it loses
     // that work unless the user says so.
-    if (project->isDocumentChangedOnDisk()) {
-        const KString& name = project->getFileReference().getPath().getFileName();
-        const std::string message = std::string(KApplication::translate("The document ").getText()) + "\""
-            + (name.isEmpty() ? "" : name.getText()) + "\""
-            + KApplication::translate(" was changed on disk since it was opened or last saved here.").getText()
-            + "\n\n"
-            + KApplication::translate("Yes replaces it, No saves the project under another name, Cancel saves nothing.")
-                  .getText();
-        const int32_t answer = knsAskYesNoCancel(KApplication::translate("Tessuma").getText(), message.c_str());
-        if (answer == kAskNo)
-            return saveProjectAs();
-        if (answer != kAskYes)
-            return false;
-    }
+    const TumbalProject::SaveOutcome outcome = project->saveUnlessChangedOnDisk();
+    if (outcome != TumbalProject::SaveOutcome::ChangedOnDisk)
+        return outcome == TumbalProject::SaveOutcome::Saved;
+    const KString& name = project->getFileReference().getPath().getFileName();
+    const std::string message = std::string(KApplication::translate("The document ").getText()) + "\""
+        + (name.isEmpty() ? "" : name.getText()) + "\""
+        + KApplication::translate(" was changed on disk since it was opened or last saved here.").getText()
+        + "\n\n"
+        + KApplication::translate("Yes replaces it, No saves the project under another name, Cancel saves nothing.")
+              .getText();
+    const int32_t answer = knsAskYesNoCancel(KApplication::translate("Tessuma").getText(), message.c_str());
+    if (answer == kAskNo)
+        return saveProjectAs();
+    if (answer != kAskYes)
+        return false;
     return project->save();
 }
 

@@ -15,8 +15,10 @@
 #include "kernel/KBusyCursor.h"
 #include "kernel/KDocument.h"
 #include "kernel/KNativeOS.h"
+#include "platform/FileSystem.h"
 
 #include <cctype>
+#include <cerrno>
 #include <string>
 
 K_DEFINE_CLASS(TumbalProject)
@@ -148,12 +150,64 @@ void TumbalProject::setFileReference(KFileReference& R)
     setMediaDirectory(*media);
 }
 
+namespace {
+
+const char* copyFailureReason(int Error)
+{
+    switch (Error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return "There is not enough room on the disk.";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return "The new project's folder cannot be written.";
+    default:
+        return "The file could not be read or copied.";
+    }
+}
+
+std::function<void()>& replaceHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+std::string folderOf(const KFileReference& R)
+{
+    const std::string path = R.getNativeText();
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+}
+
 bool TumbalProject::save()
 {
     if (!fileReference.hasObject())
         return false;
     KFileReferencePtr keep(fileReference);
+    // So that the stamp taken after the replace is this save's own.
+    const platform::FolderLock lock(folderOf(*keep));
     return save(*keep);
+}
+
+void TumbalProject::setReplaceHookForTest(std::function<void()> Hook) { replaceHook() = std::move(Hook); }
+
+TumbalProject::SaveOutcome TumbalProject::saveUnlessChangedOnDisk()
+{
+    if (!fileReference.hasObject())
+        return SaveOutcome::Failed;
+    KFileReferencePtr keep(fileReference);
+    // Another editor's save takes the same lock around its own check and
+    // replace: neither can replace what the other just wrote unasked.
+    const platform::FolderLock lock(folderOf(*keep));
+    if (isDocumentChangedOnDisk())
+        return SaveOutcome::ChangedOnDisk;
+    if (replaceHook())
+        replaceHook()();
+    return save(*keep) ? SaveOutcome::Saved : SaveOutcome::Failed;
 }
 
 bool TumbalProject::save(KFileReference& R) { return save(R, R, {}); }
@@ -271,6 +325,25 @@ TumbalProject::Conversion TumbalProject::convert(KFileReference& R)
     publisher->setSourceDirectory(*dataFolder);
     story->convertFrom(*old, *publisher, *dataFolder);
     delete old;
+    // A story converted without a medium it needs is not the story: what
+    // this conversion made goes, and the user is told which and why.
+    const auto giveUp = [&] {
+        publisher->removeCopies();
+        platform::removeFolder(media->getNativeText());
+        platform::removeFolder(projectFolder->getNativeText());
+    };
+    if (!publisher->getCopyFailures().empty()) {
+        std::string text = KApplication::translate("These media files could not be copied into the new project:").getText();
+        for (const KMediaPublisher::CopyFailure& failure : publisher->getCopyFailures()) {
+            text += "\n";
+            text += failure.name.getText() ? failure.name.getText() : "";
+            text += ": ";
+            text += KApplication::translate(copyFailureReason(failure.error)).getText();
+        }
+        giveUp();
+        knsAlert(KApplication::translate("Error while writing file").getText(), text.c_str());
+        return Conversion::Ended;
+    }
 
     KPath documentPath(folder);
     documentPath.setFileName(name);
@@ -292,6 +365,7 @@ TumbalProject::Conversion TumbalProject::convert(KFileReference& R)
         document->removeAll();
     }
     if (!written) {
+        giveUp();
         knsAlert(KApplication::translate("Error while writing file"),
             KApplication::translate("The converted project could not be saved."));
         return Conversion::Ended;

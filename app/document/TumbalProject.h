@@ -50,7 +50,14 @@ public:
     // Only a complete write changes anything: the old file stays as it was,
     // and so do the tape's flags and the project's file and folders.
     bool save(KFileReference& R);
+    // Replaces the document whatever another program did to it.
     bool save();
+    enum class SaveOutcome { Saved, Failed, ChangedOnDisk };
+    // Saves only when the document is still the one this project last read
+    // or wrote; the check and the replace are one step for every editor.
+    SaveOutcome saveUnlessChangedOnDisk();
+    // Tests: runs between that check and the replace.
+    static void setReplaceHookForTest(std::function<void()> Hook);
     // Writes the document at Written, then Place puts it where Final is
     // (a folder built out of sight moved into place); the project names
     // Final only when both succeeded. A failed Place has shown its own alert.

@@ -5,6 +5,7 @@
 #include "app/tape/TumbalTextDefaults.h"
 
 #include "app/document/TumbalActions.h"
+#include "app/setup/DamagedSettingsReport.h"
 #include "app/setup/ProgramLocalizer.h"
 #include "app/editor/NavigationPalette.h"
 #include "app/editor/TapePreview.h"
@@ -81,6 +82,7 @@ void TumbalApplication::startUp()
     createLocalizer();
     loadPreferences();
     getLocalizer().setLanguage(applicationLanguage);
+    tellDamagedSettings();
 
     std::string splash = "Kelvaro v" + std::string(getVersionString().getText()) + " ";
     splash += translate("Loading...").getText();

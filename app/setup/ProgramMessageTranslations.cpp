@@ -32,6 +32,45 @@ const BuiltInTranslationRow messageRows[] = {
         "Oui le remplace, Non enregistre le projet sous un autre nom, Annuler n'enregistre rien.",
         "S\xEC lo sostituisce, No salva il progetto con un altro nome, Annulla non salva nulla.",
         "Ja ersetzt es, Nein sichert das Projekt unter einem anderen Namen, Abbrechen sichert nichts." },
+    { "The settings file was damaged. Settings kept: ",
+        "Le fichier des r\xE9glages \xE9tait endommag\xE9. R\xE9glages conserv\xE9s\xA0: ",
+        "Il file delle impostazioni era danneggiato. Impostazioni conservate: ",
+        "Die Einstellungsdatei war besch\xE4"
+        "digt. Erhaltene Einstellungen: " },
+    { "; the others are back to their defaults.",
+        "\xA0; les autres reprennent leur valeur par d\xE9"
+        "faut.",
+        "; le altre tornano ai valori predefiniti.",
+        "; die \xFC"
+        "brigen haben wieder ihre Standardwerte." },
+    { "The damaged file could not be kept.",
+        "Le fichier endommag\xE9 n'a pas pu \xEAtre conserv\xE9.",
+        "Non \xE8 stato possibile conservare il file danneggiato.",
+        "Die besch\xE4"
+        "digte Datei konnte nicht aufbewahrt werden." },
+    { "The damaged file is kept as:",
+        "Le fichier endommag\xE9 est conserv\xE9 sous\xA0:",
+        "Il file danneggiato \xE8 conservato come:",
+        "Die besch\xE4"
+        "digte Datei wurde aufbewahrt als:" },
+    { "These media files could not be copied into the new project:",
+        "Ces fichiers de m\xE9"
+        "dia n'ont pas pu \xEAtre copi\xE9s dans le nouveau projet\xA0:",
+        "Questi file multimediali non sono stati copiati nel nuovo progetto:",
+        "Diese Mediendateien konnten nicht in das neue Projekt kopiert werden:" },
+    { "There is not enough room on the disk.",
+        "Il n'y a pas assez de place sur le disque.",
+        "Lo spazio sul disco non \xE8 sufficiente.",
+        "Auf dem Datentr\xE4ger ist nicht genug Platz." },
+    { "The new project's folder cannot be written.",
+        "Le dossier du nouveau projet n'est pas accessible en \xE9"
+        "criture.",
+        "Non \xE8 possibile scrivere nella cartella del nuovo progetto.",
+        "In den Ordner des neuen Projekts kann nicht geschrieben werden." },
+    { "The file could not be read or copied.",
+        "Le fichier n'a pas pu \xEAtre lu ou copi\xE9.",
+        "Non \xE8 stato possibile leggere o copiare il file.",
+        "Die Datei konnte nicht gelesen oder kopiert werden." },
 };
 
 }

@@ -403,6 +403,24 @@ KTreeNode* KTree::getNodeAt(int32_t Pos) const
     return nullptr;
 }
 
+std::vector<KTreeNode*> KTree::getNodesInOrder() const
+{
+    std::vector<KTreeNode*> out;
+    out.reserve(static_cast<size_t>(std::max(count, 0)));
+    std::vector<KTreeNode*> stack;
+    for (KTreeNode* n = root.getObjectPointer(); n || !stack.empty();) {
+        while (n) {
+            stack.push_back(n);
+            n = n->getLeft();
+        }
+        n = stack.back();
+        stack.pop_back();
+        out.push_back(n);
+        n = n->getRight();
+    }
+    return out;
+}
+
 void KTree::balance()
 {
     if (!hasRoot())

@@ -75,6 +75,8 @@ public:
     // The node at Pos of the ascending order, owned by the tree; null when
     // Pos is outside 0 .. getCount() - 1.
     KTreeNode* getNodeAt(int32_t Pos) const;
+    // Every node in ascending order, in one walk; owned by the tree.
+    std::vector<KTreeNode*> getNodesInOrder() const;
     int32_t getCount() const { return count; }
     // Rebuilds to minimal height, keeping the order, every node and entry.
     void balance();

@@ -123,8 +123,9 @@ void KSpeechExceptionsDialog::refillList()
     KListBoxControl& rows = getExceptionList();
     rows.beginUpdate();
     rows.removeAllItems();
-    for (int32_t i = 0; i < workingList.getCount(); ++i) {
-        auto& exception = static_cast<KSpeechException&>(workingList.getNodeAt(i)->getData());
+    // One walk: asking for each position from the root is quadratic.
+    for (KTreeNode* node : workingList.getNodesInOrder()) {
+        auto& exception = static_cast<KSpeechException&>(node->getData());
         rows.addTextItem(exception, exception);
     }
     rows.endUpdate();
@@ -133,10 +134,8 @@ void KSpeechExceptionsDialog::refillList()
 
 void KSpeechExceptionsDialog::rebuildWorkingList()
 {
-    workingList.clear();
-    for (KSpeechException* exception : rowExceptions())
-        workingList.insert(*exception);
-    workingList.balance();
+    const std::vector<KSpeechException*> shown = rowExceptions();
+    workingList.assignBalanced(std::vector<KComparable*>(shown.begin(), shown.end()));
 }
 
 bool KSpeechExceptionsDialog::save()

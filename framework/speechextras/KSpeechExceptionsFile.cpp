@@ -9,6 +9,7 @@
 #include "speechextras/KSpeechException.h"
 
 #include <cerrno>
+#include <vector>
 
 namespace {
 
@@ -43,6 +44,9 @@ KSpeechExceptionsFile::ReadResult KSpeechExceptionsFile::read(const KPath& Path,
     file.readLong(count);
     const int32_t classID = KSpeechException::getStaticClass()->getID();
     ReadResult result = Complete;
+    // Built once at the end: one insert a read exception would make a chain
+    // of a sorted or repeated list, quadratic to fill and to search.
+    std::vector<KSpeechExceptionPtr> read;
     for (int32_t i = 0; i < count; ++i) {
         if (file.getRemaining() < kBlockHeaderSize) {
             result = Damaged;
@@ -62,10 +66,14 @@ KSpeechExceptionsFile::ReadResult KSpeechExceptionsFile::read(const KPath& Path,
             result = Damaged;
             break;
         }
-        Into.insert(*exception);
+        read.push_back(exception);
     }
     file.close();
-    Into.balance();
+    std::vector<KComparable*> entries;
+    entries.reserve(read.size());
+    for (KSpeechExceptionPtr& exception : read)
+        entries.push_back(exception.getObjectPointer());
+    Into.assignBalanced(entries);
     return result;
 }
 

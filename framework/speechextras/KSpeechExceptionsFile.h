@@ -21,8 +21,8 @@ public:
         Complete,
     };
 
-    // Inserts the exceptions the file holds into Into, in the file's order,
-    // and balances it. The count is bounded by the blocks the bytes left can
+    // Once the file is found to be exceptions, Into holds what it holds,
+    // ordered as inserting them in the file's order would, at minimal height. The count is bounded by the blocks the bytes left can
     // hold; a block of another class or a damaged one ends the list.
     static ReadResult read(const KPath& Path, KTree& Into);
 

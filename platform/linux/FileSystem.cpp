@@ -610,6 +610,26 @@ void SafeSave::abandon()
     }
 }
 
+FolderLock::FolderLock(const std::string& folder)
+{
+    handle = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0) {
+        handle = kNoFile;
+        return;
+    }
+    int r;
+    do
+        r = ::flock(handle, LOCK_EX);
+    while (r != 0 && errno == EINTR);
+    held = r == 0;
+}
+
+FolderLock::~FolderLock()
+{
+    if (handle != kNoFile)
+        ::close(handle);
+}
+
 bool isSafeLeafName(std::string_view name)
 {
     if (name.empty() || name.size() > 255)

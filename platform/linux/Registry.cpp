@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -259,6 +260,10 @@ namespace {
         return store.keys[it->second];
     }
 
+    // Reads the records in order into store, as far as they can be read:
+    // a damaged file keeps every record before its damage, and a wrong count
+    // neither drops records that are there nor invents ones that are not.
+    // Intact only when the checksum, the count and the end all agree.
     bool parseStore(const std::vector<uint8_t>& bytes, Store& store)
     {
         if (bytes.size() < sizeof(kMagic) + 8 || std::memcmp(bytes.data(), kMagic, sizeof(kMagic)) != 0)
@@ -267,13 +272,13 @@ namespace {
         const uint32_t stored = static_cast<uint32_t>(bytes[end])
             | (static_cast<uint32_t>(bytes[end + 1]) << 8) | (static_cast<uint32_t>(bytes[end + 2]) << 16)
             | (static_cast<uint32_t>(bytes[end + 3]) << 24);
-        if (crc32(bytes.data(), end) != stored)
-            return false;
+        bool intact = crc32(bytes.data(), end) == stored;
         Reader in(bytes, end);
         uint32_t count = 0;
         if (!in.u32(count))
             return false;
-        for (uint32_t i = 0; i < count; ++i) {
+        uint32_t read = 0;
+        while (!in.atEnd()) {
             uint8_t kind = 0;
             std::string path;
             if (!in.u8(kind) || !in.text(path))
@@ -294,8 +299,17 @@ namespace {
             } else {
                 return false;
             }
+            ++read;
         }
-        return in.atEnd();
+        return intact && read == count;
+    }
+
+    uint32_t valueCount(const Store& store)
+    {
+        uint32_t n = 0;
+        for (const Key& key : store.keys)
+            n += static_cast<uint32_t>(key.values.size());
+        return n;
     }
 
     // What identifies one version of a store file: every save puts a new
@@ -325,8 +339,39 @@ namespace {
         return stamp;
     }
 
-    // A missing, unreadable or damaged file is an empty store.
-    Store readStore(const std::string& path)
+    // The damage found in the user's store, until the program asks for it.
+    RegistryDamage pendingDamage;
+    bool damagePending = false;
+    FileStamp reportedDamage;
+
+    // The damaged bytes beside the store under a name that says so, never
+    // over an earlier copy; empty when none could be written.
+    std::string keepDamagedCopy(const std::string& path, const std::vector<uint8_t>& bytes)
+    {
+        for (int n = 1; n <= 100; ++n) {
+            const std::string copy = path + (n == 1 ? ".damaged" : ".damaged-" + std::to_string(n));
+            const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (fd < 0) {
+                if (errno == EEXIST)
+                    continue;
+                return std::string();
+            }
+            std::size_t done = 0;
+            const bool written = writeFile(fd, bytes.data(), bytes.size(), done) == 0 && done == bytes.size()
+                && syncFile(fd) == 0;
+            ::close(fd);
+            if (!written) {
+                ::unlink(copy.c_str());
+                return std::string();
+            }
+            return copy;
+        }
+        return std::string();
+    }
+
+    // A missing or unreadable file is an empty store; a damaged one gives
+    // what can still be read of it, and the user's is kept aside once.
+    Store readStore(int root, const std::string& path, const FileStamp& stamp)
     {
         Store store;
         FileHandle file = kNoFile;
@@ -334,15 +379,22 @@ namespace {
             return store;
         int64_t size = 0;
         std::vector<uint8_t> bytes;
-        if (getFileSize(file, size) == 0 && size > 0 && size <= kMaxStoreSize) {
+        bool readable = false;
+        // An empty file is damage too: a save never leaves one.
+        if (getFileSize(file, size) == 0 && size >= 0 && size <= kMaxStoreSize) {
             bytes.resize(static_cast<std::size_t>(size));
             std::size_t done = 0;
-            if (readFile(file, bytes.data(), bytes.size(), done) != 0 || done != bytes.size())
-                bytes.clear();
+            readable = bytes.empty() || (readFile(file, bytes.data(), bytes.size(), done) == 0 && done == bytes.size());
         }
         closeFile(file);
-        if (!parseStore(bytes, store))
-            store = Store();
+        if (!readable)
+            return store;
+        if (parseStore(bytes, store) || root != kUserRoot || !stamp.exists || stamp == reportedDamage)
+            return store;
+        reportedDamage = stamp;
+        pendingDamage.damagedCopy = keepDamagedCopy(path, bytes);
+        pendingDamage.keptValues = valueCount(store);
+        damagePending = true;
         return store;
     }
 
@@ -362,7 +414,7 @@ namespace {
         const std::string path = storePath(root);
         const FileStamp stamp = stampOf(path);
         if (!cache.loaded || cache.path != path || !(cache.stamp == stamp)) {
-            cache.store = readStore(path);
+            cache.store = readStore(root, path, stamp);
             cache.path = path;
             // Stamped before reading would miss a save in between; after
             // reading, a save in between is read next time.
@@ -662,6 +714,22 @@ void setRegistryFolders(const std::string& userFolder, const std::string& machin
 {
     userFolderOverride = userFolder;
     machineFolderOverride = machineFolder;
+    // As a program starting there would: nothing read, nothing told yet.
+    for (CachedStore& cache : cachedStores)
+        cache.loaded = false;
+    reportedDamage = FileStamp {};
+    damagePending = false;
+}
+
+bool takeRegistryDamage(RegistryDamage& damage)
+{
+    // The first look at the store finds it, whoever made that look.
+    loadStore(kUserRoot);
+    if (!damagePending)
+        return false;
+    damage = pendingDamage;
+    damagePending = false;
+    return true;
 }
 
 std::string getUserRegistryPath() { return storePath(kUserRoot); }

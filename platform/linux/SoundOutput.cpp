@@ -94,7 +94,13 @@ struct Mixer {
     bool resting = false;
     bool closing = false;
     bool startFailed = false;
+    // A play made while its thread held a buffer locked: the device starts
+    // at the unlock, since deviceMutex is never taken under mutex.
+    bool startPending = false;
 };
+
+// Buffers this thread holds locked, so mutex with them.
+thread_local int lockedBuffers = 0;
 
 Mixer& mixer()
 {
@@ -334,8 +340,9 @@ bool isSoundFormatPlayable(const SoundFormat& format)
 
 bool openSoundOutput()
 {
+    // Only the count: a start or a close re-reads it under mutex after
+    // taking deviceMutex, so no device call can miss it.
     Mixer& m = mixer();
-    std::lock_guard device(m.deviceMutex);
     std::lock_guard lock(m.mutex);
     ++m.holders;
     return true;
@@ -354,6 +361,12 @@ bool startDevice()
         std::lock_guard lock(m.mutex);
         if (m.device != 0)
             return true;
+        if (lockedBuffers > 0) {
+            if (m.holders == 0 || m.startFailed)
+                return false;
+            m.startPending = true;
+            return true;
+        }
     }
     std::lock_guard device(m.deviceMutex);
     {
@@ -381,6 +394,7 @@ bool startDevice()
         std::lock_guard lock(m.mutex);
         m.device = opened;
         m.startFailed = opened == 0;
+        m.startPending = false;
         m.closing = false;
         m.silentChunks = 0;
     }
@@ -510,6 +524,7 @@ bool lockSoundBuffer(SoundBufferHandle buffer, uint32_t offset, uint32_t bytes, 
     if (offset >= size || bytes > size)
         return false;
     mixer().mutex.lock();
+    ++lockedBuffers;
     uint8_t* data = buffer->bytes->data();
     uint32_t first = std::min(bytes, size - offset);
     *part1 = data + offset;
@@ -523,8 +538,13 @@ bool lockSoundBuffer(SoundBufferHandle buffer, uint32_t offset, uint32_t bytes, 
 
 void unlockSoundBuffer(SoundBufferHandle buffer)
 {
-    if (buffer)
-        mixer().mutex.unlock();
+    if (!buffer)
+        return;
+    Mixer& m = mixer();
+    const bool start = --lockedBuffers == 0 && m.startPending;
+    m.mutex.unlock();
+    if (start)
+        startDevice();
 }
 
 bool playSoundBuffer(SoundBufferHandle buffer, bool looping)

@@ -7,10 +7,14 @@
 #include "support/ErrorRecorder.h"
 #include "ui/KDialogHandler.h"
 #include "support/MessageBoxAnswerer.h"
+#include "support/DesktopServer.h"
+#include "app/document/TumbalProject.h"
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <thread>
 
 #include <sys/resource.h>
 #include <fcntl.h>
@@ -18,6 +22,9 @@
 
 using namespace tapebytes;
 using platform::MessageBoxButton;
+using desktoptest::environmentWith;
+using desktoptest::spawn;
+using desktoptest::waitForExit;
 
 namespace {
 
@@ -295,6 +302,90 @@ TEST_F(ActionsTest, AnUnchangedDocumentIsSavedWithoutAQuestion)
     EXPECT_TRUE(actions().saveProject());
     EXPECT_TRUE(boxes.boxes().empty());
     EXPECT_TRUE(std::filesystem::exists(folder / "Story.TPD"));
+}
+
+
+constexpr const char* kRaceDocument = "KELVARO_TEST_RACE_DOCUMENT";
+constexpr const char* kRaceGo = "KELVARO_TEST_RACE_GO";
+constexpr const char* kRaceLog = "KELVARO_TEST_RACE_LOG";
+
+// Whether pid waits for a lock of its own in /proc/locks.
+bool waitsForALock(pid_t Pid)
+{
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream words(line);
+        std::string number, arrow, kind, advisory, mode;
+        pid_t holder = 0;
+        if (words >> number >> arrow && arrow == "->" && words >> kind >> advisory >> mode >> holder && holder == Pid)
+            return true;
+    }
+    return false;
+}
+
+// The other editor saves the moment this one has checked the document and
+// is about to replace it. Its save must wait for the replace and then ask;
+// slipping in between, it would be replaced unasked and its work lost.
+TEST_F(ActionsTest, AnotherEditorsSaveCannotSlipBetweenTheCheckAndTheReplace)
+{
+    KFileReferencePtr file = documentWith("Story.TPD", projectDocument(storyTape()));
+    ASSERT_TRUE(actions().openProject(*file));
+    const std::filesystem::path go = folder / "go", log = folder / "other.log";
+    ASSERT_EQ(::mkfifo(go.c_str(), 0600), 0);
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const pid_t other = spawn({ self, "--gtest_filter=ActionsTest.OtherEditorSavesOnceWhenTold" },
+        environmentWith({ std::string(kRaceDocument) + "=" + (folder / "Story.TPD").string(),
+            std::string(kRaceGo) + "=" + go.string(), std::string(kRaceLog) + "=" + log.string() }));
+    ASSERT_GT(other, 0);
+
+    bool otherSavedMeanwhile = false;
+    TumbalProject::setReplaceHookForTest([&] {
+        // Opening the pipe waits for the other editor to have its project
+        // open; then it is told to save.
+        { std::ofstream(go) << "go\n"; }
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < limit) {
+            if (std::filesystem::exists(log)) {
+                otherSavedMeanwhile = true;
+                return;
+            }
+            if (waitsForALock(other))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    actions().getProject().getTape().markModified();
+    MessageBoxAnswerer boxes(MessageBoxButton::Cancel);
+    const bool saved = actions().saveProject();
+    TumbalProject::setReplaceHookForTest({});
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_FALSE(otherSavedMeanwhile);
+    EXPECT_EQ(waitForExit(other, std::chrono::seconds(60)), 0);
+    std::ifstream told(log);
+    std::string line;
+    std::getline(told, line);
+    EXPECT_EQ(line, "asked 1 saved 0");
+}
+
+// Runs only as the other editor of the test above.
+TEST_F(ActionsTest, OtherEditorSavesOnceWhenTold)
+{
+    const char* document = std::getenv(kRaceDocument);
+    if (!document)
+        GTEST_SKIP() << "the other editor of the save race";
+    KPath path;
+    path.setFromNativeString(KString(document));
+    KFileReferencePtr file(new KFileReference(path));
+    ASSERT_TRUE(actions().openProject(*file));
+    std::string word;
+    { std::ifstream(std::getenv(kRaceGo)) >> word; }
+    actions().getProject().getTape().markModified();
+    MessageBoxAnswerer boxes(MessageBoxButton::Cancel);
+    const bool saved = actions().saveProject();
+    const std::string temporary = std::string(std::getenv(kRaceLog)) + ".part";
+    { std::ofstream(temporary) << "asked " << boxes.boxes().size() << " saved " << saved << "\n"; }
+    std::filesystem::rename(temporary, std::getenv(kRaceLog));
 }
 
 }

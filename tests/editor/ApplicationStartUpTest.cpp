@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <iterator>
 
 using namespace startuptest;
 
@@ -407,4 +408,40 @@ TEST_F(StartUpTest, BoxesShowTheProgramsTextsInTheInterfaceLanguage)
     }
 }
 
+}
+
+// A settings store that fails its check at the start: what can be read of
+// it is used, the file as it was is kept beside, the user is told once in
+// the interface language, and the quit writes a sound store.
+TEST_F(StartUpTest, ADamagedSettingsStoreKeepsWhatCanBeReadAndIsToldOnce)
+{
+    freshStore();
+    storeGroup({ longValue("NewDocW", 1024), longValue("NewDocH", 700), text("ApplicationLanguage", "Deutsch") });
+    const std::string store = platform::getUserRegistryPath();
+    Bytes damaged;
+    {
+        std::ifstream in(store, std::ios::binary);
+        damaged.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(damaged.size(), 4u);
+    damaged.back() ^= 0x10; // the checksum no longer holds
+    std::ofstream(store, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(damaged.data()), long(damaged.size()));
+    platform::setRegistryFolders(fs::path(store).parent_path().string(), (root / "machine").string());
+
+    start();
+    EXPECT_EQ(app().getNewDocW(), 1024);
+    EXPECT_EQ(app().getNewDocH(), 700);
+    EXPECT_EQ(boxesWith("Die Einstellungsdatei war besch\xE4" "digt. Erhaltene Einstellungen: 3"), 1);
+    EXPECT_EQ(boxesWith(store + ".damaged"), 1);
+    end();
+
+    std::ifstream kept(store + ".damaged", std::ios::binary);
+    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(kept), {}), damaged);
+    answerer.clear();
+    platform::setRegistryFolders(fs::path(store).parent_path().string(), (root / "machine").string());
+    start();
+    EXPECT_EQ(app().getNewDocW(), 1024);
+    EXPECT_EQ(boxesWith("besch\xE4" "digt"), 0);
+    end();
 }

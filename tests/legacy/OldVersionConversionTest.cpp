@@ -8,6 +8,11 @@
 #include "app/tape/TumbalSpeech.h"
 #include "core/KVariable.h"
 #include "kernel/KDocument.h"
+#include "support/ErrorRecorder.h"
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 using namespace legacytest;
 
@@ -267,6 +272,32 @@ TEST_F(OldVersionConversionTest, AFailedWriteEndsTheOpenAfterItsAlert)
     EXPECT_FALSE(open(putOld(document(tape({ slot("TumbalPause", pause(1)) })))));
     EXPECT_EQ(questions.convertAsked, 1);
     EXPECT_EQ(alerts(), std::vector<std::string> { "Error while writing file: The converted project could not be saved." });
+}
+
+
+// A disk that fills while the media are copied: the conversion says which
+// file and why in the user's words, and leaves no half-made project.
+TEST_F(OldVersionConversionTest, AMediumThatCannotBeCopiedEndsTheConversionWithNothingLeft)
+{
+    putMedia("ding.wav", std::string(8192, 'D'));
+    const std::filesystem::path old
+        = putOld(document(tape({ slot("TumbalSound", sound(fileReference("C:\\Snd\\ding.wav"), true)) })));
+    struct rlimit was {};
+    ::getrlimit(RLIMIT_FSIZE, &was);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = was;
+    small.rlim_cur = 1024;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    ErrorRecorder errors;
+    const bool opened = open(old);
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(alerts(), std::vector<std::string> { "Error while writing file: These media files could not be copied "
+                                                  "into the new project:\nding.wav: There is not enough room on the disk." });
+    EXPECT_EQ(errors.codes(), std::vector<int32_t> {});
+    EXPECT_FALSE(projectMade());
+    EXPECT_TRUE(std::filesystem::exists(folder / "Projects"));
 }
 
 }

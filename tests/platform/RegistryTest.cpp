@@ -206,56 +206,136 @@ TEST_F(RegistryTest, StoreFileLayout)
     EXPECT_EQ(fileBytes(getUserRegistryPath()), expected);
 }
 
-TEST_F(RegistryTest, DamagedStoreReadsAsEmptyAndCanBeWrittenAgain)
+namespace {
+
+// A store of three keys with a text value each, as the layout gives it;
+// Count replaces the record count, and Ends[i] is where record i + 1 ends.
+struct PlantedStore {
+    std::vector<uint8_t> bytes;
+    std::vector<size_t> ends;
+};
+
+PlantedStore threeValues(int64_t Count = -1)
 {
-    put("SOFTWARE\\A\\G", "Name", REG_SZ, { 'x', 0 });
-    const std::string path = getUserRegistryPath();
-    const std::vector<uint8_t> good = fileBytes(path);
-    ASSERT_GT(good.size(), 20u);
+    PlantedStore out;
+    out.bytes = { 'K', 'R', 'E', 'G', 'S', 'T', 'O', '1' };
+    appendU32(out.bytes, Count < 0 ? 6 : static_cast<uint32_t>(Count));
+    for (const char* name : { "One", "Two", "Three" }) {
+        const std::string path = std::string("SOFTWARE\\") + name;
+        out.bytes.push_back(1);
+        appendText(out.bytes, path);
+        out.ends.push_back(out.bytes.size());
+        out.bytes.push_back(2);
+        appendText(out.bytes, path);
+        appendText(out.bytes, name);
+        appendU32(out.bytes, REG_SZ);
+        appendText(out.bytes, std::string(name) + '\0');
+        out.ends.push_back(out.bytes.size());
+    }
+    appendU32(out.bytes, referenceCrc(out.bytes));
+    return out;
+}
 
-    std::vector<std::vector<uint8_t>> damaged;
-    damaged.push_back({});
-    damaged.push_back(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2)));
-    damaged.push_back(std::vector<uint8_t>(good.begin(), good.end() - 1));
-    std::vector<uint8_t> flipped = good;
-    flipped[20] ^= 0x40;
-    damaged.push_back(flipped);
-    // Sound checksums over contents that lie: a length past the end, more
-    // records than there are, an unknown record kind.
-    auto resealed = [](std::vector<uint8_t> bytes) {
-        bytes.resize(bytes.size() - 4);
-        appendU32(bytes, referenceCrc(bytes));
-        return bytes;
-    };
-    std::vector<uint8_t> bigLength = good;
-    bigLength[13] = bigLength[14] = bigLength[15] = bigLength[16] = 0xFF; // first path length
-    damaged.push_back(bigLength);
-    damaged.push_back(resealed(bigLength));
-    std::vector<uint8_t> moreRecords = good;
-    moreRecords[8] = 9;
-    damaged.push_back(resealed(moreRecords));
-    std::vector<uint8_t> badKind = good;
-    badKind[12] = 7;
-    damaged.push_back(resealed(badKind));
-    damaged.push_back(std::vector<uint8_t>(5000, 0xAB));
+std::vector<uint8_t> resealed(std::vector<uint8_t> Bytes)
+{
+    Bytes.resize(Bytes.size() - 4);
+    appendU32(Bytes, referenceCrc(Bytes));
+    return Bytes;
+}
 
-    for (size_t i = 0; i < damaged.size(); ++i) {
-        writeBytes(path, damaged[i]);
+std::vector<std::string> readableValues()
+{
+    std::vector<std::string> out;
+    for (const char* name : { "One", "Two", "Three" }) {
         RegistryKey key = nullptr;
-        EXPECT_EQ(openRegistryKey(HKEY_CURRENT_USER, "SOFTWARE\\A", key), ERROR_FILE_NOT_FOUND) << i;
+        if (openRegistryKey(HKEY_CURRENT_USER, std::string("SOFTWARE\\") + name, key) != ERROR_SUCCESS)
+            continue;
+        uint32_t type = 0;
+        std::vector<uint8_t> data;
+        if (queryRegistryValue(key, name, type, data) == ERROR_SUCCESS)
+            out.push_back(name);
         closeRegistryKey(key);
     }
-    put("SOFTWARE\\B", "New", REG_SZ, { 'y', 0 });
-    RegistryKey key = nullptr;
-    EXPECT_EQ(openRegistryKey(HKEY_CURRENT_USER, "SOFTWARE\\B", key), ERROR_SUCCESS);
-    closeRegistryKey(key);
-    // Written whole, with no helper file left beside it but the lock.
-    std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(user))
-        if (entry.is_regular_file())
-            files.push_back(entry.path().filename().string());
-    std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string> { "registry", "registry.lock" }));
+    return out;
+}
+
+}
+
+// A damaged store keeps every value before its damage, is copied beside
+// the new one as it was, and is told of once; the next change writes a
+// sound store of what was kept, and a later damage never overwrites the
+// earlier copy.
+TEST_F(RegistryTest, ADamagedStoreKeepsWhatCanBeReadAndACopyOfItself)
+{
+    const PlantedStore good = threeValues();
+    const size_t cutInThird = good.ends[3] + 3 + 4; // the checksum taken from the third key's record
+    std::vector<uint8_t> flippedData = good.bytes;
+    flippedData[good.ends[5] - 2] ^= 0x01;
+    std::vector<uint8_t> hugeSecondPath = good.bytes;
+    for (size_t i = 1; i <= 4; ++i)
+        hugeSecondPath[good.ends[1] + i] = 0xFF;
+    std::vector<uint8_t> badKind = good.bytes;
+    badKind[good.ends[3]] = 7;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        { "cut inside the third key", std::vector<uint8_t>(good.bytes.begin(), good.bytes.begin() + long(cutInThird)),
+            { "One", "Two" } },
+        { "a bit flipped in the last value", flippedData, { "One", "Two", "Three" } },
+        { "a count too large, resealed", threeValues(9).bytes, { "One", "Two", "Three" } },
+        { "a count too small, resealed", threeValues(2).bytes, { "One", "Two", "Three" } },
+        { "a length past the end, resealed", resealed(hugeSecondPath), { "One" } },
+        { "an unknown record kind, resealed", resealed(badKind), { "One", "Two" } },
+        { "not a store at all", std::vector<uint8_t>(5000, 0xAB), {} },
+        { "empty", {}, {} },
+    };
+    const std::string path = getUserRegistryPath();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(user);
+        fs::create_directories(user);
+        writeBytes(path, c.bytes);
+        setRegistryFolders(user, machine);
+        EXPECT_EQ(readableValues(), c.kept);
+        RegistryDamage damage;
+        ASSERT_TRUE(takeRegistryDamage(damage));
+        EXPECT_EQ(damage.keptValues, c.kept.size());
+        EXPECT_EQ(damage.damagedCopy, path + ".damaged");
+        EXPECT_EQ(fileBytes(path + ".damaged"), c.bytes);
+        EXPECT_FALSE(takeRegistryDamage(damage));
+
+        put("SOFTWARE\\New", "N", REG_SZ, { 'y', 0 });
+        std::vector<std::string> withNew = c.kept;
+        EXPECT_EQ(readableValues(), withNew);
+        const std::vector<uint8_t> written = fileBytes(path);
+        // Written whole: its checksum holds and nothing is told again.
+        ASSERT_GT(written.size(), 4u);
+        EXPECT_EQ(resealed(written), written);
+        EXPECT_FALSE(takeRegistryDamage(damage));
+        EXPECT_EQ(fileBytes(path + ".damaged"), c.bytes);
+    }
+    // A second damage finds the first copy in place and keeps its own.
+    writeBytes(path, resealed(badKind));
+    setRegistryFolders(user, machine);
+    EXPECT_EQ(readableValues(), (std::vector<std::string> { "One", "Two" }));
+    RegistryDamage damage;
+    ASSERT_TRUE(takeRegistryDamage(damage));
+    EXPECT_EQ(damage.damagedCopy, path + ".damaged-2");
+    EXPECT_EQ(fileBytes(path + ".damaged"), std::vector<uint8_t> {});
+    EXPECT_EQ(fileBytes(path + ".damaged-2"), resealed(badKind));
+}
+
+TEST_F(RegistryTest, AStoreWithoutDamageTellsNothing)
+{
+    put("SOFTWARE\\A", "V", REG_BINARY, { 1 });
+    writeBytes(getUserRegistryPath(), threeValues().bytes);
+    EXPECT_EQ(readableValues(), (std::vector<std::string> { "One", "Two", "Three" }));
+    RegistryDamage damage;
+    EXPECT_FALSE(takeRegistryDamage(damage));
+    EXPECT_FALSE(fs::exists(getUserRegistryPath() + ".damaged"));
 }
 
 TEST_F(RegistryTest, MachineStoreIsReadOnly)

@@ -615,3 +615,31 @@ TEST(SoundOutput, MailWakesTheWaiterBeforeAnySignal)
 }
 
 }
+
+// A play made while the same thread holds a buffer locked: the device's
+// own lock is never taken under the mixer's (another thread opening the
+// output takes them the other way round), so the device starts at the
+// unlock and the sound plays from there.
+TEST(SoundOutput, APlayWhileABufferIsLockedStartsTheDeviceAtTheUnlock)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(openSoundOutput());
+    SoundBufferHandle locked = createSoundBuffer({2, 44100, 16}, 400);
+    SoundBufferHandle played = createSoundBuffer({2, 44100, 16}, 400);
+    ASSERT_NE(locked, nullptr);
+    ASSERT_NE(played, nullptr);
+    void* p;
+    uint32_t n;
+    ASSERT_TRUE(lockSoundBuffer(locked, 0, 400, &p, &n, nullptr, nullptr));
+    std::thread opener([] { EXPECT_TRUE(openSoundOutput()); });
+    EXPECT_TRUE(playSoundBuffer(played, true));
+    unlockSoundBuffer(locked);
+    opener.join();
+    EXPECT_TRUE(isSoundDeviceStarted());
+    EXPECT_TRUE(isSoundBufferPlaying(played));
+    releaseSoundBuffer(played);
+    releaseSoundBuffer(locked);
+    closeSoundOutput();
+    closeSoundOutput();
+    EXPECT_FALSE(isSoundDeviceStarted());
+}

@@ -34,6 +34,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -764,4 +766,64 @@ TEST(SpeechExceptionsFileTest, AReadOnlyFolderKeepsTheOldFile)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+namespace {
+
+int32_t heightOf(const KTreeNode* N)
+{
+    return N ? 1 + std::max(heightOf(N->getLeft()), heightOf(N->getRight())) : 0;
+}
+
+int32_t minimalHeight(int32_t Count)
+{
+    int32_t h = 0;
+    while ((int64_t(1) << h) <= Count)
+        ++h;
+    return h;
+}
+
+}
+
+// Lists as the dialog writes them (sorted) or of one word repeated used to
+// build a chain one entry at a time: the start stalled before any window
+// and the dialog took minutes. Both are now built at minimal height, and
+// the dialog lists and saves them whole.
+TEST_F(SpeechExceptionsDialogTest, LargeListsAreReadAtMinimalHeightAndListedWhole)
+{
+    struct Case {
+        const char* name;
+        int32_t count;
+        std::function<std::string(int32_t)> written;
+    };
+    const Case cases[] = {
+        { "sorted", 20000, [](int32_t I) { char b[16]; std::snprintf(b, sizeof b, "w%06d", I); return std::string(b); } },
+        { "one word", 100000, [](int32_t) { return std::string("same"); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pairs entries;
+        for (int32_t i = 0; i < c.count; ++i)
+            entries.push_back({ c.written(i), "x" + std::to_string(i) });
+        plant(entries);
+        if (!KSpeechExtrasLibrary::hasSpeechExtrasLibrary())
+            start();
+        else
+            KSpeechExceptionHandler::getSpeechExceptionHandler().reloadExceptions();
+        const KTree& read = KSpeechExceptionHandler::getSpeechExceptionHandler().getExceptions();
+        ASSERT_EQ(read.getCount(), c.count);
+        KTreeNodePtr top;
+        ASSERT_TRUE(read.getRoot(top));
+        EXPECT_EQ(heightOf(top.getObjectPointer()), minimalHeight(c.count));
+
+        MessageBoxAnswerer boxes;
+        KSpeechExceptionsDialog& D = openList();
+        ASSERT_EQ(D.getExceptionList().getItemCount(), c.count);
+        EXPECT_EQ(shown(D.getExceptionList().getItemText(0)), c.written(0));
+        EXPECT_EQ(shown(D.getExceptionList().getItemText(c.count - 1)), c.written(c.count - 1));
+        pressOK(D);
+        EXPECT_FALSE(D.isOpen());
+        EXPECT_EQ(readBytes(file()).size(), fileOf(entries).size());
+        EXPECT_TRUE(boxes.boxes().empty());
+    }
 }

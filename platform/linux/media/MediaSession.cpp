@@ -188,10 +188,11 @@ void runSession(MediaSessionRecord* s)
         return;
     }
     {
+        // The GUI thread reads both under the lock as it polls the position.
         std::lock_guard lock(s->mutex);
         s->stream = stream;
+        s->channels = 2;
     }
-    s->channels = 2;
     setSoundStreamEndCallback(s->stream, streamEnded, s);
     s->report(MediaSessionEvent::Ready, 0);
     for (;;) {
@@ -370,24 +371,27 @@ double getMediaSessionPosition(MediaSessionHandle session)
 {
     if (!session)
         return 0.0;
-    double base;
-    {
-        std::lock_guard lock(session->mutex);
-        base = session->base;
-        if (session->repositions > 0)
-            return base;
-    }
-    return base + static_cast<double>(getSoundStreamFramesPlayed(session->stream)) / kRate;
+    // Under the lock: the worker releases the stream under it at a close.
+    std::lock_guard lock(session->mutex);
+    if (session->repositions > 0 || !session->stream)
+        return session->base;
+    return session->base + static_cast<double>(getSoundStreamFramesPlayed(session->stream)) / kRate;
 }
 
 uint32_t getMediaSessionChannelCount(MediaSessionHandle session)
 {
-    return session ? session->channels : 0;
+    if (!session)
+        return 0;
+    std::lock_guard lock(session->mutex);
+    return session->channels;
 }
 
 bool setMediaSessionVolumes(MediaSessionHandle session, const float* volumes, uint32_t count)
 {
-    if (!session || !volumes || count == 0 || session->channels == 0)
+    if (!session || !volumes || count == 0)
+        return false;
+    std::lock_guard lock(session->mutex);
+    if (session->channels == 0 || !session->stream)
         return false;
     session->volumes[0] = volumes[0];
     session->volumes[1] = count > 1 ? volumes[1] : volumes[0];
