@@ -93,6 +93,17 @@ bool KLabelEditTextControl::handleFocusIn(KKeyEvent&) { return true; }
 
 bool KLabelEditTextControl::handleFocusOut(KKeyEvent&) { return true; }
 
+void KLabelEditTextControl::fitText()
+{
+    if (!label.hasObject())
+        return;
+    const int32_t labelGrows = std::max<int32_t>(0, label->getFittingWidth() - labelWidth);
+    if (labelGrows == 0)
+        return;
+    labelWidth = static_cast<uint16_t>(labelWidth + labelGrows);
+    setWidth(extent(int32_t(getWidth()) + labelGrows));
+}
+
 void KLabelEditTextControl::frameChanged()
 {
     if (!label.hasObject() || !edit.hasObject())

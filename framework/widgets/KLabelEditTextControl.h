@@ -43,6 +43,8 @@ public:
     bool handleFocusIn(KKeyEvent& event) override;
     bool handleFocusOut(KKeyEvent& event) override;
     void frameChanged() override;
+    // The label's column widens to its text; the compound by as much.
+    void fitText() override;
     void draw() override;
     bool doControlAction(KControlActionEvent& event) override;
 

@@ -45,6 +45,9 @@ public:
     KStaticTextNativeControl& getLabelControl() const { return label.getObject(); }
 
     void frameChanged() override;
+    // The label's column widens to its text, the list to its longest
+    // item; the compound by both.
+    void fitText() override;
     void draw() override;
     bool doControlAction(KControlActionEvent& event) override;
 

@@ -64,6 +64,17 @@ void KLabelSliderControl::setLabelWidth(uint16_t Width)
     frameChanged();
 }
 
+void KLabelSliderControl::fitText()
+{
+    if (!label.hasObject())
+        return;
+    const int32_t labelGrows = std::max<int32_t>(0, label->getFittingWidth() - labelWidth);
+    if (labelGrows == 0)
+        return;
+    labelWidth = static_cast<uint16_t>(labelWidth + labelGrows);
+    setWidth(extent(int32_t(getWidth()) + labelGrows));
+}
+
 void KLabelSliderControl::frameChanged()
 {
     if (!slider.hasObject() || !label.hasObject() || !minimumLabel.hasObject() || !maximumLabel.hasObject())

@@ -46,6 +46,8 @@ public:
     KStaticTextNativeControl& getMaximumLabelControl() const { return maximumLabel.getObject(); }
 
     void frameChanged() override;
+    // The label's column widens to its text; the compound by as much.
+    void fitText() override;
     bool doControlAction(KControlActionEvent& event) override;
 
 private:

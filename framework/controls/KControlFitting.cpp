@@ -1,0 +1,142 @@
+#include "controls/KControlFitting.h"
+
+#include "controls/KControl.h"
+#include "controls/KControlsLayer.h"
+#include "core/KBag.h"
+#include "kernel/KNativeDisplay.h"
+#include "platform/NativeControls.h"
+#include "ui/KDialog.h"
+
+#include <algorithm>
+
+namespace {
+
+// A dialog's body keeps 16 pixels to its right edge, its standard buttons
+// 10, as the dialog placed them.
+constexpr int32_t kBodyMargin = 16;
+constexpr int32_t kButtonMargin = 10;
+
+int32_t rightOf(const KGraphicRectangle& R) { return int32_t(R.getX()) + R.getWidth(); }
+int32_t bottomOf(const KGraphicRectangle& R) { return int32_t(R.getY()) + R.getHeight(); }
+
+KControlsLayer* controlsLayerOf(const KWindow& W)
+{
+    KLayerPtr L;
+    return W.getControlsLayer(L) ? dynamic_cast<KControlsLayer*>(L.getObjectPointer()) : nullptr;
+}
+
+bool isStandardButton(const KDialog* D, const KControl& C)
+{
+    if (!D)
+        return false;
+    return (D->hasOKButton() && &D->getOKButton() == &C)
+        || (D->hasCancelButton() && &D->getCancelButton() == &C)
+        || (D->hasApplyButton() && &D->getApplyButton() == &C);
+}
+
+}
+
+bool KControlFitting::fitOne(KBag& Siblings, KControl& C)
+{
+    const KGraphicRectangle before = C.getFrame();
+    C.fitText();
+    const int32_t grown = int32_t(C.getWidth()) - before.getWidth();
+    if (grown <= 0)
+        return C.getFrame() != before;
+    // Level with the old frame and starting where it ended (a pixel of
+    // overlap allowed): those stood beside it.
+    for (int32_t i = 0; i < Siblings.getSize(); ++i) {
+        auto* other = dynamic_cast<KControl*>(&Siblings.getAt(i));
+        if (!other || other == &C)
+            continue;
+        const KGraphicRectangle f = other->getFrame();
+        const bool level = f.getY() < bottomOf(before) && bottomOf(f) > before.getY();
+        if (level && f.getX() >= rightOf(before) - 1)
+            other->setLeft(static_cast<int16_t>(f.getX() + grown));
+    }
+    return true;
+}
+
+bool KControlFitting::fitAmong(KBag& Siblings)
+{
+    bool changed = false;
+    for (int32_t i = 0; i < Siblings.getSize(); ++i)
+        if (auto* control = dynamic_cast<KControl*>(&Siblings.getAt(i)))
+            changed = fitOne(Siblings, *control) || changed;
+    return changed;
+}
+
+bool KControlFitting::fitChildren(KControl& Parent, int16_t Margin)
+{
+    fitAmong(Parent.getChildren());
+    int32_t needed = 0;
+    const KBag& children = Parent.getChildren();
+    for (int32_t i = 0; i < children.getSize(); ++i)
+        if (const auto* child = dynamic_cast<const KControl*>(&children.getAt(i)))
+            needed = std::max(needed, rightOf(child->getFrame()) + Margin);
+    if (needed <= Parent.getWidth())
+        return false;
+    Parent.setWidth(static_cast<int16_t>(std::min<int32_t>(needed, INT16_MAX)));
+    return true;
+}
+
+void KControlFitting::fitWindow(KWindow& W)
+{
+    if (KControlsLayer* layer = controlsLayerOf(W))
+        fitAmong(layer->getControls());
+    widenToHold(W);
+}
+
+void KControlFitting::fitAdded(KWindow& W, KControl& C)
+{
+    KControlsLayer* layer = controlsLayerOf(W);
+    if (!layer || !layer->getControls().has(C))
+        return;
+    if (fitOne(layer->getControls(), C))
+        widenToHold(W);
+}
+
+void KControlFitting::widenToHold(KWindow& W)
+{
+    KControlsLayer* layer = controlsLayerOf(W);
+    if (!layer)
+        return;
+    auto* dialog = dynamic_cast<KDialog*>(&W);
+    const KGraphicRectangle frame = W.getFrameRectangle();
+    const KBag& controls = layer->getControls();
+    // Only what grew past the edge counts: a layout that already overhangs
+    // its margin is the dialog's own.
+    int32_t needed = frame.getWidth();
+    bool buttonsOverflow = false;
+    for (int32_t i = 0; i < controls.getSize(); ++i) {
+        const auto* control = dynamic_cast<const KControl*>(&controls.getAt(i));
+        if (!control || !control->isVisible())
+            continue;
+        const int32_t right = rightOf(control->getFrame());
+        if (right <= frame.getWidth())
+            continue;
+        const bool button = isStandardButton(dialog, *control);
+        buttonsOverflow = buttonsOverflow || button;
+        needed = std::max(needed, right + (button ? kButtonMargin : kBodyMargin));
+    }
+    if (dialog && W.getNativeWindow())
+        needed = std::max(needed, platform::windowTitleFittingWidth(W.getNativeWindow()));
+    needed = std::min(needed, std::max<int32_t>(knsGetScreenWidth(), frame.getWidth()));
+    const int32_t grown = needed - frame.getWidth();
+    if (grown <= 0)
+        return;
+    // The standard buttons keep their place at the right edge, unless their
+    // own row grew past it.
+    if (dialog && !buttonsOverflow)
+        for (int32_t i = 0; i < controls.getSize(); ++i)
+            if (auto* control = dynamic_cast<KControl*>(&controls.getAt(i));
+                control && isStandardButton(dialog, *control))
+                control->setLeft(static_cast<int16_t>(control->getLeft() + grown));
+    // Widened about its centre, and kept on the screen.
+    KGraphicRectangle R = frame;
+    R.setWidth(static_cast<int16_t>(needed));
+    const int32_t left = std::clamp<int32_t>(
+        frame.getX() - grown / 2, 0, std::max<int32_t>(0, knsGetScreenWidth() - needed));
+    R.setX(static_cast<int16_t>(left));
+    W.setFrame(R);
+}
