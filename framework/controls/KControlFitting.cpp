@@ -8,6 +8,7 @@
 #include "ui/KDialog.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -82,9 +83,12 @@ bool KControlFitting::fitChildren(KControl& Parent, int16_t Margin)
 
 void KControlFitting::fitWindow(KWindow& W)
 {
-    if (KControlsLayer* layer = controlsLayerOf(W))
-        fitAmong(layer->getControls());
-    widenToHold(W);
+    KControlsLayer* layer = controlsLayerOf(W);
+    if (!layer)
+        return;
+    const std::vector<KGraphicRectangle> before = framesOf(layer->getControls());
+    fitAmong(layer->getControls());
+    widenToHold(W, before);
 }
 
 void KControlFitting::fitAdded(KWindow& W, KControl& C)
@@ -92,11 +96,22 @@ void KControlFitting::fitAdded(KWindow& W, KControl& C)
     KControlsLayer* layer = controlsLayerOf(W);
     if (!layer || !layer->getControls().has(C))
         return;
+    const std::vector<KGraphicRectangle> before = framesOf(layer->getControls());
     if (fitOne(layer->getControls(), C))
-        widenToHold(W);
+        widenToHold(W, before);
 }
 
-void KControlFitting::widenToHold(KWindow& W)
+std::vector<KGraphicRectangle> KControlFitting::framesOf(const KBag& Controls)
+{
+    std::vector<KGraphicRectangle> frames;
+    for (int32_t i = 0; i < Controls.getSize(); ++i) {
+        const auto* control = dynamic_cast<const KControl*>(&Controls.getAt(i));
+        frames.push_back(control ? control->getFrame() : KGraphicRectangle());
+    }
+    return frames;
+}
+
+void KControlFitting::widenToHold(KWindow& W, const std::vector<KGraphicRectangle>& Before)
 {
     KControlsLayer* layer = controlsLayerOf(W);
     if (!layer)
@@ -104,20 +119,17 @@ void KControlFitting::widenToHold(KWindow& W)
     auto* dialog = dynamic_cast<KDialog*>(&W);
     const KGraphicRectangle frame = W.getFrameRectangle();
     const KBag& controls = layer->getControls();
-    // Only what grew past the edge counts: a layout that already overhangs
-    // its margin is the dialog's own.
+    // Only what the fitting moved or grew asks for room: where a layout
+    // keeps less than the margin, that is the dialog's own.
     int32_t needed = frame.getWidth();
-    bool buttonsOverflow = false;
-    for (int32_t i = 0; i < controls.getSize(); ++i) {
+    bool buttonsMoved = false;
+    for (int32_t i = 0; i < controls.getSize() && i < int32_t(Before.size()); ++i) {
         const auto* control = dynamic_cast<const KControl*>(&controls.getAt(i));
-        if (!control || !control->isVisible())
-            continue;
-        const int32_t right = rightOf(control->getFrame());
-        if (right <= frame.getWidth())
+        if (!control || !control->isVisible() || control->getFrame() == Before[size_t(i)])
             continue;
         const bool button = isStandardButton(dialog, *control);
-        buttonsOverflow = buttonsOverflow || button;
-        needed = std::max(needed, right + (button ? kButtonMargin : kBodyMargin));
+        buttonsMoved = buttonsMoved || button;
+        needed = std::max(needed, rightOf(control->getFrame()) + (button ? kButtonMargin : kBodyMargin));
     }
     if (dialog && W.getNativeWindow())
         needed = std::max(needed, platform::windowTitleFittingWidth(W.getNativeWindow()));
@@ -125,9 +137,9 @@ void KControlFitting::widenToHold(KWindow& W)
     const int32_t grown = needed - frame.getWidth();
     if (grown <= 0)
         return;
-    // The standard buttons keep their place at the right edge, unless their
-    // own row grew past it.
-    if (dialog && !buttonsOverflow)
+    // The standard buttons keep their place at the right edge, unless the
+    // fitting already moved their row.
+    if (dialog && !buttonsMoved)
         for (int32_t i = 0; i < controls.getSize(); ++i)
             if (auto* control = dynamic_cast<KControl*>(&controls.getAt(i));
                 control && isStandardButton(dialog, *control))

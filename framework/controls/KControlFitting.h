@@ -1,6 +1,9 @@
 #pragma once
 
+#include "graphics/KGraphicRectangle.h"
+
 #include <cstdint>
+#include <vector>
 
 class KBag;
 class KControl;
@@ -29,5 +32,8 @@ public:
 private:
     // Grows C and moves its neighbours; whether C's frame changed.
     static bool fitOne(KBag& Siblings, KControl& C);
-    static void widenToHold(KWindow& W);
+    static std::vector<KGraphicRectangle> framesOf(const KBag& Controls);
+    // Wide enough for what the fitting moved, with the margins the dialog
+    // placed them at, and for the title.
+    static void widenToHold(KWindow& W, const std::vector<KGraphicRectangle>& Before);
 };

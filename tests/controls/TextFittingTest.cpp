@@ -173,6 +173,7 @@ TEST_F(TextFittingTest, RadioButtonsWidenTheirGroupAndAControlAddedToAnOpenDialo
     D.addControl(*late);
     EXPECT_LE(late->getFittingWidth(), late->getWidth());
     EXPECT_LE(rightOf(late->getFrame()), control(D.getOKButton()).getLeft());
+    EXPECT_GE(D.getFrameRectangle().getWidth(), rightOf(control(D.getCancelButton()).getFrame()) + 10);
 }
 
 TEST_F(TextFittingTest, ADialogNarrowerThanItsTitleWidensUpToTheScreen)
