@@ -2,6 +2,7 @@
 
 #include "controls/KControl.h"
 #include "controls/KControlsLayer.h"
+#include "controls/KLabelColumn.h"
 #include "core/KBag.h"
 #include "kernel/KNativeDisplay.h"
 #include "platform/NativeControls.h"
@@ -41,9 +42,15 @@ bool KControlFitting::fitOne(KBag& Siblings, KControl& C)
 {
     const KGraphicRectangle before = C.getFrame();
     C.fitText();
-    const int32_t grown = int32_t(C.getWidth()) - before.getWidth();
+    makeRoom(Siblings, C, before);
+    return C.getFrame() != before;
+}
+
+void KControlFitting::makeRoom(KBag& Siblings, const KControl& C, const KGraphicRectangle& Before)
+{
+    const int32_t grown = int32_t(C.getWidth()) - Before.getWidth();
     if (grown <= 0)
-        return C.getFrame() != before;
+        return;
     // Level with the old frame and starting where it ended (a pixel of
     // overlap allowed): those stood beside it.
     for (int32_t i = 0; i < Siblings.getSize(); ++i) {
@@ -51,19 +58,44 @@ bool KControlFitting::fitOne(KBag& Siblings, KControl& C)
         if (!other || other == &C)
             continue;
         const KGraphicRectangle f = other->getFrame();
-        const bool level = f.getY() < bottomOf(before) && bottomOf(f) > before.getY();
-        if (level && f.getX() >= rightOf(before) - 1)
+        const bool level = f.getY() < bottomOf(Before) && bottomOf(f) > Before.getY();
+        if (level && f.getX() >= rightOf(Before) - 1)
             other->setLeft(static_cast<int16_t>(f.getX() + grown));
     }
-    return true;
 }
 
 bool KControlFitting::fitAmong(KBag& Siblings)
 {
+    struct Column {
+        KControl* control;
+        KLabelColumn* column;
+        int16_t left;
+        uint16_t labelWidth;
+    };
+    std::vector<Column> columns;
+    for (int32_t i = 0; i < Siblings.getSize(); ++i) {
+        auto* control = dynamic_cast<KControl*>(&Siblings.getAt(i));
+        if (auto* column = dynamic_cast<KLabelColumn*>(control))
+            columns.push_back({ control, column, control->getLeft(), column->getLabelWidth() });
+    }
     bool changed = false;
     for (int32_t i = 0; i < Siblings.getSize(); ++i)
         if (auto* control = dynamic_cast<KControl*>(&Siblings.getAt(i)))
             changed = fitOne(Siblings, *control) || changed;
+    // A widened label column widens the column of every compound that
+    // stood aligned with it.
+    for (const Column& c : columns) {
+        int32_t widest = c.column->getLabelWidth();
+        for (const Column& other : columns)
+            if (other.left == c.left && other.labelWidth == c.labelWidth)
+                widest = std::max<int32_t>(widest, other.column->getLabelWidth());
+        if (widest > c.column->getLabelWidth()) {
+            const KGraphicRectangle before = c.control->getFrame();
+            c.column->widenLabel(widest - c.column->getLabelWidth());
+            makeRoom(Siblings, *c.control, before);
+            changed = true;
+        }
+    }
     return changed;
 }
 

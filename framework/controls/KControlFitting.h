@@ -12,7 +12,8 @@ class KWindow;
 // Translated texts are wider than the frames a layout was drawn for: a
 // control grows until its text shows whole in its own font, and what lies
 // beside it makes room. What lay to the right of a grown control, level
-// with it, moves right by as much; a parent grows to hold its children, and
+// with it, moves right by as much; labelled compounds stacked in a column
+// widen their label columns alike; a parent grows to hold its children, and
 // a dialog widens to hold its controls and its title, its standard buttons
 // staying at its right edge. A layout whose texts fit is left as it is.
 // Needs the native controls, so it runs on an open window. GUI thread only.
@@ -32,6 +33,8 @@ public:
 private:
     // Grows C and moves its neighbours; whether C's frame changed.
     static bool fitOne(KBag& Siblings, KControl& C);
+    // What stood right of C's frame Before moves right by C's growth.
+    static void makeRoom(KBag& Siblings, const KControl& C, const KGraphicRectangle& Before);
     static std::vector<KGraphicRectangle> framesOf(const KBag& Controls);
     // Wide enough for what the fitting moved, with the margins the dialog
     // placed them at, and for the title.

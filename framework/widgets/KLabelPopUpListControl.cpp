@@ -87,6 +87,12 @@ void KLabelPopUpListControl::fitText()
     setWidth(extent(int32_t(getWidth()) + labelGrows + listGrows));
 }
 
+void KLabelPopUpListControl::widenLabel(int32_t By)
+{
+    labelWidth = static_cast<uint16_t>(std::clamp<int32_t>(labelWidth + By, 0, UINT16_MAX));
+    setWidth(extent(int32_t(getWidth()) + By));
+}
+
 void KLabelPopUpListControl::frameChanged()
 {
     if (!label.hasObject() || !list.hasObject())
