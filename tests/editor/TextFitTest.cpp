@@ -57,9 +57,11 @@ protected:
         fs::remove_all(folder);
         fs::create_directories(folder);
         speech.enter(folder / "data");
-        // The longest voice name the list must hold whole.
-        elementtest::TestSpeech::open(
-            { { "Zeta", "English (Great Britain)" }, { "Yank", "English (America)" } },
+        // Voices named as installed ones are: the lists must hold the
+        // longest name whole.
+        elementtest::TestSpeech::open({ { "English (Great Britain)", "English (Great Britain)" },
+                                          { "English (Received Pronunciation)", "English (Great Britain)" },
+                                          { "English (America)", "English (America)" } },
             KSpeechSupport::SpeechAPI5);
         app().createLocalizer();
         if (!KClass::isRegistered("KSoundHiliteEditorDialog"))
