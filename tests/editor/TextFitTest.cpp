@@ -57,12 +57,6 @@ protected:
         fs::remove_all(folder);
         fs::create_directories(folder);
         speech.enter(folder / "data");
-        // Voices named as installed ones are: the lists must hold the
-        // longest name whole.
-        elementtest::TestSpeech::open({ { "English (Great Britain)", "English (Great Britain)" },
-                                          { "English (Received Pronunciation)", "English (Great Britain)" },
-                                          { "English (America)", "English (America)" } },
-            KSpeechSupport::SpeechAPI5);
         app().createLocalizer();
         if (!KClass::isRegistered("KSoundHiliteEditorDialog"))
             KSpeechExtrasLibrary::registerClasses();
@@ -75,6 +69,13 @@ protected:
             KSpeechExtrasLibrary::createSpeechExtrasLibrary();
             madeSpeechExtras = true;
         }
+        // Voices named as installed ones are, whose longest name the lists
+        // must hold whole; after the libraries, which made afresh leave the
+        // speech support without voices.
+        elementtest::TestSpeech::open({ { "English (Great Britain)", "English (Great Britain)" },
+                                          { "English (Received Pronunciation)", "English (Great Britain)" },
+                                          { "English (America)", "English (America)" } },
+            KSpeechSupport::SpeechAPI5);
     }
     void TearDown() override
     {
