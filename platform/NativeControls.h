@@ -65,4 +65,16 @@ uint32_t nativeControlShownAlignment(WindowHandle window);
 // for a window that is no native control.
 std::vector<uint32_t> nativeControlShownPicture(WindowHandle window, int32_t& width, int32_t& height);
 
+// The smallest width at which a control window shows its whole text within
+// its present height, in the widget's own font with what its style draws
+// around the text (a button's bevel, a check box's mark, a list's arrow and
+// its longest item, a group box's title inset, every tab); a static text
+// may wrap where its height holds more lines. 0 for a window showing no
+// text of its own.
+int32_t nativeControlFittingWidth(WindowHandle window);
+// The width a top-level window needs for its whole title beside the title
+// bar's buttons, approximated with the application's font in bold, since
+// the bar itself is the window manager's.
+int32_t windowTitleFittingWidth(WindowHandle window);
+
 }

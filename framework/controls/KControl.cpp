@@ -483,6 +483,19 @@ void KControl::setTop(int16_t T) { setPosition(KGraphicPoint(getLeft(), T)); }
 void KControl::setWidth(int16_t W) { setSize(KGraphicSize(W, getHeight())); }
 void KControl::setHeight(int16_t H) { setSize(KGraphicSize(getWidth(), H)); }
 
+int32_t KControl::getFittingWidth() const
+{
+    const platform::WindowHandle h = getNativeWindowHandle();
+    return h ? platform::nativeControlFittingWidth(h) : 0;
+}
+
+void KControl::fitText()
+{
+    const int32_t needed = getFittingWidth();
+    if (needed > getWidth())
+        setWidth(static_cast<int16_t>(std::min<int32_t>(needed, INT16_MAX)));
+}
+
 KGraphicRectangle KControl::getWindowFrame() const
 {
     KGraphicRectangle R = getFrame();

@@ -153,6 +153,14 @@ public:
     void setHeight(int16_t H);
     // The frame in the window's client coordinates.
     KGraphicRectangle getWindowFrame() const;
+    // The least width at which the control's own native window shows its
+    // whole text in its font and present height; 0 without text or native
+    // window.
+    int32_t getFittingWidth() const;
+    // Grows the control until its text shows whole (see KControlFitting);
+    // containers fit their children first. This one grows to the fitting
+    // width of its own native window.
+    virtual void fitText();
     // Placements 0-2 left of the other, 3-5 right, 6-8 above, 9-11 below;
     // any other goes to (0, 0).
     void placeRelativeTo(const KControl& other, int32_t placement, int16_t gap);

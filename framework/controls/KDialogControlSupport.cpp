@@ -1,6 +1,7 @@
 #include "controls/KDialogControlSupport.h"
 
 #include "controls/KControlActionEvent.h"
+#include "controls/KControlFitting.h"
 #include "controls/KPushButtonControl.h"
 #include "controls/KStaticTextNativeControl.h"
 #include "kernel/KEventQueue.h"
@@ -33,6 +34,8 @@ void KDialogControlSupport::setControlFrame(KInteractiveElement& Control, const 
     if (auto* control = dynamic_cast<KControl*>(&Control))
         control->setFrame(Frame);
 }
+
+void KDialogControlSupport::fitTexts(KWindow& W) { KControlFitting::fitWindow(W); }
 
 int32_t KDialogControlSupport::pressButton(KInteractiveElement& Button)
 {

@@ -11,6 +11,7 @@ public:
     KInteractiveElement* makeStaticText(const KGraphicRectangle& Frame) override;
     void setStaticText(KInteractiveElement& Text, const KString& T) override;
     void setControlFrame(KInteractiveElement& Control, const KGraphicRectangle& Frame) override;
+    void fitTexts(KWindow& W) override;
     int32_t pressButton(KInteractiveElement& Button) override;
 };
 

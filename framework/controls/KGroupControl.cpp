@@ -1,5 +1,6 @@
 #include "controls/KGroupControl.h"
 
+#include "controls/KControlFitting.h"
 #include "controls/KNativeControlWin32.h"
 #include "graphics/KColor.h"
 #include "kernel/KNativeEvent.h"
@@ -89,3 +90,11 @@ int32_t KGroupControl::mouseDown(KMouseEvent&) { return 0; }
 int32_t KGroupControl::mouseMove(KMouseEvent&) { return 0; }
 
 int32_t KGroupControl::mouseUp(KMouseEvent&) { return 0; }
+
+void KGroupControl::fitText()
+{
+    // What a group box leaves right of its buttons.
+    constexpr int16_t kInset = 8;
+    KControlFitting::fitChildren(*this, kInset);
+    KControl::fitText();
+}

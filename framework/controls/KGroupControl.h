@@ -23,6 +23,8 @@ public:
 
     void createNativeControl() override;
     void draw() override;
+    // The buttons inside first, then the title; the group holds them.
+    void fitText() override;
     bool processNativeEvent(KNativeEvent& event) override;
     int32_t mouseDown(KMouseEvent& event) override;
     int32_t mouseMove(KMouseEvent& event) override;

@@ -1,6 +1,7 @@
 #include "controls/KRadioButtonGroup.h"
 
 #include "controls/KControlActionEvent.h"
+#include "controls/KControlFitting.h"
 #include "controls/KNativeControlWin32.h"
 #include "kernel/KKeyEvent.h"
 #include "kernel/KKeyboardManager.h"
@@ -113,3 +114,11 @@ int32_t KRadioButtonGroup::mouseDown(KMouseEvent&) { return 1; }
 int32_t KRadioButtonGroup::mouseMove(KMouseEvent&) { return 1; }
 
 int32_t KRadioButtonGroup::mouseUp(KMouseEvent&) { return 1; }
+
+void KRadioButtonGroup::fitText()
+{
+    // What a group box leaves right of its buttons.
+    constexpr int16_t kInset = 8;
+    KControlFitting::fitChildren(*this, kInset);
+    KControl::fitText();
+}

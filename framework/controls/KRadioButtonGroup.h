@@ -37,6 +37,8 @@ public:
     void createNativeControl() override;
     void destroyNativeControl() override;
     void draw() override;
+    // The buttons inside first, then the title; the group holds them.
+    void fitText() override;
     // The group takes no press of its own.
     int32_t mouseDown(KMouseEvent& event) override;
     int32_t mouseMove(KMouseEvent& event) override;

@@ -1,10 +1,12 @@
 #include "controls/KWindowControlSupport.h"
 
 #include "controls/KControl.h"
+#include "controls/KControlFitting.h"
 #include "controls/KControlsLayer.h"
 #include "controls/KNativeControlWin32.h"
 #include "core/KError.h"
 #include "core/KPlaceholder.h"
+#include "ui/KDialog.h"
 #include "ui/KWindow.h"
 
 namespace {
@@ -37,8 +39,12 @@ bool fill(bool found, const KControlPtr& C, KInteractiveElementPtr& Out)
 void KWindowControlSupport::addControl(KWindow& W, KInteractiveElement& Control)
 {
     auto* control = dynamic_cast<KControl*>(&Control);
-    if (KControlsLayer* layer = controlsLayerOf(W); layer && control)
+    if (KControlsLayer* layer = controlsLayerOf(W); layer && control) {
         layer->addControl(*control);
+        // A control added to an open dialog finds its room at once.
+        if (W.isOpen() && dynamic_cast<KDialog*>(&W))
+            KControlFitting::fitAdded(W, *control);
+    }
 }
 
 void KWindowControlSupport::removeControl(KWindow& W, KInteractiveElement& Control)

@@ -93,6 +93,9 @@ void KDialog::open(OpenMode Mode)
         windowFlags.reset(ShownFlag);
     }
     windowFlags.set(OpenFlag);
+    // Open, so that a widened frame reaches the native window.
+    if (dialogControls)
+        dialogControls->fitTexts(*this);
     if (KWindowManager::hasWindowManager())
         KWindowManager::getWindowManager().addWindow(*this);
 }

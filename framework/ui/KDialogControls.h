@@ -21,6 +21,10 @@ public:
     virtual void setStaticText(KInteractiveElement& Text, const KString& T) = 0;
     virtual void setControlFrame(KInteractiveElement& Control, const KGraphicRectangle& Frame) = 0;
 
+    // Grows the open window's controls until their texts show whole, and
+    // the window to hold them and its title.
+    virtual void fitTexts(KWindow& W) = 0;
+
     // Sends a control action of kind 4 for the button at once, as a click
     // does; the answer of its dispatch.
     virtual int32_t pressButton(KInteractiveElement& Button) = 0;

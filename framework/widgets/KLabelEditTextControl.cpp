@@ -93,6 +93,21 @@ bool KLabelEditTextControl::handleFocusIn(KKeyEvent&) { return true; }
 
 bool KLabelEditTextControl::handleFocusOut(KKeyEvent&) { return true; }
 
+void KLabelEditTextControl::fitText()
+{
+    if (!label.hasObject())
+        return;
+    const int32_t labelGrows = std::max<int32_t>(0, label->getFittingWidth() - labelWidth);
+    if (labelGrows > 0)
+        widenLabel(labelGrows);
+}
+
+void KLabelEditTextControl::widenLabel(int32_t By)
+{
+    labelWidth = static_cast<uint16_t>(std::clamp<int32_t>(labelWidth + By, 0, UINT16_MAX));
+    setWidth(extent(int32_t(getWidth()) + By));
+}
+
 void KLabelEditTextControl::frameChanged()
 {
     if (!label.hasObject() || !edit.hasObject())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/KControl.h"
+#include "controls/KLabelColumn.h"
 #include "controls/KEditTextControl.h"
 #include "controls/KStaticTextNativeControl.h"
 #include "core/KString.h"
@@ -10,7 +11,7 @@
 // A label before a one-line edit field, acting towards its owner as one
 // control: the field's actions reach the owner naming the compound, and the
 // keyboard focus always goes to the field, never to the compound.
-class KLabelEditTextControl : public KControl {
+class KLabelEditTextControl : public KControl, public KLabelColumn {
     K_DECLARE_CLASS(KLabelEditTextControl)
 public:
     // "Label:" in 64 pixels, an empty field; 160 x 24.
@@ -23,7 +24,8 @@ public:
     void setLabel(const KString& Text);
     const KString& getLabel() const { return labelText; }
     void setLabelWidth(uint16_t Width);
-    uint16_t getLabelWidth() const { return labelWidth; }
+    uint16_t getLabelWidth() const override { return labelWidth; }
+    void widenLabel(int32_t By) override;
     // Capped at 250; a longer current text is cut.
     void setMaximumLength(long Length);
     long getMaximumLength() const;
@@ -43,6 +45,8 @@ public:
     bool handleFocusIn(KKeyEvent& event) override;
     bool handleFocusOut(KKeyEvent& event) override;
     void frameChanged() override;
+    // The label's column widens to its text; the compound by as much.
+    void fitText() override;
     void draw() override;
     bool doControlAction(KControlActionEvent& event) override;
 

@@ -75,6 +75,24 @@ void KLabelPopUpListControl::setLabelWidth(uint16_t Width)
     frameChanged();
 }
 
+void KLabelPopUpListControl::fitText()
+{
+    if (!label.hasObject())
+        return;
+    const int32_t labelGrows = std::max<int32_t>(0, label->getFittingWidth() - labelWidth);
+    const int32_t listGrows = list.hasObject() ? std::max<int32_t>(0, list->getFittingWidth() - list->getWidth()) : 0;
+    if (labelGrows == 0 && listGrows == 0)
+        return;
+    labelWidth = static_cast<uint16_t>(labelWidth + labelGrows);
+    setWidth(extent(int32_t(getWidth()) + labelGrows + listGrows));
+}
+
+void KLabelPopUpListControl::widenLabel(int32_t By)
+{
+    labelWidth = static_cast<uint16_t>(std::clamp<int32_t>(labelWidth + By, 0, UINT16_MAX));
+    setWidth(extent(int32_t(getWidth()) + By));
+}
+
 void KLabelPopUpListControl::frameChanged()
 {
     if (!label.hasObject() || !list.hasObject())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/KControl.h"
+#include "controls/KLabelColumn.h"
 #include "controls/KPopUpListControl.h"
 #include "controls/KStaticTextNativeControl.h"
 #include "core/KString.h"
@@ -12,7 +13,7 @@ class KArray;
 // A label before a drop-down list, acting towards its owner as one control:
 // a pick in the list reaches the owner as the compound's own action, the
 // list's stops at the compound. Item indexes count from 1.
-class KLabelPopUpListControl : public KControl {
+class KLabelPopUpListControl : public KControl, public KLabelColumn {
     K_DECLARE_CLASS(KLabelPopUpListControl)
 public:
     // An empty label in 64 pixels, an empty list; 80 x 22.
@@ -39,12 +40,16 @@ public:
     void setLabel(const KString& Text);
     const KString& getLabel() const;
     void setLabelWidth(uint16_t Width);
-    uint16_t getLabelWidth() const { return labelWidth; }
+    uint16_t getLabelWidth() const override { return labelWidth; }
+    void widenLabel(int32_t By) override;
 
     KPopUpListControl& getListControl() const { return list.getObject(); }
     KStaticTextNativeControl& getLabelControl() const { return label.getObject(); }
 
     void frameChanged() override;
+    // The label's column widens to its text, the list to its longest
+    // item; the compound by both.
+    void fitText() override;
     void draw() override;
     bool doControlAction(KControlActionEvent& event) override;
 

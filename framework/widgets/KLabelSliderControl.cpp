@@ -64,6 +64,21 @@ void KLabelSliderControl::setLabelWidth(uint16_t Width)
     frameChanged();
 }
 
+void KLabelSliderControl::fitText()
+{
+    if (!label.hasObject())
+        return;
+    const int32_t labelGrows = std::max<int32_t>(0, label->getFittingWidth() - labelWidth);
+    if (labelGrows > 0)
+        widenLabel(labelGrows);
+}
+
+void KLabelSliderControl::widenLabel(int32_t By)
+{
+    labelWidth = static_cast<uint16_t>(std::clamp<int32_t>(labelWidth + By, 0, UINT16_MAX));
+    setWidth(extent(int32_t(getWidth()) + By));
+}
+
 void KLabelSliderControl::frameChanged()
 {
     if (!slider.hasObject() || !label.hasObject() || !minimumLabel.hasObject() || !maximumLabel.hasObject())

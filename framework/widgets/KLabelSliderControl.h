@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/KControl.h"
+#include "controls/KLabelColumn.h"
 #include "controls/KSliderControl.h"
 #include "controls/KStaticTextNativeControl.h"
 #include "core/KString.h"
@@ -13,7 +14,7 @@
 // compound. The "Max" caption takes its right alignment when its native
 // window is made, so the compound gets its final frame before its window
 // opens.
-class KLabelSliderControl : public KControl {
+class KLabelSliderControl : public KControl, public KLabelColumn {
     K_DECLARE_CLASS(KLabelSliderControl)
 public:
     // 0 .. 100, value 0, page 10, an empty label in 64 pixels; 150 x 50.
@@ -38,7 +39,8 @@ public:
     void setMaximumLabel(const KString& Text);
     const KString& getMaximumLabel() const;
     void setLabelWidth(uint16_t Width);
-    uint16_t getLabelWidth() const { return labelWidth; }
+    uint16_t getLabelWidth() const override { return labelWidth; }
+    void widenLabel(int32_t By) override;
 
     KSliderControl& getSliderControl() const { return slider.getObject(); }
     KStaticTextNativeControl& getLabelControl() const { return label.getObject(); }
@@ -46,6 +48,8 @@ public:
     KStaticTextNativeControl& getMaximumLabelControl() const { return maximumLabel.getObject(); }
 
     void frameChanged() override;
+    // The label's column widens to its text; the compound by as much.
+    void fitText() override;
     bool doControlAction(KControlActionEvent& event) override;
 
 private:

@@ -1,11 +1,14 @@
 #include "platform/MessageBox.h"
 
+#include "NativeControlsInternal.h"
 #include "QtApplication.h"
 #include "ScreenPresence.h"
 #include "platform/ModalRunScope.h"
 #include "platform/Text.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -121,6 +124,11 @@ MessageBoxButton showMessageBox(const MessageBoxRequest& request)
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.setDefaultButton(toQt(request.defaultButton));
     box.setEscapeButton(toQt(escapeButton(request.buttons)));
+    // The box sizes itself to its text alone: a longer title would be cut
+    // by the window manager's bar.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(detail::titleFittingWidth(box.windowTitle()), 0, QSizePolicy::Minimum),
+            grid->rowCount(), 0, 1, grid->columnCount());
     box.show();
     box.raise();
     box.activateWindow();

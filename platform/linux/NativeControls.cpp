@@ -1,6 +1,7 @@
 #include "platform/NativeControls.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
 #include <QImage>
 #include <QKeyEvent>
@@ -8,6 +9,9 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
+
+#include <algorithm>
+#include <climits>
 
 #include "platform/Messages.h"
 #include "platform/Text.h"
@@ -34,6 +38,36 @@ public:
         update();
     }
     uint32_t kind() const { return kind_; }
+    // What paintEvent draws around the text, added to its advance.
+    int fittingWidth() const
+    {
+        const QString shown = text();
+        if (shown.isEmpty())
+            return 0;
+        const QFontMetrics metrics = fontMetrics();
+        const int advance = metrics.horizontalAdvance(shown);
+        QStyleOptionButton option;
+        option.initFrom(this);
+        option.text = shown;
+        const QSize content(advance, metrics.height());
+        switch (kind_) {
+        case BS_CHECKBOX:
+        case BS_AUTOCHECKBOX:
+            return style()->sizeFromContents(QStyle::CT_CheckBox, &option, content, this).width();
+        case BS_RADIOBUTTON:
+        case BS_AUTORADIOBUTTON:
+            return style()->sizeFromContents(QStyle::CT_RadioButton, &option, content, this).width();
+        case BS_GROUPBOX:
+            // The title's gap runs from 6 to 4 past the text, which starts at 8.
+            return advance + 16;
+        default:
+            // The style's own size would add its smallest button width; only
+            // the bevel and the margins inside it are drawn around the text.
+            return advance
+                   + 2 * (style()->pixelMetric(QStyle::PM_ButtonMargin, &option, this)
+                          + style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this));
+        }
+    }
     void setCheckMark(bool on)
     {
         checkMark_ = on;
@@ -139,6 +173,31 @@ public:
         setAlignment(horizontal | Qt::AlignTop);
     }
     uint32_t alignmentBits() const { return alignment_; }
+    // The smallest width whose wrapped lines all fit within the height; a
+    // word longer than a line never wraps, so it sets the least width.
+    int fittingWidth() const
+    {
+        const QString shown = text();
+        if (shown.isEmpty())
+            return 0;
+        const QFontMetrics metrics = fontMetrics();
+        auto fitsIn = [&](int width) {
+            const QRect needed = metrics.boundingRect(QRect(0, 0, width, INT_MAX / 2), Qt::TextWordWrap, shown);
+            return needed.width() <= width && needed.height() <= std::max(height(), metrics.height());
+        };
+        int high = metrics.boundingRect(QRect(0, 0, INT_MAX / 2, INT_MAX / 2), 0, shown).width() + 1;
+        if (!fitsIn(high))
+            return high;
+        int low = 1;
+        while (low < high) {
+            const int middle = (low + high) / 2;
+            if (fitsIn(middle))
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        return low;
+    }
     WParam font = 0;
 
 protected:
@@ -290,6 +349,34 @@ std::vector<uint32_t> nativeControlShownPicture(WindowHandle window, int32_t& wi
             pixels.push_back(row[x] & 0x00FFFFFFu);
     }
     return pixels;
+}
+
+int32_t nativeControlFittingWidth(WindowHandle window)
+{
+    if (ButtonWidget* button = buttonOf(window))
+        return button->fittingWidth();
+    if (StaticWidget* label = staticOf(window))
+        return label->fittingWidth();
+    if (int32_t width = detail::valueControlFittingWidth(window); width >= 0)
+        return width;
+    return std::max(detail::tabControlFittingWidth(window), 0);
+}
+
+int32_t windowTitleFittingWidth(WindowHandle window)
+{
+    QWidget* widget = qt::windowWidget(window);
+    return widget ? detail::titleFittingWidth(widget->windowTitle()) : 0;
+}
+
+int32_t detail::titleFittingWidth(const QString& title)
+{
+    if (title.isEmpty())
+        return 0;
+    QFont font = QApplication::font();
+    font.setBold(true);
+    // The icon and three buttons of a title bar, with its margins.
+    constexpr int kBarChrome = 4 * 24 + 24;
+    return QFontMetrics(font).horizontalAdvance(title) + kBarChrome;
 }
 
 }

@@ -2,6 +2,8 @@
 
 #include "platform/linux/WindowSurface.h"
 
+class QString;
+
 // Shared by the native control backends in this folder.
 namespace platform::detail {
 
@@ -12,5 +14,13 @@ bool registerNativeControlClass(const char* name, WindowProc proc, qt::WidgetFac
 bool registerNativeValueControlClasses();
 bool registerRichEditClass();
 bool registerTabControlClass();
+
+// nativeControlFittingWidth for the classes of each file; -1 for a window
+// of another class.
+int32_t valueControlFittingWidth(WindowHandle window);
+int32_t tabControlFittingWidth(WindowHandle window);
+// The width a window needs for a whole title beside its title bar's
+// buttons (see windowTitleFittingWidth).
+int32_t titleFittingWidth(const QString& title);
 
 }

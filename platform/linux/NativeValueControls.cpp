@@ -647,6 +647,27 @@ LResult progressProc(WindowHandle window, uint32_t message, WParam wParam, LPara
 
 namespace detail {
 
+int32_t valueControlFittingWidth(WindowHandle window)
+{
+    ComboWidget* combo = comboOf(window);
+    if (!combo)
+        return -1;
+    const QFontMetrics metrics = combo->fontMetrics();
+    int longest = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        longest = std::max(longest, metrics.horizontalAdvance(combo->itemText(i)));
+    if (longest == 0)
+        return 0;
+    // What the box draws beside its text (frame, arrow) is what its edit
+    // field leaves of its width; the label is drawn a pixel inside the field.
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.rect = QRect(0, 0, std::max(combo->width(), 100), combo->closedHeight());
+    const QRect field
+        = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    return longest + (option.rect.width() - field.width()) + 2;
+}
+
 bool registerNativeValueControlClasses()
 {
     bool ok = registerNativeControlClass(

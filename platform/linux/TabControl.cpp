@@ -39,6 +39,15 @@ public:
         });
     }
 
+    // Every tab beside the others, none scrolled away.
+    int fittingWidth() const
+    {
+        int width = 0;
+        for (int i = 0; i < count(); ++i)
+            width += tabSizeHint(i).width();
+        return width;
+    }
+
     // Changes that are the program's, not the user's.
     template <class F> void quietly(F&& change)
     {
@@ -127,6 +136,12 @@ LResult tabProc(WindowHandle window, uint32_t message, WParam wParam, LParam lPa
 }
 
 namespace detail {
+
+int32_t tabControlFittingWidth(WindowHandle window)
+{
+    TabWidget* tabs = tabsOf(window);
+    return tabs ? tabs->fittingWidth() : -1;
+}
 
 bool registerTabControlClass()
 {
