@@ -68,6 +68,7 @@ void TumbalApplication::startUp()
     installProgramLocalizer(*this);
     loadPreferences();
     getLocalizer().setLanguage(applicationLanguage);
+    applyLanguageToSystem();
 
     std::string splash = "Kelvaro v" + std::string(getVersionString().getText()) + " ";
     splash += translate("Loading...").getText();

@@ -81,6 +81,7 @@ void TumbalApplication::startUp()
     createLocalizer();
     loadPreferences();
     getLocalizer().setLanguage(applicationLanguage);
+    applyLanguageToSystem();
 
     std::string splash = "Kelvaro v" + std::string(getVersionString().getText()) + " ";
     splash += translate("Loading...").getText();
