@@ -1,5 +1,8 @@
 #include "multimedia/KVoiceNames.h"
 
+#include "core/KLocalizer.h"
+#include "core/KLocalizerString.h"
+#include "core/KTree.h"
 #include "kernel/KApplication.h"
 #include "multimedia/KSpeechSupport.h"
 
@@ -7,9 +10,17 @@
 
 namespace {
 
+// Only words the texts hold: a voice's own name (a test voice, a voice
+// of another engine) is shown as it is and never collected as missing.
 std::string translated(const std::string& English)
 {
-    const KString t = KApplication::translate(English.c_str());
+    KLocalizerPtr localizer;
+    KTreeNodePtr entry;
+    const KApplication* application = KApplication::getApplication();
+    if (!application || !application->getLocalizer(localizer)
+        || !localizer->getEntries().find(KLocalizerString(KString(English.c_str())), entry))
+        return English;
+    const KString t = localizer->translate(KString(English.c_str()));
     return t.getText() ? t.getText() : "";
 }
 

@@ -10,6 +10,7 @@
 #include "core/KPath.h"
 #include "controls/KControl.h"
 #include "controls/KNativeControlWin32.h"
+#include "kernel/KNativeOS.h"
 #include "kernel/KTimer.h"
 #include "multimedia/KSpeechSupport.h"
 #include "platform/DisplayModes.h"

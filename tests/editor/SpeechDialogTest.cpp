@@ -2,6 +2,7 @@
 #include "TestSpeech.h"
 
 #include "app/dialogs/SpeechDialog.h"
+#include "app/setup/BuiltInTranslations.h"
 #include "app/tape/Stroke.h"
 #include "app/tape/TumbalSpeech.h"
 #include "kernel/KKeyboardManager.h"
@@ -186,6 +187,8 @@ TEST_F(SpeechDialogTest, VoicesShowInTheInterfaceLanguageAndAreStoredByTheEngine
 {
     useSpeech({ { "English (America, New York City)", "English (America)" },
         { "French (Belgium)", "French (Belgium)" } });
+    // The fixture's localiser holds the kernel's rows only.
+    addVoiceNameTranslations(app().getLocalizer());
     struct Case {
         const char* language;
         const char* first;
