@@ -17,7 +17,13 @@ struct MessageBoxRequest {
     MessageBoxIcon icon = MessageBoxIcon::Information;
     MessageBoxButtons buttons = MessageBoxButtons::Ok;
     MessageBoxButton defaultButton = MessageBoxButton::Ok;
+    // The buttons' texts; an empty one is the system's own (standardButtonText).
+    std::string okText, cancelText, yesText, noText;
 };
+
+// The text a box shows on the button when the request gives none: the
+// system's own in the interface language ("&" before a mnemonic letter).
+std::string standardButtonText(MessageBoxButton button);
 
 // Shows the box and returns the button pressed. Closing the box without a
 // button answers Cancel when there is one, else No, else Ok. With no display

@@ -122,6 +122,7 @@ struct ShownDialog {
     std::vector<std::string> nameFilters;
     std::string selectedFilter;
     std::string defaultSuffix;
+    std::vector<std::string> buttons; // UTF-8: the push buttons' texts in the dialog's order
 };
 
 // Acts on the next dialog to come up (looking every 10 ms for 5 s): types

@@ -69,6 +69,7 @@ void TumbalApplication::startUp()
     installProgramLocalizer(*this);
     loadPreferences();
     getLocalizer().setLanguage(applicationLanguage);
+    applyLanguageToSystem();
     tellDamagedSettings();
 
     std::string splash = "Kelvaro v" + std::string(getVersionString().getText()) + " ";

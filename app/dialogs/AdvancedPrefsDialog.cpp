@@ -6,6 +6,7 @@
 #include "kernel/KNativeOS.h"
 #include "kernel/KPreferences.h"
 #include "multimedia/KSpeechSupport.h"
+#include "multimedia/KVoiceNames.h"
 
 #include <algorithm>
 #include <vector>
@@ -111,8 +112,8 @@ AdvancedPrefsDialog::AdvancedPrefsDialog()
     voiceList->setLabelWidth(kLabelWidth);
     voiceList->setFrame(KGraphicRectangle(0, 0, kWidth, ApplicationDialogFrame::standardHeight(*voiceList)));
     for (const KString& name : ApplicationDialogFrame::installedVoiceNames())
-        voiceList->appendItem(name);
-    voiceList->selectItem(lastUsedVoice());
+        voiceList->appendItem(KVoiceNames::getShownName(name));
+    voiceList->selectItem(KVoiceNames::getShownName(lastUsedVoice()));
     voiceList->setLabel(ApplicationDialogFrame::label("Voice"));
     voiceList->placeRelativeTo(*textField, kBelowLeftAligned, kGap);
     addControl(*voiceList);
@@ -192,7 +193,7 @@ void AdvancedPrefsDialog::startTest()
     if (blanks > 0)
         textField->setText(KString(text.getText() + blanks));
     speech.setText(textField->getText());
-    speech.setVoice(voiceList->getSelectedItem());
+    speech.setVoice(KVoiceNames::getVoiceOfShownName(voiceList->getSelectedItem()));
     if (customSpeedBox->isSelected() && speechSpeed != kStandardSpeed && speechSpeed != kMiddle)
         speech.setSpeed(speechSpeed / 100.0);
     else

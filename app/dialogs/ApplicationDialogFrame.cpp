@@ -1,5 +1,6 @@
 #include "app/dialogs/ApplicationDialogFrame.h"
 
+#include "app/setup/ProgramLocalizer.h"
 #include "controls/KCheckBoxControl.h"
 #include "controls/KControl.h"
 #include "controls/KPushButtonControl.h"
@@ -113,7 +114,7 @@ bool ApplicationDialogFrame::liesOnScreen(const KGraphicRectangle& R)
 }
 
 KString ApplicationDialogFrame::text(const char* Key) { return KApplication::translate(Key); }
-KString ApplicationDialogFrame::label(const char* Key) { return text(Key) + ":"; }
+KString ApplicationDialogFrame::label(const char* Key) { return text(Key) + interfaceMark(':'); }
 KString ApplicationDialogFrame::opener(const char* Key) { return text(Key) + "..."; }
 
 int16_t ApplicationDialogFrame::standardHeight(const KControl& C)

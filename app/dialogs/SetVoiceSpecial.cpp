@@ -12,6 +12,7 @@
 #include "kernel/KApplication.h"
 #include "kernel/KCursorManager.h"
 #include "kernel/KNativeOS.h"
+#include "multimedia/KVoiceNames.h"
 #include "ui/KWindowEvent.h"
 
 #include <algorithm>
@@ -111,14 +112,14 @@ SetVoiceSpecial::SetVoiceSpecial()
     if (const TumbalApplication* application = tumbalApplication();
         application && application->hasProject() && application->getProject().hasTape())
         for (const KString& voice : voicesInUse(application->getProject().getTape()))
-            currentVoicePopup->appendItem(voice);
+            currentVoicePopup->appendItem(KVoiceNames::getShownName(voice));
     addControl(*currentVoicePopup);
 
     newVoicePopup.setObject(*newPopup("New Voice", *currentVoicePopup));
     for (const KString& name : ApplicationDialogFrame::installedVoiceNames())
-        newVoicePopup->appendItem(name);
+        newVoicePopup->appendItem(KVoiceNames::getShownName(name));
     if (const TumbalApplication* application = tumbalApplication())
-        newVoicePopup->selectItem(application->getLastUsedVoice());
+        newVoicePopup->selectItem(KVoiceNames::getShownName(application->getLastUsedVoice()));
     addControl(*newVoicePopup);
 
     testTextField.setObject(*new KLabelEditTextControl());
@@ -173,7 +174,7 @@ void SetVoiceSpecial::startTest()
         testTextField->setText(text);
     }
     speech.setText(text);
-    speech.setVoice(newVoicePopup->getSelectedItem());
+    speech.setVoice(KVoiceNames::getVoiceOfShownName(newVoicePopup->getSelectedItem()));
     TumbalSpeech::applySpeedRule(speech);
     speech.play();
     testing = true;
@@ -214,13 +215,19 @@ void SetVoiceSpecial::overwrite()
     stopTest();
     if (!TumbalActions::existsTumbalActions())
         return;
+    // The list shows the voices in use by their shown names.
+    std::vector<KString> inUse;
+    if (const TumbalApplication* application = tumbalApplication();
+        application && application->hasProject() && application->getProject().hasTape())
+        inUse = voicesInUse(application->getProject().getTape());
+    const KString current = KVoiceNames::getVoiceOfShownName(currentVoicePopup->getSelectedItem(), inUse);
     const bool cursor = KCursorManager::hasCursorManager();
     if (cursor) {
         KCursorManager::getCursorManager().pushCursor();
         KCursorManager::getCursorManager().setCursor(kWaitCursor);
     }
     TumbalActions::getTumbalActions().replaceVoices(speechBox->isSelected(), textBox->isSelected(),
-        specificVoiceBox->isSelected(), currentVoicePopup->getSelectedItem(), newVoicePopup->getSelectedItem());
+        specificVoiceBox->isSelected(), current, KVoiceNames::getVoiceOfShownName(newVoicePopup->getSelectedItem()));
     if (cursor && KCursorManager::hasCursorManager())
         KCursorManager::getCursorManager().popCursor();
 }
@@ -250,7 +257,7 @@ bool SetVoiceSpecial::doControlAction(KControlActionEvent& E)
     }
     if (actedOn(acting, newVoicePopup)) {
         if (speechAvailable)
-            testSpeech->setVoice(newVoicePopup->getSelectedItem());
+            testSpeech->setVoice(KVoiceNames::getVoiceOfShownName(newVoicePopup->getSelectedItem()));
         return true;
     }
     if (actedOn(acting, testButton)) {

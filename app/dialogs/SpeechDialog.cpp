@@ -6,6 +6,7 @@
 #include "kernel/KApplication.h"
 #include "kernel/KNativeOS.h"
 #include "multimedia/KSpeechSupport.h"
+#include "multimedia/KVoiceNames.h"
 #include "ui/KWindowEvent.h"
 
 K_DEFINE_CLASS(SpeechDialog)
@@ -57,13 +58,13 @@ SpeechDialog::SpeechDialog()
 
     voiceList.setObject(*new KLabelPopUpListControl());
     for (const KString& name : ApplicationDialogFrame::installedVoiceNames())
-        voiceList->appendItem(name);
+        voiceList->appendItem(KVoiceNames::getShownName(name));
     voiceList->setLabel(ApplicationDialogFrame::label("Voice"));
     voiceList->setLabelWidth(55);
     voiceList->setFrame(
         KGraphicRectangle(kMargin, kMargin, kFieldWidth, ApplicationDialogFrame::standardHeight(*voiceList)));
     if (const TumbalApplication* application = tumbalApplication())
-        voiceList->selectItem(application->getLastUsedVoice());
+        voiceList->selectItem(KVoiceNames::getShownName(application->getLastUsedVoice()));
     addControl(*voiceList);
 
     textField.setObject(*new KLabelEditTextControl());
@@ -152,7 +153,7 @@ void SpeechDialog::readSpeech(const TumbalSpeech& S)
     textField->setText(S.getText());
     // A voice not installed here leaves the last used one selected.
     long index = 0;
-    if (voiceList->findItem(S.getVoice(), index))
+    if (voiceList->findItem(KVoiceNames::getShownName(S.getVoice()), index))
         voiceList->selectItem(index);
     volumeSlider->setValue(TextDialogStandard::sliderValueOf(S.getVolume()));
 }
@@ -160,10 +161,10 @@ void SpeechDialog::readSpeech(const TumbalSpeech& S)
 void SpeechDialog::writeSpeech(TumbalSpeech& S)
 {
     S.setWaitUntilFinished(waitBox->isSelected());
-    S.setVoice(voiceList->getSelectedItem());
+    S.setVoice(KVoiceNames::getVoiceOfShownName(voiceList->getSelectedItem()));
     S.setText(textField->getText());
     if (TumbalApplication* application = tumbalApplication())
-        application->setLastUsedVoice(voiceList->getSelectedItem());
+        application->setLastUsedVoice(KVoiceNames::getVoiceOfShownName(voiceList->getSelectedItem()));
     S.setVolume(volumeOf(*volumeSlider));
 }
 
@@ -182,7 +183,7 @@ void SpeechDialog::startPreview()
     voice.setVolume(volumeOf(*volumeSlider));
     trimLeadingSpaces();
     voice.setText(textField->getText());
-    voice.setVoice(voiceList->getSelectedItem());
+    voice.setVoice(KVoiceNames::getVoiceOfShownName(voiceList->getSelectedItem()));
     // The story's own rule: it speaks as the element will.
     TumbalSpeech::applySpeedRule(voice);
     voice.play();
@@ -263,7 +264,7 @@ bool SpeechDialog::doControlAction(KControlActionEvent& E)
     }
     if (actedOn(acting, voiceList)) {
         if (speechAvailable)
-            preview->setVoice(voiceList->getSelectedItem());
+            preview->setVoice(KVoiceNames::getVoiceOfShownName(voiceList->getSelectedItem()));
         return true;
     }
     if (actedOn(acting, volumeSlider)) {

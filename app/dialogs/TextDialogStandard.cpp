@@ -13,6 +13,7 @@
 #include "kernel/KNativeOS.h"
 #include "multimedia/KSoundSupport.h"
 #include "multimedia/KSpeechSupport.h"
+#include "multimedia/KVoiceNames.h"
 #include "speechextras/KSoundHiliteEditorDialog.h"
 #include "speechextras/KSpeechExtrasLibrary.h"
 #include "ui/KWindowEvent.h"
@@ -72,14 +73,14 @@ TextDialogStandard::TextDialogStandard()
 
     voiceList.setObject(*new KLabelPopUpListControl());
     for (const KString& name : ApplicationDialogFrame::installedVoiceNames())
-        voiceList->appendItem(name);
+        voiceList->appendItem(KVoiceNames::getShownName(name));
     voiceList->setLabel(ApplicationDialogFrame::label("Voice"));
     voiceList->setLabelWidth(50);
     voiceList->setFrame(KGraphicRectangle(0, 0, 212, ApplicationDialogFrame::standardHeight(*voiceList)));
     voiceList->placeRelativeTo(*useSpeechBox, kBelowLeftAligned, kGap);
     voiceList->setLeft(static_cast<int16_t>(voiceList->getLeft() + 8));
     if (const TumbalApplication* application = tumbalApplication())
-        voiceList->selectItem(application->getLastUsedVoice());
+        voiceList->selectItem(KVoiceNames::getShownName(application->getLastUsedVoice()));
     addControl(*voiceList);
 
     volumeSlider.setObject(*ApplicationDialogFrame::newVolumeSlider(292));
@@ -193,7 +194,7 @@ void TextDialogStandard::readText(const TumbalText& T)
     highlightBox->select(T.getHighlightText());
     colorButton->setColor(T.getHighlightColor());
     long index = 0;
-    if (voiceList->findItem(T.getVoice(), index))
+    if (voiceList->findItem(KVoiceNames::getShownName(T.getVoice()), index))
         voiceList->selectItem(index);
     volumeSlider->setValue(sliderValueOf(T.getVolume()));
     useSpeechBox->select(T.getUseSpeech());
@@ -246,7 +247,7 @@ void TextDialogStandard::writeText(TumbalText& T)
     T.setHighlightText(highlightBox->isSelected());
     T.setUseSpeech(useSpeechBox->isEnabled() && useSpeechBox->isSelected());
     T.setHighlightColor(colorButton->getColor());
-    T.setVoice(voiceList->getSelectedItem());
+    T.setVoice(KVoiceNames::getVoiceOfShownName(voiceList->getSelectedItem()));
     T.setTransparentBackground(transparentBox->isSelected());
     T.setVolume(static_cast<double>(volumeSlider->getValue()) / 100.0);
     // Only a narration timed in this dialog changes the element's: without
@@ -257,7 +258,7 @@ void TextDialogStandard::writeText(TumbalText& T)
         T.setUseSoundHighlight(narrates(*narration));
     }
     if (TumbalApplication* application = tumbalApplication())
-        application->setLastUsedVoice(voiceList->getSelectedItem());
+        application->setLastUsedVoice(KVoiceNames::getVoiceOfShownName(voiceList->getSelectedItem()));
 }
 
 bool TextDialogStandard::previewPlaying() { return preview.hasObject() && preview->isPlaying(); }
@@ -266,7 +267,7 @@ void TextDialogStandard::startPreview()
 {
     KExtendedSpeech& voice = preview.getObject();
     voice.load();
-    voice.setVoice(voiceList->getSelectedItem());
+    voice.setVoice(KVoiceNames::getVoiceOfShownName(voiceList->getSelectedItem()));
     voice.setText(hasText() ? getText().getSpokenText() : KString());
     voice.play();
     voice.setVolume(static_cast<double>(volumeSlider->getValue()) / 100.0);

@@ -3,6 +3,7 @@
 #include "app/tape/TapeMediaFile.h"
 
 #include "animation/KSpriteSystem.h"
+#include "app/setup/ProgramLocalizer.h"
 #include "app/tape/TumbalSpriteSystem.h"
 #include "core/KError.h"
 #include "core/KFileSystem.h"
@@ -191,7 +192,7 @@ int32_t TumbalActions::askSaveChangesTo(const KString* DocumentName)
     std::string message;
     if (DocumentName) {
         message = std::string(KApplication::translate("Save Changes To ").getText()) + "\""
-            + (DocumentName->isEmpty() ? "" : DocumentName->getText()) + "\"?";
+            + (DocumentName->isEmpty() ? "" : DocumentName->getText()) + "\"" + interfaceMark('?').getText();
     } else {
         message = KApplication::translate("Save Changes?").getText();
     }
@@ -261,7 +262,7 @@ bool TumbalActions::askPlace(const char* Prompt, KString& Folder, KString& Name)
         start.setExtension(KString("TPD"));
         chosen->setPath(start);
     }
-    const KString prompt = KApplication::translate(Prompt) + KString(":");
+    const KString prompt = KApplication::translate(Prompt) + interfaceMark(':');
     if (!KDialogHandler::getDialogHandler().doSaveFileDialog(*chosen, getProjectFileType(), prompt))
         return false;
     KPath folder = chosen->getPath();
@@ -536,7 +537,7 @@ bool TumbalActions::openProjectCommand()
     if (project.hasObject() && project->hasTape())
         project->getTape().stop();
     KFileReferencePtr chosen(new KFileReference());
-    const KString prompt = KApplication::translate("Open Project") + KString(":");
+    const KString prompt = KApplication::translate("Open Project") + interfaceMark(':');
     if (hasDocFolder)
         KDialogHandler::getDialogHandler().setDirectory(docFolder);
     // Old-version documents are offered beside projects: opening one
@@ -559,7 +560,7 @@ bool TumbalActions::insertProject()
     if (!project.hasObject() || !KDialogHandler::hasDialogHandler())
         return false;
     KFileReferencePtr chosen(new KFileReference());
-    const KString prompt = KApplication::translate("Insert Project") + KString(":");
+    const KString prompt = KApplication::translate("Insert Project") + interfaceMark(':');
     if (hasDocFolder)
         KDialogHandler::getDialogHandler().setDirectory(docFolder);
     if (!KDialogHandler::getDialogHandler().doOpenFileDialog(*chosen, getProjectFileType(), prompt))

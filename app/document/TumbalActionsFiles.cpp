@@ -1,4 +1,5 @@
 #include "app/document/TumbalActions.h"
+#include "app/setup/ProgramLocalizer.h"
 
 #include "animation/KSprite.h"
 #include "animation/KSpriteSystem.h"
@@ -56,7 +57,7 @@ void TumbalActions::savePictureAs()
     KDialogHandler& handler = KDialogHandler::getDialogHandler();
     handler.setDirectory(pictures);
     KString title = KApplication::translate("Save Picture As");
-    title.append(KString(":"));
+    title.append(interfaceMark(':'));
     if (!handler.doSaveFileDialog(file, KImage::getWritableFileTypes(), title))
         return;
 

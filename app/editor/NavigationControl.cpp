@@ -3,6 +3,7 @@
 #include "app/editor/TapeObjectMenu.h"
 #include "app/editor/TapePreview.h"
 #include "app/editor/TumbalWindow.h"
+#include "app/setup/ProgramLocalizer.h"
 #include "app/tape/Tape.h"
 #include "controls/KControlActionEvent.h"
 #include "core/KString.h"
@@ -77,7 +78,7 @@ NavigationControl::NavigationControl()
     filterLabel.setObject(*new KStaticTextNativeControl());
     filterLabel->setFrame(KGraphicRectangle(4, 82, 40, 14));
     filterLabel->getFlags().reset(ShowsRolloverFlag);
-    filterLabel->setText(translated("Filter") + ":");
+    filterLabel->setText(translated("Filter") + interfaceMark(':'));
     addChild(*filterLabel);
 
     // It acts as the button goes down, so the kind menu opens under it.

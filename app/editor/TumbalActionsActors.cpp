@@ -2,6 +2,7 @@
 
 #include "app/dialogs/StringSelectorDialog.h"
 #include "app/editor/TumbalWindow.h"
+#include "app/setup/ProgramLocalizer.h"
 #include "app/tape/TapeMediaFile.h"
 #include "app/tape/TumbalImage.h"
 #include "core/KFileSystem.h"
@@ -108,7 +109,7 @@ bool askActorName(const KString& Title, const char* Label, KString& Name, KStrin
 {
     KEditStringDialogPtr dialog(new KEditStringDialog());
     dialog->setTitle(Title);
-    dialog->setLabel(tr(Label) + KString(":"));
+    dialog->setLabel(tr(Label) + interfaceMark(':'));
     dialog->setCaseSensitive(false);
     dialog->setForbiddenStrings(Forbidden);
     dialog->setErrorMessage(tr(kAlreadyExists));
@@ -122,7 +123,7 @@ StringSelectorDialogPtr chosenActor(const KStringBag& Names, const char* Title)
     StringSelectorDialogPtr selector(new StringSelectorDialog());
     selector->setStrings(Names);
     selector->setTitle(tr(Title));
-    selector->setLabel(tr("Select Actor") + KString(":"));
+    selector->setLabel(tr("Select Actor") + interfaceMark(':'));
     KString chosen = static_cast<const KString&>(Names.getAt(0));
     if (!selector->selectString(chosen))
         selector.releaseObject();

@@ -8,6 +8,7 @@
 #include "app/editor/ActorsMenu.h"
 #include "app/editor/TapePreview.h"
 #include "app/editor/TumbalWindow.h"
+#include "app/setup/ProgramLocalizer.h"
 #include "app/tape/Tape.h"
 #include "core/KFileReference.h"
 #include "core/KVariable.h"
@@ -150,7 +151,7 @@ void openMovementSelector(TumbalActions& Actions, bool Remove)
         return;
     selector->setSprites(*previews);
     selector->setMessage(
-        KApplication::translate(Remove ? "Select Movement To Remove" : "Select Movement To Edit") + KString(":"));
+        KApplication::translate(Remove ? "Select Movement To Remove" : "Select Movement To Edit") + interfaceMark(':'));
     selector->open(OpenAndShow);
 }
 
@@ -298,7 +299,8 @@ int32_t TumbalActions::handleMovementSelection(KEvent& Event)
         return 1;
     KString question = KApplication::translate("Are you sure you want to delete Movement \"");
     question += chosen->getName();
-    question += "\"?";
+    question += "\"";
+    question += interfaceMark('?');
     if (knsAskYesNo(KApplication::translate("Tessuma"), question) != kAskYes)
         return 1;
     // The chosen one by its place: another movement may bear its name.
@@ -346,7 +348,7 @@ void TumbalActions::changeFrame()
     if (!prepareFrameSelector(*selector, *images))
         return;
     selector->setImages(*images);
-    selector->setMessage(KApplication::translate("Select Frame To Edit") + KString(":"));
+    selector->setMessage(KApplication::translate("Select Frame To Edit") + interfaceMark(':'));
     selector->open(OpenAndShow);
 }
 

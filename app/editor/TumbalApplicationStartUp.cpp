@@ -82,6 +82,7 @@ void TumbalApplication::startUp()
     createLocalizer();
     loadPreferences();
     getLocalizer().setLanguage(applicationLanguage);
+    applyLanguageToSystem();
     tellDamagedSettings();
 
     std::string splash = "Kelvaro v" + std::string(getVersionString().getText()) + " ";

@@ -15,3 +15,7 @@ void addBuiltInTranslations3(KLocalizer& Localizer);
 // on disk, a picture that cannot be read), entered the same way; the
 // rebalance of the third run covers them when they come first.
 void addProgramMessageTranslations(KLocalizer& Localizer);
+
+// The words of the speech engine's voice names (languages and regions),
+// entered the same way before the tables.
+void addVoiceNameTranslations(KLocalizer& Localizer);

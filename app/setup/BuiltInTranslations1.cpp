@@ -24,18 +24,19 @@ const BuiltInTranslationRow firstRun[] = {
         ") exc\xE8"
         "de la r\xE9solution de l'\xE9"
         "cran (",
-        ") supera la risoluzione dello schermo (", ") Uebersteigt die Bildschirmaufl\xF6sung (" },
+        ") supera la risoluzione dello schermo (", ") \xFC"
+        "bersteigt die Bildschirmaufl\xF6sung (" },
     { "); this actor cannot be opened for editing",
-        "); ce personnage ne peut pas \xEAtre ouvert pour modification",
+        ")\xA0; ce personnage ne peut pas \xEAtre ouvert pour modification",
         "); questo personaggio non pu\xF2 essere aperto per la modifica",
         "); diese Figur kann nicht zum Bearbeiten ge\xF6"
         "ffnet werden" },
-    { "); this document cannot be imported", "); ce document ne peut pas \xEAtre import\xE9",
+    { "); this document cannot be imported", ")\xA0; ce document ne peut pas \xEAtre import\xE9",
         "); questo documento non pu\xF2 essere importato",
         "); dieses Dokument kann nicht importiert werden" },
-    { "); this document cannot be opened.", "); Ce document ne peut pas \xEAtre ouvert.",
+    { "); this document cannot be opened.", ")\xA0; ce document ne peut pas \xEAtre ouvert.",
         "); questo documento non pu\xF2 essere aperto.",
-        "); Dieses Dokument kann nicht ge\xF6"
+        "); dieses Dokument kann nicht ge\xF6"
         "ffnet werden." },
     { "1 image", "1 image", "1 immagine", "1 Bild" },
     { "2 images", "2 images", "2 immagini", "2 Bilder" },
@@ -81,7 +82,7 @@ const BuiltInTranslationRow firstRun[] = {
     { "Animation Setup", "R\xE9glages de l'animation", "Impostazioni animazione", "Animation einstellen" },
     { "Are you sure you want to delete Movement \"", "Voulez-vous vraiment supprimer le mouvement \"",
         "Eliminare davvero il movimento \"", "Soll diese Bewegung wirklich gel\xF6scht werden: \"" },
-    { "Are you sure you want to delete this frame?", "Voulez-vous vraiment supprimer cette image?",
+    { "Are you sure you want to delete this frame?", "Voulez-vous vraiment supprimer cette image\xA0?",
         "Eliminare davvero questo fotogramma?",
         "M\xF6"
         "chten Sie dieses Einzelbild wirklich l\xF6schen?" },
@@ -115,7 +116,7 @@ const BuiltInTranslationRow firstRun[] = {
     { "Tessuma Projects", "Projets Kelvaro", "Progetti Kelvaro", "Kelvaro-Projekte", "Kelvaro Projects" },
     { "Can Be Stopped", "Peut \xEAtre arr\xEAt\xE9", "Pu\xF2 essere interrotto", "Kann angehalten werden" },
     { "Can't Undo", "Impossible d'annuler", "Impossibile annullare", "Widerrufen nicht m\xF6glich" },
-    { "Cannot Insert Sound!", "Impossible d'ins\xE9rer le son!", "Impossibile inserire il suono!",
+    { "Cannot Insert Sound!", "Impossible d'ins\xE9rer le son\xA0!", "Impossibile inserire il suono!",
         "Der Ton kann nicht eingef\xFCgt werden!" },
     { "Center Image", "Centrer l'image", "Centra l'immagine", "Bild zentrieren" },
     { "Center Movie", "Centrer le film", "Centra il filmato", "Film zentrieren" },
@@ -223,7 +224,7 @@ const BuiltInTranslationRow firstRun[] = {
     { "File", "Fichier", "File", "Datei" },
     { "File Already in project", "Fichier d\xE9j\xE0 dans le projet", "File gi\xE0 presente nel progetto",
         "Datei bereits im Projekt" },
-    { "File not found!", "Fichier introuvable!", "File non trovato!", "Datei nicht gefunden!" },
+    { "File not found!", "Fichier introuvable\xA0!", "File non trovato!", "Datei nicht gefunden!" },
     { "File/Folder \"", "Le fichier ou dossier \"", "Il file o la cartella \"",
         "Die Datei oder der Ordner \"" },
     { "Filter", "Filtre", "Filtro", "Filter" },

@@ -24,8 +24,8 @@ const BuiltInTranslationRow secondRun[] = {
     { "Go Back", "Revenir", "Torna indietro",
         "Zur\xFC"
         "ckgehen" },
-    { "Go!", "Aller!", "Vai!", "Los!" },
-    { "Hello, I'm talking to you!", "Bonjour, c'est \xE0 toi que je parle!", "Ciao, sto parlando con te!",
+    { "Go!", "Aller\xA0!", "Vai!", "Los!" },
+    { "Hello, I'm talking to you!", "Bonjour, c'est \xE0 toi que je parle\xA0!", "Ciao, sto parlando con te!",
         "Hallo, ich spreche mit dir!" },
     { "Help", "Aide", "Aiuto", "Hilfe" },
     { "Hide MenuBar", "Masquer la barre de menus", "Nascondi la barra dei menu", "Men\xFCleiste ausblenden" },
@@ -46,7 +46,7 @@ const BuiltInTranslationRow secondRun[] = {
     { "Insert Project", "Ins\xE9rer un projet", "Inserisci un progetto", "Projekt einf\xFCgen" },
     { "It seams that this project is of a newer version; some data was ignored",
         "Ce projet semble venir d'une version plus r\xE9"
-        "cente; certaines donn\xE9"
+        "cente\xA0; certaines donn\xE9"
         "es ont \xE9t\xE9 ignor\xE9"
         "es",
         "Questo progetto sembra di una versione pi\xF9 recente; alcuni dati sono stati ignorati",
@@ -145,7 +145,7 @@ const BuiltInTranslationRow secondRun[] = {
     { "No Name", "Sans nom", "Senza nome", "Ohne Namen" },
     { "No Speech Synthesis is installed!",
         "Aucune synth\xE8se vocale n'est install\xE9"
-        "e!",
+        "e\xA0!",
         "Nessuna sintesi vocale installata!", "Keine Sprachsynthese installiert!" },
     { "No data to edit for this object",
         "Aucune donn\xE9"
@@ -171,10 +171,11 @@ const BuiltInTranslationRow secondRun[] = {
     { "Open Existing Project", "Ouvrir un projet existant", "Apri un progetto esistente",
         "Vorhandenes Projekt \xF6"
         "ffnen" },
-    { "Open Project", "Ouvrir projet", "Apri Progetto", "Projekt oeffnen" },
+    { "Open Project", "Ouvrir un projet", "Apri progetto", "Projekt \xF6"
+        "ffnen" },
     { "Options", "Options", "Opzioni", "Optionen" },
     { "Out of memory! The requested operation could not be performed.",
-        "M\xE9moire insuffisante! L'op\xE9ration demand\xE9"
+        "M\xE9moire insuffisante\xA0! L'op\xE9ration demand\xE9"
         "e n'a pas pu \xEAtre effectu\xE9"
         "e.",
         "Memoria insufficiente! Non \xE8 stato possibile eseguire l'operazione richiesta.",

@@ -43,6 +43,7 @@ void installProgramLocalizer(KApplication& Application)
         made->addLanguage(KString(language));
     // First, so that the tables' one rebalance covers these rows as well.
     addProgramMessageTranslations(*made);
+    addVoiceNameTranslations(*made);
     addBuiltInTranslations1(*made);
     addBuiltInTranslations2(*made);
     addBuiltInTranslations3(*made);
@@ -60,4 +61,14 @@ KString storedInterfaceLanguage()
         return KString("English_KV");
     preferences->load(group);
     return preferences->getString("ApplicationLanguage");
+}
+
+KString interfaceMark(char Mark)
+{
+    const char mark[] = { Mark, 0 };
+    const KApplication* application = KApplication::getApplication();
+    const bool french = application && application->hasLocalizer()
+        && application->getLocalizer().getLanguage() == KString("Fran\xE7"
+                                                                "ais");
+    return french ? KString("\xA0") + mark : KString(mark);
 }

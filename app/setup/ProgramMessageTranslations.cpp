@@ -17,7 +17,7 @@ const BuiltInTranslationRow messageRows[] = {
         "ffnen oder letzten Sichern hier auf dem Datentr\xE4ger ge\xE4ndert." },
     { "The document ", "Le document ", "Il documento ", "Das Dokument " },
     { "This file cannot be read as a picture: its format is not supported or it is damaged.",
-        "Ce fichier ne peut pas \xEAtre lu comme une image: son format n'est pas pris en charge ou il est "
+        "Ce fichier ne peut pas \xEAtre lu comme une image\xA0: son format n'est pas pris en charge ou il est "
         "endommag\xE9.",
         "Questo file non pu\xF2 essere letto come immagine: il formato non \xE8 supportato o \xE8 "
         "danneggiato.",
@@ -25,7 +25,7 @@ const BuiltInTranslationRow messageRows[] = {
         "besch\xE4"
         "digt." },
     { "This picture is not of the missing file's kind: ",
-        "Cette image n'est pas du type du fichier manquant: ",
+        "Cette image n'est pas du type du fichier manquant\xA0: ",
         "Questa immagine non \xE8 del tipo del file mancante: ",
         "Dieses Bild hat nicht den Typ der fehlenden Datei: " },
     { "Yes replaces it, No saves the project under another name, Cancel saves nothing.",

@@ -184,6 +184,22 @@ void KApplication::setLocalizer(KLocalizer& L) { localizer.setObject(L); }
 
 void KApplication::resetLocalizer() { localizer.releaseObject(); }
 
+bool KApplication::applyLanguageToSystem()
+{
+    const KString language = hasLocalizer() ? getLocalizer().getLanguage() : KString("English");
+    const char* code = "en";
+    if (language == KString("Fran\xE7"
+                            "ais"))
+        code = "fr";
+    else if (language == KString("Italiano"))
+        code = "it";
+    else if (language == KString("Deutsch"))
+        code = "de";
+    const KString ok = translate("OK"), cancel = translate("Cancel"), yes = translate("Yes"), no = translate("No");
+    knsSetBoxButtonTexts(ok.getText(), cancel.getText(), yes.getText(), no.getText());
+    return knsSetSystemLanguage(code);
+}
+
 KString KApplication::translate(const char* English)
 {
     KLocalizerPtr localizer;

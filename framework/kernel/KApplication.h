@@ -72,6 +72,11 @@ public:
 
     virtual void setLocalizer(KLocalizer& localizer);
     virtual void resetLocalizer();
+    // The system's own dialogs and the boxes' buttons follow the
+    // localiser's current language ("Fran\xE7ais", "Italiano", "Deutsch";
+    // any other is English). False when the system has no translation of
+    // its own texts for it.
+    bool applyLanguageToSystem();
     // Runs the program: init, start-up hook, the main loop until the
     // platform's quit message, shutdown.
     virtual void run(const KString& mainWindowClassName);

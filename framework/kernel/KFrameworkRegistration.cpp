@@ -356,6 +356,9 @@ void setUpFrameworkLocalizer(KLocalizer& localizer)
     const Row table[] = {
         { "OK", "OK", "OK", "OK" },
         { "Cancel", "Annuler", "Annulla", "Abbrechen" },
+        // The question boxes' buttons.
+        { "Yes", "Oui", "S\xEC", "Ja" },
+        { "No", "Non", "No", "Nein" },
         { "E&xit\tAlt+F4", "Quitter\tAlt+F4", "Esci\tAlt+F4", "Beenden\tAlt+F4" },
         { "Help", "Aide", "?", "?" },
         // The French text is given in the Mac Roman set (0x8E is e acute).
@@ -364,7 +367,7 @@ void setUpFrameworkLocalizer(KLocalizer& localizer)
                     "f\x8E"
                     "rences...",
                 kPlatformMacintosh),
-            "Preferenze...", "Voreinstellungen..." },
+            "Preferenze...", "Einstellungen..." },
     };
     for (const Row& row : table) {
         localizer.setTranslation(row.english, fr, row.french);

@@ -2,6 +2,7 @@
 
 #include "kernel/KKernel.h"
 #include "platform/Clock.h"
+#include "platform/InterfaceLanguage.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalRunScope.h"
 #include "platform/Process.h"
@@ -23,6 +24,8 @@ void (*screenRestorer)() = nullptr;
 void (*fatalStopObserver)() = nullptr;
 // A plain byte: everything runs on the GUI thread.
 bool fatalStopInProgress = false;
+// The boxes' button texts; empty ones are the system's.
+std::string okText, cancelText, yesText, noText;
 
 // Mac Roman (euro at 0xDB) and Windows code page 1252 matched by character;
 // 0x7F where there is no counterpart, with the system's own choices where
@@ -76,6 +79,10 @@ MessageBoxButton askBox(const char* caption, const char* text, MessageBoxIcon ic
     request.icon = icon;
     request.buttons = buttons;
     request.defaultButton = defaultButton;
+    request.okText = okText;
+    request.cancelText = cancelText;
+    request.yesText = yesText;
+    request.noText = noText;
     return platform::showMessageBox(request);
 }
 
@@ -126,6 +133,16 @@ bool knsAskOkCancel(const char* caption, const char* text)
         = askBox(caption, text, MessageBoxIcon::Stop, MessageBoxButtons::OkCancel, MessageBoxButton::Ok);
     return answer != MessageBoxButton::Ok;
 }
+
+void knsSetBoxButtonTexts(const char* ok, const char* cancel, const char* yes, const char* no)
+{
+    okText = ok ? ok : "";
+    cancelText = cancel ? cancel : "";
+    yesText = yes ? yes : "";
+    noText = no ? no : "";
+}
+
+bool knsSetSystemLanguage(const char* code) { return platform::setInterfaceLanguage(code ? code : ""); }
 
 void knsNotYetImplemented(const char* signature) { knsAlert("Not Yet Implemented!", signature); }
 

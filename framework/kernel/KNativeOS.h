@@ -37,6 +37,13 @@ int32_t knsAskYesNoDefaultNo(const char* caption, const char* text); // No is th
 int32_t knsAskYesNoCancel(const char* caption, const char* text); // kAskYes, kAskNo or kAskCancel
 bool knsAskOkCancel(const char* caption, const char* text); // true when the answer is not OK
 void knsNotYetImplemented(const char* signature);
+// The boxes' button texts (cp1252) from now on; an empty one leaves the
+// system's own text of that button.
+void knsSetBoxButtonTexts(const char* ok, const char* cancel, const char* yes, const char* no);
+// The system's own dialogs (file, colour, print, page set-up) and buttons
+// speak the language with this two-letter code ("fr", "de", "it"; any
+// other is English). False when the system has no translation of them.
+bool knsSetSystemLanguage(const char* code);
 // Frees the emergency reserve, offers the application its fatal-error hook,
 // shows a stop box unless the hook dealt with it, restores the display mode
 // and ends the process with exit code 1.

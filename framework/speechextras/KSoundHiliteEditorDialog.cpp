@@ -546,6 +546,7 @@ bool KSoundHiliteEditorDialog::selectSound()
         soundFilesOfFolder(*names, true);
         KPopUpListDialogPtr list(*new KPopUpListDialog());
         list->setTitle(tr("Select Sound"));
+        list->setLabel(tr("Sound:"));
         list->setStrings(*names);
         KString name = names->getSize() > 0 ? static_cast<const KString&>(names->getAt(0)) : KString();
         if (list->selectString(name) && name.getLength() > 0) {
@@ -644,7 +645,8 @@ bool KSoundHiliteEditorDialog::save()
         path.setExtension(named("SHI"));
         for (;;) {
             KEditStringDialogPtr ask(*new KEditStringDialog());
-            ask->setTitle(tr("Edit File Name"));
+            ask->setTitle(tr("Save SHI File"));
+            ask->setLabel(tr("File Name:"));
             if (!ask->editString(name))
                 return true;
             // The name joins the folder: one plain name, nothing that
@@ -686,6 +688,8 @@ bool KSoundHiliteEditorDialog::load()
             return true;
         }
         KPopUpListDialogPtr list(*new KPopUpListDialog());
+        list->setTitle(tr("Load SHI File"));
+        list->setLabel(tr("File Name:"));
         list->setStrings(*names);
         KString name = static_cast<const KString&>(names->getAt(0));
         if (!list->selectString(name))

@@ -4,6 +4,7 @@
 #include "core/KVariable.h"
 #include "kernel/KNativeOS.h"
 #include "multimedia/KSpeechSupport.h"
+#include "multimedia/KVoiceNames.h"
 #include "speechextras/KSpeechExtrasLibrary.h"
 
 #include <vector>
@@ -78,7 +79,6 @@ KSpeechExceptionAddDialog::KSpeechExceptionAddDialog()
     addControl(*testButton);
 
     voiceList.setObject(*new KLabelPopUpListControl());
-    // The library has no row for it: the same in every language.
     voiceList->setLabel(translate("Voice:"));
     voiceList->setLabelWidth(kVoiceLabelWidth);
     std::vector<KString> names;
@@ -94,8 +94,8 @@ KSpeechExceptionAddDialog::KSpeechExceptionAddDialog()
         testButton->disable();
     } else {
         for (const KString& name : names)
-            voiceList->appendItem(name);
-        voiceList->selectItem(defaultVoice);
+            voiceList->appendItem(KVoiceNames::getShownName(name));
+        voiceList->selectItem(KVoiceNames::getShownName(defaultVoice));
     }
     voiceList->setFrame(KGraphicRectangle(100, 80, 240, voiceList->getStandardSize(platformCode).getHeight()));
     addControl(*voiceList);
@@ -115,7 +115,7 @@ int32_t KSpeechExceptionAddDialog::runModal(OpenMode Mode)
     writtenAsField->setText(variableText(*this, "Word"));
     spokenAsField->setText(variableText(*this, "Exception"));
     long index = 0;
-    if (voiceList->getNumberOfItems() > 0 && voiceList->findItem(rememberedVoice(), index))
+    if (voiceList->getNumberOfItems() > 0 && voiceList->findItem(KVoiceNames::getShownName(rememberedVoice()), index))
         voiceList->selectItem(index);
     return KDialog::runModal(Mode);
 }
@@ -123,7 +123,7 @@ int32_t KSpeechExceptionAddDialog::runModal(OpenMode Mode)
 void KSpeechExceptionAddDialog::rememberVoice()
 {
     if (voiceList->getNumberOfItems() > 0)
-        rememberedVoice() = voiceList->getSelectedItem();
+        rememberedVoice() = KVoiceNames::getVoiceOfShownName(voiceList->getSelectedItem());
 }
 
 void KSpeechExceptionAddDialog::leave()
@@ -160,7 +160,7 @@ bool KSpeechExceptionAddDialog::doControlAction(KControlActionEvent& E)
     if (from(E, testButton)) {
         testSpeech->stopSpeaking();
         rememberVoice();
-        testSpeech->speak(voiceList->getSelectedItem(), spokenAsField->getText());
+        testSpeech->speak(KVoiceNames::getVoiceOfShownName(voiceList->getSelectedItem()), spokenAsField->getText());
         return true;
     }
     return false;

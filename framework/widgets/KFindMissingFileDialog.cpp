@@ -61,13 +61,14 @@ void KFindMissingFileDialog::addLocalizedStrings(KLocalizer& L)
     };
     // Windows-1252 texts.
     static const Row rows[] = {
-        { "Find Missing File", "Chercher fichier manquant", "Cerca File Mancante", "Fehlende Datei suchen" },
-        { "Replace Missing File:", "Remplacer fichier manquant", "File Mancante:", "Fehlende Datei ersetzen" },
-        { "With File:", "Avec le fichier", "Con il File:", "Mit der Datei" },
-        { "No File Found!", "Aucun Fichier trouv\xE9!", "Nessun File trovato!", "Keine Datei gefunden!" },
-        { "Browse...", "Chercher...", "Sfoglia...", "Suche..." },
+        { "Find Missing File", "Rechercher le fichier manquant", "Cerca il file mancante", "Fehlende Datei suchen" },
+        { "Replace Missing File:", "Remplacer le fichier manquant\xA0:", "Sostituisci il file mancante:",
+            "Fehlende Datei ersetzen:" },
+        { "With File:", "Par le fichier\xA0:", "Con il file:", "Durch die Datei:" },
+        { "No File Found!", "Aucun fichier trouv\xE9\xA0!", "Nessun file trovato!", "Keine Datei gefunden!" },
+        { "Browse...", "Parcourir...", "Sfoglia...", "Durchsuchen..." },
         { "Ignore", "Ignorer", "Ignora", "Ignorieren" },
-        { "Ignore All", "Ignorer le tout", "Ignora Tutti", "Alles ignorieren" },
+        { "Ignore All", "Tout ignorer", "Ignora tutti", "Alle ignorieren" },
     };
     const int32_t french = L.getLanguageIndex(KString("Fran\xE7" "ais", kWindowsCharacters));
     const int32_t italian = L.getLanguageIndex(KString("Italiano"));

@@ -119,8 +119,8 @@ struct TextRow {
 
 const TextRow texts[] = {
     { "Other...", win("Autre..."), win("Altra..."), win("Andere...") },
-    { "Custom Font Size", win("Autre Corps"), win("Altra Dimensione Font"), mac("Andere Gr\x9A" "sse") },
-    { "Custom Size:", win("Autre Corps:"), win("Altra Dimensione:"), mac("Andere Gr\x9A" "sse:") },
+    { "Custom Font Size", win("Autre corps"), win("Altra dimensione"), mac("Andere Gr\x9A\xA7" "e") },
+    { "Custom Size:", win("Autre corps\xA0:"), win("Altra dimensione:"), mac("Andere Gr\x9A\xA7" "e:") },
     { "Left", win("Gauche"), win("Sinistra"), win("Links") },
     { "Right", win("Droite"), win("Destra"), win("Rechts") },
     { "Center", mac("Centr\x8E"), win("Centrato"), win("Zentriert") },
@@ -129,13 +129,13 @@ const TextRow texts[] = {
     { "Bold", win("Gras"), win("Grassetto"), win("Fett") },
     { "Italic", win("Italique"), win("Corsivo"), win("Kursiv") },
     { "Underline", mac("Soulign\x8E"), win("Sottolineato"), win("Unterstrichen") },
-    { "Text Format...", win("Format du Texte..."), win("Formato del Testo..."), win("Textformat...") },
+    { "Text Format...", win("Format du texte..."), win("Formato del testo..."), win("Textformat...") },
     { "Font", win("Police"), win("Font"), win("Schrift") },
-    { "Size", win("Corps"), win("Dimensione"), mac("Gr\x9A" "sse") },
+    { "Size", win("Corps"), win("Dimensione"), mac("Gr\x9A\xA7" "e") },
     { "Style", win("Style"), win("Stile"), win("Stil") },
     { "Alignment", win("Alignement"), win("Allineamento"), win("Ausrichtung") },
-    { "Text Color", win("Couleur Texte"), win("Colore Testo"), win("Textfarbe") },
-    { "Background Color", win("Couleur Fond"), win("Colore Sfondo"), win("Hintergrundfarbe") },
+    { "Text Color", win("Couleur du texte"), win("Colore del testo"), win("Textfarbe") },
+    { "Background Color", win("Couleur du fond"), win("Colore dello sfondo"), win("Hintergrundfarbe") },
 };
 
 }

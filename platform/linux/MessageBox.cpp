@@ -102,6 +102,21 @@ namespace {
 
     QString toQString(const std::string& cp1252) { return QString::fromStdString(cp1252ToUtf8(cp1252)); }
 
+    const std::string& textOf(const MessageBoxRequest& request, MessageBoxButton button)
+    {
+        switch (button) {
+        case MessageBoxButton::Ok:
+            return request.okText;
+        case MessageBoxButton::Cancel:
+            return request.cancelText;
+        case MessageBoxButton::Yes:
+            return request.yesText;
+        case MessageBoxButton::No:
+            return request.noText;
+        }
+        return request.okText;
+    }
+
 }
 
 MessageBoxButton showMessageBox(const MessageBoxRequest& request)
@@ -122,6 +137,10 @@ MessageBoxButton showMessageBox(const MessageBoxRequest& request)
         toQt(request.icon), toQString(request.caption), toQString(request.text), toQt(request.buttons));
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    for (MessageBoxButton b : { MessageBoxButton::Ok, MessageBoxButton::Cancel, MessageBoxButton::Yes,
+             MessageBoxButton::No })
+        if (QAbstractButton* shown = box.button(toQt(b)); shown && !textOf(request, b).empty())
+            shown->setText(toQString(textOf(request, b)));
     box.setDefaultButton(toQt(request.defaultButton));
     box.setEscapeButton(toQt(escapeButton(request.buttons)));
     // The box sizes itself to its text alone: a longer title would be cut
@@ -144,6 +163,17 @@ MessageBoxButton showMessageBox(const MessageBoxRequest& request)
     default:
         return escapeButton(request.buttons);
     }
+}
+
+std::string standardButtonText(MessageBoxButton button)
+{
+    if (!ensureQtApplication())
+        return {};
+    // Read from a box of Qt's, as the box below would draw it.
+    QMessageBox box;
+    box.setStandardButtons(toQt(button));
+    QAbstractButton* shown = box.button(toQt(button));
+    return shown ? utf8ToCp1252(shown->text().toStdString()) : std::string();
 }
 
 void setMessageBoxAnswerer(MessageBoxAnswerer newAnswerer) { answerer = std::move(newAnswerer); }

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -191,15 +192,22 @@ namespace {
                 const QFileInfo info(files.front());
                 const std::string name = utf8ToCp1252(info.fileName().toStdString());
                 if (fileMode() == ExistingFile && !info.exists()) {
-                    tell(name + "\nThe file was not found. Check its name.", MessageBoxButtons::Ok);
+                    tell(inLanguage(name, "%1\nFile not found.\nPlease verify the correct file name was given.",
+                             "\nThe file was not found. Check its name."),
+                        MessageBoxButtons::Ok);
                     return;
                 }
                 if (fileMode() == Directory && !info.exists()) {
-                    tell(name + "\nThe folder was not found. Check its name.", MessageBoxButtons::Ok);
+                    tell(inLanguage(name,
+                             "%1\nDirectory not found.\nPlease verify the correct directory name was given.",
+                             "\nThe folder was not found. Check its name."),
+                        MessageBoxButtons::Ok);
                     return;
                 }
                 if (acceptMode() == AcceptSave && info.exists() && !info.isDir()
-                    && tell(name + " already exists.\nDo you want to replace it?", MessageBoxButtons::YesNo)
+                    && tell(inLanguage(name, "%1 already exists.\nDo you want to replace it?",
+                                " already exists.\nDo you want to replace it?"),
+                           MessageBoxButtons::YesNo)
                         != MessageBoxButton::Yes)
                     return;
             }
@@ -207,6 +215,16 @@ namespace {
         }
 
     private:
+        // Qt's own text of the same question where the interface language
+        // has one, else ours after the name.
+        static std::string inLanguage(const std::string& name, const char* qtText, const char* ours)
+        {
+            const QString translated = QCoreApplication::translate("QFileDialog", qtText);
+            if (translated == QLatin1String(qtText))
+                return name + ours;
+            return utf8ToCp1252(translated.arg(QString::fromStdString(cp1252ToUtf8(name))).toStdString());
+        }
+
         MessageBoxButton tell(const std::string& text, MessageBoxButtons buttons)
         {
             MessageBoxRequest box;
@@ -304,6 +322,9 @@ namespace {
             shown.selectedFilter = files->selectedNameFilter().toStdString();
             shown.defaultSuffix = files->defaultSuffix().toStdString();
         }
+        for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+            if (button->isVisible())
+                shown.buttons.push_back(button->text().toStdString());
         lastShown = shown;
     }
 

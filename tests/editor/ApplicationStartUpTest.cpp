@@ -10,9 +10,12 @@
 #include "core/KPath.h"
 #include "controls/KControl.h"
 #include "controls/KNativeControlWin32.h"
+#include "kernel/KNativeOS.h"
 #include "kernel/KTimer.h"
 #include "multimedia/KSpeechSupport.h"
 #include "platform/DisplayModes.h"
+#include "platform/InterfaceLanguage.h"
+#include "platform/MessageBox.h"
 #include "platform/Screen.h"
 #include "platform/SoundOutput.h"
 #include "platform/Window.h"
@@ -378,8 +381,8 @@ TEST_F(StartUpTest, BoxesShowTheProgramsTextsInTheInterfaceLanguage)
     };
     const Case cases[] = {
         { "English_KV", "Kelvaro", "); this document cannot be opened." },
-        { "Fran\xE7" "ais", "Kelvaro", "); Ce document ne peut pas \xEAtre ouvert." },
-        { "Deutsch", "Kelvaro", "); Dieses Dokument kann nicht ge\xF6" "ffnet werden." },
+        { "Fran\xE7" "ais", "Kelvaro", ")\xA0; ce document ne peut pas \xEAtre ouvert." },
+        { "Deutsch", "Kelvaro", "); dieses Dokument kann nicht ge\xF6" "ffnet werden." },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -406,6 +409,45 @@ TEST_F(StartUpTest, BoxesShowTheProgramsTextsInTheInterfaceLanguage)
         EXPECT_EQ(answerer.boxes()[0].text, "unregistered");
         end();
     }
+}
+
+// The question boxes' buttons are the program's words in the stored
+// language; the system's own dialogs and buttons speak it too.
+TEST_F(StartUpTest, QuestionBoxButtonsAndTheSystemsTextsFollowTheInterfaceLanguage)
+{
+    struct Case {
+        const char* language;
+        const char* yes;
+        const char* no;
+        const char* cancel;
+        const char* systemsYes;
+    };
+    const Case cases[] = {
+        { "Fran\xE7" "ais", "Oui", "Non", "Annuler", "&Oui" },
+        { "Deutsch", "Ja", "Nein", "Abbrechen", "&Ja" },
+        { "Italiano", "S\xEC", "No", "Annulla", "&S\xEC" },
+        { "English_KV", "Yes", "No", "Cancel", "&Yes" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        freshStore();
+        storeGroup({ text("ApplicationLanguage", c.language) });
+        start();
+        platform::MessageBoxRequest asked;
+        answerer.setAnswer(platform::MessageBoxButton::Yes);
+        answerer.setWhileOpen([&asked](const platform::MessageBoxRequest& R) { asked = R; });
+        EXPECT_EQ(knsAskYesNoCancel("Save?", "The story changed."), kAskYes);
+        answerer.setWhileOpen({});
+        answerer.setAnswer(platform::MessageBoxButton::Ok);
+        EXPECT_EQ(asked.buttons, platform::MessageBoxButtons::YesNoCancel);
+        EXPECT_EQ(asked.yesText, c.yes);
+        EXPECT_EQ(asked.noText, c.no);
+        EXPECT_EQ(asked.cancelText, c.cancel);
+        EXPECT_EQ(asked.okText, "OK");
+        EXPECT_EQ(platform::standardButtonText(platform::MessageBoxButton::Yes), c.systemsYes);
+        end();
+    }
+    platform::setInterfaceLanguage("en");
 }
 
 }

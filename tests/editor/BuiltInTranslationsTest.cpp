@@ -71,7 +71,7 @@ int32_t depthOf(const KTreeNode* Node)
 
 // What a text's ends hold that a caller puts values against: its spaces
 // exactly, and the brackets and quotes next to them, in order (one space
-// beside a bracket may differ, as in "Aufl\xF6sung des Dokuments(").
+// beside a bracket may differ).
 struct Edges {
     size_t leadingSpaces, trailingSpaces;
     std::string leadingMarks, trailingMarks;
@@ -187,23 +187,25 @@ TEST(BuiltInTranslationsTest, TheRowsShownAsTheFormAreEnteredAsWritten)
         const char* german;
     };
     const Row rows[] = {
-        { "Open Project", "Ouvrir projet", "Apri Progetto", "Projekt oeffnen" },
-        { "Save Changes?", "Enregistrer les modifications?", "Salvare le modifiche?",
-            "Aenderungen sichern?" },
+        { "Open Project", "Ouvrir un projet", "Apri progetto", "Projekt \xF6"
+                                                               "ffnen" },
+        { "Save Changes?", "Enregistrer les modifications\xA0?", "Salvare le modifiche?",
+            "\xC4nderungen sichern?" },
         { "Undo", "Annuler", "Annulla", "Widerrufen" },
         { "Save", "Enregistrer", "Salva", "Sichern" },
         { "Save ", "Enregistrer ", "Salva ", "Sichern " },
         { "OK", "OK", "OK", "OK" },
         { "This document's resolution (", "La r\xE9solution de ce document (",
-            "La risoluzione di questo documento (", "Aufl\xF6sung des Dokuments(" },
+            "La risoluzione di questo documento (", "Aufl\xF6sung des Dokuments (" },
         { ") exceeds screen resolution (",
             ") exc\xE8"
             "de la r\xE9solution de l'\xE9"
             "cran (",
-            ") supera la risoluzione dello schermo (", ") Uebersteigt die Bildschirmaufl\xF6sung (" },
-        { "); this document cannot be opened.", "); Ce document ne peut pas \xEAtre ouvert.",
+            ") supera la risoluzione dello schermo (", ") \xFC"
+                                                       "bersteigt die Bildschirmaufl\xF6sung (" },
+        { "); this document cannot be opened.", ")\xA0; ce document ne peut pas \xEAtre ouvert.",
             "); questo documento non pu\xF2 essere aperto.",
-            "); Dieses Dokument kann nicht ge\xF6"
+            "); dieses Dokument kann nicht ge\xF6"
             "ffnet werden." },
         { "Picture-", "Image-", "Immagine-", "Bild-" },
         { "Ulvo Macro", "Ulvo Macro", "Ulvo Macro", "Ulvo Makro" },
@@ -220,6 +222,44 @@ TEST(BuiltInTranslationsTest, TheRowsShownAsTheFormAreEnteredAsWritten)
         EXPECT_EQ(texts.at(kFrench), r.french);
         EXPECT_EQ(texts.at("Italiano"), r.italian);
         EXPECT_EQ(texts.at("Deutsch"), r.german);
+    }
+}
+
+// Words a reader found wrong, as they now read: umlauts written as such,
+// French punctuation set apart by a space that never breaks, a capital
+// after a semicolon gone.
+TEST(BuiltInTranslationsTest, WordsOnceWrongReadAsTheirReadersExpect)
+{
+    struct Case {
+        const char* key;
+        const char* language;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "Open Project", "Deutsch", "Projekt \xF6"
+                                     "ffnen" },
+        { "Save Changes?", "Deutsch", "\xC4nderungen sichern?" },
+        { ") exceeds screen resolution (", "Deutsch", ") \xFC"
+                                                      "bersteigt die Bildschirmaufl\xF6sung (" },
+        { "This document's resolution (", "Deutsch", "Aufl\xF6sung des Dokuments (" },
+        { "); this document cannot be opened.", "Deutsch", "); dieses Dokument kann nicht ge\xF6"
+                                                           "ffnet werden." },
+        { "Paste Special", kFrench, "Collage sp\xE9"
+                                    "cial" },
+        { "Save Changes?", kFrench, "Enregistrer les modifications\xA0?" },
+        { "Warning!", kFrench, "Attention\xA0!" },
+        { "Voice Speed: max", kFrench, "Vitesse de la voix\xA0: max" },
+        { "This Actor Already Exists; please, choose another name!", kFrench,
+            "Ce personnage existe d\xE9j\xE0\xA0; veuillez choisir un autre nom\xA0!" },
+        // A file name of the published player: no space in it.
+        { "Start Here!", kFrench, "Action!" },
+        { "Open Project", "Italiano", "Apri progetto" },
+    };
+    const Stored stored = storedTexts(*filled());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + ": " + c.key);
+        ASSERT_EQ(stored.count(c.key), 1u);
+        EXPECT_EQ(stored.at(c.key).at(c.language), c.expected);
     }
 }
 

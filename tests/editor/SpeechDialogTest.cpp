@@ -2,6 +2,7 @@
 #include "TestSpeech.h"
 
 #include "app/dialogs/SpeechDialog.h"
+#include "app/setup/BuiltInTranslations.h"
 #include "app/tape/Stroke.h"
 #include "app/tape/TumbalSpeech.h"
 #include "kernel/KKeyboardManager.h"
@@ -178,6 +179,54 @@ TEST_F(SpeechDialogTest, OKStoresTheControlsForANewAndAnExistingSpeech)
         EXPECT_TRUE(story().hasFlag(Tape::kModified));
         EXPECT_TRUE(boxes.boxes().empty());
     }
+}
+
+// The engine names its voices in English; a French reader sees them in
+// French, and the element keeps the engine's name of the voice chosen.
+TEST_F(SpeechDialogTest, VoicesShowInTheInterfaceLanguageAndAreStoredByTheEnginesName)
+{
+    useSpeech({ { "English (America, New York City)", "English (America)" },
+        { "French (Belgium)", "French (Belgium)" } });
+    // The fixture's localiser holds the kernel's rows only.
+    addVoiceNameTranslations(app().getLocalizer());
+    struct Case {
+        const char* language;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        { "Fran\xE7" "ais", "Anglais (\xC9tats-Unis, New York)", "Fran\xE7" "ais (Belgique)" },
+        { "Deutsch", "Englisch (USA, New York)", "Franz\xF6sisch (Belgien)" },
+        { "Italiano", "Inglese (Stati Uniti, New York)", "Francese (Belgio)" },
+        { "English", "English (America, New York City)", "French (Belgium)" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        app().getLocalizer().setLanguage(KString(c.language));
+        app().setLastUsedVoice(KString("English (America, New York City)"));
+        twoStrokes(true, nullptr);
+        MessageBoxAnswerer boxes;
+        SpeechDialog& dialog = insertSpeech();
+        KPopUpListControl& list = dialog.getVoiceList().getListControl();
+        ASSERT_EQ(list.getNumberOfItems(), 2);
+        EXPECT_EQ(text(dialog.getVoiceList().getSelectedItem()), c.first);
+        choose(dialog.getVoiceList(), 2);
+        EXPECT_EQ(text(dialog.getVoiceList().getSelectedItem()), c.second);
+        type(dialog, "Bonjour");
+        TumbalSpeechPtr speech;
+        ASSERT_TRUE(dialog.getSpeech(speech));
+        click(dialog.getOKButton());
+        EXPECT_EQ(text(speech->getVoice()), "French (Belgium)");
+        EXPECT_EQ(text(app().getLastUsedVoice()), "French (Belgium)");
+        // An element holding the voice shows it by its name in the language.
+        TumbalSpeechPtr stored(new TumbalSpeech());
+        give(*stored, { "Salut", "French (Belgium)", 1.0, true });
+        twoStrokes(true, stored.getObjectPointer());
+        SpeechDialog& again = modify<SpeechDialog>();
+        EXPECT_EQ(text(again.getVoiceList().getSelectedItem()), c.second);
+        click(again.getCancelButton());
+    }
+    app().getLocalizer().setLanguage(KString("English"));
 }
 
 // No text, or only spaces: OK says so and the dialog stays, the spaces

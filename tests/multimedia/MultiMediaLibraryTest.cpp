@@ -51,7 +51,7 @@ TEST_F(MultiMediaLibraryTest, KindsAreDescribedInEachLanguage)
         { "Fran\xE7" "ais", "MID", "MIDI Sound File" },
         { "Fran\xE7" "ais", "MPG", "Fichier vid\xE9o MPEG" },
         { "Fran\xE7" "ais", "WMV", "Windows Media Video File" },
-        { "Deutsch", "MOV", "Quicktime Videodatei" },
+        { "Deutsch", "MOV", "Quicktime-Videodatei" },
         { "Italiano", "AVI", "Filmato AVI" },
         { "Klingon", "AVI", "Filmato AVI" }, // an unknown language keeps the last
         { "English", "MP3", "MP3 Sound File" },
@@ -73,13 +73,15 @@ TEST_F(MultiMediaLibraryTest, TextsAreCp1252AndEmptyCellsGiveTheKey)
         const char* text;
     };
     const Case cases[] = {
-        { "Fran\xE7" "ais", "Mono, CD Quality, 44KHz", "Mono, Qualit\xE9" "e CD, 44KHz" },
-        { "Fran\xE7" "ais", "Stereo, Phone Quality, 8KHz", "Stereo, Qualit\xE9" "e T\xE9l\xE9phone, 8KHz" },
+        { "Fran\xE7" "ais", "Mono, CD Quality, 44KHz", "Mono, qualit\xE9 CD, 44KHz" },
+        { "Fran\xE7" "ais", "Stereo, Phone Quality, 8KHz", "St\xE9r\xE9o, qualit\xE9 t\xE9l\xE9phone, 8KHz" },
         { "Italiano", "Mono, CD Quality, 44KHz", "Mono, CD Quality, 44KHz" },
-        { "Deutsch", "Recorded Sound", "Recorded Sound" },
+        { "Deutsch", "Recorded Sound", "Aufgenommener Ton" },
         { "Deutsch", "Record Sound", "Ton aufnehmen" },
-        { "Italiano", "Play", "Azione" },
-        { "Fran\xE7" "ais", "Input Level:", "Niveau:" },
+        { "Italiano", "Play", "Riproduci" },
+        { "Fran\xE7" "ais", "Play", "Lire" },
+        { "Deutsch", "New Sound File", "Neuer Ton" },
+        { "Fran\xE7" "ais", "Input Level:", "Niveau\xA0:" },
         { "Deutsch", "Name:", "Name:" },
     };
     for (const Case& c : cases) {

@@ -123,7 +123,7 @@ TEST_F(PlayerTextsTest, ItsBoxesShowTheProgramsTextsInItsInterfaceLanguage)
         { nullptr, "Damaged.TPD", &damaged, { "This file is not a Kelvaro Document File!" } },
         { nullptr, "Large.TPD", &tooLarge, { ") Kelvaro: ", "); this document cannot be opened." } },
         { "Deutsch", "Damaged.TPD", &damaged, { "Diese Datei ist kein Kelvaro-Dokument!" } },
-        { "Deutsch", "Large.TPD", &tooLarge, { ") Kelvaro: ", "); Dieses Dokument kann nicht ge\xC3\xB6" "ffnet werden." } },
+        { "Deutsch", "Large.TPD", &tooLarge, { ") Kelvaro: ", "); dieses Dokument kann nicht ge\xC3\xB6" "ffnet werden." } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language ? c.language : "no language stored") + ", " + c.file);

@@ -55,13 +55,25 @@ TEST_F(SpeechExtrasLibraryTest, TextsPerLanguageAsCp1252WithTheSecondSettingWinn
         const char* text; // Windows-1252 bytes
     };
     const Case cases[] = {
-        { "Deutsch", "Add Exception", "Ausnahme erg\xE4nzen" },
-        { "Fran\xE7" "ais", "Add Exception", "Ajouter exception" },
-        { "Italiano", "Add Exception", "Aggiungi Eccezione" },
+        { "Deutsch", "Add Exception", "Ausnahme hinzuf\xFCgen" },
+        { "Fran\xE7" "ais", "Add Exception", "Ajouter une exception" },
+        { "Italiano", "Add Exception", "Aggiungi eccezione" },
         { "Deutsch", "Select...", "Ausw\xE4hlen..." },
-        { "Fran\xE7" "ais", "Spoken As:", "Prononc\xE9:" },
+        { "Fran\xE7" "ais", "Spoken As:", "Prononc\xE9 comme\xA0:" },
         { "Italiano", "Exception already defined", "Eccezione gi\xE0 definita" },
         { "English", "Spoken As:", "Spoken As:" },
+        // Words once wrong: the Play button, the list's title (its menu's
+        // word), the agreement, the spelling.
+        { "Fran\xE7" "ais", "Play", "Lire" },
+        { "Italiano", "Play", "Riproduci" },
+        { "Deutsch", "Speech Exceptions", "Ausspracheausnahmen" },
+        { "Fran\xE7" "ais", "Speech Exceptions", "Exceptions de prononciation" },
+        { "Deutsch", "Exception already defined", "Ausnahme bereits definiert" },
+        { "Italiano", "Spaces are not allowed in the \"Written As:\" field, please remove any spaces before trying again.",
+            "Gli spazi non sono consentiti nel campo \"Scritto come\"; eliminare gli spazi e riprovare." },
+        { "Fran\xE7" "ais", "Voice:", "Voix\xA0:" },
+        { "Deutsch", "Sound Highlight Editor", "Editor f\xFCr Tonhervorhebung" },
+        { "Italiano", "File Name:", "Nome del file:" },
         // Our own report of a failed save.
         { "Deutsch", "The speech exceptions could not be saved. The file is left as it was.",
             "Die Ausspracheausnahmen konnten nicht gesichert werden. Die Datei bleibt, wie sie war." },
@@ -77,9 +89,9 @@ TEST_F(SpeechExtrasLibraryTest, TheFileTypeIsDescribedInTheLanguage)
     KFileType& shi = KFileTypeHandler::getAssociation(KString("SHI"));
     EXPECT_EQ(bytes(shi.getDescription()), "Sound Highlight Information File");
     KSpeechExtrasLibrary::getSpeechExtrasLibrary().registerFileTypes(KString("Deutsch"));
-    EXPECT_EQ(bytes(shi.getDescription()), "Information Ton-Hervorhebungen");
+    EXPECT_EQ(bytes(shi.getDescription()), "Datei mit Tonhervorhebungen");
     KSpeechExtrasLibrary::getSpeechExtrasLibrary().registerFileTypes(KString("Klingon"));
-    EXPECT_EQ(bytes(shi.getDescription()), "Information Ton-Hervorhebungen");
+    EXPECT_EQ(bytes(shi.getDescription()), "Datei mit Tonhervorhebungen");
     KSpeechExtrasLibrary::getSpeechExtrasLibrary().registerFileTypes(KString("English"));
     EXPECT_EQ(bytes(shi.getDescription()), "Sound Highlight Information File");
 }

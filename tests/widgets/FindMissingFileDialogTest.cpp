@@ -332,8 +332,8 @@ TEST_F(FindMissingFileDialogTest, LaysOutItsControlsAndSpeaksTheChosenLanguage)
     };
     const Case cases[] = {
         { "English", "Find Missing File", "Browse...", "Ignore", "Ignore All" },
-        { "Italiano", "Cerca File Mancante", "Sfoglia...", "Ignora", "Ignora Tutti" },
-        { "Fran\xE7" "ais", "Chercher fichier manquant", "Chercher...", "Ignorer", "Ignorer le tout" },
+        { "Italiano", "Cerca il file mancante", "Sfoglia...", "Ignora", "Ignora tutti" },
+        { "Fran\xE7" "ais", "Rechercher le fichier manquant", "Parcourir...", "Ignorer", "Tout ignorer" },
     };
     for (const Case& c : cases) {
         words.setLanguage(KString(c.language, 2));

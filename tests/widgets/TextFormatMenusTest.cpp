@@ -160,9 +160,9 @@ TEST_F(TextFormatMenusTest, TheMenusShowTheLibrarysWordsOfTheCurrentLanguage)
         { "Deutsch", { "Standard", "Fett", "Kursiv", "Unterstrichen" }, { "Links", "Rechts", "Zentriert", "Blocksatz" },
             "Textfarbe", "Hintergrundfarbe" },
         { "Fran\xE7" "ais", { "Standard", "Gras", "Italique", "Soulign\xE9" },
-            { "Gauche", "Droite", "Centr\xE9", "Justifi\xE9" }, "Couleur Texte", "Couleur Fond" },
+            { "Gauche", "Droite", "Centr\xE9", "Justifi\xE9" }, "Couleur du texte", "Couleur du fond" },
         { "Italiano", { "Normale", "Grassetto", "Corsivo", "Sottolineato" },
-            { "Sinistra", "Destra", "Centrato", "Giustificato" }, "Colore Testo", "Colore Sfondo" },
+            { "Sinistra", "Destra", "Centrato", "Giustificato" }, "Colore del testo", "Colore dello sfondo" },
         // A language the library lacks leaves the English keys.
         { "English_KV", { "Plain", "Bold", "Italic", "Underline" }, { "Left", "Right", "Center", "Justified" },
             "Text Color", "Background Color" },

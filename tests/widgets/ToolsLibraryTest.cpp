@@ -52,8 +52,8 @@ TEST_F(ToolsLibraryTest, EveryRowReadsInEachLanguage)
     };
     const Row table[] = {
         { "Other...", "Autre...", "Altra...", "Andere..." },
-        { "Custom Font Size", "Autre Corps", "Altra Dimensione Font", "Andere Gr\xF6sse" },
-        { "Custom Size:", "Autre Corps:", "Altra Dimensione:", "Andere Gr\xF6sse:" },
+        { "Custom Font Size", "Autre corps", "Altra dimensione", "Andere Gr\xF6\xDF" "e" },
+        { "Custom Size:", "Autre corps\xA0:", "Altra dimensione:", "Andere Gr\xF6\xDF" "e:" },
         { "Left", "Gauche", "Sinistra", "Links" },
         { "Right", "Droite", "Destra", "Rechts" },
         { "Center", "Centr\xE9", "Centrato", "Zentriert" },
@@ -62,13 +62,13 @@ TEST_F(ToolsLibraryTest, EveryRowReadsInEachLanguage)
         { "Bold", "Gras", "Grassetto", "Fett" },
         { "Italic", "Italique", "Corsivo", "Kursiv" },
         { "Underline", "Soulign\xE9", "Sottolineato", "Unterstrichen" },
-        { "Text Format...", "Format du Texte...", "Formato del Testo...", "Textformat..." },
+        { "Text Format...", "Format du texte...", "Formato del testo...", "Textformat..." },
         { "Font", "Police", "Font", "Schrift" },
-        { "Size", "Corps", "Dimensione", "Gr\xF6sse" },
+        { "Size", "Corps", "Dimensione", "Gr\xF6\xDF" "e" },
         { "Style", "Style", "Stile", "Stil" },
         { "Alignment", "Alignement", "Allineamento", "Ausrichtung" },
-        { "Text Color", "Couleur Texte", "Colore Testo", "Textfarbe" },
-        { "Background Color", "Couleur Fond", "Colore Sfondo", "Hintergrundfarbe" },
+        { "Text Color", "Couleur du texte", "Colore del testo", "Textfarbe" },
+        { "Background Color", "Couleur du fond", "Colore dello sfondo", "Hintergrundfarbe" },
     };
     KToolsLibrary::createToolsLibrary();
     KLocalizer& l = KToolsLibrary::getToolsLibrary().getLocalizer();

@@ -27,10 +27,19 @@ void forgetDeadWindow()
     }
 }
 
+// What a reader knows the bar by (a window list shows it): the program's
+// own name in the interface language, never the internal application name.
+std::string barTitle()
+{
+    const KString name = KApplication::translate("Tessuma");
+    return std::string(name.getText() ? name.getText() : "", name.getLength());
+}
+
 // Puts the bar into the existing window: a window meant to be shown with a
 // bar shows it; otherwise it is hidden before the (possibly null) bar goes in.
 void installMenu(bool show, platform::MenuHandle menu)
 {
+    platform::setWindowText(menuBarWindow, barTitle());
     if (show && menu) {
         platform::setWindowMenu(menuBarWindow, menu);
         platform::drawMenuBar(menuBarWindow);
@@ -44,13 +53,10 @@ void installMenu(bool show, platform::MenuHandle menu)
 
 platform::WindowHandle createWindow(bool show, platform::MenuHandle menu)
 {
-    KApplication* application = KApplication::getApplication();
-
     platform::WindowCreation c;
     c.exStyle = isWindows95Family() ? platform::WS_EX_TOPMOST : 0;
     c.className = kMacStyleMenuWindowClassName;
-    if (application && application->getName().getText())
-        c.title.assign(application->getName().getText(), application->getName().getLength());
+    c.title = barTitle();
     // Shown only with a bar, as when the window is given one later.
     c.style = platform::WS_POPUP | (show && menu ? platform::WS_VISIBLE : 0);
     c.x = 0;
