@@ -221,7 +221,14 @@ void ProjectPublisher::loadUsedActors(Tape& Copy, const KPath& SourceMedia) cons
 {
     // Only the actors the story names, so that no other actor's pictures
     // come along.
-    std::unique_ptr<KStringBag> used(Copy.collectMediaFiles());
+    std::set<std::string> used;
+    {
+        TapeMediaFile::CollectPass pass;
+        std::unique_ptr<KStringBag> names(Copy.collectMediaFiles());
+        for (int32_t i = 0; i < names->getSize(); ++i)
+            if (names->hasObjectAt(i))
+                used.insert(bytesOf(static_cast<const KString&>(names->getAt(i)).getUpperCase()));
+    }
     const KDirectory folder(SourceMedia);
     if (!folder.doesExist())
         return;
@@ -229,7 +236,8 @@ void ProjectPublisher::loadUsedActors(Tape& Copy, const KPath& SourceMedia) cons
     for (int32_t i = 0; i < files.getSize(); ++i) {
         const auto& file = static_cast<const KFileReference&>(files.getAt(i));
         const KString& extension = file.getPath().getExtension();
-        if (extension.getLowerCase() != Actor::getFileExtension().getLowerCase() || !used->has(file.getPath().getName())
+        if (extension.getLowerCase() != Actor::getFileExtension().getLowerCase()
+            || used.count(bytesOf(file.getPath().getName().getUpperCase())) == 0
             || !KFileSystem::isSafeName(file.getPath().getFileName()))
             continue;
         Copy.loadActor(file, folder, false);
@@ -412,6 +420,7 @@ ProjectPublisher::Result ProjectPublisher::publish(
     } release { *copy };
     loadUsedActors(*copy, SourceMedia);
     {
+        TapeMediaFile::CollectPass pass;
         std::unique_ptr<KStringBag> used(copy->collectMediaFiles());
         // The renames and the two last steps are counted in once the copies
         // are known.

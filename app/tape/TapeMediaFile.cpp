@@ -24,6 +24,13 @@ TapeMediaFile::FolderPass* currentPass = nullptr;
 TapeMediaFile::CopyCheck* currentCheck = nullptr;
 TapeMediaFile::CopyCheck::Fault copyFault = nullptr;
 TapeMediaFile::RenamePass* currentRenames = nullptr;
+TapeMediaFile::CollectPass* currentCollect = nullptr;
+
+std::string comparedForm(const KStringBag& Names, const KString& Name)
+{
+    const KString form = Names.isCaseSensitive() ? Name : Name.getUpperCase();
+    return std::string(form.getText() ? form.getText() : "", static_cast<size_t>(form.getLength()));
+}
 
 bool sameIgnoringCase(const KString& A, const KString& B)
 {
@@ -55,6 +62,31 @@ void TapeMediaFile::CopyCheck::setFault(Fault F) { copyFault = F; }
 
 TapeMediaFile::RenamePass::RenamePass() { currentRenames = this; }
 TapeMediaFile::RenamePass::~RenamePass() { currentRenames = nullptr; }
+TapeMediaFile::CollectPass::CollectPass() { currentCollect = this; }
+TapeMediaFile::CollectPass::~CollectPass() { currentCollect = nullptr; }
+
+bool TapeMediaFile::CollectPass::has(const KStringBag& Names, const KString& Name)
+{
+    Index& index = bags[&Names];
+    // Names put in by other means since.
+    const KClass* stringClass = KString::getStaticClass();
+    for (; index.indexed < Names.getSize(); ++index.indexed) {
+        if (!Names.hasObjectAt(index.indexed))
+            continue;
+        const KThing& element = Names.getAt(index.indexed);
+        if (element.isOwnClassRegistered() && element.getClass() == stringClass)
+            index.names.insert(comparedForm(Names, static_cast<const KString&>(element)));
+    }
+    return index.names.count(comparedForm(Names, Name)) != 0;
+}
+
+void TapeMediaFile::CollectPass::added(const KStringBag& Names, const KString& Name)
+{
+    Index& index = bags[&Names];
+    index.names.insert(comparedForm(Names, Name));
+    index.indexed = Names.getSize();
+}
+
 void TapeMediaFile::RenamePass::add(const KPath& Old, const KPath& New) { renames[nativeOf(Old)] = New; }
 
 TapeMediaFile::FolderPass::FolderPass(const KPath& Folder)
@@ -296,7 +328,7 @@ void TapeMediaFile::copy(KFileReference& File, const KPath& Source, const KPath&
         // meanwhile is not this copy, and is a failure.
         int r = copyFault ? copyFault(t) : 0;
         if (r == 0)
-            r = platform::copyFile(File.getNativeText(), target->getNativeText(), false,
+            r = platform::copyFileIntoBuild(File.getNativeText(), target->getNativeText(),
                 platform::LinkCopy::FollowLink);
         if (r != 0) {
             currentCheck->error = r;
@@ -334,8 +366,17 @@ bool TapeMediaFile::replace(KFileReference& File, const KPath& Old, const KPath&
 void TapeMediaFile::collect(const KFileReference& File, KStringBag& Names)
 {
     const KString name = File.getPath().getName();
-    if (!name.isEmpty() && !Names.has(name))
-        Names.append(name);
+    if (name.isEmpty())
+        return;
+    if (!currentCollect) {
+        if (!Names.has(name))
+            Names.append(name);
+        return;
+    }
+    if (currentCollect->has(Names, name))
+        return;
+    Names.append(name);
+    currentCollect->added(Names, name);
 }
 
 bool TapeMediaFile::references(const KFileReference& File, const KString& Name)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,9 +54,10 @@ public:
     // Folder's file of that name, else the one of that name ignoring case.
     static bool findInFolder(const KPath& Folder, const KString& Name, KPath& Found);
 
-    // While one lives, copies are made only as new files (never over an
-    // entry, never through a link) and the first copy that fails is kept;
-    // the copies after it are not made. GUI thread only; not nested.
+    // While one lives, copies go into a folder being built (see
+    // platform::createBuildFolder), only as new files (never over an entry,
+    // never through a link), and the first copy that fails is kept; the
+    // copies after it are not made. GUI thread only; not nested.
     class CopyCheck {
     public:
         CopyCheck();
@@ -104,6 +106,28 @@ public:
     private:
         friend class TapeMediaFile;
         std::map<std::string, KPath> renames; // by the old path's native text
+    };
+
+    // While one lives, collect() keeps an index of the names in each bag it
+    // fills, so that a story of many files is collected in linear time.
+    // GUI thread only; not nested; the bags must outlive it.
+    class CollectPass {
+    public:
+        CollectPass();
+        ~CollectPass();
+        CollectPass(const CollectPass&) = delete;
+        CollectPass& operator=(const CollectPass&) = delete;
+
+    private:
+        friend class TapeMediaFile;
+        struct Index {
+            std::set<std::string> names; // as the bag compares them
+            int32_t indexed = 0; // the bag's entries seen so far
+        };
+        // Whether the bag holds the name, its index brought up to date.
+        bool has(const KStringBag& Names, const KString& Name);
+        void added(const KStringBag& Names, const KString& Name);
+        std::map<const KStringBag*, Index> bags;
     };
 
     // Whether Picked may stand in for Missing: Check answers false with the
