@@ -74,7 +74,8 @@ public:
     // each.
     using TakenTest = bool (*)(const KString& Name, void* Context);
     using NextSuffixes = std::map<std::string, int32_t>;
-    static KString portableName(const KString& Name, TakenTest Taken, void* Context, NextSuffixes* Next = nullptr);
+    static KString portableName(
+        const KString& Name, TakenTest Taken, void* Context, NextSuffixes* Next = nullptr);
 
     // For tests: an error code to fail a step on a path with (0 lets it
     // run). A media copy is failed through TapeMediaFile::CopyCheck.

@@ -213,7 +213,8 @@ bool PublishDialog::publish()
     KString where = publisher.getProjectFolder().getAsNativeString(0);
     if (where.getLength() > 1 && where.getText()[where.getLength() - 1] == '/')
         where.truncate(where.getLength() - 1);
-    const KString published = ApplicationDialogFrame::text("The project was published in this folder: ") + where;
+    const KString published
+        = ApplicationDialogFrame::text("The project was published in this folder: ") + where;
     switch (result) {
     case ProjectPublisher::Result::Published:
         knsAlert(caption, published);

@@ -328,8 +328,8 @@ void TapeMediaFile::copy(KFileReference& File, const KPath& Source, const KPath&
         // meanwhile is not this copy, and is a failure.
         int r = copyFault ? copyFault(t) : 0;
         if (r == 0)
-            r = platform::copyFileIntoBuild(File.getNativeText(), target->getNativeText(),
-                platform::LinkCopy::FollowLink);
+            r = platform::copyFileIntoBuild(
+                File.getNativeText(), target->getNativeText(), platform::LinkCopy::FollowLink);
         if (r != 0) {
             currentCheck->error = r;
             currentCheck->failedTarget = t;

@@ -551,7 +551,8 @@ int copyFile(const std::string& from, const std::string& to, bool overwrite, Lin
     return r;
 }
 
-int copyFileIntoBuild(const std::string& from, const std::string& to, LinkCopy links, CopyPermissions permissions)
+int copyFileIntoBuild(
+    const std::string& from, const std::string& to, LinkCopy links, CopyPermissions permissions)
 {
     if (from.empty() || to.empty())
         return ENOENT;
@@ -931,7 +932,8 @@ int placeBuiltFolder(const std::string& built, const std::string& target)
     const std::string to = withoutTrailingSlash(target);
     // What was copied into it was not synced file by file: the whole is,
     // before it takes its name.
-    const int fd = ::open(withoutTrailingSlash(built).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd
+        = ::open(withoutTrailingSlash(built).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return errno;
     int r = ::syncfs(fd) == 0 ? 0 : errno;
