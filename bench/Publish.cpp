@@ -1,6 +1,8 @@
 // Figures of publishing: a story of 200 pictures (50 MB in its Media folder,
 // every name made portable or cut) published into a new folder, against
-// copying the same files into a fresh folder with the file layer alone.
+// copying the same files into a fresh folder with the file layer alone;
+// then stories of 1,000 and 10,000 small pictures whose portable names all
+// clash, where the time must grow with the count, not its square.
 // Prints them; not a test.
 #include "animation/KAnimationClassBinding.h"
 #include "app/dialogs/ProjectPublisher.h"
@@ -57,39 +59,48 @@ int main()
     KTimerManager::createTimerManager();
     TumbalActions::createTumbalActions();
 
-    constexpr int kFiles = 200;
-    constexpr size_t kBytes = 50u * 1024 * 1024 / kFiles;
     const fs::path root = fs::temp_directory_path() / ("kelvaro-bench-publish-" + std::to_string(::getpid()));
-    const fs::path media = root / "Story" / "Media";
-    fs::create_directories(media);
-    TapePtr story(new Tape());
-    std::string bytes(kBytes, '\0');
-    for (int i = 0; i < kFiles; ++i) {
-        for (size_t k = 0; k < bytes.size(); k += 4096)
-            bytes[k] = static_cast<char>(i + k);
-        // Long names with blanks and a question mark: every one is renamed.
-        const std::string name = "Picture of the garden number " + std::to_string(i) + "?.BMP";
-        std::ofstream(media / name, std::ios::binary) << bytes;
-        TumbalImagePtr image(new TumbalImage());
-        image->setFileReference(KFileReference(pathOf(media / name, false)));
-        story->insertTapeObject(*image);
-    }
 
-    std::vector<double> published, copied;
-    for (int run = 0; run < 5; ++run) {
-        const fs::path out = root / ("out" + std::to_string(run));
-        fs::create_directories(out);
-        {
-            auto t0 = Clock::now();
-            ProjectPublisher publisher(pathOf(out, true), KString("Gift"));
-            const ProjectPublisher::Result r = publisher.publish(*story, pathOf(media, true), false, KPath());
-            published.push_back(ms(Clock::now() - t0));
-            if (r != ProjectPublisher::Result::Published) {
-                std::printf("publishing failed: %s\n", publisher.describeFailure().getText());
-                return 1;
-            }
+    // Long names with blanks and a question mark: every one is renamed, and
+    // cut to one stem, so that every name but the first takes a number.
+    auto makeStory = [&](const fs::path& Media, int Files, size_t Bytes) {
+        fs::create_directories(Media);
+        TapePtr story(new Tape());
+        std::string bytes(Bytes, '\0');
+        for (int i = 0; i < Files; ++i) {
+            for (size_t k = 0; k < bytes.size(); k += 4096)
+                bytes[k] = static_cast<char>(i + k);
+            const std::string name = "Picture of the garden number " + std::to_string(i) + "?.BMP";
+            std::ofstream(Media / name, std::ios::binary) << bytes;
+            TumbalImagePtr image(new TumbalImage());
+            image->setFileReference(KFileReference(pathOf(Media / name, false)));
+            story->insertTapeObject(*image);
         }
-        {
+        return story;
+    };
+    auto publishOnce = [&](const Tape& Story, const fs::path& Media, const fs::path& Out, double& Took) {
+        fs::create_directories(Out);
+        auto t0 = Clock::now();
+        ProjectPublisher publisher(pathOf(Out, true), KString("Gift"));
+        const ProjectPublisher::Result r = publisher.publish(Story, pathOf(Media, true), false, KPath());
+        Took = ms(Clock::now() - t0);
+        if (r != ProjectPublisher::Result::Published)
+            std::printf("publishing failed: %s\n", publisher.describeFailure().getText());
+        fs::remove_all(Out);
+        return r == ProjectPublisher::Result::Published;
+    };
+
+    {
+        constexpr int kFiles = 200;
+        constexpr size_t kBytes = 50u * 1024 * 1024 / kFiles;
+        const fs::path media = root / "Story" / "Media";
+        TapePtr story = makeStory(media, kFiles, kBytes);
+        std::vector<double> published, copied;
+        for (int run = 0; run < 5; ++run) {
+            double took = 0;
+            if (!publishOnce(*story, media, root / ("out" + std::to_string(run)), took))
+                return 1;
+            published.push_back(took);
             const fs::path plain = root / ("plain" + std::to_string(run));
             fs::create_directories(plain);
             KDirectory target(pathOf(plain, true));
@@ -99,16 +110,36 @@ int main()
                 file.copy(target);
             }
             copied.push_back(ms(Clock::now() - t0));
+            fs::remove_all(plain);
         }
-        fs::remove_all(out);
-        fs::remove_all(root / ("plain" + std::to_string(run)));
+        std::sort(published.begin(), published.end());
+        std::sort(copied.begin(), copied.end());
+        std::printf("publishing %d pictures (%.0f MB), %zu runs, min / median / max: %.1f / %.1f / %.1f ms;"
+                    " the file layer's copies %.1f / %.1f / %.1f ms; median ratio %.2f (target 1.5)\n",
+            kFiles, double(kFiles) * kBytes / (1024 * 1024), published.size(), published.front(), median(published),
+            published.back(), copied.front(), median(copied), copied.back(), median(published) / median(copied));
+        fs::remove_all(root / "Story");
     }
-    std::sort(published.begin(), published.end());
-    std::sort(copied.begin(), copied.end());
-    std::printf("publishing %d pictures (%.0f MB), %zu runs, min / median / max: %.1f / %.1f / %.1f ms;"
-                " the file layer's copies %.1f / %.1f / %.1f ms; median ratio %.2f (target 1.5)\n",
-        kFiles, double(kFiles) * kBytes / (1024 * 1024), published.size(), published.front(), median(published),
-        published.back(), copied.front(), median(copied), copied.back(), median(published) / median(copied));
+
+    double perFileAtFirst = 0;
+    for (const int files : { 1000, 10000 }) {
+        const fs::path media = root / ("Many" + std::to_string(files)) / "Media";
+        TapePtr story = makeStory(media, files, 4096);
+        std::vector<double> published;
+        for (int run = 0; run < 3; ++run) {
+            double took = 0;
+            if (!publishOnce(*story, media, root / "outMany", took))
+                return 1;
+            published.push_back(took);
+        }
+        const double perFile = median(published) / files;
+        if (perFileAtFirst == 0)
+            perFileAtFirst = perFile;
+        std::printf("publishing %d clashing pictures of 4 KB, 3 runs, median %.0f ms, %.3f ms a file"
+                    " (%.2f times the first count's; 1 is linear)\n",
+            files, median(published), perFile, perFile / perFileAtFirst);
+        fs::remove_all(media.parent_path());
+    }
     TumbalActions::destroyTumbalActions();
     fs::remove_all(root);
     return 0;

@@ -80,6 +80,12 @@ int copyFile(const std::string& from, const std::string& to, bool overwrite, Lin
 // be missing or an empty folder; removeBuiltFolder removes it with
 // everything in it, links removed as themselves.
 int createBuildFolder(const std::string& target, std::string& built);
+// A copy into a folder being built: straight to its new name, made
+// exclusively and never through a link, with no temporary and no sync of
+// its own; placeBuiltFolder syncs the whole before renaming it, and a
+// killed build goes whole. As copyFile otherwise, with overwrite false.
+int copyFileIntoBuild(const std::string& from, const std::string& to, LinkCopy links,
+    CopyPermissions permissions = CopyPermissions::FromSource);
 int placeBuiltFolder(const std::string& built, const std::string& target);
 int removeBuiltFolder(const std::string& built);
 

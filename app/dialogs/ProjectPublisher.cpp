@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -64,12 +65,19 @@ KString textOf(const std::string& Bytes)
 }
 
 // The names in use in the new "Media", letter case ignored: the folder may
-// go to a file system that ignores it.
+// go to a file system that ignores it. A file's own name is taken only when
+// a file before it kept that name.
 struct TakenNames {
-    std::set<std::string> names;
+    std::map<std::string, int32_t> held; // the names the folder's files have now
+    std::set<std::string> kept; // the names given so far
+    std::string own; // of the file being named
     static bool has(const KString& Name, void* Context)
     {
-        return static_cast<TakenNames*>(Context)->names.count(lowerAscii(bytesOf(Name))) != 0;
+        const auto* t = static_cast<TakenNames*>(Context);
+        const std::string name = lowerAscii(bytesOf(Name));
+        if (name == t->own)
+            return t->kept.count(name) != 0;
+        return t->held.count(name) != 0 || t->kept.count(name) != 0;
     }
 };
 
@@ -78,16 +86,17 @@ struct TakenNames {
 void ProjectPublisher::setFault(Fault F) { fault = F; }
 
 ProjectPublisher::ProjectPublisher(const KPath& PublishFolder, const KString& Name)
-    : projectFolder(PublishFolder)
+    : place(PublishFolder)
     , name(Name)
 {
-    projectFolder.clearFileName();
-    projectFolder.clearExtension();
+    place.clearFileName();
+    place.clearExtension();
     if (!Name.isEmpty())
-        projectFolder.appendDirectory(Name);
+        place.appendDirectory(Name);
+    projectFolder = place;
 }
 
-KString ProjectPublisher::portableName(const KString& Name, TakenTest Taken, void* Context)
+KString ProjectPublisher::portableName(const KString& Name, TakenTest Taken, void* Context, NextSuffixes* Next)
 {
     KPath split;
     split.setFileNameWithExtension(Name);
@@ -97,10 +106,13 @@ KString ProjectPublisher::portableName(const KString& Name, TakenTest Taken, voi
     KString p = knsMakePortableFileName(own, true);
     const int32_t t = p.getLength() + e;
     // The cuts keep one character of the name whatever the extension.
-    auto cutTo = [&p](int32_t Room) { p.truncate(std::max<int32_t>(1, Room)); };
+    auto cutTo = [](KString& S, int32_t Room) {
+        if (S.getLength() > std::max<int32_t>(1, Room))
+            S.truncate(std::max<int32_t>(1, Room));
+    };
     if (t > kMaxNameLength)
-        cutTo(kMaxNameLength - e);
-    if (p == own)
+        cutTo(p, kMaxNameLength - e);
+    if (p == own && !Taken(Name, Context))
         return Name;
     auto withExtension = [&extension](const KString& Base) {
         KString whole(Base);
@@ -111,16 +123,28 @@ KString ProjectPublisher::portableName(const KString& Name, TakenTest Taken, voi
         return whole;
     };
     KString candidate = withExtension(p);
-    if (Taken(candidate, Context)) {
+    if (p == own || Taken(candidate, Context)) {
+        // Room for "_" and three digits; a longer number cuts the stem
+        // further, so that no name outgrows the limit.
         if (t + 4 > kMaxNameLength)
-            cutTo(kMaxNameLength - 4 - e);
+            cutTo(p, kMaxNameLength - 4 - e);
+        const std::string key = lowerAscii(bytesOf(withExtension(p)));
+        int32_t k = 0;
+        if (Next) {
+            if (const auto known = Next->find(key); known != Next->end())
+                k = known->second;
+        }
         bool found = false;
-        for (int32_t k = 0; k < 9999 && !found; ++k) {
+        for (; k < 9999 && !found; ++k) {
             KString number;
             number.setLong(k);
-            candidate = withExtension(p + "_" + number);
+            KString stem(p);
+            cutTo(stem, kMaxNameLength - e - 1 - number.getLength());
+            candidate = withExtension(stem + "_" + number);
             found = !Taken(candidate, Context);
         }
+        if (Next)
+            (*Next)[key] = k;
         // Every suffix taken: the name it was copied under is its own.
         if (!found)
             return Name;
@@ -131,12 +155,26 @@ KString ProjectPublisher::portableName(const KString& Name, TakenTest Taken, voi
 ProjectPublisher::Result ProjectPublisher::fail(Step S, const std::string& Path, int Error)
 {
     failedStep = S;
-    failedPath = Path;
+    // The user is told of the folder by the name asked for, not the
+    // private one it is built under.
+    const std::string built = nativeOf(projectFolder);
+    if (!made.empty() && Path.compare(0, built.size(), built) == 0)
+        failedPath = nativeOf(place) + Path.substr(built.size());
+    else
+        failedPath = Path;
     error = Error;
     if (!made.empty())
         platform::removeBuiltFolder(made);
     made.clear();
     return Result::Failed;
+}
+
+bool ProjectPublisher::advance()
+{
+    ++done;
+    if (progress && !progress(std::min(done, total), total))
+        cancelled = true;
+    return !cancelled;
 }
 
 KString ProjectPublisher::describeFailure() const
@@ -159,6 +197,15 @@ KString ProjectPublisher::describeFailure() const
     case Step::Player:
         what = "The Player could not be copied: ";
         break;
+    case Step::LinkedMedia:
+        what = "The project's Media folder is a link to another place: ";
+        break;
+    case Step::OutsideMedia:
+        what = "A media file of the project is a link to another place: ";
+        break;
+    case Step::Place:
+        what = "The published folder could not be put in place: ";
+        break;
     }
     KString text = KApplication::translate(what);
     text += textOf(platform::utf8ToCp1252(failedPath));
@@ -175,7 +222,14 @@ void ProjectPublisher::loadUsedActors(Tape& Copy, const KPath& SourceMedia) cons
 {
     // Only the actors the story names, so that no other actor's pictures
     // come along.
-    std::unique_ptr<KStringBag> used(Copy.collectMediaFiles());
+    std::set<std::string> used;
+    {
+        TapeMediaFile::CollectPass pass;
+        std::unique_ptr<KStringBag> names(Copy.collectMediaFiles());
+        for (int32_t i = 0; i < names->getSize(); ++i)
+            if (names->hasObjectAt(i))
+                used.insert(bytesOf(static_cast<const KString&>(names->getAt(i)).getUpperCase()));
+    }
     const KDirectory folder(SourceMedia);
     if (!folder.doesExist())
         return;
@@ -183,7 +237,8 @@ void ProjectPublisher::loadUsedActors(Tape& Copy, const KPath& SourceMedia) cons
     for (int32_t i = 0; i < files.getSize(); ++i) {
         const auto& file = static_cast<const KFileReference&>(files.getAt(i));
         const KString& extension = file.getPath().getExtension();
-        if (extension.getLowerCase() != Actor::getFileExtension().getLowerCase() || !used->has(file.getPath().getName())
+        if (extension.getLowerCase() != Actor::getFileExtension().getLowerCase()
+            || used.count(bytesOf(file.getPath().getName().getUpperCase())) == 0
             || !KFileSystem::isSafeName(file.getPath().getFileName()))
             continue;
         Copy.loadActor(file, folder, false);
@@ -200,16 +255,32 @@ bool ProjectPublisher::renameMedia(Tape& Copy, const KPath& Media)
     }
     std::sort(entries.begin(), entries.end(),
         [](const platform::FolderEntry& A, const platform::FolderEntry& B) { return A.name < B.name; });
+    total = done + static_cast<int32_t>(entries.size()) + 2;
+    // Every name in the folder holds its place until its file is renamed;
+    // a name that only differs in case from one kept before it is taken.
     TakenNames taken;
     for (const platform::FolderEntry& e : entries)
-        taken.names.insert(lowerAscii(platform::utf8ToCp1252(e.name)));
+        ++taken.held[lowerAscii(platform::utf8ToCp1252(e.name))];
+    NextSuffixes next;
+    struct Rename {
+        KPath from, to;
+    };
+    std::vector<Rename> pictures, actors;
     for (const platform::FolderEntry& e : entries) {
+        if (!advance())
+            return false;
         if (e.isFolder || e.isLink)
             continue;
         const KString own = textOf(platform::utf8ToCp1252(e.name));
-        const KString portable = portableName(own, &TakenNames::has, &taken);
+        taken.own = lowerAscii(bytesOf(own));
+        const KString portable = portableName(own, &TakenNames::has, &taken, &next);
+        const std::string kept = lowerAscii(bytesOf(portable));
+        taken.kept.insert(kept);
         if (portable == own)
             continue;
+        ++taken.held[kept];
+        if (--taken.held[taken.own] == 0)
+            taken.held.erase(taken.own);
         const KPath from = inFolder(Media, own);
         const KPath to = inFolder(Media, portable);
         const std::string target = nativeOf(to);
@@ -220,11 +291,21 @@ bool ProjectPublisher::renameMedia(Tape& Copy, const KPath& Media)
             fail(Step::MediaRename, target, r);
             return false;
         }
-        // The story follows the file only once it has its new name.
-        Copy.replaceFileReference(from, to);
-        taken.names.erase(lowerAscii(bytesOf(own)));
-        taken.names.insert(lowerAscii(bytesOf(portable)));
+        const bool actor = from.getExtension().getLowerCase() == Actor::getFileExtension().getLowerCase();
+        (actor ? actors : pictures).push_back({ from, to });
     }
+    // The story follows the files in one walk; the actors it loaded save
+    // their new pictures' names under their files' names of the moment, so
+    // the actor files are followed after.
+    {
+        TapeMediaFile::RenamePass pass;
+        for (const Rename& r : pictures)
+            pass.add(r.from, r.to);
+        if (!pass.isEmpty())
+            Copy.replaceFileReference(Media, Media);
+    }
+    for (const Rename& r : actors)
+        Copy.replaceFileReference(r.from, r.to);
     return true;
 }
 
@@ -315,17 +396,36 @@ ProjectPublisher::Result ProjectPublisher::publish(
 {
     failedPath.clear();
     error = 0;
+    done = 0;
+    cancelled = false;
     KBusyCursor busy;
-    // One create that fails when the name is taken: never a test first.
-    const std::string folder = nativeOf(projectFolder);
-    int r = injected(Step::ProjectFolder, folder);
-    if (r == 0)
-        r = platform::createFolder(folder);
-    if (r == EEXIST)
+    const std::string target = nativeOf(place);
+    // Told before any work; the last rename still never replaces an entry
+    // that came meanwhile, but for an empty folder.
+    if (platform::pathExists(target))
         return Result::NameTaken;
+    if (!SourceMedia.isEmpty() && TapeMediaFile::isLinkedFolder(SourceMedia))
+        return fail(Step::LinkedMedia, nativeOf(SourceMedia), 0);
+    int r = injected(Step::ProjectFolder, target);
+    std::string built;
+    if (r == 0)
+        r = platform::createBuildFolder(target, built);
     if (r != 0)
-        return fail(Step::ProjectFolder, folder, r);
-    made = folder;
+        return fail(Step::ProjectFolder, target, r);
+    made = built;
+    projectFolder.setFromNativeString(textOf(platform::utf8ToCp1252(built + "/")));
+    projectFolder.clearFileName();
+    projectFolder.clearExtension();
+    struct Back {
+        ProjectPublisher& publisher;
+        ~Back()
+        {
+            publisher.projectFolder = publisher.place;
+            if (!publisher.made.empty())
+                platform::removeBuiltFolder(publisher.made);
+            publisher.made.clear();
+        }
+    } back { *this };
 
     KPath media(projectFolder);
     media.appendDirectory(KString("Media"));
@@ -351,20 +451,46 @@ ProjectPublisher::Result ProjectPublisher::publish(
     } release { *copy };
     loadUsedActors(*copy, SourceMedia);
     {
+        TapeMediaFile::CollectPass pass;
+        std::unique_ptr<KStringBag> used(copy->collectMediaFiles());
+        // The renames and the two last steps are counted in once the copies
+        // are known.
+        total = used->getSize() + 2;
+    }
+    {
         TapeMediaFile::FolderPass pass(SourceMedia);
         TapeMediaFile::CopyCheck check;
+        check.setAfterEach([this] { return advance(); });
         copy->copyMediaFiles(SourceMedia, media);
+        if (cancelled)
+            return Result::Cancelled;
+        if (!check.getOutsideSource().empty())
+            return fail(Step::OutsideMedia, check.getOutsideSource(), 0);
         if (check.hasFailed()) {
-            const std::string target = nativeOf(check.getFailedTarget());
-            return fail(Step::MediaCopy, target, check.getError());
+            const std::string failed = nativeOf(check.getFailedTarget());
+            return fail(Step::MediaCopy, failed, check.getError());
         }
     }
-    if (!renameMedia(*copy, media) || !saveDocument(*copy, IncludePlayer))
+    if (!renameMedia(*copy, media))
+        return cancelled ? Result::Cancelled : Result::Failed;
+    if (!saveDocument(*copy, IncludePlayer))
         return Result::Failed;
+    if (!advance())
+        return Result::Cancelled;
     Result result = Result::Published;
     if (IncludePlayer)
         result = copyPlayer(ProgramFolder);
-    if (result != Result::Failed)
-        made.clear();
+    if (result == Result::Failed)
+        return result;
+    if (!advance())
+        return Result::Cancelled;
+    r = injected(Step::Place, target);
+    if (r == 0)
+        r = platform::placeBuiltFolder(built, target);
+    if (r == EEXIST)
+        return Result::NameTaken;
+    if (r != 0)
+        return fail(Step::Place, target, r);
+    made.clear();
     return result;
 }

@@ -4,6 +4,8 @@
 #include "core/KString.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 
 class Tape;
@@ -11,8 +13,11 @@ class Tape;
 // Makes the folder a story is handed on in: inside a chosen folder, a new
 // folder of the given name holding "Media" with the media the story uses
 // under portable names, the document, and on request the player program
-// as "Start Here!". The project's own files are only read. The first step
-// that fails stops the run and removes what it made. GUI thread only.
+// as "Start Here!". The project's own files are only read. The folder is
+// built under a private name beside its place and renamed to its name only
+// when whole, so a run that fails, is cancelled or killed leaves nothing
+// under the name (a killed run's leftover goes at the next build beside
+// it). GUI thread only.
 class ProjectPublisher {
 public:
     static constexpr int32_t kMaxNameLength = 26;
@@ -24,6 +29,12 @@ public:
         MediaRename,
         Document,
         Player,
+        // The project's "Media" is a link, or a file it names there leads
+        // out of it.
+        LinkedMedia,
+        OutsideMedia,
+        // Renaming the finished folder to its name.
+        Place,
     };
     enum class Result : int32_t {
         Published,
@@ -32,6 +43,8 @@ public:
         // Something of the name stands in the publish folder; nothing made.
         NameTaken,
         Failed,
+        // Stopped by the progress answer; nothing made.
+        Cancelled,
     };
 
     // Name must be a plain name; an empty one names PublishFolder itself.
@@ -40,7 +53,13 @@ public:
     // SourceMedia is the project's "Media" folder; the story is copied.
     Result publish(const Tape& Story, const KPath& SourceMedia, bool IncludePlayer, const KPath& ProgramFolder);
 
-    const KPath& getProjectFolder() const { return projectFolder; }
+    // Told after each step of a run (a file copied or renamed is one), with
+    // the steps done and an estimate of all; answering false cancels it.
+    using Progress = std::function<bool(int32_t Done, int32_t Total)>;
+    void setProgress(Progress P) { progress = std::move(P); }
+
+    // Where the published folder is (once published).
+    const KPath& getProjectFolder() const { return place; }
     // After Failed: what failed, on which path, and the system's code.
     Step getFailedStep() const { return failedStep; }
     const std::string& getFailedPath() const { return failedPath; }
@@ -49,9 +68,14 @@ public:
     KString describeFailure() const;
 
     // The name a file of the new "Media" is to take (without folder), or
-    // its own when it keeps it. Taken answers whether a name is in use.
+    // its own when it keeps it. Taken answers whether another file has a
+    // name. Next, kept over the names of one folder, holds the first number
+    // to try for each stem, so that many clashes of one stem cost a try
+    // each.
     using TakenTest = bool (*)(const KString& Name, void* Context);
-    static KString portableName(const KString& Name, TakenTest Taken, void* Context);
+    using NextSuffixes = std::map<std::string, int32_t>;
+    static KString portableName(
+        const KString& Name, TakenTest Taken, void* Context, NextSuffixes* Next = nullptr);
 
     // For tests: an error code to fail a step on a path with (0 lets it
     // run). A media copy is failed through TapeMediaFile::CopyCheck.
@@ -60,14 +84,20 @@ public:
 
 private:
     Result fail(Step S, const std::string& Path, int Error);
+    bool advance();
     void loadUsedActors(Tape& Copy, const KPath& SourceMedia) const;
     bool renameMedia(Tape& Copy, const KPath& Media);
     bool saveDocument(Tape& Copy, bool IncludePlayer);
     Result copyPlayer(const KPath& ProgramFolder);
 
-    KPath projectFolder;
+    KPath place; // the folder asked for
+    KPath projectFolder; // the private folder the run builds in
     KString name;
     std::string made; // the folder this run made, removed on a failure
+    Progress progress;
+    int32_t done = 0;
+    int32_t total = 0;
+    bool cancelled = false;
     Step failedStep = Step::ProjectFolder;
     std::string failedPath;
     int error = 0;

@@ -12,7 +12,9 @@
 #include "graphics/KTextLine.h"
 #include "graphics/KTextLineObject.h"
 #include "kernel/KNativeOS.h"
+#include "kernel/KApplication.h"
 #include "ui/KDialogHandler.h"
+#include "widgets/KProgressDialog.h"
 
 #include <cstdlib>
 
@@ -28,6 +30,9 @@ constexpr int16_t kBoxWidth = 130;
 constexpr int16_t kGap = 16;
 constexpr int32_t kBelowLeftAligned = 9;
 constexpr int32_t kBelowRightAligned = 11;
+
+// No stored setting holds it: the choice lasts for the run.
+bool includePlayerChoice = false;
 
 KString folderTextOf(const KDirectory& D) { return D.getPath().getAsNativeString(0); }
 
@@ -94,6 +99,7 @@ PublishDialog::PublishDialog()
 
     includePlayerBox.setObject(*ApplicationDialogFrame::newCheckBox("Include Player", kBoxWidth));
     includePlayerBox->placeRelativeTo(*folderDisplay, kBelowLeftAligned, kGap);
+    includePlayerBox->select(includePlayerChoice);
 
     addControl(*selectFolderButton);
     addControl(*nameField);
@@ -111,6 +117,16 @@ PublishDialog::~PublishDialog()
     includePlayerBox.releaseObject();
     selectFolderButton.releaseObject();
     folderDisplay.releaseObject();
+}
+
+bool PublishDialog::getIncludePlayerChoice() { return includePlayerChoice; }
+void PublishDialog::setIncludePlayerChoice(bool Include) { includePlayerChoice = Include; }
+
+void PublishDialog::close()
+{
+    if (includePlayerBox.hasObject())
+        includePlayerChoice = includePlayerBox->isSelected();
+    KDialog::close();
 }
 
 void PublishDialog::setPublishFolder(const KDirectory& D)
@@ -165,17 +181,52 @@ bool PublishDialog::publish()
         : KPath();
 
     ProjectPublisher publisher(publishFolder.getPath(), name);
+    // The window's bar moves a step at a time; the loop turns when the
+    // share shown changes, which is where a Cancel is seen.
+    KProgressDialogPtr progress(*new KProgressDialog());
+    progress->setTitle(ApplicationDialogFrame::text("Publish"));
+    progress->getMessageText().setText(ApplicationDialogFrame::text("Publishing..."));
+    progress->getDetailText().setText(ApplicationDialogFrame::text("Please Wait"));
+    progress->open(OpenAndShow);
+    KApplication* application = KApplication::getApplication();
+    if (application)
+        application->pollEvents();
+    int32_t shown = -1;
+    publisher.setProgress([&](int32_t Done, int32_t Total) {
+        if (!progress->isOpen())
+            return false;
+        const int32_t share = Total > 0 ? static_cast<int32_t>(int64_t(Done) * 100 / Total) : 0;
+        if (share != shown) {
+            shown = share;
+            progress->getProgressBar().setValue(static_cast<float>(share));
+            if (application)
+                application->pollEvents();
+        }
+        return progress->isOpen();
+    });
     const ProjectPublisher::Result result
         = publisher.publish(story, sourceMedia, includePlayerBox->isSelected(), programFolder);
+    if (progress->isOpen())
+        progress->close();
+    progress.releaseObject();
     const KString caption = ApplicationDialogFrame::text("Tessuma");
+    KString where = publisher.getProjectFolder().getAsNativeString(0);
+    if (where.getLength() > 1 && where.getText()[where.getLength() - 1] == '/')
+        where.truncate(where.getLength() - 1);
+    const KString published
+        = ApplicationDialogFrame::text("The project was published in this folder: ") + where;
     switch (result) {
     case ProjectPublisher::Result::Published:
+        knsAlert(caption, published);
         return true;
     case ProjectPublisher::Result::PlayerMissing:
         knsAlert(caption,
             ApplicationDialogFrame::text(
                 "Could not copy \"Player\" Application, make sure it is in the same folder as Tessuma."));
+        knsAlert(caption, published);
         return true;
+    case ProjectPublisher::Result::Cancelled:
+        return false;
     case ProjectPublisher::Result::NameTaken:
         knsAlert(caption,
             ApplicationDialogFrame::text("File/Folder \"") + name

@@ -14,8 +14,10 @@ class KControlActionEvent;
 class KWindowEvent;
 
 // Publishes the open project: the typed name, the folder the published
-// project is made in and whether the player goes with it. Opened without
-// waiting; OK does the work and closes only when it is done.
+// project is made in and whether the player goes with it (the last choice
+// of the run). Opened without waiting; OK does the work under a progress
+// window whose Cancel leaves nothing, says where the folder is, and closes
+// only when it is done.
 class PublishDialog : public KDialog {
     K_DECLARE_CLASS(PublishDialog)
 public:
@@ -32,6 +34,12 @@ public:
     void showFolderPath(const KString& Path);
     // The text showFolderPath shows for Path within Limit pixels.
     static KString shortenedPath(const KString& Path, int32_t Limit);
+
+    // Keeps the include-player choice for the next dialog of the run.
+    void close() override;
+    // The choice the next dialog starts with.
+    static bool getIncludePlayerChoice();
+    static void setIncludePlayerChoice(bool Include);
 
     bool doUpdate(KWindowEvent&) override { return false; }
     bool doControlAction(KControlActionEvent& E) override;

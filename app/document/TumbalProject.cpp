@@ -5,6 +5,7 @@
 #include "app/legacy/ZFile.h"
 #include "app/legacy/ZPlatformFlags.h"
 #include "app/legacy/ZTape.h"
+#include "app/tape/TapeMediaFile.h"
 #include "core/KFileSystem.h"
 
 #include "core/KClassReader.h"
@@ -435,6 +436,17 @@ bool TumbalProject::load(KFileReference& R)
     if (!R.doesExist())
         return false;
     KFileReferencePtr copy(new KFileReference(R));
+    // A "Media" that is a link would play, take in and hand on the files of
+    // wherever it points.
+    if (const KPath media = mediaFolderBeside(copy->getPath()); TapeMediaFile::isLinkedFolder(media)) {
+        KString where = media.getAsNativeString(0);
+        if (where.getLength() > 1 && where.getText()[where.getLength() - 1] == '/')
+            where.truncate(where.getLength() - 1);
+        knsAlert(KApplication::translate("Load Project"),
+            KApplication::translate("The project's Media folder is a link to another place: ") + where
+                + KApplication::translate(". The project was not opened."));
+        return false;
+    }
 #if KELVARO_PLAYER
     if (isOldVersionDocument(*copy))
         return loadOldVersionDocument(*copy);

@@ -71,6 +71,49 @@ const BuiltInTranslationRow messageRows[] = {
         "Le fichier n'a pas pu \xEAtre lu ou copi\xE9.",
         "Non \xE8 stato possibile leggere o copiare il file.",
         "Die Datei konnte nicht gelesen oder kopiert werden." },
+    // Publishing: its progress, where the folder is, why nothing was.
+    { "Publishing...", "Publication...", "Pubblicazione...",
+        "Ver\xF6"
+        "ffentlichen..." },
+    { "The project was published in this folder: ", "Le projet a \xE9t\xE9 publi\xE9 dans ce dossier\xA0: ",
+        "Il progetto \xE8 stato pubblicato in questa cartella: ",
+        "Das Projekt wurde in diesem Ordner ver\xF6"
+        "ffentlicht: " },
+    { "The folder could not be made: ", "Le dossier n'a pas pu \xEAtre cr\xE9\xE9\xA0: ",
+        "Non \xE8 stato possibile creare la cartella: ", "Der Ordner konnte nicht angelegt werden: " },
+    { "A media file could not be copied: ", "Un fichier m\xE9"
+        "dia n'a pas pu \xEAtre copi\xE9\xA0: ",
+        "Non \xE8 stato possibile copiare un file multimediale: ",
+        "Eine Mediendatei konnte nicht kopiert werden: " },
+    { "A media file could not be renamed: ", "Un fichier m\xE9"
+        "dia n'a pas pu \xEAtre renomm\xE9\xA0: ",
+        "Non \xE8 stato possibile rinominare un file multimediale: ",
+        "Eine Mediendatei konnte nicht umbenannt werden: " },
+    { "The project document could not be saved: ", "Le document du projet n'a pas pu \xEAtre enregistr\xE9\xA0: ",
+        "Non \xE8 stato possibile salvare il documento del progetto: ",
+        "Das Projektdokument konnte nicht gesichert werden: " },
+    { "The Player could not be copied: ", "Le Player n'a pas pu \xEAtre copi\xE9\xA0: ",
+        "Non \xE8 stato possibile copiare il Player: ", "Der Player konnte nicht kopiert werden: " },
+    { "The project's Media folder is a link to another place: ",
+        "Le dossier Media du projet est un lien vers un autre endroit\xA0: ",
+        "La cartella Media del progetto \xE8 un collegamento a un altro luogo: ",
+        "Der Media-Ordner des Projekts ist eine Verkn\xFCpfung zu einem anderen Ort: " },
+    { "A media file of the project is a link to another place: ",
+        "Un fichier m\xE9"
+        "dia du projet est un lien vers un autre endroit\xA0: ",
+        "Un file multimediale del progetto \xE8 un collegamento a un altro luogo: ",
+        "Eine Mediendatei des Projekts ist eine Verkn\xFCpfung zu einem anderen Ort: " },
+    { "The published folder could not be put in place: ",
+        "Le dossier publi\xE9 n'a pas pu \xEAtre mis en place\xA0: ",
+        "Non \xE8 stato possibile collocare la cartella pubblicata: ",
+        "Der ver\xF6"
+        "ffentlichte Ordner konnte nicht an seinen Platz gebracht werden: " },
+    { ". Nothing was published.", ". Rien n'a \xE9t\xE9 publi\xE9.", ". Non \xE8 stato pubblicato nulla.",
+        ". Es wurde nichts ver\xF6"
+        "ffentlicht." },
+    { ". The project was not opened.", ". Le projet n'a pas \xE9t\xE9 ouvert.", ". Il progetto non \xE8 stato aperto.",
+        ". Das Projekt wurde nicht ge\xF6"
+        "ffnet." },
 };
 
 }

@@ -13,6 +13,7 @@
 #include "widgets/KFindMissingFileDialog.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -22,6 +23,14 @@ TapeMediaFile::Question question = nullptr;
 TapeMediaFile::FolderPass* currentPass = nullptr;
 TapeMediaFile::CopyCheck* currentCheck = nullptr;
 TapeMediaFile::CopyCheck::Fault copyFault = nullptr;
+TapeMediaFile::RenamePass* currentRenames = nullptr;
+TapeMediaFile::CollectPass* currentCollect = nullptr;
+
+std::string comparedForm(const KStringBag& Names, const KString& Name)
+{
+    const KString form = Names.isCaseSensitive() ? Name : Name.getUpperCase();
+    return std::string(form.getText() ? form.getText() : "", static_cast<size_t>(form.getLength()));
+}
 
 bool sameIgnoringCase(const KString& A, const KString& B)
 {
@@ -51,6 +60,35 @@ TapeMediaFile::CopyCheck::CopyCheck() { currentCheck = this; }
 TapeMediaFile::CopyCheck::~CopyCheck() { currentCheck = nullptr; }
 void TapeMediaFile::CopyCheck::setFault(Fault F) { copyFault = F; }
 
+TapeMediaFile::RenamePass::RenamePass() { currentRenames = this; }
+TapeMediaFile::RenamePass::~RenamePass() { currentRenames = nullptr; }
+TapeMediaFile::CollectPass::CollectPass() { currentCollect = this; }
+TapeMediaFile::CollectPass::~CollectPass() { currentCollect = nullptr; }
+
+bool TapeMediaFile::CollectPass::has(const KStringBag& Names, const KString& Name)
+{
+    Index& index = bags[&Names];
+    // Names put in by other means since.
+    const KClass* stringClass = KString::getStaticClass();
+    for (; index.indexed < Names.getSize(); ++index.indexed) {
+        if (!Names.hasObjectAt(index.indexed))
+            continue;
+        const KThing& element = Names.getAt(index.indexed);
+        if (element.isOwnClassRegistered() && element.getClass() == stringClass)
+            index.names.insert(comparedForm(Names, static_cast<const KString&>(element)));
+    }
+    return index.names.count(comparedForm(Names, Name)) != 0;
+}
+
+void TapeMediaFile::CollectPass::added(const KStringBag& Names, const KString& Name)
+{
+    Index& index = bags[&Names];
+    index.names.insert(comparedForm(Names, Name));
+    index.indexed = Names.getSize();
+}
+
+void TapeMediaFile::RenamePass::add(const KPath& Old, const KPath& New) { renames[nativeOf(Old)] = New; }
+
 TapeMediaFile::FolderPass::FolderPass(const KPath& Folder)
     : folder(Folder)
     , native(nativeOf(Folder))
@@ -58,7 +96,7 @@ TapeMediaFile::FolderPass::FolderPass(const KPath& Folder)
 {
     while (native.size() > 1 && native.back() == '/')
         native.pop_back();
-    if (platform::resolvePath(native, resolved) != 0)
+    if (platform::isSymbolicLink(native) || platform::resolvePath(native, resolved) != 0)
         resolved.clear();
     currentPass = this;
 }
@@ -112,7 +150,7 @@ bool TapeMediaFile::isInside(const KFileReference& File, const KPath& Folder)
                 return false;
         }
         folder = pass->resolved;
-    } else if (platform::resolvePath(nativeOf(Folder), folder) != 0) {
+    } else if (isLinkedFolder(Folder) || platform::resolvePath(nativeOf(Folder), folder) != 0) {
         return false;
     }
     if (platform::resolvePath(named, file) != 0)
@@ -121,6 +159,23 @@ bool TapeMediaFile::isInside(const KFileReference& File, const KPath& Folder)
         folder += '/';
     return file.size() > folder.size() && file.compare(0, folder.size(), folder) == 0
         && platform::isRegularFile(file);
+}
+
+bool TapeMediaFile::isLinkedFolder(const KPath& Folder)
+{
+    std::string native = nativeOf(Folder);
+    while (native.size() > 1 && native.back() == '/')
+        native.pop_back();
+    return platform::isSymbolicLink(native);
+}
+
+bool TapeMediaFile::leadsOutside(const KPath& Folder, const KString& Name)
+{
+    if (Name.isEmpty())
+        return false;
+    const KFileReference entry(inFolder(Folder, Name));
+    // A dangling link is a missing file, asked for as one.
+    return platform::isSymbolicLink(entry.getNativeText()) && entry.doesExist() && !isInside(entry, Folder);
 }
 
 bool TapeMediaFile::findInFolder(const KPath& Folder, const KString& Name, KPath& Found)
@@ -251,6 +306,12 @@ void TapeMediaFile::copy(KFileReference& File, const KPath& Source, const KPath&
 {
     if (currentCheck && currentCheck->hasFailed())
         return;
+    // A copy that is to stop at every failure refuses a link out of the
+    // folder rather than looking for the file elsewhere.
+    if (currentCheck && leadsOutside(Source, getMediaName(File))) {
+        currentCheck->outside = KFileReference(inFolder(Source, getMediaName(File))).getNativeText();
+        return;
+    }
     locate(File, Source, KPath());
     if (!isInside(File, Source))
         return;
@@ -267,12 +328,16 @@ void TapeMediaFile::copy(KFileReference& File, const KPath& Source, const KPath&
         // meanwhile is not this copy, and is a failure.
         int r = copyFault ? copyFault(t) : 0;
         if (r == 0)
-            r = platform::copyFile(File.getNativeText(), target->getNativeText(), false,
-                platform::LinkCopy::FollowLink);
+            r = platform::copyFileIntoBuild(
+                File.getNativeText(), target->getNativeText(), platform::LinkCopy::FollowLink);
         if (r != 0) {
             currentCheck->error = r;
             currentCheck->failedTarget = t;
             return;
+        }
+        if (currentCheck->afterEach && !currentCheck->afterEach()) {
+            currentCheck->error = ECANCELED;
+            currentCheck->failedTarget = t;
         }
     }
     if (!target->doesExist()) {
@@ -285,6 +350,13 @@ void TapeMediaFile::copy(KFileReference& File, const KPath& Source, const KPath&
 
 bool TapeMediaFile::replace(KFileReference& File, const KPath& Old, const KPath& New)
 {
+    if (currentRenames) {
+        const auto found = currentRenames->renames.find(File.getNativeText());
+        if (found == currentRenames->renames.end())
+            return false;
+        File.setPath(found->second);
+        return true;
+    }
     if (File.getPath() != Old)
         return false;
     File.setPath(New);
@@ -294,8 +366,17 @@ bool TapeMediaFile::replace(KFileReference& File, const KPath& Old, const KPath&
 void TapeMediaFile::collect(const KFileReference& File, KStringBag& Names)
 {
     const KString name = File.getPath().getName();
-    if (!name.isEmpty() && !Names.has(name))
-        Names.append(name);
+    if (name.isEmpty())
+        return;
+    if (!currentCollect) {
+        if (!Names.has(name))
+            Names.append(name);
+        return;
+    }
+    if (currentCollect->has(Names, name))
+        return;
+    Names.append(name);
+    currentCollect->added(Names, name);
 }
 
 bool TapeMediaFile::references(const KFileReference& File, const KString& Name)

@@ -5,6 +5,9 @@
 #include "core/KString.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,14 +43,21 @@ public:
     // The name the file has in "Media": the last element of the stored
     // path, split as Windows splits it; empty when that is no plain name.
     static KString getMediaName(const KFileReference& File);
-    // An existing file whose resolved path lies inside the resolved Folder.
+    // An existing file whose resolved path lies inside the resolved Folder;
+    // never inside a Folder that is itself a link.
     static bool isInside(const KFileReference& File, const KPath& Folder);
+    // Whether the folder's own name is a symbolic link: a project's "Media"
+    // that is one would hand on, or write into, wherever it points.
+    static bool isLinkedFolder(const KPath& Folder);
+    // Whether Folder's entry of that name is a link leading out of Folder.
+    static bool leadsOutside(const KPath& Folder, const KString& Name);
     // Folder's file of that name, else the one of that name ignoring case.
     static bool findInFolder(const KPath& Folder, const KString& Name, KPath& Found);
 
-    // While one lives, copies are made only as new files (never over an
-    // entry, never through a link) and the first copy that fails is kept;
-    // the copies after it are not made. GUI thread only; not nested.
+    // While one lives, copies go into a folder being built (see
+    // platform::createBuildFolder), only as new files (never over an entry,
+    // never through a link), and the first copy that fails is kept; the
+    // copies after it are not made. GUI thread only; not nested.
     class CopyCheck {
     public:
         CopyCheck();
@@ -55,10 +65,17 @@ public:
         CopyCheck(const CopyCheck&) = delete;
         CopyCheck& operator=(const CopyCheck&) = delete;
 
-        bool hasFailed() const { return error != 0; }
+        bool hasFailed() const { return error != 0 || !outside.empty(); }
         // The system's error code and the target of the failed copy.
         int getError() const { return error; }
         const KPath& getFailedTarget() const { return failedTarget; }
+        // The source entry, a link leading out of its folder, that stopped
+        // the copies (native text); empty when none did.
+        const std::string& getOutsideSource() const { return outside; }
+
+        // Told after each file copied; answering false stops the copies
+        // after it, as failed with ECANCELED.
+        void setAfterEach(std::function<bool()> F) { afterEach = std::move(F); }
 
         // For tests: an error code to fail a copy to that target with.
         using Fault = int (*)(const KPath& Target);
@@ -68,6 +85,49 @@ public:
         friend class TapeMediaFile;
         int error = 0;
         KPath failedTarget;
+        std::string outside;
+        std::function<bool()> afterEach;
+    };
+
+    // While one lives, replace() moves each reference to an old path added
+    // here to its new path, whatever Old and New the element passes: one
+    // walk of a story follows every rename of a folder. GUI thread only;
+    // not nested.
+    class RenamePass {
+    public:
+        RenamePass();
+        ~RenamePass();
+        RenamePass(const RenamePass&) = delete;
+        RenamePass& operator=(const RenamePass&) = delete;
+
+        void add(const KPath& Old, const KPath& New);
+        bool isEmpty() const { return renames.empty(); }
+
+    private:
+        friend class TapeMediaFile;
+        std::map<std::string, KPath> renames; // by the old path's native text
+    };
+
+    // While one lives, collect() keeps an index of the names in each bag it
+    // fills, so that a story of many files is collected in linear time.
+    // GUI thread only; not nested; the bags must outlive it.
+    class CollectPass {
+    public:
+        CollectPass();
+        ~CollectPass();
+        CollectPass(const CollectPass&) = delete;
+        CollectPass& operator=(const CollectPass&) = delete;
+
+    private:
+        friend class TapeMediaFile;
+        struct Index {
+            std::set<std::string> names; // as the bag compares them
+            int32_t indexed = 0; // the bag's entries seen so far
+        };
+        // Whether the bag holds the name, its index brought up to date.
+        bool has(const KStringBag& Names, const KString& Name);
+        void added(const KStringBag& Names, const KString& Name);
+        std::map<const KStringBag*, Index> bags;
     };
 
     // Whether Picked may stand in for Missing: Check answers false with the

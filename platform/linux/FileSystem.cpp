@@ -442,18 +442,75 @@ namespace {
 
 }
 
+namespace {
+
+    // The source of a copy, opened: a regular file (or a link, copied as
+    // one: isLink, in left -1), never a folder, device or pipe.
+    int openCopySource(const std::string& from, LinkCopy links, int& in, struct stat& opened, bool& isLink)
+    {
+        in = -1;
+        isLink = false;
+        struct stat source;
+        if (::lstat(from.c_str(), &source) != 0)
+            return errno;
+        if (S_ISLNK(source.st_mode) && links == LinkCopy::FollowLink && ::stat(from.c_str(), &source) != 0)
+            return errno;
+        if (S_ISDIR(source.st_mode))
+            return EISDIR;
+        if (S_ISLNK(source.st_mode)) {
+            isLink = true;
+            return 0;
+        }
+        if (!S_ISREG(source.st_mode))
+            return EINVAL; // a device or a pipe has no bytes to copy
+        // Non-blocking, and not following unless asked: the name may have
+        // changed since it was looked at.
+        const int noFollow = links == LinkCopy::AsLink ? O_NOFOLLOW : 0;
+        in = ::open(from.c_str(), O_RDONLY | noFollow | O_NONBLOCK | O_CLOEXEC);
+        if (in < 0)
+            return errno;
+        if (::fstat(in, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            ::close(in);
+            in = -1;
+            return EINVAL;
+        }
+        return 0;
+    }
+
+    mode_t copyMode(const struct stat& Opened, CopyPermissions permissions)
+    {
+        if (permissions == CopyPermissions::Program)
+            return 0755;
+        return permissions == CopyPermissions::AsNewFile ? (0666 & ~currentUmask()) : (Opened.st_mode & 0777);
+    }
+
+    // All of in's bytes to out, then out's mode; in is closed.
+    int copyBytes(int in, FileHandle out, mode_t mode)
+    {
+        char buffer[65536];
+        int r = 0;
+        for (;;) {
+            size_t got = 0, put = 0;
+            r = readFile(in, buffer, sizeof(buffer), got);
+            if (r != 0 || got == 0)
+                break;
+            r = writeFile(out, buffer, got, put);
+            if (r != 0)
+                break;
+        }
+        ::close(in);
+        if (r == 0 && ::fchmod(out, mode) != 0)
+            r = errno;
+        return r;
+    }
+
+}
+
 int copyFile(const std::string& from, const std::string& to, bool overwrite, LinkCopy links,
     CopyPermissions permissions)
 {
     if (from.empty() || to.empty())
         return ENOENT;
-    struct stat source;
-    if (::lstat(from.c_str(), &source) != 0)
-        return errno;
-    if (S_ISLNK(source.st_mode) && links == LinkCopy::FollowLink && ::stat(from.c_str(), &source) != 0)
-        return errno;
-    if (S_ISDIR(source.st_mode))
-        return EISDIR;
     struct stat dest;
     if (::lstat(to.c_str(), &dest) == 0) {
         if (!overwrite)
@@ -461,22 +518,13 @@ int copyFile(const std::string& from, const std::string& to, bool overwrite, Lin
         if (S_ISDIR(dest.st_mode))
             return EISDIR;
     }
-    if (S_ISLNK(source.st_mode))
+    int in = -1;
+    struct stat opened {};
+    bool isLink = false;
+    if (const int r = openCopySource(from, links, in, opened, isLink); r != 0)
+        return r;
+    if (isLink)
         return copyLink(from, to, overwrite);
-    if (!S_ISREG(source.st_mode))
-        return EINVAL; // a device or a pipe has no bytes to copy
-
-    // Non-blocking, and not following unless asked: the name may have
-    // changed since it was looked at.
-    int noFollow = links == LinkCopy::AsLink ? O_NOFOLLOW : 0;
-    int in = ::open(from.c_str(), O_RDONLY | noFollow | O_NONBLOCK | O_CLOEXEC);
-    if (in < 0)
-        return errno;
-    struct stat opened;
-    if (::fstat(in, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-        ::close(in);
-        return EINVAL;
-    }
     std::string folder, name;
     splitPath(to, folder, name);
     // What killed copies into this folder left behind.
@@ -490,23 +538,7 @@ int copyFile(const std::string& from, const std::string& to, bool overwrite, Lin
     }
     // Held until the file is closed: it marks the copy as under way.
     ::flock(out, LOCK_EX | LOCK_NB);
-    char buffer[65536];
-    for (;;) {
-        size_t got = 0, put = 0;
-        r = readFile(in, buffer, sizeof(buffer), got);
-        if (r != 0 || got == 0)
-            break;
-        r = writeFile(out, buffer, got, put);
-        if (r != 0)
-            break;
-    }
-    ::close(in);
-    mode_t mode
-        = permissions == CopyPermissions::AsNewFile ? (0666 & ~currentUmask()) : (opened.st_mode & 0777);
-    if (permissions == CopyPermissions::Program)
-        mode = 0755;
-    if (r == 0 && ::fchmod(out, mode) != 0)
-        r = errno;
+    r = copyBytes(in, out, copyMode(opened, permissions));
     if (r == 0)
         r = syncFile(out);
     int c = closeFile(out);
@@ -516,6 +548,33 @@ int copyFile(const std::string& from, const std::string& to, bool overwrite, Lin
         r = overwrite ? (::rename(temp.c_str(), to.c_str()) == 0 ? 0 : errno) : renameNoReplace(temp, to);
     if (r != 0)
         ::unlink(temp.c_str());
+    return r;
+}
+
+int copyFileIntoBuild(
+    const std::string& from, const std::string& to, LinkCopy links, CopyPermissions permissions)
+{
+    if (from.empty() || to.empty())
+        return ENOENT;
+    int in = -1;
+    struct stat opened {};
+    bool isLink = false;
+    if (const int r = openCopySource(from, links, in, opened, isLink); r != 0)
+        return r;
+    if (isLink)
+        return copyLink(from, to, false);
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const int r = errno;
+        ::close(in);
+        return r;
+    }
+    int r = copyBytes(in, out, copyMode(opened, permissions));
+    const int c = closeFile(out);
+    if (r == 0)
+        r = c;
+    if (r != 0)
+        ::unlink(to.c_str());
     return r;
 }
 
@@ -891,7 +950,17 @@ int placeBuiltFolder(const std::string& built, const std::string& target)
     if (built.empty() || target.empty())
         return ENOENT;
     const std::string to = withoutTrailingSlash(target);
-    int r = renameNoReplace(withoutTrailingSlash(built), to);
+    // What was copied into it was not synced file by file: the whole is,
+    // before it takes its name.
+    const int fd
+        = ::open(withoutTrailingSlash(built).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int r = ::syncfs(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    if (r != 0)
+        return r;
+    r = renameNoReplace(withoutTrailingSlash(built), to);
     if (r == EEXIST) {
         // An empty folder of that name is replaced in the same rename; one
         // with anything in it stays (ENOTEMPTY).

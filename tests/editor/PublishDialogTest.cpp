@@ -13,8 +13,10 @@
 #include "platform/Text.h"
 #include "support/DialogAnswerer.h"
 #include "support/MessageBoxAnswerer.h"
+#include "widgets/KProgressDialog.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -22,7 +24,10 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace elementtest;
@@ -51,6 +56,43 @@ int copyFault(const KPath& Target)
 }
 
 int32_t ignoreMissing(KFileReference&) { return 2; }
+
+// For a run in a child process: the step it dies at (the second media copy
+// for a copy), and for a kill from outside, the pipe it tells it is there
+// by before it waits to be killed.
+int copiesMade = 0;
+int toldFd = -1;
+void dieOrWait()
+{
+    if (toldFd < 0)
+        ::raise(SIGKILL);
+    const char here = 'x';
+    if (::write(toldFd, &here, 1) == 1)
+        for (;;)
+            ::pause();
+    ::_exit(3);
+}
+int killingFault(ProjectPublisher::Step S, const std::string&)
+{
+    if (S == injected.step)
+        dieOrWait();
+    return 0;
+}
+int killingCopyFault(const KPath&)
+{
+    if (injected.step == ProjectPublisher::Step::MediaCopy && ++copiesMade == 2)
+        dieOrWait();
+    return 0;
+}
+
+// What a copy hook does at the second copy, while the progress window is up.
+std::function<void()> atSecondCopy;
+int watchingCopyFault(const KPath&)
+{
+    if (++copiesMade == 2 && atSecondCopy)
+        atSecondCopy();
+    return 0;
+}
 
 std::string readAll(const fs::path& P)
 {
@@ -119,6 +161,8 @@ protected:
         ProjectPublisher::setFault(&stepFault);
         TapeMediaFile::CopyCheck::setFault(&copyFault);
         injected = Injected {};
+        copiesMade = 0;
+        PublishDialog::setIncludePlayerChoice(false);
         // The program's own texts, as the start-up enters them.
         KLocalizer& L = app().getLocalizer();
         for (const char* language : { "Fran\xE7" "ais", "Italiano", "Deutsch", "English_KV" })
@@ -127,6 +171,7 @@ protected:
         addBuiltInTranslations1(L);
         addBuiltInTranslations2(L);
         addBuiltInTranslations3(L);
+        addProgramMessageTranslations(L);
         L.setLanguage(KString("English_KV"));
         registered = KFileTypeHandler::getExtension(KFileTypeHandler::getFileTypeID(KString("BMP"))).getText();
     }
@@ -194,6 +239,14 @@ protected:
         return Name.substr(0, Name.rfind('.') + 1) + registered;
     }
 
+    // The end of a publish: one box saying where the folder is.
+    static void expectToldWhere(const MessageBoxAnswerer& Boxes, const fs::path& Folder)
+    {
+        ASSERT_EQ(Boxes.boxes().size(), 1u) << Boxes.boxes()[0].text;
+        EXPECT_EQ(Boxes.boxes()[0].caption, "Kelvaro");
+        EXPECT_EQ(Boxes.boxes()[0].text, "The project was published in this folder: " + Folder.string());
+    }
+
     fs::path media, out, program;
     KThingPtr held;
     KDirectory programBefore;
@@ -251,7 +304,7 @@ TEST_F(PublishDialogTest, PublishesTheUsedMediaUnderPortableNamesBesideTheDocume
     MessageBoxAnswerer boxes;
     PublishDialog& dialog = openDialog("Handed On", false);
     click(dialog.getOKButton());
-    EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
+    expectToldWhere(boxes, out / "Handed On");
     EXPECT_EQ(front<PublishDialog>(), nullptr);
 
     std::set<std::string> expected = { "Handed On/", "Handed On/Media/", "Handed On/Handed On.TPD" };
@@ -287,7 +340,7 @@ TEST_F(PublishDialogTest, WithThePlayerTheDocumentIsDataAndStartHereIsTheProgram
     MessageBoxAnswerer boxes;
     PublishDialog& dialog = openDialog("Gift", true);
     click(dialog.getOKButton());
-    EXPECT_TRUE(boxes.boxes().empty());
+    expectToldWhere(boxes, out / "Gift");
     EXPECT_EQ(front<PublishDialog>(), nullptr);
     EXPECT_EQ(treeOf(out),
         (std::set<std::string> { "Gift/", "Gift/Media/", "Gift/Media/" + published("Clouds.BMP"), "Gift/data.TPD",
@@ -305,9 +358,11 @@ TEST_F(PublishDialogTest, AMissingPlayerIsToldOnceAndTheRestIsPublished)
     MessageBoxAnswerer boxes;
     PublishDialog& dialog = openDialog("Gift", true);
     click(dialog.getOKButton());
-    ASSERT_EQ(boxes.boxes().size(), 1u);
+    // Told once, then where the rest is.
+    ASSERT_EQ(boxes.boxes().size(), 2u);
     EXPECT_EQ(boxes.boxes()[0].text,
         "Could not copy \"Player\" Application, make sure it is in the same folder as Kelvaro.");
+    EXPECT_EQ(boxes.boxes()[1].text, "The project was published in this folder: " + (out / "Gift").string());
     EXPECT_EQ(front<PublishDialog>(), nullptr);
     EXPECT_EQ(treeOf(out),
         (std::set<std::string> { "Gift/", "Gift/Media/", "Gift/Media/" + published("Clouds.BMP"), "Gift/data.TPD" }));
@@ -329,7 +384,11 @@ TEST_F(PublishDialogTest, InFrenchThePlayerTakesTheLocalisedName)
     MessageBoxAnswerer boxes;
     click(dialog.getOKButton());
     L.setLanguage(KString("English_KV"));
-    EXPECT_TRUE(boxes.boxes().empty());
+    // Where the folder is, in French.
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    const std::string where = (out / "Cadeau").string();
+    EXPECT_EQ(boxes.boxes()[0].text.substr(0, 11), "Le projet a");
+    EXPECT_EQ(boxes.boxes()[0].text.substr(boxes.boxes()[0].text.size() - where.size()), where);
     EXPECT_EQ(treeOf(out), (std::set<std::string> { "Cadeau/", "Cadeau/Media/", "Cadeau/data.TPD", "Cadeau/" + startHere }));
     EXPECT_EQ(readAll(out / "Cadeau" / startHere), playerBytes);
 }
@@ -378,7 +437,7 @@ TEST_F(PublishDialogTest, RefusedNamesLeaveTheDialogOpenAndCreateNothing)
     PublishDialog& dialog = openDialog("A story. Of " + std::string(14, 'x'), false);
     MessageBoxAnswerer boxes;
     click(dialog.getOKButton());
-    EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
+    expectToldWhere(boxes, out / ("A story. Of " + std::string(14, 'x')));
     EXPECT_TRUE(fs::is_directory(out / ("A story. Of " + std::string(14, 'x'))));
 }
 
@@ -403,6 +462,7 @@ TEST_F(PublishDialogTest, TheFirstFailingStepStopsAndRemovesWhatThePublishMade)
             "A media file could not be renamed: " + root + "/Media/" + published(kPictures[6].published) },
         { "the document", { Step::Document, "", ENOSPC }, "The project document could not be saved: " + root + "/data.TPD" },
         { "the player", { Step::Player, "", EIO }, "The Player could not be copied: " + root + "/Start Here!" },
+        { "putting it in place", { Step::Place, "", EACCES }, "The published folder could not be put in place: " + root },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -421,7 +481,7 @@ TEST_F(PublishDialogTest, TheFirstFailingStepStopsAndRemovesWhatThePublishMade)
         injected = Injected {};
         boxes.clear();
         click(dialog.getOKButton());
-        EXPECT_TRUE(boxes.boxes().empty());
+        expectToldWhere(boxes, out / "Gift");
         EXPECT_FALSE(dialog.isOpen());
         EXPECT_EQ(treeOf(out).size(), 7u);
         fs::remove_all(out / "Gift");
@@ -440,7 +500,8 @@ TEST_F(PublishDialogTest, PortableNamesCutAndNumberOnlyWhatMustChange)
     const Case cases[] = {
         { "Plain.wav", {}, "Plain.wav" },
         { "no extension", {}, "no extension" },
-        { "ab.wav", { "ab.wav" }, "ab.wav" }, // its own name counts as free
+        // Another file kept its own name.
+        { "ab.wav", { "ab.wav" }, "ab_0.wav" },
         { "\xE9t\xE9.wav", {}, "ete.wav" },
         { "\xE9t\xE9.wav", { "ete.wav", "ete_0.wav" }, "ete_1.wav" },
         // The suffix makes no cut when it fits.
@@ -522,7 +583,7 @@ TEST_F(PublishDialogTest, TheStorysActorsGoWithTheirPicturesUnderTheirNewNames)
     PublishDialog& dialog = openDialog("Pond", false);
     MessageBoxAnswerer boxes;
     click(dialog.getOKButton());
-    EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
+    expectToldWhere(boxes, out / "Pond");
     const fs::path published = out / "Pond" / "Media";
     EXPECT_EQ(treeOf(published),
         (std::set<std::string> { "Bob." + extension, "Gaense am Teich." + registered }));
@@ -539,4 +600,251 @@ TEST_F(PublishDialogTest, TheStorysActorsGoWithTheirPicturesUnderTheirNewNames)
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(fs::path(picture->getFileReference().getNativeText()).filename().string(),
         "Gaense am Teich." + registered);
+}
+
+// A run killed at any step, by itself or from outside, leaves no entry of
+// the chosen name; its private folder, of a process now gone, goes with
+// the next build beside it, and that publish works.
+TEST_F(PublishDialogTest, APublishKilledAtAnyStepLeavesNothingUnderItsNameAndTheNextWorks)
+{
+    fillStory({ kPictures[0], kPictures[2], kPictures[6] });
+    using Step = ProjectPublisher::Step;
+    struct Case {
+        const char* label;
+        Step step;
+        bool fromOutside;
+    };
+    const Case cases[] = {
+        { "making the folder", Step::ProjectFolder, false },
+        { "making Media", Step::MediaFolder, false },
+        { "between two copies", Step::MediaCopy, false },
+        { "killed from outside between two copies", Step::MediaCopy, true },
+        { "renaming", Step::MediaRename, false },
+        { "saving the document", Step::Document, false },
+        { "copying the player", Step::Player, false },
+        { "putting it in place", Step::Place, false },
+    };
+    const std::set<std::string> whole = { "Gift/", "Gift/Media/", "Gift/Media/" + published(kPictures[0].published),
+        "Gift/Media/" + published("Cafe.BMP"), "Gift/Media/" + published(kPictures[6].published),
+        "Gift/data.TPD", "Gift/Start Here!" };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        injected = Injected { c.step, "", 0 };
+        copiesMade = 0;
+        int told[2] = { -1, -1 };
+        if (c.fromOutside) {
+            ASSERT_EQ(::pipe(told), 0);
+        }
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // A hang ends the child by another signal than the kill.
+            ::alarm(60);
+            toldFd = told[1];
+            ProjectPublisher::setFault(&killingFault);
+            TapeMediaFile::CopyCheck::setFault(&killingCopyFault);
+            ProjectPublisher publisher(folderPath(out), KString("Gift"));
+            publisher.publish(story(), folderPath(media), true, folderPath(program));
+            ::_exit(0);
+        }
+        if (c.fromOutside) {
+            ::close(told[1]);
+            char here = 0;
+            EXPECT_EQ(::read(told[0], &here, 1), 1);
+            ::close(told[0]);
+            ::kill(child, SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        const std::string leftover = ".Gift.build-" + std::to_string(child) + "-";
+        for (const auto& e : fs::directory_iterator(out))
+            EXPECT_EQ(e.path().filename().string().rfind(leftover, 0), 0u) << e.path();
+
+        injected = Injected {};
+        MessageBoxAnswerer boxes;
+        PublishDialog& dialog = openDialog("Gift", true);
+        click(dialog.getOKButton());
+        expectToldWhere(boxes, out / "Gift");
+        EXPECT_EQ(treeOf(out), whole);
+        fs::remove_all(out / "Gift");
+        pump();
+    }
+}
+
+// A disk that fills (here the file size limit, which holds for the
+// superuser too) stops the run with the system's reason and leaves nothing.
+TEST_F(PublishDialogTest, AFullDiskStopsThePublishAndLeavesNothing)
+{
+    const std::string big = "Big picture.BMP";
+    std::ofstream(media / big, std::ios::binary) << std::string(256 * 1024, 'b');
+    TumbalImagePtr image(new TumbalImage());
+    image->setFileReference(KFileReference(filePath(media / big)));
+    story().insertTapeObject(*image);
+    PublishDialog& dialog = openDialog("Gift", false);
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 64 * 1024;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    MessageBoxAnswerer boxes;
+    click(dialog.getOKButton());
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "A media file could not be copied: " + (out / "Gift" / "Media").string() + "/"
+            + published(big) + " (" + std::strerror(EFBIG) + "). Nothing was published.");
+    EXPECT_TRUE(treeOf(out).empty()) << *treeOf(out).begin();
+    EXPECT_TRUE(dialog.isOpen());
+
+    boxes.clear();
+    click(dialog.getOKButton());
+    expectToldWhere(boxes, out / "Gift");
+    EXPECT_EQ(readAll(out / "Gift" / "Media" / published(big)), std::string(256 * 1024, 'b'));
+}
+
+// Cancel in the progress window stops the copies; nothing is left and the
+// dialog stays for another try.
+TEST_F(PublishDialogTest, CancelInTheProgressWindowStopsThePublishAndLeavesNothing)
+{
+    fillStory({ kPictures[0], kPictures[2], kPictures[6] });
+    PublishDialog& dialog = openDialog("Gift", true);
+    KProgressDialog* progress = nullptr;
+    float shown = -1;
+    atSecondCopy = [&] {
+        progress = front<KProgressDialog>();
+        ASSERT_NE(progress, nullptr);
+        EXPECT_TRUE(progress->isVisible());
+        shown = progress->getProgressBar().getValue();
+        click(progress->getCancelButton());
+    };
+    TapeMediaFile::CopyCheck::setFault(&watchingCopyFault);
+    MessageBoxAnswerer boxes;
+    click(dialog.getOKButton());
+    atSecondCopy = nullptr;
+    ASSERT_NE(progress, nullptr);
+    // One copy of three, and the renames, document and player still to come.
+    EXPECT_GT(shown, 0.0f);
+    EXPECT_LT(shown, 50.0f);
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes()[0].text;
+    EXPECT_TRUE(dialog.isOpen());
+    EXPECT_EQ(front<KProgressDialog>(), nullptr);
+    EXPECT_TRUE(treeOf(out).empty()) << *treeOf(out).begin();
+}
+
+// A "Media" that is a link hands on wherever it points; a file in it that
+// is a link out of it, the file it names. Both are refused.
+TEST_F(PublishDialogTest, MediaThatLeadOutOfTheProjectAreRefusedWithTheirPath)
+{
+    const fs::path elsewhere = folder / "elsewhere";
+    fs::create_directories(elsewhere);
+    std::ofstream(elsewhere / "passwd.BMP") << "a private file";
+    TumbalImagePtr image(new TumbalImage());
+    image->setFileReference(KFileReference(filePath(media / "passwd.BMP")));
+    story().insertTapeObject(*image);
+    struct Case {
+        const char* label;
+        std::function<void()> make;
+        std::string text;
+    };
+    const Case cases[] = {
+        { "Media a link",
+            [&] {
+                fs::remove_all(media);
+                fs::create_directory_symlink(elsewhere, media);
+            },
+            "The project's Media folder is a link to another place: " + media.string() },
+        { "a file a link",
+            [&] {
+                fs::remove(media);
+                fs::create_directories(media);
+                fs::create_symlink(elsewhere / "passwd.BMP", media / "passwd.BMP");
+            },
+            "A media file of the project is a link to another place: " + (media / "passwd.BMP").string() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.make();
+        PublishDialog& dialog = openDialog("Gift", false);
+        MessageBoxAnswerer boxes;
+        click(dialog.getOKButton());
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, c.text + ". Nothing was published.");
+        EXPECT_TRUE(dialog.isOpen());
+        EXPECT_TRUE(treeOf(out).empty()) << *treeOf(out).begin();
+        dialog.close();
+        pump();
+    }
+}
+
+TEST_F(PublishDialogTest, AProjectWhoseMediaIsALinkIsNotOpened)
+{
+    fillStory({ kPictures[0] });
+    PublishDialog& dialog = openDialog("Gift", false);
+    MessageBoxAnswerer boxes;
+    click(dialog.getOKButton());
+    expectToldWhere(boxes, out / "Gift");
+    const fs::path project = out / "Gift";
+    fs::rename(project / "Media", folder / "elsewhere");
+    fs::create_directory_symlink(folder / "elsewhere", project / "Media");
+
+    boxes.clear();
+    TumbalProjectPtr opened(new TumbalProject());
+    KFileReferencePtr document(new KFileReference(filePath(project / "Gift.TPD")));
+    EXPECT_FALSE(opened->load(*document));
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "The project's Media folder is a link to another place: " + project.string()
+            + "/Media. The project was not opened.");
+    EXPECT_FALSE(opened->hasFileReference());
+}
+
+// Names kept apart whatever the letter case, and numbered past a thousand
+// clashes of one stem, all within 26 characters.
+TEST_F(PublishDialogTest, ManyClashingNamesAndNamesDifferingInCaseGetDistinctShortNames)
+{
+    std::vector<Picture> pictures = { { "Ding.BMP", "" }, { "DING.BMP", "" }, { "ding.BMP", "" } };
+    for (int i = 0; i < 1100; ++i)
+        pictures.push_back({ "A very long picture name of the river " + std::to_string(i) + ".BMP", "" });
+    fillStory(pictures);
+    PublishDialog& dialog = openDialog("Many", false);
+    MessageBoxAnswerer boxes;
+    click(dialog.getOKButton());
+    expectToldWhere(boxes, out / "Many");
+
+    TumbalProjectPtr reread(new TumbalProject());
+    KFileReferencePtr document(new KFileReference(filePath(out / "Many" / "Many.TPD")));
+    ASSERT_TRUE(reread->load(*document));
+    const std::vector<std::string> references = storyReferences(reread->getTape());
+    ASSERT_EQ(references.size(), pictures.size());
+    std::set<std::string> seen;
+    size_t longest = 0;
+    for (size_t i = 0; i < references.size(); ++i) {
+        const fs::path file(references[i]);
+        ASSERT_EQ(file.parent_path(), out / "Many" / "Media");
+        std::string lower = file.filename().string();
+        for (char& ch : lower)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        EXPECT_TRUE(seen.insert(lower).second) << file;
+        longest = std::max(longest, file.filename().string().size());
+        EXPECT_EQ(readAll(file), "bytes of " + pictures[i].name) << file;
+    }
+    EXPECT_EQ(longest, 26u);
+    EXPECT_EQ(treeOf(out / "Many" / "Media").size(), pictures.size());
+}
+
+TEST_F(PublishDialogTest, TheIncludePlayerChoiceIsKeptForTheNextPublishOfTheRun)
+{
+    addStroke();
+    for (const bool choice : { true, false, true }) {
+        pick(file(), FileMenu::PublishID);
+        PublishDialog* dialog = front<PublishDialog>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->getIncludePlayerBox().isSelected(), !choice);
+        dialog->getIncludePlayerBox().select(choice);
+        dialog->close();
+        pump();
+    }
+    PublishDialog& dialog = openDialog("Gift", false);
+    EXPECT_TRUE(dialog.getIncludePlayerBox().isSelected());
 }

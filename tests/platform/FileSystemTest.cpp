@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -515,6 +517,55 @@ TEST_F(FileSystemTest, BuildFoldersArePlacedWholeAndDeadBuildsGo)
     writeText(built + "/x", "x");
     EXPECT_EQ(removeBuiltFolder(built), 0);
     EXPECT_FALSE(std::filesystem::exists(built));
+}
+
+// Copies into a folder being built go straight to their names: only as new
+// files, never through a link, and a copy cut short leaves no file.
+TEST_F(FileSystemTest, CopiesIntoABuildAreNewFilesOnlyAndAFailedOneLeavesNothing)
+{
+    std::string built;
+    ASSERT_EQ(createBuildFolder(dir + "Gift", built), 0);
+    writeText(dir + "src", std::string(100000, 'p'));
+    ::chmod((dir + "src").c_str(), 0640);
+    ASSERT_EQ(copyFileIntoBuild(dir + "src", built + "/copy", LinkCopy::FollowLink), 0);
+    EXPECT_EQ(readText(built + "/copy"), std::string(100000, 'p'));
+    EXPECT_EQ(modeOf(built + "/copy"), 0640u);
+
+    writeText(dir + "victim", "safe");
+    ASSERT_EQ(::symlink((dir + "victim").c_str(), (built + "/trap").c_str()), 0);
+    struct Case {
+        const char* label;
+        std::string from, to;
+        int error;
+    };
+    const Case cases[] = {
+        { "an existing file", dir + "src", built + "/copy", EEXIST },
+        { "a link at the name", dir + "src", built + "/trap", EEXIST },
+        { "a folder", dir, built + "/folder", EISDIR },
+        { "a missing file", dir + "missing", built + "/missing", ENOENT },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(copyFileIntoBuild(c.from, c.to, LinkCopy::FollowLink), c.error);
+    }
+    EXPECT_EQ(readText(built + "/copy"), std::string(100000, 'p'));
+    EXPECT_EQ(readText(dir + "victim"), "safe");
+
+    // A full disk, as the file size limit gives it, for the superuser too.
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const int r = copyFileIntoBuild(dir + "src", built + "/cut", LinkCopy::FollowLink);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(r, EFBIG);
+    EXPECT_FALSE(pathExists(built + "/cut"));
+
+    ASSERT_EQ(placeBuiltFolder(built, dir + "Gift"), 0);
+    EXPECT_EQ(readText(dir + "Gift/copy"), std::string(100000, 'p'));
 }
 
 TEST(FileNameSafety, HostileNamesAreRefused)
