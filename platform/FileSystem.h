@@ -79,7 +79,9 @@ int copyFile(const std::string& from, const std::string& to, bool overwrite, Lin
 // user's, by their name). placeBuiltFolder renames it to Target, which must
 // be missing or an empty folder; removeBuiltFolder removes it with
 // everything in it, links removed as themselves.
-int createBuildFolder(const std::string& target, std::string& built);
+// A folder HandedOn (a published one, whose program trusts only what no
+// other user may write) is 0755 whatever the umask.
+int createBuildFolder(const std::string& target, std::string& built, bool handedOn = false);
 // A copy into a folder being built: straight to its new name, made
 // exclusively and never through a link, with no temporary and no sync of
 // its own; placeBuiltFolder syncs the whole before renaming it, and a

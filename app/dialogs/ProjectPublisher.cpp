@@ -409,7 +409,7 @@ ProjectPublisher::Result ProjectPublisher::publish(
     int r = injected(Step::ProjectFolder, target);
     std::string built;
     if (r == 0)
-        r = platform::createBuildFolder(target, built);
+        r = platform::createBuildFolder(target, built, true);
     if (r != 0)
         return fail(Step::ProjectFolder, target, r);
     made = built;
@@ -432,7 +432,7 @@ ProjectPublisher::Result ProjectPublisher::publish(
     const std::string mediaFolder = nativeOf(media);
     r = injected(Step::MediaFolder, mediaFolder);
     if (r == 0)
-        r = platform::createFolder(mediaFolder);
+        r = platform::createSharedFolder(mediaFolder);
     if (r != 0)
         return fail(Step::MediaFolder, mediaFolder, r);
 

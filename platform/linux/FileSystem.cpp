@@ -921,7 +921,7 @@ namespace {
 
 }
 
-int createBuildFolder(const std::string& target, std::string& built)
+int createBuildFolder(const std::string& target, std::string& built, bool handedOn)
 {
     built.clear();
     if (target.empty())
@@ -936,7 +936,7 @@ int createBuildFolder(const std::string& target, std::string& built)
     if (!::mkdtemp(path.data()))
         return errno;
     // mkdtemp makes it 0700; the project folder gets a new folder's rights.
-    if (::chmod(path.c_str(), 0777 & ~currentUmask()) != 0) {
+    if (::chmod(path.c_str(), handedOn ? 0755 : 0777 & ~currentUmask()) != 0) {
         const int r = errno;
         ::rmdir(path.c_str());
         return r;

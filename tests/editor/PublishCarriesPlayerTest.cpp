@@ -120,6 +120,12 @@ TEST_F(PublishCarriesPlayerTest, ThePlayerOfEachLayoutGoesWithItsModule)
         { { installed.program, "installed player" }, { installed.modules[0], "installed module" } },
         "installed player", "installed module" });
 
+    // A user whose files their group may write (a common desktop umask):
+    // the folder handed on must still be one its player trusts.
+    struct UmaskScope {
+        mode_t was = ::umask(002);
+        ~UmaskScope() { ::umask(was); }
+    } groupWritable;
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout);
@@ -130,6 +136,8 @@ TEST_F(PublishCarriesPlayerTest, ThePlayerOfEachLayoutGoesWithItsModule)
         ASSERT_EQ(publish(c.program, out, used), ProjectPublisher::Result::Published)
             << text(used->describeFailure());
         const fs::path gift = out / "Gift";
+        EXPECT_EQ(modeOf(gift), 0755u);
+        EXPECT_EQ(modeOf(gift / "Media"), 0755u);
         std::set<std::string> expected = { "Gift/", "Gift/Media/", "Gift/data.TPD", "Gift/Start Here!" };
         if (!c.module.empty()) {
             expected.insert("Gift/.player/");
