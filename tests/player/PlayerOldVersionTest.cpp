@@ -138,8 +138,10 @@ TEST_F(PlayerOldVersionTest, DamagedFilesGiveTheMessageOnceAndWriteNothing)
         const auto before = tree();
         EXPECT_FALSE(open(file));
         EXPECT_EQ(tree(), before);
-        ASSERT_EQ(answerer.boxes().size(), 1u);
-        EXPECT_EQ(answerer.boxes()[0].text, kNotADocument);
+        // The old reader may have named an unknown class first.
+        ASSERT_FALSE(answerer.boxes().empty());
+        EXPECT_EQ(answerer.boxes().back().text, kNotADocument);
+        EXPECT_EQ(boxesWith(kNotADocument), 1);
         fs::remove(file);
     }
 }
