@@ -3,7 +3,8 @@
 # ones (any of fuzz/*.cpp by name, or "all") side by side for
 # $SECONDS_TO_RUN seconds each (600 unless set), within the limits every run
 # keeps, each from its seeds and the document targets with the dictionary of
-# the program's class IDs. A crash, a fatal stop, a timeout or a memory
+# the program's class IDs, old and new (their mutations also know the class
+# blocks' form: fuzz/support/ClassBlockMutator). A crash, a fatal stop, a timeout or a memory
 # excess leaves its input in fuzz-runs/<target>/artifacts; each run's output
 # is in fuzz-runs/<target>/log when more than one runs.
 #   JOBS=2 scripts/fuzz.sh ProjectReader DocumentReader
@@ -49,7 +50,14 @@ run() {
       seeds=("$PWD/tests/data" "$PWD/fuzz/seeds/ProjectReader")
       options=(-dict="$dictionary") ;;
     PlayerProjectReader)
-      seeds=("$PWD/tests/data" "$PWD/fuzz/seeds/ProjectReader" "$PWD/fuzz/seeds/PlayerProjectReader")
+      seeds=("$PWD/tests/data" "$PWD/fuzz/seeds/ProjectReader" "$PWD/fuzz/seeds/PlayerProjectReader"
+        "$PWD/fuzz/seeds/OldDocumentReader")
+      options=(-dict="$dictionary") ;;
+    OldDocumentReader)
+      seeds=("$PWD/fuzz/seeds/OldDocumentReader" "$PWD/fuzz/seeds/PlayerProjectReader")
+      options=(-dict="$dictionary") ;;
+    HighlightFileReader | SpeechExceptions)
+      seeds=("$PWD/fuzz/seeds/$target")
       options=(-dict="$dictionary") ;;
     PictureReader) seeds=("$PWD/tests/data/pictures") ;;
     ColorPaletteReader) seeds=("$PWD/tests/data/palettes") ;;

@@ -43,12 +43,13 @@ wave("extensible.wav", fmt(0xFFFE, 2, 48000, 16, struct.pack("<HI", 16, 3) + gui
 wave("adpcm-fact.wav", fmt(2, 1, 8000, 4, struct.pack("<HH", 505, 7) + bytes(28)), chunk(b"fact", struct.pack("<I", 505)),
      chunk(b"data", bytes(256)))
 PY
-# Old-version documents as the player opens them (PlayerProjectReader), built
+# Old-version documents as the player opens them (PlayerProjectReader) and
+# the editor converts them (OldDocumentReader, every element kind), built
 # from the old stream's layout: big-endian values, class records of the
 # name's ID, stream texts of an int16 length.
-rm -rf fuzz/seeds/PlayerProjectReader
-mkdir -p fuzz/seeds/PlayerProjectReader
-python3 - fuzz/seeds/PlayerProjectReader <<'PY'
+rm -rf fuzz/seeds/PlayerProjectReader fuzz/seeds/OldDocumentReader
+mkdir -p fuzz/seeds/PlayerProjectReader fuzz/seeds/OldDocumentReader
+python3 - fuzz/seeds/PlayerProjectReader fuzz/seeds/OldDocumentReader <<'PY'
 import struct, sys
 out = sys.argv[1]
 def ident(name):
@@ -79,5 +80,44 @@ document("media.TUO", [
     slot("WipeOut", part(7) + rec("WipeOut") + color(1, 2, 3) + ref("x.bmp") + L(2) + L(1)),
     slot("QTMovie", part(9) + rec("QTMovie") + ref("m.mov") + rect(0, 0, 5, 5) + b"\1"),
     slot("Image", part(10) + rec("Image") + ref("..\\..\\i.bmp") + rect(1, 2, 30, 40) + b"\0")])
+out = sys.argv[2]
+def LE(v): return struct.pack("<I", v & 0xFFFFFFFF)
+def mac_ref(path): return rec("ZFile") + b"\1" + L(2) + b"\xAA\xBB" + L(0x5A5A5A5A) + text(path)
+# The points as the old editor kept them: direct, swapped, 100 slots at least.
+def stroke(values, pen=2, second=1):
+    slots = max(100, len(values))
+    data = b"".join(L(values[i] if i < len(values) else 0) for i in range(slots))
+    return (part(2) + rec("Stroke") + rec("ZArray", 2) + L(slots) + b"\1\1" + data + rec("ZBag") + L(len(values))
+            + L(100) + L(100) + S(pen) + S(second) + color(10, 20, 30))
+def windows_style(height, face):
+    return (rec("ZStyleInfo", 1) + L(60) + LE(height) + LE(0) + LE(0) + LE(0) + LE(400) + bytes(8)
+            + face.encode().ljust(32, b"\0"))
+def mac_style(size, face): return rec("ZStyleInfo", 2) + b"MACD" + L(0) + color(0, 0, 0) + S(size) + S(0) + text(face)
+def styled(words, style): return rec("ZStyledText") + text(words) + style + S(1) + color(65535, 65535, 65535)
+def text_element(version, words, style):
+    body = part(3) + rec("TumbalText", version) + styled(words, style) + rect(10, 10, 200, 50) + text("v") + b"\1\0\1"
+    return body + (color(0, 0, 65535) + b"\1" if version >= 2 else b"")
+def wait(version):
+    return part(1) + rec("WaitMouseClick", version) + (b"\1\0\1\0\1" if version >= 2 else b"") + (b"\1" if version >= 3 else b"")
+every = [slot("TumbalPause", pause(1)),
+    slot("Stroke", stroke([10, 10, 20, 25, 30, 12])),
+    slot("WaitMouseClick", wait(3)),
+    slot("TumbalText", text_element(2, "Once upon a time", windows_style(-16, "Arial"))),
+    slot("TumbalSpeech", part(4) + rec("TumbalSpeech") + text("hello there") + text("v") + b"\1"),
+    slot("TumbalSound", part(6) + rec("TumbalSound") + ref("C:\\Media\\ding.wav") + b"\0"),
+    slot("WipeOut", part(7) + rec("WipeOut") + color(1, 2, 3) + ref("x.bmp") + L(2) + L(1)),
+    slot("QTMovie", part(9) + rec("QTMovie") + ref("m.mov") + rect(0, 0, 5, 5) + b"\1"),
+    slot("Image", part(10) + rec("Image") + ref("i.bmp") + rect(1, 2, 30, 40) + b"\1")]
+def old_document(name, slots, **kw):
+    with open(f"{out}/{name}", "wb") as f:
+        f.write(b"TUDF" + tape(slots, **kw))
+old_document("every-kind.TUO", every, loop=1)
+# From a Macintosh: its file references and its text styles.
+old_document("macintosh.TUO", [
+    slot("TumbalSound", part(6) + rec("TumbalSound") + mac_ref("Disk:Media:ding.wav") + b"\1"),
+    slot("TumbalText", text_element(1, "Hello", mac_style(12, "Geneva"))),
+    slot("WaitMouseClick", wait(1)),
+    slot("Image", part(10) + rec("Image") + mac_ref("Disk:Media:i.pict") + rect(0, 0, 8, 8) + b"\0")])
+old_document("empty.TUO", [])
 PY
 ls -l fuzz/seeds/*

@@ -375,17 +375,22 @@ TumbalProject::Conversion TumbalProject::convert(KFileReference& R)
 }
 
 #if KELVARO_PLAYER
-bool TumbalProject::loadOldVersion(KFileReference& R, Tape& T)
+TumbalProject::Conversion TumbalProject::loadOldVersion(KFileReference& R, Tape& T)
 {
     const ZString pathText(R.getNativeText().c_str());
     if (!hasOldSignature(pathText))
-        return false;
+        return Conversion::NotRead;
     // The player never asks where the document was made.
     legacyPlatformMatters = false;
     legacyPlatformKnown = false;
     ZTape* old = new ZTape();
-    // A damaged tail plays what was read before it.
-    readOldTape(pathText, *old);
+    // Refused as the editor refuses it: what a damaged reader left is no
+    // story to convert.
+    if (!readOldTape(pathText, *old)) {
+        delete old;
+        notATessumaDocument();
+        return Conversion::Ended;
+    }
     // What was read plays: the elements name their files in the Media
     // folder beside the document, which nothing is copied into.
     const KPath dataPath = mediaFolderBeside(R.getPath());
@@ -393,22 +398,22 @@ bool TumbalProject::loadOldVersion(KFileReference& R, Tape& T)
     KMediaPublisherPtr publisher(new KMediaPublisher());
     T.convertFrom(*old, *publisher, *dataFolder);
     delete old;
-    return true;
+    return Conversion::Converted;
 }
 
 bool TumbalProject::loadOldVersionDocument(KFileReference& R)
 {
     TapePtr story(new Tape());
-    bool read = loadOldVersion(R, *story);
-    if (!read) {
+    Conversion done = loadOldVersion(R, *story);
+    if (done == Conversion::NotRead) {
         knsDelay(kRetryDelay, true);
         story = TapePtr(new Tape());
-        read = loadOldVersion(R, *story);
+        done = loadOldVersion(R, *story);
     }
-    if (!read) {
+    if (done == Conversion::NotRead)
         notATessumaDocument();
+    if (done != Conversion::Converted)
         return false;
-    }
     assignFileReference(R);
     const KPath folder = mediaFolderBeside(R.getPath());
     KDirectoryPtr media(new KDirectory(folder));

@@ -88,9 +88,10 @@ private:
     Conversion convert(KFileReference& R);
 #if KELVARO_PLAYER
     // The player reads an old-version document into a tape in memory: no
-    // question, no new project, nothing written. False, without a word,
-    // for a file that does not begin as an old document.
-    bool loadOldVersion(KFileReference& R, Tape& T);
+    // question, no new project, nothing written. NotRead, without a word,
+    // for a file that does not begin as an old document; Ended, said
+    // already, for a damaged one.
+    Conversion loadOldVersion(KFileReference& R, Tape& T);
     bool loadOldVersionDocument(KFileReference& R);
 #endif
 

@@ -113,13 +113,11 @@ bool TumbalClipboard::memoryIsShort()
 
 TapeObject* TumbalClipboard::copyOf(const TapeObject& Source)
 {
-    const int32_t type = Source.getType();
-    if (type < TapeObject::kWait || type > TapeObject::kActorMotion || type == TapeObject::kMacro)
-        return nullptr;
-    TapeObject* copy = Tape::makeTapeObject(type);
+    // As the tape's own copy makes it, so that a paste or an undo keeps
+    // every element, those of no kind too.
+    TapeObject* copy = Tape::copyOfElement(Source);
     if (!copy)
         return nullptr;
-    copy->copyElementFrom(Source);
     // A text's copy shares its block with the source; what the clipboard
     // makes is edited on its own.
     if (auto* text = dynamic_cast<TumbalText*>(copy); text && text->hasTextBlock())

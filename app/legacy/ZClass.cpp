@@ -57,6 +57,8 @@ ZClass* ZClass::findClass(const char* Name)
     return nullptr;
 }
 
+ZClass* ZClass::getFirstClass() { return head; }
+
 ZClass* ZClass::findClass(int32_t ClassID)
 {
     for (ZClass* r = head; r; r = r->next)

@@ -31,6 +31,9 @@ public:
     static int32_t classIDOfName(const char* Name);
     // Forgets every record; for tests that start a program twice.
     static void unregisterAll();
+    // The records in registration order.
+    static ZClass* getFirstClass();
+    ZClass* getNext() const { return next; }
 
     // Reads a class record (ID and version) and accepts it only when the ID
     // is the expected record's; otherwise "Wrong Class." when another

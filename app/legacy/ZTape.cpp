@@ -51,13 +51,18 @@ bool ZTape::acceptsSlotClass(const ZClass& Record) const
 
 void ZTape::read(ZFile& F)
 {
-    if (!readBagPart(F))
-        return;
-    // Elements, never plain values.
+    const bool bagRead = readBagPart(F);
+    // Elements, never plain values: a tape stored as values is damage, and
+    // none of them is left for a converter to take as an element.
     if (isDirect()) {
+        removeAll();
+        setSize(0);
+        setIsDirect(false);
         F.setDamaged();
         return;
     }
+    if (!bagRead)
+        return;
     if (!ZClass::readClassInfo(ZClass::findClass("Tape"), F))
         return;
     F.readLong(position);

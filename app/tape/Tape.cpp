@@ -104,6 +104,21 @@ TapeObject* Tape::makeTapeObject(int32_t Type)
     return dynamic_cast<TapeObject*>(kind->createObject());
 }
 
+TapeObject* Tape::copyOfElement(const TapeObject& Source)
+{
+    const KClass* own = Source.getClass();
+    TapeObject* copy = own && own->getCreateProc() ? dynamic_cast<TapeObject*>(own->createObject()) : nullptr;
+    if (!copy) {
+        copy = makeTapeObject(Source.getType());
+        if (!copy)
+            return nullptr;
+    }
+    // Each kind copies its own fields; the enabled flag and the bookmark
+    // come with the shared ones.
+    copy->copyElementFrom(Source);
+    return copy;
+}
+
 void Tape::copyFrom(const Tape& Other)
 {
     if (this == &Other)
@@ -114,14 +129,10 @@ void Tape::copyFrom(const Tape& Other)
     removeAll();
     pageSize = Other.pageSize;
     for (int32_t i = 0; i < Other.getSize(); ++i) {
-        const TapeObject& source = Other.getTapeObjectAt(i);
-        TapeObject* copy = makeTapeObject(source.getType());
+        TapeObject* copy = copyOfElement(Other.getTapeObjectAt(i));
         if (!copy)
             continue;
         TapeObjectPtr keep(copy);
-        // Each kind copies its own fields; the enabled flag and the bookmark
-        // come with the shared ones.
-        copy->copyElementFrom(source);
         copy->setOwner(*this);
         append(*copy);
     }

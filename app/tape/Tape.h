@@ -240,6 +240,11 @@ public:
     // A new element of a kind's registered class; null for the kinds never
     // made, or whose class is not registered.
     static TapeObject* makeTapeObject(int32_t Type);
+    // A new element of Source's own class holding Source's settings, so
+    // that a copy of a story keeps every element as it is, those of no kind
+    // (the base classes read from a file) too; null when the class makes
+    // none.
+    static TapeObject* copyOfElement(const TapeObject& Source);
 
 protected:
     void bookmarksHaveChanged() const;

@@ -174,9 +174,10 @@ void KBag::readFromFile(KFile& F)
             F.readLong(storedItems);
             F.readLong(storedGrow);
             F.readLong(storedMin);
-            const int32_t used = storedItems - droppedCount;
+            // In 64 bits: a stored count may be any long.
+            const int64_t used = int64_t(storedItems) - droppedCount;
             if (used >= 0 && used <= getSlotCount()) {
-                items = used;
+                items = static_cast<int32_t>(used);
                 // Sizes from the file are kept only within what the stored
                 // bag itself shows, so a later growth or shrink cannot be
                 // made to allocate without bound.

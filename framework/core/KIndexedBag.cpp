@@ -4,53 +4,11 @@
 #include "core/KClassWriter.h"
 #include "core/KError.h"
 #include "core/KFile.h"
+#include "core/KStoredForm.h"
 
 #include <cstdint>
 
 K_DEFINE_CLASS(KIndexedBag)
-
-namespace {
-
-// Reads the key bag and then the object bag of a keyed bag's section 1.
-// Mode 1 becomes 0 meanwhile, so that an object of an unknown class leaves
-// an empty slot at its own position; such entries are then dropped whole,
-// key and object. Bags that come out of step, or of the wrong kind, make
-// the file unreadable and leave the bag empty.
-void readKeyedBags(KFile& F, KBag& Keys, bool KeysDirect, KBag& Objects)
-{
-    const int32_t saved = KReadTolerance::mode;
-    if (saved == KReadTolerance::LeaveOut)
-        KReadTolerance::mode = KReadTolerance::KeepEmpty;
-    Keys.readFromFile(F);
-    Objects.setEmptiedCount(0);
-    Objects.readFromFile(F);
-    if (Objects.getEmptiedCount() > 0) {
-        int32_t i = 0;
-        while (i < Objects.getSize() && i < Keys.getSize()) {
-            if (Objects.hasObjectAt(i)) {
-                ++i;
-                continue;
-            }
-            Keys.removeAt(i);
-            Objects.removeAt(i);
-        }
-    }
-    KReadTolerance::mode = saved;
-    if (Keys.getSize() != Objects.getSize() || Keys.getIsDirect() != KeysDirect || Objects.getIsDirect()) {
-        KClassReader::markUnreadable(F);
-        // Emptied through setSize(0): removeAll would allocate a minimum
-        // size that came from the damaged file.
-        for (KBag* bag : { &Keys, &Objects }) {
-            bag->setSize(0);
-            bag->setMinSize(0);
-            bag->setGrowSize(1);
-        }
-        Keys.setIsDirect(KeysDirect);
-        Objects.setIsDirect(false);
-    }
-}
-
-} // namespace
 
 namespace {
 
@@ -177,6 +135,6 @@ void KIndexedBag::readFromFile(KFile& F)
     reader.begin(F, KIndexedBag::getStaticClass(), version, sections);
     reader.nextSection(tag);
     if (tag == 1)
-        readKeyedBags(F, keys, true, objects);
+        KStoredForm::readKeyedBags(F, keys, KStoredForm::values(), objects);
     reader.end();
 }

@@ -4,6 +4,7 @@
 #include "core/KClassWriter.h"
 #include "core/KError.h"
 #include "core/KFile.h"
+#include "core/KStoredForm.h"
 
 #include <functional>
 #include <string_view>
@@ -11,49 +12,6 @@
 #include <utility>
 
 K_DEFINE_CLASS(KNamedBag)
-
-namespace {
-
-// Reads the key bag and then the object bag of a keyed bag's section 1.
-// Mode 1 becomes 0 meanwhile, so that an object of an unknown class leaves
-// an empty slot at its own position; such entries are then dropped whole,
-// key and object. Bags that come out of step, or of the wrong kind, make
-// the file unreadable and leave the bag empty.
-void readKeyedBags(KFile& F, KBag& Keys, bool KeysDirect, KBag& Objects)
-{
-    const int32_t saved = KReadTolerance::mode;
-    if (saved == KReadTolerance::LeaveOut)
-        KReadTolerance::mode = KReadTolerance::KeepEmpty;
-    Keys.readFromFile(F);
-    Objects.setEmptiedCount(0);
-    Objects.readFromFile(F);
-    if (Objects.getEmptiedCount() > 0) {
-        int32_t i = 0;
-        while (i < Objects.getSize() && i < Keys.getSize()) {
-            if (Objects.hasObjectAt(i)) {
-                ++i;
-                continue;
-            }
-            Keys.removeAt(i);
-            Objects.removeAt(i);
-        }
-    }
-    KReadTolerance::mode = saved;
-    if (Keys.getSize() != Objects.getSize() || Keys.getIsDirect() != KeysDirect || Objects.getIsDirect()) {
-        KClassReader::markUnreadable(F);
-        // Emptied through setSize(0): removeAll would allocate a minimum
-        // size that came from the damaged file.
-        for (KBag* bag : { &Keys, &Objects }) {
-            bag->setSize(0);
-            bag->setMinSize(0);
-            bag->setGrowSize(1);
-        }
-        Keys.setIsDirect(KeysDirect);
-        Objects.setIsDirect(false);
-    }
-}
-
-} // namespace
 
 namespace {
 
@@ -567,7 +525,7 @@ void KNamedBag::readFromFile(KFile& F)
         // Every entry is new: names read are the bag's own.
         dropIndex();
         heldNames.clear();
-        readKeyedBags(F, names, false, objects);
+        KStoredForm::readKeyedBags(F, names, KStoredForm::objects(KString::getStaticClass()), objects);
     }
     reader.end();
 }

@@ -2,6 +2,7 @@
 #include "core/KClassWriter.h"
 #include "core/KFile.h"
 #include "core/KPath.h"
+#include "core/KStoredForm.h"
 
 // Section 1: volume, file name, extension (string blocks) and the directory
 // list (a bag block of strings), in that order; section 2, only for a
@@ -33,7 +34,8 @@ void KPath::readFromFile(KFile& F)
         volume.readFromFile(F);
         fileName.readFromFile(F);
         extension.readFromFile(F);
-        directories.readFromFile(F);
+        // Folder names only: a later look-up takes each as a string.
+        KStoredForm::objects(KString::getStaticClass()).read(F, directories);
     }
     if (sections >= 2) {
         reader.nextSection(tag);

@@ -445,8 +445,13 @@ bool KSoundHiliteEditorDialog::readHighlightFile(const KFileReference& File, int
     }
     file.skipBack(4);
     KSoundHiliteMediaPtr read(new KSoundHiliteMedia());
+    file.resetError();
     read->readFromFile(file);
+    // A cut or damaged medium is no medium, however much of it was read.
+    const bool damaged = file.getError() != 0;
     file.close();
+    if (damaged)
+        return false;
     Out.setMarkers(read->getMarkers());
     Out.setSoundFile(read->getSoundFile());
     Out.setText(read->getText());

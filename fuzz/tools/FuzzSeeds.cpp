@@ -9,6 +9,7 @@
 #include "app/actors/ActorSequence.h"
 #include "app/document/TumbalProject.h"
 #include "app/editor/TumbalApplication.h"
+#include "app/legacy/ZClass.h"
 #include "app/setup/ProgramClasses.h"
 #include "app/tape/ActorAction.h"
 #include "app/tape/ActorMotion.h"
@@ -515,6 +516,13 @@ void writeDictionary(const std::string& Path)
             (id >> 8) & 0xFF, id & 0xFF);
         ++count;
     }
+    // The old-version reader's records, which old documents are made of.
+    for (ZClass* c = ZClass::getFirstClass(); c; c = c->getNext()) {
+        const auto id = uint32_t(c->getClassID());
+        std::fprintf(out, "old_%s=\"\\x%02X\\x%02X\\x%02X\\x%02X\"\n", c->getName().c_str(), id >> 24,
+            (id >> 16) & 0xFF, (id >> 8) & 0xFF, id & 0xFF);
+        ++count;
+    }
     // The type codes of the stored files, and the stored form of "no object".
     for (const char* code : { "TUDF", "TUAC", "KSPX" })
         std::fprintf(out, "type_%s=\"%s\"\n", code, code);
@@ -537,6 +545,7 @@ int main(int argc, char** argv)
     bindProgramClasses();
     registerProgramClasses();
     TumbalApplication::registerApplicationClasses();
+    TumbalApplication::registerLegacyClasses();
     registerFrameworkFileTypes();
     fuzzstartup::makeProgramLibraries();
 

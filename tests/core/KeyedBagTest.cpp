@@ -508,6 +508,15 @@ TEST_F(KeyedBagFileTest, DamagedNamedBagsFailCleanlyAndStayInStep)
         { "more items than slots", namedBagBlock(itemsPastSlots, stringBag({ "x" })) },
         { "names stored as plain values",
             namedBagBlock(bagBlock(directArrayBlock({ 1 }), 1), stringBag({ "x" })) },
+        { "an empty slot under a name",
+            namedBagBlock(stringBag({ "a", "b" }), bagBlock(objectArrayBlock({ stringElement("x"), long32(0) }), 2)) },
+        { "an empty slot for a name",
+            namedBagBlock(bagBlock(objectArrayBlock({ long32(0), stringElement("b") }), 2), stringBag({ "x", "y" })) },
+        { "a name that is no string",
+            namedBagBlock(bagBlock(objectArrayBlock({ element(kBagID, bagBlock(objectArrayBlock({}), 0)) }), 1),
+                stringBag({ "x" })) },
+        { "objects stored as plain values", namedBagBlock(stringBag({ "a" }), bagBlock(directArrayBlock({ 1 }), 1)) },
+        { "an item count of the least long", namedBagBlock(stringBag({ "a" }), bagBlock(objectArrayBlock({ stringElement("x") }), INT32_MIN)) },
     };
     for (const Case& c : cases) {
         KNamedBag in;

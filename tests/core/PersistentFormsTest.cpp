@@ -399,6 +399,10 @@ TEST_F(PersistentForms, DamagedArrayAndBagCountsFailCleanly)
             arrayBlock(1, false, { longBE(idOf("KString")), longBE(idOf("KString")), longBE(1), longBE(100), longBE(1) }) },
         { "more items than slots", true, bagBlock(arrayBlock(1, false, { element("KString", stringBlock("a")) }), 5, 1, 0) },
         { "negative items", true, bagBlock(arrayBlock(1, false, { element("KString", stringBlock("a")) }), -1, 1, 0) },
+        // Less the element left out, the count overflowed.
+        { "items of the least long behind a left-out element", true,
+            bagBlock(arrayBlock(2, false, { element("NoSuchClass", block("NoSuchClass", {})), element("KString", stringBlock("a")) }),
+                INT32_MIN, 1, 0) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -491,6 +495,41 @@ TEST_F(PersistentForms, PathElementsAndServer)
     EXPECT_EQ(textOf(path.getVolume()), "D");
     EXPECT_EQ(path.getDirectoryCount(), 0);
     EXPECT_EQ(hex(writtenBy(path)), hex(pathBlock("D", {}, "x", "")));
+}
+
+// Regression: a folder list stored as values reached the folder look-ups,
+// whose indexing of a direct array is a fatal stop.
+TEST_F(PersistentForms, APathWhoseFoldersAreNotAllStringsIsUnreadable)
+{
+    const auto withFolders = [](const Bytes& folders) {
+        return block("KPath", { section(1, cat({ stringBlock("C"), stringBlock("file"), stringBlock("txt"), folders })) });
+    };
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        { "a direct folder list", withFolders(bagBlock(arrayBlock(2, true, { longBE(3), longBE(3) }), 2, 1, 0)) },
+        { "an empty folder slot",
+            withFolders(bagBlock(arrayBlock(2, false, { element("KString", stringBlock("one")), longBE(0) }), 2, 1, 0)) },
+        { "a folder that is no string",
+            withFolders(bagBlock(arrayBlock(1, false, { element("KBag", stringsBag({ "one" })) }), 1, 1, 0)) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ErrorRecorder errors;
+        KPath path;
+        path.setFromNativeString(KString("/kept/before"));
+        readInto(path, c.bytes, [](KFile& f) { EXPECT_NE(f.getError(), 0); });
+        EXPECT_EQ(path.getDirectoryCount(), 0);
+        EXPECT_FALSE(path.getDirectories().getIsDirect());
+        EXPECT_EQ(path.getDirectory(0), nullptr);
+        // The path is usable afterwards.
+        path.appendDirectory(KString("new"));
+        ASSERT_NE(path.getDirectory(0), nullptr);
+        EXPECT_EQ(textOf(*path.getDirectory(0)), "new");
+        EXPECT_TRUE(errors.empty());
+    }
 }
 
 TEST_F(PersistentForms, TruncatedPathFailsAtEveryLength)

@@ -174,7 +174,6 @@ TEST_F(ColorPaletteFileTest, ADocumentWithSomeEntriesChangesOnlyTheirSwatches)
               { "Color 17", element("KColor", colorBlock(1, 2, 3)) }, colorEntry(2, 0x1100, 0x2200, 0x3300) }, { 2, 16 } },
         { "one entry of another class", { { "Color 3", element("KString", stringBlock("red")) },
               colorEntry(9, 0x1100, 0x2200, 0x3300) }, { 9 } },
-        { "one entry stored empty", { { "Color 3", longBE(0) }, colorEntry(12, 0x1100, 0x2200, 0x3300) }, { 12 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,6 +189,17 @@ TEST_F(ColorPaletteFileTest, ADocumentWithSomeEntriesChangesOnlyTheirSwatches)
         ASSERT_TRUE(P.loadColors(*referenceTo(start)));
     }
     EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_TRUE(errors.codes().empty());
+
+    // An entry stored as an empty slot under its name is damage: the file
+    // is refused with its message and no swatch changes.
+    const std::string damaged = path("Damaged.TUC");
+    put(damaged, documentBytes(kTUCP, 2, { { "Color 3", longBE(0) }, colorEntry(12, 0x1100, 0x2200, 0x3300) }));
+    EXPECT_FALSE(P.loadColors(*referenceTo(damaged)));
+    for (int32_t id = 1; id <= 16; ++id)
+        EXPECT_EQ(ToolPalette::getSwatchColor(swatch(id)), startColor(id)) << id;
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].caption, "Error while reading file");
     EXPECT_TRUE(errors.codes().empty());
 }
 

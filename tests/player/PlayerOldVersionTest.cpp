@@ -99,9 +99,10 @@ TEST_F(PlayerOldVersionTest, AnOldDocumentPlaysFromItsFolderAndNothingIsWritten)
 }
 
 // Damaged old documents and projects: the open's message once (a file that
-// does not begin as a document is read a second time first, silently), or
-// what could be read; never a crash, a question or a write.
-TEST_F(PlayerOldVersionTest, DamagedFilesGiveTheMessageOnceOrAPartialReadAndWriteNothing)
+// does not begin as a document is read a second time first, silently);
+// never a crash, a question, a write, or a story converted from what a
+// damaged reader left, as the editor refuses it too.
+TEST_F(PlayerOldVersionTest, DamagedFilesGiveTheMessageOnceAndWriteNothing)
 {
     using namespace legacytest;
     const Bytes whole = wholeOldDocument();
@@ -109,22 +110,25 @@ TEST_F(PlayerOldVersionTest, DamagedFilesGiveTheMessageOnceOrAPartialReadAndWrit
         const char* what;
         const char* name;
         Bytes bytes;
-        bool opens;
     };
     std::vector<Case> cases = {
-        { "an old file of another kind", "Old.TUO", cat({ storedbytes::text("TUCP"), Bytes(40, 0) }), false },
-        { "an empty old file", "Old.TUO", {}, false },
-        { "three bytes", "Old.TUO", storedbytes::text("TUD"), false },
-        { "the signature alone", "Old.TUO", storedbytes::text("TUDF"), true },
-        { "an unregistered tag", "Old.TUO", document(tape({ cat({ longBE(12345), pause(1) }) })), true },
+        { "an old file of another kind", "Old.TUO", cat({ storedbytes::text("TUCP"), Bytes(40, 0) }) },
+        { "an empty old file", "Old.TUO", {} },
+        { "three bytes", "Old.TUO", storedbytes::text("TUD") },
+        { "the signature alone", "Old.TUO", storedbytes::text("TUDF") },
+        { "an unregistered tag", "Old.TUO", document(tape({ cat({ longBE(12345), pause(1) }) })) },
         { "a count past the file", "Old.TUO",
-            cat({ storedbytes::text("TUDF"), arrayPart(0x10000000, false, slot("TumbalPause", pause(1))) }), true },
-        { "a project of noise", "data.TPD", Bytes(300, 0xA5), false },
-        { "an empty project", "data.TPD", {}, false },
-        { "a project's signature alone", "data.TPD", storedbytes::text("TUDF"), false },
+            cat({ storedbytes::text("TUDF"), arrayPart(0x10000000, false, slot("TumbalPause", pause(1))) }) },
+        // Regression: the conversion indexed the values as elements, a fatal stop.
+        { "a tape stored as values", "Old.TUO",
+            document(cat({ arrayPart(2, true, cat({ longBE(5), longBE(7) })), bagPart(2, 1, 0), record("Tape"),
+                longBE(0), longBE(30), byte(0), byte(1) })) },
+        { "a project of noise", "data.TPD", Bytes(300, 0xA5) },
+        { "an empty project", "data.TPD", {} },
+        { "a project's signature alone", "data.TPD", storedbytes::text("TUDF") },
     };
     for (size_t cut : { size_t(9), whole.size() / 2, whole.size() - 1 })
-        cases.push_back({ "a cut old document", "Old.TUO", Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(cut)), true });
+        cases.push_back({ "a cut old document", "Old.TUO", Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(cut)) });
     start();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -132,16 +136,12 @@ TEST_F(PlayerOldVersionTest, DamagedFilesGiveTheMessageOnceOrAPartialReadAndWrit
         const fs::path file = root / "story" / c.name;
         put(file, c.bytes);
         const auto before = tree();
-        EXPECT_EQ(open(file), c.opens);
+        EXPECT_FALSE(open(file));
         EXPECT_EQ(tree(), before);
-        if (c.opens) {
-            const Tape& story = actions().getProject().getTape();
-            EXPECT_GE(story.getPosition(), 0);
-            EXPECT_LE(story.getPosition(), story.getSize());
-        } else {
-            ASSERT_EQ(answerer.boxes().size(), 1u);
-            EXPECT_EQ(answerer.boxes()[0].text, kNotADocument);
-        }
+        // The old reader may have named an unknown class first.
+        ASSERT_FALSE(answerer.boxes().empty());
+        EXPECT_EQ(answerer.boxes().back().text, kNotADocument);
+        EXPECT_EQ(boxesWith(kNotADocument), 1);
         fs::remove(file);
     }
 }

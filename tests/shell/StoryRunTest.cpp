@@ -137,4 +137,72 @@ TEST(StoryRunTest, AnEmptyStoryPlayedWithQuitEndsTheProgram)
     std::filesystem::remove_all(document.parent_path().parent_path());
 }
 
+
+// A bag of the slots as stored: objects (class ID and block, or a zero for
+// an empty slot), with the item count given.
+Bytes bagOfSlots(const std::vector<Bytes>& slots, int32_t items)
+{
+    const Bytes array = block("KArray", { section(1, cat({ longBE(int32_t(slots.size())), Bytes { 0 }, cat(slots) })) });
+    return block("KBag", { section(1, cat({ array, longBE(items), longBE(1), longBE(0) })) });
+}
+
+Bytes slotOf(const char* className, const Bytes& body) { return cat({ longBE(idOf(className)), body }); }
+
+Bytes storyOfBag(const Bytes& elements)
+{
+    const Bytes tape = block("Tape", { section(1, cat({ elements, longBE(0), longBE(20), setBlock(), shortBE(0) })) });
+    return projectDocument(tape, 3, true, 640, 480);
+}
+
+// An old document's class record: the ID of the name and a version.
+Bytes oldRecord(const char* name, int32_t version = 1) { return cat({ longBE(idOf(name)), longBE(version) }); }
+
+// Inputs that once stopped a program with a fatal error, as the programs
+// are given a story: both must end normally, the editor playing and
+// quitting, the player quitting, or either staying on its message until
+// the fallback's own code ends it.
+TEST(StoryRunTest, DamagedStoriesNeverStopEitherProgram)
+{
+    const std::filesystem::path folder
+        = std::filesystem::temp_directory_path() / ("kelvaro-story-" + std::to_string(::getpid())) / "Damaged";
+    std::filesystem::create_directories(folder / "Media");
+    const Bytes pause = slotOf("TumbalPause", pauseBlock(100));
+    const Bytes sound = slotOf("TumbalSound",
+        block("TumbalSound",
+            { section(1, cat({ tapeObjectBlock(6, true, ""), fileReferenceBlock("", { "Media" }, "ding", "wav", true),
+                Bytes { 0 }, doubleBE(1.0) })) }));
+    const Bytes names = bagOfSlots({ slotOf("KString", stringBlock("Tape")) }, 1);
+    struct Case {
+        const char* label;
+        const char* file;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        { "an empty slot under the tape's name", "Story.TPD",
+            cat({ text("TUDF"), longBE(3), block("KNamedBag", { section(1, cat({ names, bagOfSlots({ longBE(0) }, 1) })) }) }) },
+        { "a sound whose folder list is direct", "Story.TPD", storyOfBag(bagOfSlots({ pause, sound }, 2)) },
+        { "a tape of the least item count behind a left-out element", "Story.TPD",
+            storyOfBag(bagOfSlots({ slotOf("NoSuchClass", block("NoSuchClass", {})), pause }, INT32_MIN)) },
+        { "an old document whose tape is direct", "Story.TUO",
+            cat({ text("TUDF"), oldRecord("ZArray", 2), longBE(2), Bytes { 1, 1 }, longBE(5), longBE(7), oldRecord("ZBag"),
+                longBE(2), longBE(1), longBE(0), oldRecord("Tape"), longBE(0), longBE(30), Bytes { 0, 1 } }) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::filesystem::path document = folder / c.file;
+        std::ofstream(document, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(c.bytes.data()), long(c.bytes.size()));
+        const std::vector<std::pair<const char*, std::vector<std::string>>> runs
+            = { { "Player", { document.string(), "/Q" } }, { "Kelvaro", { document.string(), "/S", "/Q" } } };
+        for (const auto& [program, args] : runs) {
+            SCOPED_TRACE(program);
+            double seconds = 0;
+            const int code = runProgram(program, args, 8000, seconds, 99);
+            EXPECT_TRUE(code == 0 || code == 99) << "exit code " << code;
+        }
+        std::filesystem::remove(document);
+    }
+    std::filesystem::remove_all(folder.parent_path());
+}
+
 }

@@ -412,7 +412,10 @@ TEST_F(SoundHiliteEditorTest, OKWritesTheLayoutsBytesWhichLoadReadsBack)
 
 TEST_F(SoundHiliteEditorTest, FilesWithoutAMediumBlockOrADurationOfThisWorldAreRefused)
 {
-    const Bytes medium = block("KSoundHiliteMedia", { section(1, cat({ markerBag({}), stringBlock("") })) });
+    const auto mediumOf = [](const Bytes& sound) {
+        return block("KSoundHiliteMedia", { section(1, cat({ markerBag({}), sound, stringBlock("") })) });
+    };
+    const Bytes medium = mediumOf(fileReferenceBlock("", { "media" }, "word", "wav"));
     struct Case {
         const char* name;
         Bytes bytes;
@@ -427,7 +430,12 @@ TEST_F(SoundHiliteEditorTest, FilesWithoutAMediumBlockOrADurationOfThisWorldAreR
         { "another class's block", cat({ longBE(1000), stringBlock("text") }), false },
         { "one day exactly", cat({ longBE(24 * 3600 * 1000), medium }), true },
         { "one millisecond", cat({ longBE(1), medium }), true },
-        { "a cut block still reads", cat({ longBE(1000), Bytes(medium.begin(), medium.begin() + 20) }), true },
+        // Regression: a cut medium opened as an empty one.
+        { "a cut block", cat({ longBE(1000), Bytes(medium.begin(), medium.begin() + 20) }), false },
+        { "a block cut in its sound", cat({ longBE(1000), Bytes(medium.begin(), medium.end() - 30) }), false },
+        // Regression: the folder look-ups met a direct array, a fatal stop.
+        { "a sound whose folders are values",
+            cat({ longBE(1000), mediumOf(fileReferenceBlock("", { "media" }, "word", "wav", true)) }), false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

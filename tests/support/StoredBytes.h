@@ -96,6 +96,25 @@ inline Bytes stringBlock(const std::string& s, int16_t set = 1)
     return block("KString", { section(1, payload) });
 }
 
+// A file reference to Volume/Folders.../Name.Ext whose folder list is the
+// bag given; Direct stores the folders as a direct array of their lengths,
+// a form no path is written in.
+inline Bytes fileReferenceBlock(const std::string& volume, const std::vector<std::string>& folders,
+    const std::string& name, const std::string& extension, bool direct = false)
+{
+    Bytes slots = cat({ longBE(int32_t(folders.size())), Bytes { uint8_t(direct) } });
+    for (const std::string& f : folders)
+        slots = cat({ slots, direct ? longBE(int32_t(f.size())) : cat({ longBE(idOf("KString")), stringBlock(f) }) });
+    const Bytes array = block("KArray", { section(1, slots) });
+    const Bytes bag = block("KBag", { section(1, cat({ array, longBE(int32_t(folders.size())), longBE(1), longBE(0) })) });
+    const Bytes path
+        = block("KPath", { section(1, cat({ stringBlock(volume), stringBlock(name), stringBlock(extension), bag })) });
+    const auto field = [](const char* kind) { return block(kind, { section(1, cat({ shortBE(0), shortBE(0), shortBE(0) })) }); };
+    const Bytes disk = block("KDiskObjectReference",
+        { section(1, cat({ shortBE(1), field("KDate"), field("KDate"), field("KTime"), field("KTime"), path })) });
+    return block("KFileReference", { section(1, cat({ longBE(0), disk })) });
+}
+
 // Bytes in hexadecimal, words of four apart, for readable failures.
 inline std::string hex(const Bytes& b)
 {

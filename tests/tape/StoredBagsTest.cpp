@@ -129,3 +129,67 @@ TEST_F(StoredBagsTest, DirectBagsAndEmptySlotsArePartlyReadDocuments)
         EXPECT_TRUE(errors.empty()) << errors.codes().size();
     }
 }
+
+// Regression: a name whose object was stored as an empty slot stayed in the
+// document, and asking for its object was a fatal stop.
+TEST_F(StoredBagsTest, ANameStoredWithAnEmptySlotRefusesTheDocument)
+{
+    const auto namesAndSlots = [](const std::vector<std::string>& names, const std::vector<Bytes>& objects) {
+        std::vector<Bytes> nameSlots;
+        for (const std::string& n : names)
+            nameSlots.push_back(slot("KString", stringBlock(n)));
+        return block("KNamedBag", { section(1, cat({ bagOfSlots(false, nameSlots), bagOfSlots(false, objects) })) });
+    };
+    struct Case {
+        const char* label;
+        Bytes file;
+        int32_t typeCode;
+    };
+    const Bytes tape = slot("Tape", tapeOfBag(bagOfSlots(false, { pauseSlot() })));
+    const Case cases[] = {
+        { "a story's tape", cat({ text("TUDF"), longBE(3), namesAndSlots({ "Tape" }, { longBE(0) }) }), kProjectCode },
+        { "a story's page width",
+            cat({ text("TUDF"), longBE(3), namesAndSlots({ "Tape", "DocumentW" }, { tape, longBE(0) }) }), kProjectCode },
+        { "an actor file's actor", cat({ text("TUAC"), longBE(2), namesAndSlots({ "Actor" }, { longBE(0) }) }),
+            Actor::kFileTypeCode },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ErrorRecorder errors;
+        EXPECT_FALSE(load(c.file, c.typeCode).hasObject());
+        EXPECT_TRUE(errors.empty()) << errors.codes().size();
+    }
+}
+
+// Regression: every copy of a tape (publish, paste, undo) dropped the
+// elements of the base classes that a file may hold, or made other
+// elements of them: a publish differed from the project.
+TEST_F(StoredBagsTest, ACopyKeepsElementsOfNoKindAsTheyAre)
+{
+    std::vector<Bytes> slots = { pauseSlot() };
+    for (int16_t type : { 8, -1, 1000, 5 })
+        slots.push_back(slot("TapeObject", tapeObjectBlock(type, true, "")));
+    slots.push_back(slot("TapeGraphicObject", graphicObjectBlock(8, false, "mark", 1, 2, 30, 40)));
+    ErrorRecorder errors;
+    KDocumentPtr document = load(projectDocument(tapeOfBag(bagOfSlots(false, slots))), kProjectCode);
+    ASSERT_TRUE(document.hasObject());
+    auto* tape = dynamic_cast<Tape*>(&document->getNamedObject(KString("Tape")));
+    ASSERT_NE(tape, nullptr);
+    ASSERT_EQ(tape->getSize(), int32_t(slots.size()));
+    TapePtr copy(new Tape());
+    copy->copyFrom(*tape);
+    ASSERT_EQ(copy->getSize(), tape->getSize());
+    for (int32_t i = 0; i < copy->getSize(); ++i) {
+        SCOPED_TRACE(i);
+        const TapeObject& was = tape->getTapeObjectAt(i);
+        const TapeObject& now = copy->getTapeObjectAt(i);
+        EXPECT_NE(&now, &was);
+        EXPECT_EQ(now.getClass(), was.getClass());
+        EXPECT_EQ(now.getType(), was.getType());
+        EXPECT_EQ(now.isEnabled(), was.isEnabled());
+        EXPECT_EQ(&now.getOwner(), copy.getObjectPointer());
+    }
+    EXPECT_EQ(copy->getTapeObjectAt(5).getBounds(), KGraphicRectangle(1, 2, 30, 40));
+    document->removeAll();
+    EXPECT_TRUE(errors.empty()) << errors.codes().size();
+}

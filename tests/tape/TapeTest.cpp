@@ -295,8 +295,10 @@ TEST_F(TapeTest, InsertingATapeTakesItsElementsOver)
 }
 
 // Each copy keeps its enabled flag, so that a published copy plays only
-// what the author left switched on; kinds without a class are left out.
-TEST_F(TapeTest, CopyKeepsFlagsAndSettingsAndSkipsKindsWithoutAClass)
+// what the author left switched on; elements of kinds without a class (a
+// file's bare base elements) are kept as they are, so that a publish, a
+// paste or an undo is the story itself.
+TEST_F(TapeTest, CopyKeepsFlagsAndSettingsAndEveryElement)
 {
     KClass::registerClass("TumbalPause", TapeObject::getStaticClass(), &TapeObject::create, 1, nullptr);
     TapePtr tape(new Tape());
@@ -313,11 +315,12 @@ TEST_F(TapeTest, CopyKeepsFlagsAndSettingsAndSkipsKindsWithoutAClass)
     tape->setPosition(4);
 
     TapePtr copy(new Tape(*tape));
-    EXPECT_EQ(kinds(*copy), (std::vector<int32_t> { 5, 5 }));
+    EXPECT_EQ(kinds(*copy), (std::vector<int32_t> { 5, 8, 0, 5, 13 }));
     EXPECT_FALSE(copy->getTapeObjectAt(0).isEnabled());
     EXPECT_TRUE(copy->getTapeObjectAt(1).isEnabled());
     EXPECT_EQ(&copy->getTapeObjectAt(0).getOwner(), &copy.getObject());
-    EXPECT_EQ(copy->getPosition(), 2);
+    EXPECT_NE(&copy->getTapeObjectAt(1), &tape->getTapeObjectAt(1));
+    EXPECT_EQ(copy->getPosition(), 4);
     EXPECT_EQ(copy->getLockPosition(), 1);
     EXPECT_EQ(copy->getTimerInterval(), 40);
     EXPECT_TRUE(copy->hasFlag(Tape::kLooping));
