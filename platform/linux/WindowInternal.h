@@ -96,10 +96,14 @@ WindowRecord* presentedWindow();
 // Starts or ends the record's presentation as the mode and its frame ask.
 void updatePresentation(WindowRecord& record);
 void leavePresentation(WindowRecord& record);
-// Shows a top-level window's held size to the desktop as fixed while the
-// window is neither presented nor maximized (WindowPlacement.cpp);
-// HoldHere first holds it at its present place and size.
+// Shows a top-level window's held size, or the size of one without a
+// sizing border, to the desktop as fixed while the window is neither
+// presented nor maximized (WindowPlacement.cpp); HoldHere first holds it at
+// its present place and size.
 void showSizeHold(QWidget& widget, bool holdHere = false);
+// A window that will show its size as fixed shows Extent so before it
+// leaves a state in which the desktop reads its decorations anew.
+void showSizeHoldAhead(QWidget& widget, QSize extent);
 // Every top-level window again, after the presented mode changed.
 void presentedModeChanged();
 // Where in its widget a presented window's image is shown.
