@@ -6,6 +6,8 @@
 #include "app/editor/TumbalWindow.h"
 #include "graphics/KGraphicSize.h"
 #include "kernel/KNativeDisplay.h"
+#include "kernel/KNativeOS.h"
+#include "platform/DisplayModes.h"
 #include "platform/Screen.h"
 #include "ui/KMenuManager.h"
 #include "ui/KWindowManager.h"
@@ -20,6 +22,10 @@ namespace {
 constexpr int16_t kEdgeMargin = 10;
 constexpr int16_t kLowestOrigin = 30;
 constexpr int32_t kFallbackDepth = 16;
+
+// The refused mode is told once for each choice of the window mode, not at
+// every project opened after it.
+bool modeRefusalTold = false;
 
 KGraphicRectangle screenRectangle()
 {
@@ -64,6 +70,7 @@ void placePage(TumbalWindow& Window, const KGraphicRectangle& Page, const KGraph
 void TumbalApplication::setEditingWindowMode(int32_t Mode)
 {
     editingWindowMode = Mode;
+    modeRefusalTold = false;
     shareWithCommands();
     applyEditingWindowMode();
     if (TumbalWindow::existsTumbalWindow())
@@ -81,7 +88,20 @@ void TumbalApplication::applyEditingWindowMode()
         layoutWindows(true);
         return;
     case 2:
-        if (hasPage && (page.getWidth() != screen.getWidth() || page.getHeight() != screen.getHeight())) {
+        if (hasPage && (page.getWidth() != screen.getWidth() || page.getHeight() != screen.getHeight())
+            && !platform::switchesRealDisplayMode()) {
+            // A presented mode would leave the palette and the menu bar laid
+            // out on a screen that is not there: the layout of the real
+            // screen stays, and the user is told.
+            restoreDisplayMode(*this);
+            if (!modeRefusalTold)
+                knsAlert(translate("Warning!"),
+                    translate(
+                        "The display mode could not be changed: the page is shown on the whole screen at "
+                        "its own resolution."));
+            modeRefusalTold = true;
+        } else if (hasPage
+            && (page.getWidth() != screen.getWidth() || page.getHeight() != screen.getHeight())) {
             int32_t depth = knsGetScreenDepth();
             KGraphicSize size = knsFindDisplayMode(page.getWidth(), page.getHeight(), depth);
             if (size.getWidth() == 0 || size.getHeight() == 0) {
@@ -172,6 +192,9 @@ void TumbalApplication::layoutWindows(int32_t Layout)
     }
     window.setFrame(frame);
     fullScreenLayout = false;
+    // The full-screen layout left the palette over where the page now is.
+    if (wasFullScreen && ToolPalette::existsToolPalette() && ToolPalette::getToolPalette().isOpen())
+        ToolPalette::getToolPalette().placeBelowMainWindow();
 }
 
 void TumbalApplication::keepWindowsOnScreen()

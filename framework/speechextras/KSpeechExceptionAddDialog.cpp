@@ -5,6 +5,7 @@
 #include "kernel/KNativeOS.h"
 #include "multimedia/KSpeechSupport.h"
 #include "speechextras/KSpeechExtrasLibrary.h"
+#include "ui/KScreenFit.h"
 
 #include <vector>
 
@@ -50,6 +51,13 @@ KGraphicRectangle& KSpeechExceptionAddDialog::rememberedFrame()
     return frame;
 }
 
+namespace {
+
+// The run's first dialog opens centred; later ones where the last closed.
+bool placedBefore = false;
+
+}
+
 KString& KSpeechExceptionAddDialog::rememberedVoice()
 {
     static KString voice;
@@ -59,6 +67,8 @@ KString& KSpeechExceptionAddDialog::rememberedVoice()
 KSpeechExceptionAddDialog::KSpeechExceptionAddDialog()
 {
     setFrameRectangle(rememberedFrame());
+    KScreenFit::placeDialog(*this, !placedBefore);
+    placedBefore = true;
     setTitle(translate("Add Exception"));
 
     const int32_t platformCode = knsGetPlatform();
