@@ -3,6 +3,7 @@
 #include "app/editor/TapePreview.h"
 #include "app/editor/TumbalWindow.h"
 #include "app/tape/Tape.h"
+#include "app/tape/TapePlayerHost.h"
 #include "graphics/KColor.h"
 #include "kernel/KApplication.h"
 #include "kernel/KNativeOS.h"
@@ -134,8 +135,12 @@ void NavigationPalette::followTape()
 {
     if (!isVisible() || !TumbalWindow::existsTumbalWindow() || !TumbalWindow::getTumbalWindow().hasTape())
         return;
+    // While the tape plays or is paused the bar stays where the user put it.
+    const Tape& tape = TumbalWindow::getTumbalWindow().getTape();
+    if (tape.getState() != Tape::kStopped || TapePlayerHost::showsPageBeforePlaying())
+        return;
     NavigationControl& control = *navigationControl;
-    const int32_t p = TumbalWindow::getTumbalWindow().getTape().getPosition();
+    const int32_t p = tape.getPosition();
     // The same position may now hold another element.
     if (control.getPosition() == p)
         control.updateDisplay();

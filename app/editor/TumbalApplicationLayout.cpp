@@ -88,20 +88,7 @@ void TumbalApplication::applyEditingWindowMode()
         layoutWindows(true);
         return;
     case 2:
-        if (hasPage && (page.getWidth() != screen.getWidth() || page.getHeight() != screen.getHeight())
-            && !platform::switchesRealDisplayMode()) {
-            // A presented mode would leave the palette and the menu bar laid
-            // out on a screen that is not there: the layout of the real
-            // screen stays, and the user is told.
-            restoreDisplayMode(*this);
-            if (!modeRefusalTold)
-                knsAlert(translate("Warning!"),
-                    translate(
-                        "The display mode could not be changed: the page is shown on the whole screen at "
-                        "its own resolution."));
-            modeRefusalTold = true;
-        } else if (hasPage
-            && (page.getWidth() != screen.getWidth() || page.getHeight() != screen.getHeight())) {
+        if (hasPage && (page.getWidth() != screen.getWidth() || page.getHeight() != screen.getHeight())) {
             int32_t depth = knsGetScreenDepth();
             KGraphicSize size = knsFindDisplayMode(page.getWidth(), page.getHeight(), depth);
             if (size.getWidth() == 0 || size.getHeight() == 0) {
@@ -110,7 +97,18 @@ void TumbalApplication::applyEditingWindowMode()
             }
             // No mode holds the page even at 16 bits: nothing is asked, so
             // no failure box stands for a change nobody could make.
-            if (size.getWidth() != 0 && size.getHeight() != 0) {
+            const bool fits = size.getWidth() != 0 && size.getHeight() != 0;
+            if (fits && !platform::switchesRealDisplayMode()) {
+                // A presented mode would leave the palette and the menu bar
+                // laid out on a screen that is not there: the layout of the
+                // real screen stays, and the user is told.
+                restoreDisplayMode(*this);
+                if (!modeRefusalTold)
+                    knsAlert(translate("Warning!"),
+                        translate("The display mode could not be changed: the page is shown on the whole screen "
+                                  "at its own resolution."));
+                modeRefusalTold = true;
+            } else if (fits) {
                 knsChangeScreenSettings(size.getWidth(), size.getHeight(), depth);
                 keepWindowsOnScreen();
             }
