@@ -139,9 +139,6 @@ void leavePresentation(WindowRecord& record)
     if (!w)
         return;
     record.changingPresentation = true;
-    // The desktop decides on a sizing handle as the full-screen state ends.
-    if (!record.presentedMaximized)
-        showSizeHoldAhead(*w, record.presentedClient.size() + QSize(0, record.menuBarRows));
     w->setWindowState(w->windowState() & ~Qt::WindowFullScreen);
     // A maximized window fills the real screen again.
     if (!record.presentedMaximized) {

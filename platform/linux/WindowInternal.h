@@ -101,9 +101,6 @@ void leavePresentation(WindowRecord& record);
 // presented nor maximized (WindowPlacement.cpp); HoldHere first holds it at
 // its present place and size.
 void showSizeHold(QWidget& widget, bool holdHere = false);
-// A window that will show its size as fixed shows Extent so before it
-// leaves a state in which the desktop reads its decorations anew.
-void showSizeHoldAhead(QWidget& widget, QSize extent);
 // Every top-level window again, after the presented mode changed.
 void presentedModeChanged();
 // Where in its widget a presented window's image is shown.

@@ -149,19 +149,6 @@ namespace detail {
         if (widget.maximumSize() != most)
             widget.setMaximumSize(most);
     }
-
-    void showSizeHoldAhead(QWidget& widget, QSize extent)
-    {
-        const WindowRecord* record = findWindow(qt::windowFromWidget(&widget));
-        auto found = filter().holds.find(&widget);
-        const bool held = found != filter().holds.end() && found->second.size;
-        const bool noSizingBorder
-            = record && !record->isChild() && !record->widgetClass && !(record->style & WS_THICKFRAME);
-        if (!held && !noSizingBorder)
-            return;
-        widget.setMinimumSize(extent);
-        widget.setMaximumSize(extent);
-    }
 }
 
 bool isWindowPositionHeld(WindowHandle window)
