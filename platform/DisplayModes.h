@@ -30,5 +30,9 @@ bool setPresentedDisplayMode(const DisplayMode& mode);
 void clearPresentedDisplayMode();
 // False while no mode is presented.
 bool getPresentedDisplayMode(DisplayMode& mode);
+// Whether a mode asked for switches the real screen: false here, where a
+// mode is only presented by the full-screen window and the program's other
+// windows keep the real screen's size and places.
+bool switchesRealDisplayMode();
 
 }

@@ -66,6 +66,8 @@ TumbalApplication::TumbalApplication()
     applicationLanguage = KString("English_KV");
     setName("Kelvaro 3");
     setVersion(3, 3, 4);
+    // Controls show their names as tips, as in the editor.
+    getFlags().set(ToolTipsFlag);
     // The player writes only its settings: no folder of the user's is made.
     KFileSystem::setMakesSpecialFolders(false);
     // A new application is a new run: nothing told yet.

@@ -205,6 +205,10 @@ bool EditMenu::doMenuInit(KMenuEvent& Event)
     updateModifyItem(*tape);
     updateBookmarkItem(*tape);
     updateUndoItem();
+    // The palette's item names what it will do, a text being edited or not.
+    const bool full = ToolPalette::existsToolPalette() && ToolPalette::getToolPalette().isFullPalette();
+    MenuConditions::setItemTitle(
+        *this, FullPaletteID, MenuConditions::title(full ? "Short Palette" : "Full Palette"));
 
     if (window.hasEditField()) {
         for (int32_t id = CutID; id <= ClearID; ++id) {
@@ -216,8 +220,6 @@ bool EditMenu::doMenuInit(KMenuEvent& Event)
     } else {
         for (int32_t id = CutID; id <= ClearID; ++id)
             MenuConditions::setItemTitle(*this, id, MenuConditions::title(plainClipboardKeys[id - CutID]));
-        const bool full = ToolPalette::existsToolPalette() && ToolPalette::getToolPalette().isFullPalette();
-        MenuConditions::setItemTitle(*this, FullPaletteID, MenuConditions::title(full ? "Short Palette" : "Full Palette"));
         MenuConditions::enableItem(*this, CopySpecialID, tape->getSize() >= 1);
         const TumbalClipboard* board = clipboard();
         const bool copyable = board && board->canCopy() && tape->getPosition() > 0;

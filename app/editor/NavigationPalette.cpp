@@ -3,9 +3,11 @@
 #include "app/editor/TapePreview.h"
 #include "app/editor/TumbalWindow.h"
 #include "app/tape/Tape.h"
+#include "app/tape/TapePlayerHost.h"
 #include "graphics/KColor.h"
 #include "kernel/KApplication.h"
 #include "kernel/KNativeOS.h"
+#include "ui/KScreenFit.h"
 
 K_DEFINE_CLASS(NavigationPalette)
 
@@ -88,6 +90,11 @@ void NavigationPalette::show(bool B)
         hide();
         return;
     }
+    if (!placed || !KScreenFit::liesOnScreen(getFrameRectangle())) {
+        // Its corner over the page's, the whole palette on the screen.
+        KScreenFit::placeOver(*this, TumbalWindow::getTumbalWindow(), KGraphicPoint(32, 64));
+        placed = true;
+    }
     NavigationControl& control = *navigationControl;
     control.setPosition(TumbalWindow::getTumbalWindow().getTape().getPosition());
     control.redraw();
@@ -122,6 +129,23 @@ void NavigationPalette::refresh()
 {
     if (isVisible())
         navigationControl->rebuildBookmarkList();
+}
+
+void NavigationPalette::followTape()
+{
+    if (!isVisible() || !TumbalWindow::existsTumbalWindow() || !TumbalWindow::getTumbalWindow().hasTape())
+        return;
+    // While the tape plays or is paused the bar stays where the user put it.
+    const Tape& tape = TumbalWindow::getTumbalWindow().getTape();
+    if (tape.getState() != Tape::kStopped || TapePlayerHost::showsPageBeforePlaying())
+        return;
+    NavigationControl& control = *navigationControl;
+    const int32_t p = tape.getPosition();
+    // The same position may now hold another element.
+    if (control.getPosition() == p)
+        control.updateDisplay();
+    else
+        control.setPosition(p);
 }
 
 void NavigationPalette::drawPreview(int32_t Missing)

@@ -39,6 +39,9 @@ public:
     int32_t closeRequested(KWindowEvent& E) override;
     // Only while shown.
     void refresh();
+    // Only while shown: the bar goes to the tape's position and shows what
+    // is there now.
+    void followTape();
     // Missing: the elements still without a thumbnail.
     void drawPreview(int32_t Missing);
 
@@ -54,6 +57,8 @@ private:
     NavigationControlPtr navigationControl;
     KProgressBarControlPtr progressBar;
     KStaticTextControlPtr previewText;
+    // Placed over the main window when first shown.
+    bool placed = false;
 };
 
 K_DECLARE_PTR(NavigationPalette, KWindowPtr);

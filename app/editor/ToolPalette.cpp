@@ -195,23 +195,7 @@ ToolPalette& ToolPalette::getToolPalette() { return static_cast<ToolPalette&>(si
 void ToolPalette::open(OpenMode Mode)
 {
     KPaletteWindow::open(Mode);
-
-    // Just below the main window, but never past the screen's bottom.
-    KApplication* application = KApplication::getApplication();
-    KWindow* main = application && application->hasMainWindow() ? dynamic_cast<KWindow*>(&application->getMainWindow())
-                                                                 : nullptr;
-    if (main) {
-        const KGraphicRectangle M = main->computeNativeFrame();
-        const KGraphicRectangle P = computeNativeFrame();
-        int32_t top = M.getY() + M.getHeight();
-        if (top + P.getHeight() > knsGetScreenHeight())
-            top = knsGetScreenHeight() - P.getHeight();
-        const int32_t d = top - P.getY();
-        KGraphicRectangle R = getFrameRectangle();
-        R.setY(static_cast<int16_t>(R.getY() + d));
-        setFrame(R);
-    }
-
+    placeBelowMainWindow();
     buildControls();
 
     // A missing default palette is passed over in silence.
@@ -222,6 +206,34 @@ void ToolPalette::open(OpenMode Mode)
     }
 
     applyChildMode();
+}
+
+bool ToolPalette::topBelowMainWindow(int16_t& Top) const
+{
+    // Just below the main window, but never past the screen's bottom.
+    KApplication* application = KApplication::getApplication();
+    KWindow* main = application && application->hasMainWindow()
+        ? dynamic_cast<KWindow*>(&application->getMainWindow())
+        : nullptr;
+    if (!main)
+        return false;
+    const KGraphicRectangle M = main->computeNativeFrame();
+    const KGraphicRectangle P = computeNativeFrame();
+    int32_t top = M.getY() + M.getHeight();
+    if (top + P.getHeight() > knsGetScreenHeight())
+        top = knsGetScreenHeight() - P.getHeight();
+    Top = static_cast<int16_t>(getFrameRectangle().getY() + top - P.getY());
+    return true;
+}
+
+void ToolPalette::placeBelowMainWindow()
+{
+    int16_t top = 0;
+    if (!topBelowMainWindow(top))
+        return;
+    KGraphicRectangle R = getFrameRectangle();
+    R.setY(top);
+    setFrame(R);
 }
 
 KFileReferencePtr ToolPalette::defaultColorPaletteFile(const KString& Preference)

@@ -58,6 +58,10 @@ public:
     TUMBAL_HELD(KSimpleMultiImageControl, ModifyButton, modifyButton)
 public:
     void open(OpenMode Mode) override;
+    // The palette's top against the main window's bottom edge, as it opens,
+    // but never past the screen's bottom; Top is its frame's (client) top.
+    bool topBelowMainWindow(int16_t& Top) const;
+    void placeBelowMainWindow();
     void drawBackground(KGraphicDevice& Device, const KGraphicRectangle& R);
     // Draws the background before the layers draw.
     bool doUpdate(KWindowEvent& E) override;

@@ -145,5 +145,10 @@ void TumbalActions::placeToolPalette()
         y = 32;
     if (!inLowerHalf && y + P.getHeight() > screenHeight)
         y = screenHeight - P.getHeight();
+    // Back down it lies against the window again, where it opened: the
+    // band's middle would leave it a little lower than that.
+    int16_t below = 0;
+    if (!inLowerHalf && palette.topBelowMainWindow(below))
+        y = below;
     palette.moveTo(KGraphicPoint(static_cast<int16_t>(x), static_cast<int16_t>(y)));
 }

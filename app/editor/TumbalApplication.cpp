@@ -156,6 +156,8 @@ TumbalApplication::TumbalApplication()
 {
     setName("Kelvaro 3");
     setVersion(3, 3, 4);
+    // The hourglass and the clock are told apart by their tips.
+    getFlags().set(ToolTipsFlag);
     // A new application is a new run: nothing told yet.
     TumbalSpeech::resetMissingEngineReport();
     TumbalMovie::resetMissingEngineReport();

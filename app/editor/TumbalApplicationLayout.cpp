@@ -6,6 +6,8 @@
 #include "app/editor/TumbalWindow.h"
 #include "graphics/KGraphicSize.h"
 #include "kernel/KNativeDisplay.h"
+#include "kernel/KNativeOS.h"
+#include "platform/DisplayModes.h"
 #include "platform/Screen.h"
 #include "ui/KMenuManager.h"
 #include "ui/KWindowManager.h"
@@ -20,6 +22,10 @@ namespace {
 constexpr int16_t kEdgeMargin = 10;
 constexpr int16_t kLowestOrigin = 30;
 constexpr int32_t kFallbackDepth = 16;
+
+// The refused mode is told once for each choice of the window mode, not at
+// every project opened after it.
+bool modeRefusalTold = false;
 
 KGraphicRectangle screenRectangle()
 {
@@ -64,6 +70,7 @@ void placePage(TumbalWindow& Window, const KGraphicRectangle& Page, const KGraph
 void TumbalApplication::setEditingWindowMode(int32_t Mode)
 {
     editingWindowMode = Mode;
+    modeRefusalTold = false;
     shareWithCommands();
     applyEditingWindowMode();
     if (TumbalWindow::existsTumbalWindow())
@@ -90,7 +97,18 @@ void TumbalApplication::applyEditingWindowMode()
             }
             // No mode holds the page even at 16 bits: nothing is asked, so
             // no failure box stands for a change nobody could make.
-            if (size.getWidth() != 0 && size.getHeight() != 0) {
+            const bool fits = size.getWidth() != 0 && size.getHeight() != 0;
+            if (fits && !platform::switchesRealDisplayMode()) {
+                // A presented mode would leave the palette and the menu bar
+                // laid out on a screen that is not there: the layout of the
+                // real screen stays, and the user is told.
+                restoreDisplayMode(*this);
+                if (!modeRefusalTold)
+                    knsAlert(translate("Warning!"),
+                        translate("The display mode could not be changed: the page is shown on the whole screen "
+                                  "at its own resolution."));
+                modeRefusalTold = true;
+            } else if (fits) {
                 knsChangeScreenSettings(size.getWidth(), size.getHeight(), depth);
                 keepWindowsOnScreen();
             }
@@ -172,6 +190,9 @@ void TumbalApplication::layoutWindows(int32_t Layout)
     }
     window.setFrame(frame);
     fullScreenLayout = false;
+    // The full-screen layout left the palette over where the page now is.
+    if (wasFullScreen && ToolPalette::existsToolPalette() && ToolPalette::getToolPalette().isOpen())
+        ToolPalette::getToolPalette().placeBelowMainWindow();
 }
 
 void TumbalApplication::keepWindowsOnScreen()

@@ -586,6 +586,9 @@ bool TumbalClipboard::removeUndoElements()
         return false;
     t->setPosition(std::max(p - count, undoPosition));
     undoKind = kReinsertRemoved;
+    // The page shows what went.
+    if (TumbalWindow::existsTumbalWindow())
+        TumbalWindow::getTumbalWindow().refreshCurrentElement(true);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "animation/KSpriteLayer.h"
 #include "app/document/TumbalActions.h"
+#include "app/editor/NavigationPalette.h"
 #include "app/editor/TapePreview.h"
 #include "app/editor/ToolPalette.h"
 #include "app/editor/TumbalApplication.h"
@@ -488,11 +489,17 @@ void TumbalWindow::redrawSprites()
 void TumbalWindow::refreshCurrentElement(bool Redraw)
 {
     KBusyCursor busy;
+    // A highlight under way keeps the page as it was before: put back at
+    // its end, it would take away what the redraw shows now.
+    if (Redraw)
+        endHighlight(false);
     if (Redraw && hasTape())
         getTape().redrawCurrentPage();
     if (ToolPalette::existsToolPalette()) {
         ToolPalette::getToolPalette().showCurrentElementKind(hasTape() ? ToolPalette::indicatedKind(getTape()) : 0);
     }
+    if (NavigationPalette::existsNavigationPalette())
+        NavigationPalette::getNavigationPalette().followTape();
 }
 
 void TumbalWindow::highlightCurrentElement()
@@ -730,6 +737,14 @@ void TumbalWindow::hideBrushCursor()
     redrawSprites();
 }
 
+// A dialog or another window has the user now: the brush is not left drawn
+// on the page under it. The mouse coming back over the page shows it again.
+bool TumbalWindow::doDeactivated(KWindowEvent&)
+{
+    hideBrushCursor();
+    return true;
+}
+
 // --- mouse ------------------------------------------------------------------
 
 int32_t TumbalWindow::doMouseEntered(KMouseEvent&)
@@ -829,6 +844,22 @@ int32_t TumbalWindow::doMouseMoved(KMouseEvent& E)
         const float half = static_cast<float>(brushSize()) * 0.5f;
         placeBrushSprite(KGraphicPoint(
             truncated(static_cast<float>(P.getX()) - half), truncated(static_cast<float>(P.getY()) - half)));
+        // Drawn only over the page, not over the window around it.
+        const KGraphicSize page = hasSpriteSystem()
+            ? getSpriteSystem().getSpriteSystem().getSceneRectangle().getSize()
+            : KGraphicSize(0, 0);
+        const bool onPage
+            = P.getX() >= 0 && P.getY() >= 0 && P.getX() < page.getWidth() && P.getY() < page.getHeight();
+        KSprite& brush = getBrushSprite();
+        if (!onPage && brush.isVisible()) {
+            brush.hide();
+            redrawSprites();
+            brushOffPage = true;
+        } else if (onPage && brushOffPage) {
+            brushOffPage = false;
+            if (!modalDialogOpen())
+                brush.show();
+        }
     }
     return result;
 }

@@ -120,7 +120,7 @@ public:
     bool doResized(KWindowEvent& E) override;
     bool doMoved(KWindowEvent& E) override;
     bool doActivated(KWindowEvent&) override { return true; }
-    bool doDeactivated(KWindowEvent&) override { return true; }
+    bool doDeactivated(KWindowEvent& E) override;
     bool doKey(KKeyEvent& E) override;
     int32_t doMouseEntered(KMouseEvent& E) override;
     int32_t doMouseExited(KMouseEvent& E) override;
@@ -265,6 +265,9 @@ private:
     KTimerPtr highlightTimer;
     KImagePtr savedPage;
     bool highlightActive = false;
+    // The brush was hidden because the mouse left the page for the window
+    // around it (an actor's frame is smaller than the window).
+    bool brushOffPage = false;
     int32_t actorBackgroundMode = 1;
     KGraphicRectangle savedFrame;
 };

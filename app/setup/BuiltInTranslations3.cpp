@@ -249,6 +249,15 @@ const BuiltInTranslationRow thirdRun[] = {
     { "Test Text", "Texte d'essai", "Testo di prova", "Probetext" },
     { "Test", "Essayer", "Prova", "Testen" },
     { "Overwrite!", "Remplacer\xA0!", "Sostituisci!", "Ersetzen!" },
+    // Full screen with a resolution change on a display that keeps its own.
+    { "The display mode could not be changed: the page is shown on the whole screen at its own resolution.",
+        "Le mode d'affichage n'a pas pu \xEAtre chang\xE9\xA0: la page est montr\xE9"
+        "e sur tout l'\xE9"
+        "cran \xE0 sa propre r\xE9solution.",
+        "Non \xE8 stato possibile cambiare la modalit\xE0 dello schermo: la pagina \xE8 mostrata su tutto lo "
+        "schermo alla sua risoluzione.",
+        "Der Bildschirmmodus konnte nicht ge\xE4ndert werden: Die Seite wird auf dem ganzen Bildschirm in "
+        "seiner eigenen Aufl\xF6sung gezeigt." },
 };
 
 }

@@ -12,6 +12,8 @@
 
 namespace {
 
+bool pageBeforePlaying = false;
+
 void stopAllMedia()
 {
     if (KMediaManager::hasMediaManager())
@@ -19,6 +21,8 @@ void stopAllMedia()
 }
 
 }
+
+bool TapePlayerHost::showsPageBeforePlaying() { return pageBeforePlaying; }
 
 void Tape::clearPage()
 {
@@ -40,10 +44,12 @@ void Tape::start(int32_t Index)
     // The page shows the elements before the first one played.
     const int32_t saved = position;
     position = Index;
+    pageBeforePlaying = true;
     if (host)
         host->refreshCurrentElement(true);
     else
         redrawCurrentPage();
+    pageBeforePlaying = false;
     position = saved;
     playIndex = Index;
     if (Index == 0)

@@ -18,6 +18,9 @@ public:
     virtual void endHighlight(bool Restore) = 0;
     // With Redraw the page of the window's tape up to its position.
     virtual void refreshCurrentElement(bool Redraw) = 0;
+    // True while a tape about to play shows the page before its first
+    // element: the position it stands at then is not one the user moved to.
+    static bool showsPageBeforePlaying();
     // 1 the wait indicator, 2 the pause indicator.
     virtual void setWaitWarning(int32_t Kind) = 0;
     virtual void stopWaitWarning() = 0;

@@ -24,8 +24,6 @@ namespace {
 // At most one tool tip in the whole program.
 platform::ToolTipHandle toolTip = nullptr;
 
-constexpr uint32_t kToolTipsFlag = 8;
-
 KControl& controlAt(const KBag& controls, int32_t position)
 {
     return static_cast<KControl&>(controls.getAt(position));
@@ -325,8 +323,8 @@ void KControlsLayer::setMouseControl(KControl& control)
     }
     KApplication* application = KApplication::getApplication();
     KWindow* W = getWindowPointer();
-    if (application && application->getFlags().isSet(kToolTipsFlag) && !control.getName().isEmpty() && W
-        && W->hasNativeWindow()) {
+    if (application && application->getFlags().isSet(KApplication::ToolTipsFlag)
+        && !control.getName().isEmpty() && W && W->hasNativeWindow()) {
         destroyToolTip();
         const KString& name = control.getName();
         std::string text(name.getText(), static_cast<size_t>(name.getLength()));

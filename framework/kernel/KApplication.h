@@ -50,6 +50,7 @@ public:
         RunningFlag = 1, // the main loop goes on
         ActiveFlag = 2, // the foreground application
         SplashFlag = 4, // the splash window is open
+        ToolTipsFlag = 8, // the controls layers show their controls' names as tips
         PollingFlag = 16, // a pass that never blocks is under way
     };
 
@@ -135,6 +136,7 @@ public:
     void setActive(bool active);
     bool isRunning() const { return flags.isSet(RunningFlag); }
     const KFlagSet& getFlags() const { return flags; }
+    KFlagSet& getFlags() { return flags; }
 
     // The main window: an object of the class the run was given, a window
     // of the window layer, held from init to shutdown.

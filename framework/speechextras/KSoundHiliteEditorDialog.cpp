@@ -17,6 +17,7 @@
 #include "speechextras/KSoundHiliteMarker.h"
 #include "speechextras/KSpeechExtrasLibrary.h"
 #include "ui/KDialogHandler.h"
+#include "ui/KScreenFit.h"
 #include "widgets/KEditStringDialog.h"
 #include "widgets/KPopUpListDialog.h"
 
@@ -88,11 +89,20 @@ KGraphicRectangle& KSoundHiliteEditorDialog::rememberedFrame()
     return frame;
 }
 
+namespace {
+
+// The run's first editor opens centred; later ones where the last closed.
+bool placedBefore = false;
+
+}
+
 KSoundHiliteEditorDialog::KSoundHiliteEditorDialog()
     : stripRectangle(10, 120, kVisibleWidth, kStripHeight)
 {
     rememberedFrame().setHeight(300);
     setFrameRectangle(rememberedFrame());
+    KScreenFit::placeDialog(*this, !placedBefore);
+    placedBefore = true;
     setTitle(tr("Sound Highlight Editor"));
     placeControls();
     stripImage.setObject(new KImage());

@@ -6,6 +6,7 @@
 #include "multimedia/KSpeechSupport.h"
 #include "multimedia/KVoiceNames.h"
 #include "speechextras/KSpeechExtrasLibrary.h"
+#include "ui/KScreenFit.h"
 
 #include <vector>
 
@@ -51,6 +52,13 @@ KGraphicRectangle& KSpeechExceptionAddDialog::rememberedFrame()
     return frame;
 }
 
+namespace {
+
+// The run's first dialog opens centred; later ones where the last closed.
+bool placedBefore = false;
+
+}
+
 KString& KSpeechExceptionAddDialog::rememberedVoice()
 {
     static KString voice;
@@ -60,6 +68,8 @@ KString& KSpeechExceptionAddDialog::rememberedVoice()
 KSpeechExceptionAddDialog::KSpeechExceptionAddDialog()
 {
     setFrameRectangle(rememberedFrame());
+    KScreenFit::placeDialog(*this, !placedBefore);
+    placedBefore = true;
     setTitle(translate("Add Exception"));
 
     const int32_t platformCode = knsGetPlatform();

@@ -9,6 +9,7 @@
 #include "speechextras/KSpeechExceptionHandler.h"
 #include "speechextras/KSpeechExceptionsFile.h"
 #include "speechextras/KSpeechExtrasLibrary.h"
+#include "ui/KScreenFit.h"
 #include "widgets/KListArrangementIGO.h"
 
 K_DEFINE_CLASS(KSpeechExceptionsDialog)
@@ -57,9 +58,18 @@ KGraphicRectangle& KSpeechExceptionsDialog::rememberedFrame()
     return frame;
 }
 
+namespace {
+
+// The run's first dialog opens centred; later ones where the last closed.
+bool placedBefore = false;
+
+}
+
 KSpeechExceptionsDialog::KSpeechExceptionsDialog()
 {
     setFrameRectangle(rememberedFrame());
+    KScreenFit::placeDialog(*this, !placedBefore);
+    placedBefore = true;
     setTitle(translate("Speech Exceptions"));
     const int32_t platformCode = knsGetPlatform();
     auto button = [&](KPushButtonControlPtr& Member, const char* Title, int16_t Y) {

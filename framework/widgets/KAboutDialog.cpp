@@ -2,6 +2,7 @@
 
 #include "controls/KControlActionEvent.h"
 #include "graphics/KAlphaImage.h"
+#include "ui/KScreenFit.h"
 #include "ui/KWindowEvent.h"
 
 K_DEFINE_CLASS(KAboutDialog)
@@ -9,6 +10,9 @@ K_DEFINE_CLASS(KAboutDialog)
 namespace {
 
 constexpr int32_t kLineCapacity = 100;
+
+// The run's first box opens centred; later ones where the last closed.
+bool placedBefore = false;
 
 }
 
@@ -52,6 +56,8 @@ void KAboutDialog::open(OpenMode)
     remembered.setWidth(width);
     remembered.setHeight(static_cast<int16_t>(height + kTextHeight + kButtonStrip));
     setFrameRectangle(remembered);
+    KScreenFit::placeDialog(*this, !placedBefore);
+    placedBefore = true;
     KDialog::setTitle(title);
     setStandardButtons(OKButton);
 

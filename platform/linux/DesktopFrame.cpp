@@ -43,10 +43,43 @@ namespace {
             && !w.isFullScreen() && !isBorderOnly(w);
     }
 
-    // The never shown window the question is about, until its answer is read.
-    xcb_window_t probe = XCB_WINDOW_NONE;
-    bool answered = false;
-    QMargins answer;
+    // The never shown windows the question is about, until their answers
+    // are read: a plain one, and one of a fixed size, which a desktop may
+    // frame without the handles it gives a window it lets the user size.
+    struct Probe {
+        xcb_window_t window = XCB_WINDOW_NONE;
+        bool answered = false;
+        QMargins answer;
+    };
+    Probe probes[2];
+
+    bool fixedSize(const QWidget& w) { return w.minimumSize() == w.maximumSize(); }
+
+    void sendProbe(xcb_connection_t* c, const xcb_screen_t& screen, Probe& probe, bool fixed)
+    {
+        probe.window = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, probe.window, screen.root, 0, 0, 100, 100, 0,
+            XCB_WINDOW_CLASS_INPUT_OUTPUT, screen.root_visual, 0, nullptr);
+        if (fixed) {
+            // The size hints: flags (the least and the greatest size given),
+            // then the position, size, least size, greatest size and the rest.
+            constexpr uint32_t kLeastAndGreatestSize = 16 | 32;
+            uint32_t hints[18] = {};
+            hints[0] = kLeastAndGreatestSize;
+            hints[5] = hints[7] = 100;
+            hints[6] = hints[8] = 100;
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, probe.window, XCB_ATOM_WM_NORMAL_HINTS,
+                XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+        }
+        xcb_client_message_event_t ask;
+        std::memset(&ask, 0, sizeof ask);
+        ask.response_type = XCB_CLIENT_MESSAGE;
+        ask.format = 32;
+        ask.window = probe.window;
+        ask.type = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+        xcb_send_event(c, 0, screen.root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+            reinterpret_cast<const char*>(&ask));
+    }
 
 }
 
@@ -60,17 +93,8 @@ void askDesktopFrame()
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     if (!screen)
         return;
-    probe = xcb_generate_id(c);
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 100, 100, 0,
-        XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-    xcb_client_message_event_t ask;
-    std::memset(&ask, 0, sizeof ask);
-    ask.response_type = XCB_CLIENT_MESSAGE;
-    ask.format = 32;
-    ask.window = probe;
-    ask.type = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
-    xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-        reinterpret_cast<const char*>(&ask));
+    sendProbe(c, *screen, probes[0], false);
+    sendProbe(c, *screen, probes[1], true);
     xcb_flush(c);
 }
 
@@ -79,23 +103,24 @@ bool expectedDesktopFrame(const QWidget& topLevel, QMargins& margins)
     xcb_connection_t* c = decorated(topLevel) ? connection() : nullptr;
     if (!c)
         return false;
-    if (!answered && probe != XCB_WINDOW_NONE) {
+    Probe& probe = probes[fixedSize(topLevel) ? 1 : 0];
+    if (!probe.answered && probe.window != XCB_WINDOW_NONE) {
         xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, probe, atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4), nullptr);
+            c, xcb_get_property(c, 0, probe.window, atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4), nullptr);
         if (reply && reply->format == 32 && reply->value_len == 4) {
             // left, right, top, bottom
             const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply));
-            answer = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
-            answered = true;
-            xcb_destroy_window(c, probe);
+            probe.answer = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+            probe.answered = true;
+            xcb_destroy_window(c, probe.window);
             xcb_flush(c);
-            probe = XCB_WINDOW_NONE;
+            probe.window = XCB_WINDOW_NONE;
         }
         std::free(reply);
     }
-    if (!answered)
+    if (!probe.answered)
         return false;
-    margins = answer;
+    margins = probe.answer;
     return true;
 }
 

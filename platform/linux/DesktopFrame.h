@@ -7,9 +7,10 @@ class QWidget;
 // The decorations the desktop puts around a top-level window. The window
 // manager frames a window only once it is shown, in its own time, yet the
 // program places windows by their outer frames before that. So the manager
-// is asked, once, for the decorations it would give a plain window (a
-// window of our own that is never shown, so that no widget sees the
-// answer), and until a window is framed that answer stands in.
+// is asked, once, for the decorations it would give a plain window and a
+// window of a fixed size (windows of our own that are never shown, so that
+// no widget sees the answers), and until a window is framed the answer for
+// its kind stands in.
 namespace platform::detail {
 
 void askDesktopFrame();

@@ -86,6 +86,8 @@ void clearPresentedDisplayMode()
     detail::presentedModeChanged();
 }
 
+bool switchesRealDisplayMode() { return false; }
+
 bool getPresentedDisplayMode(DisplayMode& mode)
 {
     if (presenting)

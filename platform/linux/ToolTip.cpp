@@ -90,6 +90,9 @@ ToolTipHandle createToolTip(WindowHandle owner, const NativeRect& area, const st
         filter = new TipFilter(owner, record->widget);
         record->widget->installEventFilter(filter);
     }
+    // A palette is seldom the active window, and the desktop asks for tips
+    // only over the active one unless told otherwise.
+    record->widget->setAttribute(Qt::WA_AlwaysShowToolTips);
     const uintptr_t id = nextTip++;
     tips()[id] = Tip { owner, area, cp1252Text };
     return reinterpret_cast<ToolTipHandle>(id);

@@ -916,12 +916,18 @@ bool showWindow(WindowHandle window, int32_t command)
         break;
     case SW_RESTORE:
     case SW_SHOWNORMAL:
-        if (w->isMinimized() || w->isMaximized())
+        if (w->isMinimized() || w->isMaximized()) {
             w->showNormal();
-        else
+        } else {
+            if (!r->isChild())
+                showSizeHold(*w);
             w->show();
+        }
         break;
     default:
+        // The desktop reads a fixed size as it maps the window.
+        if (!r->isChild())
+            showSizeHold(*w);
         w->show();
         break;
     }
@@ -1076,8 +1082,26 @@ void placeWidget(WindowRecord& r, int32_t x, int32_t y, int32_t width, int32_t h
         if (size)
             placed.setSize(QSize(std::max(width - (frame.width() - client.width()), 0),
                 std::max(height - (frame.height() - client.height()), 0)));
-        if (placed != client)
-            w->setGeometry(placed);
+        if (placed == client)
+            return;
+        // A size shown to the desktop as fixed goes to the new one without
+        // ever reading as resizable on the way: a desktop that maps the
+        // window meanwhile would give it a sizing handle for good.
+        const QSize next = placed.size();
+        if (next != client.size() && w->minimumSize() == w->maximumSize()) {
+            if (next.width() >= client.width() && next.height() >= client.height()) {
+                w->setMinimumSize(next);
+                w->setMaximumSize(next);
+            } else {
+                w->setMaximumSize(next);
+                w->setMinimumSize(next);
+            }
+        } else if (next != client.size()) {
+            w->setMinimumSize(0, 0);
+            w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
+        w->setGeometry(placed);
+        showSizeHold(*w);
     }
 }
 

@@ -96,9 +96,10 @@ WindowRecord* presentedWindow();
 // Starts or ends the record's presentation as the mode and its frame ask.
 void updatePresentation(WindowRecord& record);
 void leavePresentation(WindowRecord& record);
-// Shows a top-level window's held size to the desktop as fixed while the
-// window is neither presented nor maximized (WindowPlacement.cpp);
-// HoldHere first holds it at its present place and size.
+// Shows a top-level window's held size, or the size of one without a
+// sizing border, to the desktop as fixed while the window is neither
+// presented nor maximized (WindowPlacement.cpp); HoldHere first holds it at
+// its present place and size.
 void showSizeHold(QWidget& widget, bool holdHere = false);
 // Every top-level window again, after the presented mode changed.
 void presentedModeChanged();

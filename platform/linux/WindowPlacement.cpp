@@ -133,17 +133,22 @@ namespace detail {
         }
         const WindowRecord* record = findWindow(qt::windowFromWidget(&widget));
         // A held size is shown to the desktop as fixed, so that it offers no
-        // border or handle to drag; a presented window fills the screen.
-        const bool fixed = found != filter().holds.end() && found->second.size && record && !record->presented
+        // border or handle to drag; a presented window fills the screen. A
+        // window without a sizing border has its size fixed the same way:
+        // the desktop decides on the handle when it maps the window.
+        const bool held = found != filter().holds.end() && found->second.size;
+        const bool noSizingBorder
+            = record && !record->isChild() && !record->widgetClass && !(record->style & WS_THICKFRAME);
+        const bool fixed = (held || noSizingBorder) && record && !record->presented
             && widget.windowState() == Qt::WindowNoState;
-        const QSize least = fixed ? found->second.extent : QSize(0, 0);
-        const QSize most = fixed ? found->second.extent : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        const QSize extent = held ? found->second.extent : widget.size();
+        const QSize least = fixed ? extent : QSize(0, 0);
+        const QSize most = fixed ? extent : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         if (widget.minimumSize() != least)
             widget.setMinimumSize(least);
         if (widget.maximumSize() != most)
             widget.setMaximumSize(most);
     }
-
 }
 
 bool isWindowPositionHeld(WindowHandle window)

@@ -174,8 +174,7 @@ TEST_F(ControlsLayerMouseTest, RemovingTheFocusedControlLeavesNoFocus)
 
 TEST_F(ControlsLayerMouseTest, AToolTipShowsTheNameOverTheControlOnlyAndGoesWithIt)
 {
-    // The application offers no setter for its tool-tip flag.
-    const_cast<KFlagSet&>(app().getFlags()).set(8);
+    app().getFlags().set(KApplication::ToolTipsFlag);
     MouseProbe& a = top("a", { 10, 10, 50, 50 });
     a.setName(KString("First"));
     MouseProbe& b = top("b", { 100, 10, 50, 50 });

@@ -228,9 +228,9 @@ TEST_F(StartUpTest, TheFullScreenLayoutStartsWithTheMainWindowActive)
 }
 
 // Started in the mode with a resolution change, a page smaller than the
-// screen is shown on the smallest listed mode holding it: the program
-// allows the change, so no error is reported; the quit ends it.
-TEST_F(StartUpTest, TheModeWithAResolutionChangePresentsTheSmallestModeHoldingThePage)
+// screen is shown centred on the screen, which keeps its own mode, and the
+// user is told so: no error is reported, and nothing is presented.
+TEST_F(StartUpTest, TheModeWithAResolutionChangeKeepsTheScreensModeAndSaysSo)
 {
     platform::setScreenSizeForTest(1024, 768);
     const fs::path document = root / "Story" / "Story.TPD";
@@ -241,14 +241,15 @@ TEST_F(StartUpTest, TheModeWithAResolutionChangePresentsTheSmallestModeHoldingTh
     pumpUntilQuiet();
     ASSERT_TRUE(app().hasProject());
     platform::DisplayMode shown;
-    ASSERT_TRUE(platform::getPresentedDisplayMode(shown));
-    EXPECT_EQ(shown.width, 640);
-    EXPECT_EQ(shown.height, 480);
-    platform::NativeRect area;
-    EXPECT_TRUE(platform::getPresentedArea(window().getNativeWindow(), area));
+    EXPECT_FALSE(platform::getPresentedDisplayMode(shown));
+    EXPECT_EQ(boxesWith("display mode could not be changed"), 1);
+    EXPECT_TRUE(app().isFullScreenLayout());
+    const KGraphicRectangle page = window().getSpriteSystem().getSpriteSystem().getRectangle();
+    EXPECT_EQ(page.getX(), (1024 - 640) / 2);
+    EXPECT_EQ(page.getWidth(), 640);
+    EXPECT_EQ(page.getHeight(), 480);
     EXPECT_FALSE(errors.hasCode(9));
     end();
-    EXPECT_FALSE(platform::getPresentedDisplayMode(shown));
     platform::setScreenSizeForTest(0, 0);
 }
 }

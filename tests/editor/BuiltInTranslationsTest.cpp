@@ -107,7 +107,7 @@ TEST(BuiltInTranslationsTest, EveryRowHasItsThreeTextsWithTheKeysEdgesAndNoTabOr
 {
     KLocalizerPtr L = filled();
     const Stored stored = storedTexts(*L);
-    EXPECT_EQ(L->getEntries().getCount(), 348);
+    EXPECT_EQ(L->getEntries().getCount(), 349);
     std::set<std::string> keptAsKey;
     L->forEachEntry([&](const KLocalizerString& entry) {
         const std::string key = textOf(entry);
@@ -297,7 +297,7 @@ TEST(BuiltInTranslationsTest, LookupsGiveTheCurrentLanguagesTextOrTheKey)
         EXPECT_EQ(textOf(L->translate(KString("No row holds this"))), "No row holds this") << language;
         EXPECT_EQ(textOf(L->translate(KString("save"))), "save") << language;
     }
-    EXPECT_EQ(L->getEntries().getCount(), 348);
+    EXPECT_EQ(L->getEntries().getCount(), 349);
 }
 
 // A tree left as the rows arrived would be as deep as a list; lookups at
@@ -317,7 +317,7 @@ TEST(BuiltInTranslationsTest, ALanguageNotAddedLosesOnlyItsOwnTexts)
         SCOPED_TRACE(missing);
         KLocalizerPtr L = filled(missing);
         EXPECT_EQ(L->getLanguageCount(), 3);
-        EXPECT_EQ(L->getEntries().getCount(), 348);
+        EXPECT_EQ(L->getEntries().getCount(), 349);
         Stored expected = all;
         for (auto& [key, texts] : expected)
             texts.erase(missing);

@@ -667,7 +667,7 @@ TEST_F(ToolPaletteTest, ElementCommandsOpenTheirEditorsOrSayTheirNamesAndModifyW
     TumbalActions::destroyTumbalActions();
 }
 
-TEST_F(ToolPaletteTest, UpDownToolsCentresThePaletteInTheBandAcrossThePage)
+TEST_F(ToolPaletteTest, UpDownToolsMovesThePaletteAcrossThePage)
 {
     ToolPalette& P = openPalette();
     TumbalWindow::createTumbalWindow();
@@ -677,6 +677,8 @@ TEST_F(ToolPaletteTest, UpDownToolsCentresThePaletteInTheBandAcrossThePage)
     W.setFrameRectangle(KGraphicRectangle(100, pageTop, 400, pageHeight));
     const int16_t width = P.getFrameRectangle().getWidth();
     const int16_t height = P.getFrameRectangle().getHeight();
+    int16_t below = 0;
+    ASSERT_TRUE(P.topBelowMainWindow(below));
     struct Case {
         const char* name;
         int16_t startTop;
@@ -684,9 +686,8 @@ TEST_F(ToolPaletteTest, UpDownToolsCentresThePaletteInTheBandAcrossThePage)
     } cases[] = {
         // In the lower half: centred above the page, but never above 32.
         { "from below", int16_t(screen - height - 4), std::max(32, pageTop / 2 - height / 2) },
-        // In the upper half: centred below the page.
-        { "from above", 10,
-            pageTop + pageHeight + (screen - pageTop - pageHeight) / 2 - height / 2 },
+        // In the upper half: back against the main window, where it opened.
+        { "from above", 10, below },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

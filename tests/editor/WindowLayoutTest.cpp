@@ -147,8 +147,10 @@ TEST_F(WindowLayoutTest, TheMenuBarStaysHiddenAcrossFullScreenLayouts)
     EXPECT_TRUE(menus.isMenuBarShown());
 }
 
-// Mode 2 asks for the first display mode that holds the page, and nothing
-// when none does: no failure box for a change that was never possible.
+// Mode 2 asks for no display mode when none holds the page or the page is
+// the screen: no failure box for a change that was never possible. A page
+// that would need another mode is shown in the full-screen layout of the
+// real screen, which keeps its mode, and the user is told once.
 TEST_F(WindowLayoutTest, FullScreenWithAModeChangeAsksOnlyForAModeThatFits)
 {
     const platform::DisplayMode real = platform::getRealDisplayMode();
@@ -178,23 +180,23 @@ TEST_F(WindowLayoutTest, FullScreenWithAModeChangeAsksOnlyForAModeThatFits)
         EXPECT_EQ(rectOf(sprites().getSceneRectangle()), (Rect { 0, 0, c.pageW, c.pageH }));
     }
 
-    // A smaller page takes the first listed mode that holds it; the window
-    // layout gives the screen back.
-    const KGraphicSize fits = knsFindDisplayMode(640, 480, knsGetScreenDepth());
-    if (fits.getWidth() == 0 || (fits.getWidth() == real.width && fits.getHeight() == real.height))
-        GTEST_SKIP() << "the screen lists no smaller mode";
     MessageBoxAnswerer boxes;
     setPage(640, 480);
     app().setEditingWindowMode(2);
     platform::DisplayMode shown;
-    ASSERT_TRUE(platform::getPresentedDisplayMode(shown));
-    EXPECT_EQ(shown.width, fits.getWidth());
-    EXPECT_EQ(shown.height, fits.getHeight());
-    EXPECT_EQ(rectOf(window().getFrameRectangle()), (Rect { 0, 0, fits.getWidth(), fits.getHeight() }));
-    app().setEditingWindowMode(0);
     EXPECT_FALSE(platform::getPresentedDisplayMode(shown));
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_NE(boxes.boxes()[0].text.find("display mode could not be changed"), std::string::npos)
+        << boxes.boxes()[0].text;
+    EXPECT_TRUE(app().isFullScreenLayout());
+    EXPECT_EQ(rectOf(window().getFrameRectangle()),
+        (Rect { 0, 0, static_cast<int16_t>(real.width), static_cast<int16_t>(real.height) }));
+    // Applied again, as a project opened after it does: told once.
+    app().applyEditingWindowMode();
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+    app().setEditingWindowMode(0);
     EXPECT_FALSE(app().isFullScreenLayout());
-    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(boxes.boxes().size(), 1u);
 }
 
 // After a display change the tool palette goes to the bottom centre of the

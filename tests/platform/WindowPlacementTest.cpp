@@ -25,7 +25,8 @@ protected:
 
 TEST_F(WindowPlacementTest, AHeldSizeIsFixedForTheDesktopOnlyInTheNormalState)
 {
-    WindowHandle w = make(100, 100, 320, 240);
+    // With a sizing border: only a hold fixes its size.
+    WindowHandle w = make(100, 100, 320, 240, true, nullptr, WS_THICKFRAME);
     pump();
     EXPECT_FALSE(isWindowSizeFixedForDesktop(w));
     struct Step {
@@ -63,4 +64,26 @@ TEST_F(WindowPlacementTest, AHeldSizeIsFixedForTheDesktopOnlyInTheNormalState)
     EXPECT_FALSE(getPresentedArea(w, area));
     EXPECT_TRUE(isWindowSizeFixedForDesktop(w));
     EXPECT_EQ(getClientRect(w), (NativeRect { 0, 0, mode.width, mode.height }));
+}
+
+// Without a sizing border the desktop offers none either: the size is fixed
+// from the first showing on (the desktop decides on a handle as it maps the
+// window), and a resize by the program moves it to the new size.
+TEST_F(WindowPlacementTest, WithoutASizingBorderTheSizeIsFixedFromTheFirstShowing)
+{
+    WindowHandle w = make(100, 100, 320, 240, false);
+    showWindow(w, SW_SHOW);
+    pump();
+    EXPECT_TRUE(isWindowSizeFixedForDesktop(w));
+    ASSERT_TRUE(moveWindow(w, 100, 100, 400, 200, true));
+    pump();
+    EXPECT_TRUE(isWindowSizeFixedForDesktop(w));
+    EXPECT_EQ(getClientRect(w), (NativeRect { 0, 0, 400, 200 }));
+    ASSERT_TRUE(moveWindow(w, 100, 100, 300, 100, true));
+    pump();
+    EXPECT_TRUE(isWindowSizeFixedForDesktop(w));
+    EXPECT_EQ(getClientRect(w), (NativeRect { 0, 0, 300, 100 }));
+    // A child window is its parent's business.
+    WindowHandle child = make(10, 10, 50, 50, true, w);
+    EXPECT_FALSE(isWindowSizeFixedForDesktop(child));
 }

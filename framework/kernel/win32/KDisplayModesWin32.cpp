@@ -20,13 +20,15 @@ void* directValue(int32_t value) { return reinterpret_cast<void*>(static_cast<in
 
 void getScreenSettingsWin32(int32_t& width, int32_t& height, int32_t& depth)
 {
-    if (screenWidth == 0 || screenHeight == 0 || screenDepth == 0) {
+    // Until the program changes the mode the screen is read afresh: the
+    // user may change it, or plug in another, at any time.
+    if (!displayChanged || screenWidth == 0 || screenHeight == 0 || screenDepth == 0) {
         const platform::DisplayMode real = platform::getRealDisplayMode();
-        if (screenWidth == 0)
+        if (!displayChanged || screenWidth == 0)
             screenWidth = static_cast<int16_t>(real.width);
-        if (screenHeight == 0)
+        if (!displayChanged || screenHeight == 0)
             screenHeight = static_cast<int16_t>(real.height);
-        if (screenDepth == 0)
+        if (!displayChanged || screenDepth == 0)
             screenDepth = static_cast<int16_t>(real.depth);
     }
     width = screenWidth;
