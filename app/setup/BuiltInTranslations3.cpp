@@ -257,7 +257,7 @@ const BuiltInTranslationRow thirdRun[] = {
         "Non \xE8 stato possibile cambiare la modalit\xE0 dello schermo: la pagina \xE8 mostrata su tutto lo "
         "schermo alla sua risoluzione.",
         "Der Bildschirmmodus konnte nicht ge\xE4ndert werden: Die Seite wird auf dem ganzen Bildschirm in "
-        "seiner eigenen Aufl\xF6sung gezeigt." },
+        "ihrer eigenen Aufl\xF6sung gezeigt." },
 };
 
 }
