@@ -369,6 +369,7 @@ void TumbalWindow::moveWithin(bool Forward, bool Repeat)
     // Repeat looks from the element playing itself.
     const int32_t to = Forward ? T.findNextMediaElement(T.getPlayIndex() + 1)
                                : T.findPreviousMediaElement(Repeat ? T.getPlayIndex() + 1 : T.getPlayIndex());
+    T.leavePausedElement();
     T.clearCurrentTapeObject();
     T.setPlayIndex(to);
     refreshCurrentElement(true);
