@@ -47,7 +47,10 @@ platform::WindowHandle createWindow(bool show, platform::MenuHandle menu)
     KApplication* application = KApplication::getApplication();
 
     platform::WindowCreation c;
-    c.exStyle = isWindows95Family() ? platform::WS_EX_TOPMOST : 0;
+    // A tool window: kept above the main window that owns it by the
+    // desktop too, however that window is activated or stacked, and left out
+    // of the taskbar.
+    c.exStyle = platform::WS_EX_TOOLWINDOW | (isWindows95Family() ? platform::WS_EX_TOPMOST : 0);
     c.className = kMacStyleMenuWindowClassName;
     if (application && application->getName().getText())
         c.title.assign(application->getName().getText(), application->getName().getLength());
