@@ -120,6 +120,9 @@ bool pressMenuKeyForTest(MenuHandle menu, uint32_t virtualKey);
 // WM_INITMENUPOPUP for the menu; picking the entry at a position of a menu
 // shown through a window's bar posts its WM_COMMAND when it is enabled.
 bool openMenuForTest(MenuHandle menu);
+// A menu of a bar popped up at a screen point as a click on its title
+// does, and left up; the input calls above then act in it.
+bool popUpMenuForTest(MenuHandle menu, int32_t screenX, int32_t screenY);
 bool pickMenuItemForTest(MenuHandle menu, int32_t position);
 
 // Owner-drawn entries: the requests that the owner window is sent. The

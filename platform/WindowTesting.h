@@ -66,6 +66,10 @@ struct DesktopLook {
     bool staysOnTop = false;
     bool inTaskbar = false;
     bool takesDrops = false;
+    // Shown full screen, without the frame it asks for.
+    bool fullScreen = false;
+    // Linked to its owner so that the desktop keeps it above the owner.
+    bool keptAboveOwner = false;
 };
 // All false for a child or no window.
 DesktopLook desktopLook(WindowHandle window);

@@ -21,6 +21,11 @@ std::string upper(const char* Text)
 
 }
 
+bool PlayerCommandLine::isDataProjectName(const KPath& Path)
+{
+    return upper(Path.getFileName().getText()) == "DATA" && upper(Path.getExtension().getText()) == "TPD";
+}
+
 bool PlayerCommandLine::findDataProject(const KPath& Folder, KPath& Out)
 {
     KPath exact = Folder;
@@ -37,7 +42,7 @@ bool PlayerCommandLine::findDataProject(const KPath& Folder, KPath& Out)
         if (!file)
             continue;
         const KPath& path = file->getPath();
-        if (upper(path.getFileName().getText()) == "DATA" && upper(path.getExtension().getText()) == "TPD") {
+        if (isDataProjectName(path)) {
             Out = path;
             return true;
         }

@@ -27,4 +27,6 @@ public:
     // "data.TPD" in Folder, exactly, else with any letter case; false when
     // there is none.
     static bool findDataProject(const KPath& Folder, KPath& Out);
+    // The name a published story's document has: "data.TPD" in any case.
+    static bool isDataProjectName(const KPath& Path);
 };

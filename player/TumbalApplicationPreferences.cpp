@@ -27,10 +27,17 @@ void TumbalApplication::loadPreferences()
     }
     preferences->load(KString(kGroup));
     const KPreferences& P = *preferences;
-    childMode = P.getBool("ChildMode");
-    defaultColorPalette = P.getString("DefaultColorPalette");
-    lastUsedVoice = P.getString("LastUsedVoice");
-    applicationLanguage = P.getString("ApplicationLanguage");
+    // A key the group lacks (the other program wrote it, or an older one)
+    // leaves its member as the constructor set it.
+    const auto has = [&P](const char* Key) { return P.hasValue(KString(Key)); };
+    if (has("ChildMode"))
+        childMode = P.getBool("ChildMode");
+    if (has("DefaultColorPalette"))
+        defaultColorPalette = P.getString("DefaultColorPalette");
+    if (has("LastUsedVoice"))
+        lastUsedVoice = P.getString("LastUsedVoice");
+    if (has("ApplicationLanguage"))
+        applicationLanguage = P.getString("ApplicationLanguage");
     const KString folder = P.getString("DocFolder");
     if (!folder.isEmpty()) {
         // A folder's text ends with the separator, or its last name would
@@ -42,21 +49,25 @@ void TumbalApplication::loadPreferences()
         path.setFromNativeString(text);
         docFolder.setPath(path);
     }
-    if (P.hasValue("SpeechSpeed"))
+    if (has("SpeechSpeed"))
         speechSpeed = P.getShort("SpeechSpeed");
-    allowDuplicatedActors = P.getBool("AllowDuplicatedActors");
-    customSpeechSpeed = P.getBool("CustomSpeechSpeed");
+    if (has("AllowDuplicatedActors"))
+        allowDuplicatedActors = P.getBool("AllowDuplicatedActors");
+    if (has("CustomSpeechSpeed"))
+        customSpeechSpeed = P.getBool("CustomSpeechSpeed");
     TumbalSpeech::shareSpeedSettings(speechSpeed, customSpeechSpeed);
-    // A group the editor wrote first has neither key: the player then plays
-    // as it will for someone the story is handed to.
-    if (P.hasValue("EditingWindowModePlayer"))
+    if (has("EditingWindowModePlayer"))
         editingWindowMode = P.getLong("EditingWindowModePlayer");
-    if (P.hasValue("LimitActorSize"))
+    if (has("LimitActorSize"))
         limitActorSize = P.getBool("LimitActorSize");
-    autoEdit = P.getBool("AutoEdit");
-    highlightElements = P.getBool("HighlightElements");
-    newDocW = pageSide(P.getLong("NewDocW"), 800);
-    newDocH = pageSide(P.getLong("NewDocH"), 600);
+    if (has("AutoEdit"))
+        autoEdit = P.getBool("AutoEdit");
+    if (has("HighlightElements"))
+        highlightElements = P.getBool("HighlightElements");
+    if (has("NewDocW"))
+        newDocW = pageSide(P.getLong("NewDocW"), 800);
+    if (has("NewDocH"))
+        newDocH = pageSide(P.getLong("NewDocH"), 600);
 }
 
 void TumbalApplication::savePreferences()

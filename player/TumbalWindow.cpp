@@ -1,7 +1,10 @@
 #include "TumbalWindow.h"
 
+#include "PlayerCommandLine.h"
 #include "TumbalApplication.h"
 #include "app/document/TumbalActions.h"
+#include "core/KFileSystem.h"
+#include "core/KPath.h"
 #include "graphics/KColor.h"
 #include "graphics/KImage.h"
 #include "kernel/KApplication.h"
@@ -183,12 +186,22 @@ void TumbalWindow::showProject()
     refreshCurrentElement(true);
 }
 
+// A published story is the document "data" in a folder named after the
+// story: its window shows the folder's name.
 void TumbalWindow::updateTitle()
 {
     KString name;
     if (TumbalActions::existsTumbalActions() && TumbalActions::getTumbalActions().hasProject()
-        && TumbalActions::getTumbalActions().getProject().hasFileReference())
-        name = TumbalActions::getTumbalActions().getProject().getFileReference().getPath().getFileName();
+        && TumbalActions::getTumbalActions().getProject().hasFileReference()) {
+        KPath path = TumbalActions::getTumbalActions().getProject().getFileReference().getPath();
+        name = path.getFileName();
+        if (!path.isAbsolute() && KFileSystem::hasFileSystem())
+            path.makeAbsolute(KFileSystem::getFileSystem().getCurrentDirectory().getPath());
+        const int32_t folders = path.getDirectoryCount();
+        const KString* folder = folders > 0 ? path.getDirectory(folders - 1) : nullptr;
+        if (PlayerCommandLine::isDataProjectName(path) && folder && !folder->isEmpty())
+            name = *folder;
+    }
     setTitle(name);
     if (mode == NoTape)
         mode = Stopped;
@@ -369,6 +382,7 @@ void TumbalWindow::moveWithin(bool Forward, bool Repeat)
     // Repeat looks from the element playing itself.
     const int32_t to = Forward ? T.findNextMediaElement(T.getPlayIndex() + 1)
                                : T.findPreviousMediaElement(Repeat ? T.getPlayIndex() + 1 : T.getPlayIndex());
+    T.leavePausedElement();
     T.clearCurrentTapeObject();
     T.setPlayIndex(to);
     refreshCurrentElement(true);

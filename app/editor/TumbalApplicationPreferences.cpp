@@ -36,15 +36,24 @@ void TumbalApplication::loadPreferences()
     }
     preferences->load(KString(kGroup));
     const KPreferences& P = *preferences;
-    childMode = P.getBool("ChildMode");
-    defaultColorPalette = P.getString("DefaultColorPalette");
-    lastUsedVoice = P.getString("LastUsedVoice");
-    applicationLanguage = P.getString("ApplicationLanguage");
+    // A key the group lacks (the player wrote it, or an older program)
+    // leaves its member as the constructor set it.
+    const auto has = [&P](const char* Key) { return P.hasValue(KString(Key)); };
+    if (has("ChildMode"))
+        childMode = P.getBool("ChildMode");
+    if (has("DefaultColorPalette"))
+        defaultColorPalette = P.getString("DefaultColorPalette");
+    if (has("LastUsedVoice"))
+        lastUsedVoice = P.getString("LastUsedVoice");
+    if (has("ApplicationLanguage"))
+        applicationLanguage = P.getString("ApplicationLanguage");
     const KString folder = P.getString("DocFolder");
-    if (P.hasValue("SpeechSpeed"))
+    if (has("SpeechSpeed"))
         speechSpeed = P.getShort("SpeechSpeed");
-    allowDuplicatedActors = P.getBool("AllowDuplicatedActors");
-    customSpeechSpeed = P.getBool("CustomSpeechSpeed");
+    if (has("AllowDuplicatedActors"))
+        allowDuplicatedActors = P.getBool("AllowDuplicatedActors");
+    if (has("CustomSpeechSpeed"))
+        customSpeechSpeed = P.getBool("CustomSpeechSpeed");
     TumbalSpeech::shareSpeedSettings(speechSpeed, customSpeechSpeed);
     if (!folder.isEmpty()) {
         // A folder's text ends with the separator, or its last name would
@@ -56,15 +65,18 @@ void TumbalApplication::loadPreferences()
         path.setFromNativeString(text);
         docFolder.setPath(path);
     }
-    editingWindowMode = P.getLong("EditingWindowMode");
-    // Never written: a group without the key keeps what the constructor
-    // chose instead of turning the limit off on every later run.
-    if (P.hasValue("LimitActorSize"))
+    if (has("EditingWindowMode"))
+        editingWindowMode = P.getLong("EditingWindowMode");
+    if (has("LimitActorSize"))
         limitActorSize = P.getBool("LimitActorSize");
-    autoEdit = P.getBool("AutoEdit");
-    highlightElements = P.getBool("HighlightElements");
-    newDocW = pageSide(P.getLong("NewDocW"), kDefaultNewDocW);
-    newDocH = pageSide(P.getLong("NewDocH"), kDefaultNewDocH);
+    if (has("AutoEdit"))
+        autoEdit = P.getBool("AutoEdit");
+    if (has("HighlightElements"))
+        highlightElements = P.getBool("HighlightElements");
+    if (has("NewDocW"))
+        newDocW = pageSide(P.getLong("NewDocW"), kDefaultNewDocW);
+    if (has("NewDocH"))
+        newDocH = pageSide(P.getLong("NewDocH"), kDefaultNewDocH);
     shareWithCommands();
 
     // Loaded only once the tool palette exists; a missing file is passed

@@ -208,6 +208,7 @@ bool TumbalWindow::doPausedKey(int32_t Key)
 void TumbalWindow::playFromMedium(int32_t Index)
 {
     Tape& tape = getTape();
+    tape.leavePausedElement();
     tape.clearCurrentTapeObject();
     tape.setPlayIndex(Index);
     refreshCurrentElement(true);

@@ -135,9 +135,15 @@ public:
     void start(int32_t Index);
     void handleTimer(KTimer& T) override;
     void onTimer();
+    // Pausing holds every playing medium where it is, and keeps the element
+    // playing one of its own (it goes on at the resume); any other element
+    // is dropped and starts again at the resume.
     void pause();
     void resume();
     void stop();
+    // While paused: the held element ends and the held media stop, so that
+    // the story can go on from another element.
+    void leavePausedElement();
     void setPlayIndex(int32_t Index);
     int32_t getPlayIndex() const { return playIndex; }
     bool isPlaying() const { return state == kPlaying; }
@@ -270,6 +276,8 @@ protected:
     int32_t lockPosition = -1;
     int32_t playIndex = 0;
     KNamedBag actors;
+    // The media the pause holds, resumed with the tape.
+    KBag pausedMedia;
 
 private:
     struct NoTimer { };

@@ -103,6 +103,9 @@ public:
     virtual int32_t onMouseDown(KMouseEvent& Event);
     virtual int32_t onMouseUp(KMouseEvent& Event);
     virtual int32_t onMouseMove(KMouseEvent& Event);
+    // Asked by a pausing tape once the media are held: true when the element
+    // plays a held medium of its own and goes on with it at the resume.
+    virtual bool goesOnAfterPause() const { return false; }
     // A page transition that begins a new page answers true.
     virtual bool startsNewPage() const { return false; }
     // An actor action answers true with the name of the actor it acts on

@@ -6,6 +6,7 @@
 #include "graphics/KImage.h"
 #include "kernel/KBusyCursor.h"
 #include "kernel/KCursorManager.h"
+#include "multimedia/KAbstractMedia.h"
 #include "multimedia/KMediaManager.h"
 
 #include <algorithm>
@@ -120,8 +121,21 @@ void Tape::pause()
         return;
     if (TapePlayerHost* host = TapePlayerHost::get())
         host->setWaitWarning(2);
-    stopAllMedia();
-    clearCurrentTapeObject();
+    pausedMedia.removeAll();
+    if (KMediaManager::hasMediaManager()) {
+        // A copy: a medium may leave the manager's list while it pauses.
+        const KBag media(KMediaManager::getMediaManager().getMedia());
+        for (int32_t i = 0; i < media.getSize(); ++i) {
+            KAbstractMediaPtr medium(static_cast<KAbstractMedia&>(media.getAt(i)));
+            if (!medium->isPlaying())
+                continue;
+            medium->pause();
+            if (medium->isPaused())
+                pausedMedia.append(*medium);
+        }
+    }
+    if (currentTapeObject.hasObject() && !TapeObjectPtr(currentTapeObject)->goesOnAfterPause())
+        clearCurrentTapeObject();
     state = kPaused;
 }
 
@@ -132,6 +146,29 @@ void Tape::resume()
     if (TapePlayerHost* host = TapePlayerHost::get())
         host->stopWaitWarning();
     state = kPlaying;
+    const KBag held(pausedMedia);
+    pausedMedia.removeAll();
+    for (int32_t i = 0; i < held.getSize(); ++i) {
+        KAbstractMediaPtr medium(static_cast<KAbstractMedia&>(held.getAt(i)));
+        medium->resume();
+    }
+}
+
+void Tape::leavePausedElement()
+{
+    if (state != kPaused)
+        return;
+    if (currentTapeObject.hasObject()) {
+        TapeObjectPtr held(currentTapeObject);
+        held->end();
+        clearCurrentTapeObject();
+    }
+    const KBag held(pausedMedia);
+    pausedMedia.removeAll();
+    for (int32_t i = 0; i < held.getSize(); ++i) {
+        KAbstractMediaPtr medium(static_cast<KAbstractMedia&>(held.getAt(i)));
+        medium->stop();
+    }
 }
 
 void Tape::stop()
@@ -144,6 +181,7 @@ void Tape::stop()
         clearCurrentTapeObject();
     }
     state = kStopped;
+    pausedMedia.removeAll();
     if (hasTimer()) {
         getTimer().stop();
         // The timer holds its target: letting go ends the cycle.

@@ -261,6 +261,8 @@ void TumbalMovie::poll()
     invalidate();
 }
 
+bool TumbalMovie::goesOnAfterPause() const { return playingMovie.hasObject() && playingMovie->isPaused(); }
+
 void TumbalMovie::end()
 {
     if (playingMovie.hasObject()) {

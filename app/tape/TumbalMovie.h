@@ -55,6 +55,7 @@ public:
     void start() override;
     void poll() override;
     void end() override;
+    bool goesOnAfterPause() const override;
     void draw(KGraphicDevice& Device, const KGraphicRectangle& Area, const KGraphicRectangle& Clip) override;
     void drawHighlight(KGraphicDevice& Device, const KGraphicRectangle& Area, const KGraphicRectangle& Clip) override;
     void drawMask(KGraphicDevice& Device, const KGraphicRectangle& Area, const KGraphicRectangle& Clip) override;

@@ -170,6 +170,9 @@ void TumbalSound::poll()
     }
 }
 
+// Held while it is waited for, it goes on from where it was held.
+bool TumbalSound::goesOnAfterPause() const { return waitUntilFinished && sound.hasObject() && sound->isPaused(); }
+
 void TumbalSound::end()
 {
     if (sound.hasObject()) {

@@ -38,6 +38,7 @@ public:
     void start() override;
     void poll() override;
     void end() override;
+    bool goesOnAfterPause() const override;
     void draw(KGraphicDevice& Device, const KGraphicRectangle& Area, const KGraphicRectangle& Clip) override;
     bool locateMediaFiles(const KPath& MediaFolder, KPath& LastFound) override;
     void copyMediaFiles(const KPath& Source, const KPath& Destination) override;

@@ -240,4 +240,9 @@ void TumbalSpeech::poll()
         leaveTape();
 }
 
+bool TumbalSpeech::goesOnAfterPause() const
+{
+    return waitUntilFinished && speech.hasObject() && speech->isPaused();
+}
+
 void TumbalSpeech::draw(KGraphicDevice&, const KGraphicRectangle&, const KGraphicRectangle&) { }

@@ -54,6 +54,7 @@ public:
 
     void start() override;
     void poll() override;
+    bool goesOnAfterPause() const override;
     void draw(KGraphicDevice& Device, const KGraphicRectangle& Area, const KGraphicRectangle& Clip) override;
 
     virtual void setSpeech(KExtendedSpeech* S);

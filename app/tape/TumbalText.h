@@ -71,6 +71,7 @@ public:
     void start() override;
     void poll() override;
     void end() override;
+    bool goesOnAfterPause() const override;
     void render() override;
     void draw(KGraphicDevice& Device, const KGraphicRectangle& Area, const KGraphicRectangle& Clip) override;
     void drawHighlight(KGraphicDevice& Device, const KGraphicRectangle& Area, const KGraphicRectangle& Clip) override;

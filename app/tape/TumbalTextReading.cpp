@@ -227,6 +227,14 @@ void TumbalText::poll()
     }
 }
 
+// Held while reading, the text goes on from the word it was held at; the
+// highlight it shows stays until the next word is heard.
+bool TumbalText::goesOnAfterPause() const
+{
+    KAbstractMedia* medium = readingMedium();
+    return medium && medium->isPaused() && textBlockObject.hasObject();
+}
+
 void TumbalText::end()
 {
     KSpriteSystem* system = nullptr;

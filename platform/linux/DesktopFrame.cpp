@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdlib>
 #include <cstring>
@@ -144,6 +145,19 @@ void askBorderOnly(QWidget& topLevel)
     const xcb_atom_t property = atom(c, "_MOTIF_WM_HINTS");
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(topLevel.winId()), property, property,
         32, 5, hints);
+    xcb_flush(c);
+}
+
+void renewOwnerLink(QWidget& owned)
+{
+    xcb_connection_t* c = connection();
+    QWindow* window = owned.windowHandle();
+    QWindow* owner = window ? window->transientParent() : nullptr;
+    if (!c || !owner || !owned.isVisible() || !owner->isVisible())
+        return;
+    const auto ownerId = static_cast<xcb_window_t>(owner->winId());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(owned.winId()), XCB_ATOM_WM_TRANSIENT_FOR,
+        XCB_ATOM_WINDOW, 32, 1, &ownerId);
     xcb_flush(c);
 }
 

@@ -22,5 +22,10 @@ bool expectedDesktopFrame(const QWidget& topLevel, QMargins& margins);
 void askBorderOnly(QWidget& topLevel);
 // A window whose flags ask for the border alone.
 bool isBorderOnly(const QWidget& topLevel);
+// Tells the desktop again which window the shown top-level window Owned
+// is kept above. A desktop links an owned window to its owner only when it
+// finds the owner shown, so a window shown before its owner is told again
+// once the owner is. Nothing off X11 or without an owner.
+void renewOwnerLink(QWidget& owned);
 
 }

@@ -379,6 +379,18 @@ NativeMenu* makeMenu(bool bar)
             sendInitPopup(shown);
         layOutGrid(handle);
     });
+    // The last menu of a bar closing ends the menu loop, as the desktop's
+    // does: the window showing the bar is told, once no menu is up any more
+    // (going from one menu of the bar to the next is still the loop).
+    QObject::connect(raw->qmenu.get(), &QMenu::aboutToHide, [handle] {
+        QTimer::singleShot(0, [handle] {
+            NativeMenu* closed = find(handle);
+            if (!closed || !rootOf(closed)->bar || QApplication::activePopupWidget())
+                return;
+            if (WindowHandle owner = ownerOf(closed))
+                sendMessage(owner, WM_EXITMENULOOP, 0, 0);
+        });
+    });
     s.menus[raw->id] = std::move(m);
     return raw;
 }
@@ -825,6 +837,15 @@ bool pressMenuKeyForTest(MenuHandle menu, uint32_t virtualKey)
         QApplication::sendEvent(target, &release);
     }
     return true;
+}
+
+bool popUpMenuForTest(MenuHandle menu, int32_t screenX, int32_t screenY)
+{
+    NativeMenu* m = find(menu);
+    if (!m || m->bar || !ownerOf(m))
+        return false;
+    m->qmenu->popup(QPoint(screenX, screenY));
+    return m->qmenu->isVisible();
 }
 
 bool openMenuForTest(MenuHandle menu)

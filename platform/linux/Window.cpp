@@ -21,6 +21,7 @@
 #include "platform/Input.h"
 #include "platform/Menus.h"
 #include "platform/Messages.h"
+#include "platform/Screen.h"
 #include "platform/Text.h"
 
 namespace platform {
@@ -934,6 +935,13 @@ bool showWindow(WindowHandle window, int32_t command)
     if (!findWindow(window))
         return wasVisible;
     updatePresentation(*r);
+    if (show)
+        fitScreenCover(*r);
+    // The windows it owns that were shown before it are linked to it now.
+    if (show && !wasVisible && !r->isChild())
+        for (WindowRecord* owned : allWindows())
+            if (owned->parent == window && !owned->isChild() && owned->widget)
+                renewOwnerLink(*owned->widget);
     syncGeometry(*r);
     if (show && !wasVisible)
         invalidateRect(window, nullptr, true);
@@ -1062,6 +1070,15 @@ void placeWidget(WindowRecord& r, int32_t x, int32_t y, int32_t width, int32_t h
         leavePresentation(r);
     }
     QWidget* w = r.widget;
+    // Shown full screen for covering the screen and now placed elsewhere: it
+    // is framed again first, so that the frame it gets back is measured.
+    if (r.coversScreen && !r.isChild()) {
+        const QRect asked(move ? x : w->x(), move ? y : w->y(), size ? width : w->width(), size ? height : w->height());
+        if (asked != QRect(0, 0, getScreenWidth(), getScreenHeight())) {
+            r.coversScreen = false;
+            w->setWindowState(w->windowState() & ~Qt::WindowFullScreen);
+        }
+    }
     if (r.isChild()) {
         if (move)
             w->move(QPoint(x, y) + parentClientOffset(r));
@@ -1107,6 +1124,47 @@ void placeWidget(WindowRecord& r, int32_t x, int32_t y, int32_t width, int32_t h
 
 }
 
+namespace detail {
+
+// A framed top-level window whose client area the program lays over the
+// whole screen has its caption and borders off the screen, where a desktop
+// never lets them go (it would push the window down by its caption): such a
+// window is shown full screen instead, and framed again once the program
+// places it elsewhere.
+void fitScreenCover(WindowRecord& r)
+{
+    QWidget* w = r.widget;
+    if (!w || r.isChild() || r.widgetClass || r.destroying || r.presented || r.changingPresentation)
+        return;
+    const Qt::WindowFlags flags = w->windowFlags();
+    if ((flags & Qt::FramelessWindowHint) || (flags & Qt::WindowType_Mask) == Qt::Popup)
+        return;
+    // Only on the real screen: a presented display mode shows its own way.
+    const QRect screen(0, 0, getScreenWidth(), getScreenHeight());
+    if (!w->screen() || w->screen()->geometry() != screen)
+        return;
+    const bool fullScreen = (w->windowState() & Qt::WindowFullScreen) != 0;
+    const bool onScreen = r.menuBarRows == 0 && w->geometry() == screen;
+    if (!r.coversScreen) {
+        if (onScreen && !fullScreen && !w->isMaximized() && !w->isMinimized()) {
+            r.coversScreen = true;
+            w->setWindowState(w->windowState() | Qt::WindowFullScreen);
+        }
+        return;
+    }
+    if (onScreen && fullScreen)
+        return;
+    // Placed elsewhere (a new geometry may have ended the state already).
+    const QRect placed = w->geometry();
+    r.coversScreen = false;
+    if (fullScreen)
+        w->setWindowState(w->windowState() & ~Qt::WindowFullScreen);
+    if (w->geometry() != placed)
+        w->setGeometry(placed);
+}
+
+}
+
 bool moveWindow(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height, bool repaint)
 {
     WindowRecord* r = findWindow(window);
@@ -1114,6 +1172,7 @@ bool moveWindow(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_
         return false;
     placeWidget(*r, x, y, width, height, true, true);
     updatePresentation(*r);
+    fitScreenCover(*r);
     syncGeometry(*r);
     if (repaint && findWindow(window))
         invalidateRect(window, nullptr, true);
@@ -1155,6 +1214,7 @@ bool setWindowPos(WindowHandle window, WindowHandle insertAfter, int32_t x, int3
         }
     }
     updatePresentation(*r);
+    fitScreenCover(*r);
     syncGeometry(*r);
     if (!findWindow(window))
         return false;

@@ -60,6 +60,9 @@ struct WindowRecord {
     bool presentedMaximized = false;
     QRect presentedFrame;
     QRect presentedClient;
+    // Shown full screen because the program laid its client area over the
+    // whole real screen (see fitScreenCover in Window.cpp).
+    bool coversScreen = false;
     // A top-level window's menu bar runs across the top of its widget; the
     // client area starts below its rows.
     QPointer<QWidget> menuBar;
@@ -96,6 +99,9 @@ WindowRecord* presentedWindow();
 // Starts or ends the record's presentation as the mode and its frame ask.
 void updatePresentation(WindowRecord& record);
 void leavePresentation(WindowRecord& record);
+// Shows a framed top-level window laid over the whole screen full screen,
+// and frames it again once it is placed elsewhere.
+void fitScreenCover(WindowRecord& record);
 // Shows a top-level window's held size, or the size of one without a
 // sizing border, to the desktop as fixed while the window is neither
 // presented nor maximized (WindowPlacement.cpp); HoldHere first holds it at

@@ -278,6 +278,12 @@ DesktopLook desktopLook(WindowHandle window)
     look.inTaskbar = type == Qt::Window && !w->parentWidget()
         && !(w->windowHandle() && w->windowHandle()->transientParent());
     look.takesDrops = w->acceptDrops();
+    look.fullScreen = (w->windowState() & Qt::WindowFullScreen) != 0;
+    // The desktop is told of the owner only for the kinds of window Qt
+    // links to their transient parent.
+    const bool linkedKind = type == Qt::Dialog || type == Qt::Sheet || type == Qt::Tool || type == Qt::Popup
+        || type == Qt::SplashScreen || type == Qt::ToolTip || type == Qt::Drawer;
+    look.keptAboveOwner = linkedKind && w->windowHandle() && w->windowHandle()->transientParent();
     return look;
 }
 

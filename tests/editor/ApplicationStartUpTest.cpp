@@ -85,7 +85,7 @@ TEST_F(StartUpTest, AFirstRunWritesTheDefaultsAndTheQuitWritesWhatTheRunEndedWit
 }
 
 // Stored values of the wrong kind or out of range: the read keeps going,
-// and what no page or mode can use takes its default.
+// and what no page or mode can use, or the group lacks, takes its default.
 TEST_F(StartUpTest, StoredValuesAreReadIntoTheFieldsAndBadOnesGiveDefaults)
 {
     struct Case {
@@ -103,10 +103,10 @@ TEST_F(StartUpTest, StoredValuesAreReadIntoTheFieldsAndBadOnesGiveDefaults)
         { "zero page", { longValue("NewDocW", 0), longValue("NewDocH", 0), text("ApplicationLanguage", "English_KV") },
             800, 600, 0, true, -1, "English_KV" },
         { "pages no tape can hold", { longValue("NewDocW", -5), longValue("NewDocH", 70000) }, 800, 600, 0, true, -1,
-            "English" },
+            "English_KV" },
         { "wrong kinds", { text("NewDocW", "wide"), text("EditingWindowMode", "full") }, 800, 600, 0, true, -1,
-            "English" },
-        { "window mode 7", { longValue("EditingWindowMode", 7) }, 800, 600, 7, true, -1, "English" },
+            "English_KV" },
+        { "window mode 7", { longValue("EditingWindowMode", 7) }, 800, 600, 7, true, -1, "English_KV" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,8 +120,10 @@ TEST_F(StartUpTest, StoredValuesAreReadIntoTheFieldsAndBadOnesGiveDefaults)
         EXPECT_EQ(TumbalActions::getTumbalActions().getEditingWindowMode(), c.mode);
         EXPECT_EQ(app().getLimitActorSize(), c.limitActorSize);
         EXPECT_EQ(app().getSpeechSpeed(), c.speechSpeed);
-        // A language the group does not name leaves the keys shown.
+        // A key the group lacks keeps the default: the brand's English,
+        // highlighting on.
         EXPECT_EQ(textOf(app().getLocalizer().getLanguage()), c.language);
+        EXPECT_TRUE(app().getHighlightElements());
         // Every mode but 1 and 2 is the window mode.
         EXPECT_FALSE(app().isFullScreenLayout());
         const KGraphicSize page = window().getTape().getPageSize();

@@ -150,13 +150,13 @@ TEST_F(PrefsDialogTest, TheDialogShowsTheStoredPreferences)
                 text("DefaultColorPalette", palette.string()) },
             "Deutsch", 1, true, true, false, "Standard-Farbpalette: Sunset", "Einstellungen",
             "Erweiterte Funktionen..." },
-        { "French, missing keys read as false",
+        { "French, missing keys keep their defaults",
             { text("ApplicationLanguage",
                 "Fran\xE7"
                 "ais") },
             "Fran\xE7"
             "ais",
-            0, false, false, false, "Aucune palette de couleurs choisie.",
+            0, false, false, true, "Aucune palette de couleurs choisie.",
             "Pr\xE9"
             "f\xE9rences",
             "Fonctions avanc\xE9"
@@ -164,7 +164,7 @@ TEST_F(PrefsDialogTest, TheDialogShowsTheStoredPreferences)
         { "unknown language and mode, a palette that is gone",
             { text("ApplicationLanguage", "Klingon"), longValue("EditingWindowMode", 7),
                 text("DefaultColorPalette", (root / "gone.TUC").string()) },
-            "", -1, false, false, false, "No Color Palette Selected.", "Preferences", "Advanced Features..." },
+            "", -1, false, false, true, "No Color Palette Selected.", "Preferences", "Advanced Features..." },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -389,7 +389,7 @@ TEST_F(PrefsDialogTest, ThePaletteChoiceIsShownAndStoredAndACancelChangesNothing
         const platform::StandardDialogRequest& asked = cancelled.requests()[0];
         EXPECT_EQ(asked.kind, platform::StandardDialogKind::OpenFile);
         EXPECT_TRUE(asked.title.empty());
-        EXPECT_EQ(std::string(asked.filterList.c_str()), "Tessuma Color Palette (*.tuc)");
+        EXPECT_EQ(std::string(asked.filterList.c_str()), "Kelvaro Color Palette (*.tuc)");
         EXPECT_EQ(asked.fileName, "Sunset.TUC");
         EXPECT_EQ(fs::path(asked.folder + "/").parent_path(), first.parent_path());
     }

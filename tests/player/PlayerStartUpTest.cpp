@@ -7,6 +7,7 @@
 #include "core/KFileSystem.h"
 #include "kernel/KNativeOS.h"
 
+#include <algorithm>
 #include <chrono>
 
 using namespace playertest;
@@ -167,6 +168,9 @@ TEST_F(PlayerStartFixture, AnEditorMadeGroupKeepsThePlayersDefaultsAndASwitchIsS
     EXPECT_EQ(app().getSpeechSpeed(), 40);
     EXPECT_EQ(app().getNewDocW(), 800);
     EXPECT_EQ(app().getNewDocH(), 700);
+    // Keys the group lacks keep their defaults too.
+    EXPECT_TRUE(app().getHighlightElements());
+    EXPECT_FALSE(app().getAutoEdit());
     end();
     const std::vector<Stored> group = storedGroup();
     ASSERT_NE(find(group, "EditingWindowMode"), nullptr);
@@ -244,4 +248,63 @@ TEST_F(PlayerStartFixture, TheStartUpLastsAtLeastTheSplashTime)
     start();
     const auto took = std::chrono::steady_clock::now() - begin;
     EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 400);
+}
+
+// A story's window shows its name: the document's, or for a published
+// "data" document, its folder's, however it was named on the command line.
+TEST_F(PlayerStartFixture, AStorysWindowIsTitledWithTheStorysName)
+{
+    struct Case {
+        const char* what;
+        fs::path document;
+        std::string argument; // empty: the document's whole path, quoted
+        const char* title;
+    };
+    const fs::path published = root / "Published Tale";
+    const Case cases[] = {
+        { "a project by its own name", root / "story" / "Story.TPD", "", "Story" },
+        { "a published story", published / "data.TPD", "", "Published Tale" },
+        { "in any letter case", root / "Zoo Trip" / "DATA.tpd", "", "Zoo Trip" },
+        { "named from its folder", published / "data.TPD", "data.TPD", "Published Tale" },
+    };
+    const fs::path before = fs::current_path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writePauses(c.document, 20);
+        fs::current_path(c.document.parent_path());
+        start(c.argument.empty() ? "\"" + c.document.string() + "\"" : c.argument);
+        ASSERT_TRUE(actions().hasProject());
+        EXPECT_EQ(textOf(window().getTitle()), c.title);
+        end();
+    }
+    fs::current_path(before);
+}
+
+// A reader who never ran the editor: the speed chosen in one run is the
+// speed of the next, and a group missing keys gets them written.
+TEST_F(PlayerStartFixture, TheSpeedChosenIsKeptWithoutTheEditorsGroup)
+{
+    start();
+    app().setSpeechSpeed(70);
+    app().setCustomSpeechSpeed(true);
+    end();
+    EXPECT_EQ(*find(storedGroup(), "SpeechSpeed"), shortValue("SpeechSpeed", 70));
+    start();
+    EXPECT_EQ(app().getSpeechSpeed(), 70);
+    EXPECT_TRUE(app().getCustomSpeechSpeed());
+    end();
+
+    platform::setRegistryFolders((root / "user2").string(), (root / "machine2").string());
+    storeGroup({ shortValue("SpeechSpeed", 30) });
+    start();
+    EXPECT_EQ(app().getSpeechSpeed(), 30);
+    EXPECT_EQ(app().getApplicationLanguage(), KString("English_KV"));
+    end();
+    std::vector<std::string> names;
+    for (const Stored& s : storedGroup())
+        names.push_back(s.name);
+    std::vector<std::string> all = keyOrder();
+    std::sort(names.begin(), names.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(names, all);
 }

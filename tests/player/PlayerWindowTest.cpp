@@ -14,16 +14,23 @@
 #include "kernel/KNativeDisplay.h"
 #include "kernel/KNativeOS.h"
 #include "kernel/KTimerManager.h"
+#include "kernel/win32/KMacStyleMenuBarWin32.h"
+#include "kernel/win32/KNativeMessagePumpWin32.h"
 #include "platform/Clock.h"
+#include "platform/Menus.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
 #include "platform/WindowTesting.h"
 #include "player/AnimMenu.h"
+#include "platform/Input.h"
+#include "ui/KMenuBar.h"
+#include "ui/KMenu.h"
 #include "ui/KMenuEvent.h"
 #include "ui/KMenuItem.h"
 #include "ui/KMenuManager.h"
 
 using namespace playertest;
+namespace syn = platform::synthetic;
 
 namespace {
 
@@ -180,6 +187,7 @@ TEST_F(PlayerWindowTest, EachModeLaysTheWindowAndPageOut)
         EXPECT_EQ(rectOf(sprites().getSceneRectangle()), (Rect { 0, 0, c.w, c.h }));
         EXPECT_EQ(app().isFullScreenLayout(), c.fullScreen);
         EXPECT_EQ(KMenuManager::getMenuManager().getMenuBarMode(), c.fullScreen ? 0 : 1);
+
         platform::DisplayMode presented;
         EXPECT_EQ(platform::getPresentedDisplayMode(presented), c.presentedW != 0);
         // The window is what the presented mode shows, scaled to the real
@@ -361,6 +369,70 @@ TEST_F(PlayerWindowTest, TheMenuBarFollowsShiftMAndTheStorysOwnSetting)
     EXPECT_FALSE(menus.isMenuBarShown());
     EXPECT_TRUE(key('M', KKeyEvent::ShiftDown));
     EXPECT_TRUE(menus.isMenuBarShown());
+}
+
+// On the real screen: laid over the whole screen, the page's window is
+// shown full screen rather than pushed down by its caption, with the bar's
+// own window kept above it; back in a window it is framed again.
+TEST_F(PlayerWindowTest, AFullScreenLayoutCoversTheScreenUnderTheBar)
+{
+    platform::setScreenSizeForTest(0, 0);
+    start();
+    const int16_t w = static_cast<int16_t>(platform::getScreenWidth() / 2);
+    const int16_t h = static_cast<int16_t>(platform::getScreenHeight() / 2);
+    for (int32_t mode : { 1, 0, 1 }) {
+        SCOPED_TRACE(mode);
+        app().setEditingWindowMode(mode);
+        show({ pauseOf(100) }, w, h);
+        pumpUntilQuiet();
+        const syn::DesktopLook look = syn::desktopLook(window().getNativeWindow());
+        EXPECT_EQ(look.fullScreen, mode == 1);
+        EXPECT_TRUE(look.framed);
+        if (mode == 1) {
+            EXPECT_EQ(rectOf(window().getFrameRectangle()),
+                (Rect { 0, 0, int16_t(platform::getScreenWidth()), int16_t(platform::getScreenHeight()) }));
+            ASSERT_NE(getMacStyleMenuBarWindowWin32(), nullptr);
+            EXPECT_TRUE(syn::desktopLook(getMacStyleMenuBarWindowWin32()).keptAboveOwner);
+        } else {
+            EXPECT_EQ(rectOf(window().getFrameRectangle()).w, w);
+        }
+    }
+}
+
+// In full screen a click on the bar's own window makes it the active one;
+// once its menu closes the keys reach the page again, so that Escape stops
+// the paused story.
+TEST_F(PlayerWindowTest, AfterAMenuOfTheBarEscapeReachesThePage)
+{
+    start();
+    app().setEditingWindowMode(1);
+    Tape& tape = show({ pauseOf(60000), pauseOf(60000) });
+    ASSERT_TRUE(app().isFullScreenLayout());
+    const platform::WindowHandle bar = getMacStyleMenuBarWindowWin32();
+    ASSERT_NE(bar, nullptr);
+    actions().play(false, false, false);
+    runFor(40);
+    EXPECT_TRUE(key('p'));
+    ASSERT_EQ(tape.getState(), Tape::kPaused);
+
+    platform::setActiveWindow(bar);
+    pumpUntilQuiet();
+    KMenuBar* menus = KMenuManager::findInstalledMenuBar();
+    ASSERT_NE(menus, nullptr);
+    const platform::MenuHandle file = static_cast<KMenu&>(menus->getMenus().getAt(0)).getNativeMenu();
+    ASSERT_TRUE(platform::popUpMenuForTest(file, 10, 19));
+    ASSERT_TRUE(platform::pressMenuKeyForTest(file, platform::VK_ESCAPE));
+    pumpUntilQuiet();
+    EXPECT_FALSE(platform::isMenuShownForTest(file));
+    EXPECT_EQ(platform::getActiveWindow(), window().getNativeWindow());
+
+    syn::sendKeyToFocus(true, platform::VK_ESCAPE);
+    syn::sendKeyToFocus(false, platform::VK_ESCAPE);
+    for (int i = 0; i < 50 && kksProcessNextMessage(false, nullptr, 0); ++i) {
+    }
+    pumpUntilQuiet();
+    EXPECT_EQ(tape.getState(), Tape::kStopped);
+    EXPECT_EQ(window().getMode(), TumbalWindow::Stopped);
 }
 
 // The page's mouse reaches the playing story in page coordinates; a press

@@ -54,7 +54,10 @@ void installMenu(bool show, platform::MenuHandle menu)
 platform::WindowHandle createWindow(bool show, platform::MenuHandle menu)
 {
     platform::WindowCreation c;
-    c.exStyle = isWindows95Family() ? platform::WS_EX_TOPMOST : 0;
+    // A tool window: kept above the main window that owns it by the
+    // desktop too, however that window is activated or stacked, and left out
+    // of the taskbar.
+    c.exStyle = platform::WS_EX_TOOLWINDOW | (isWindows95Family() ? platform::WS_EX_TOPMOST : 0);
     c.className = kMacStyleMenuWindowClassName;
     c.title = barTitle();
     // Shown only with a bar, as when the window is given one later.

@@ -160,11 +160,17 @@ platform::LResult menuBarWindowProcWin32(
             return platform::defaultWindowProc(window, message, wParam, lParam);
         result = translateAndSend(window, message, wParam, lParam);
     } else if (message == platform::WM_EXITMENULOOP) {
+        // The keys go back to the window in front, or to the main window
+        // when the bar's own window took the activation from it.
         KWindowServicesWin32& services = getWindowServicesWin32();
+        platform::WindowHandle native = nullptr;
         if (services.hasWindowManager())
             if (KThing* active = services.getActiveWindow())
-                if (platform::WindowHandle native = getInputRouting().getNativeWindow(*active))
-                    platform::setActiveWindow(native);
+                native = getInputRouting().getNativeWindow(*active);
+        if (!native)
+            native = findMainNativeWindowWin32();
+        if (native)
+            platform::setActiveWindow(native);
     } else if (isMenuBarTranslated(message)) {
         result = translateAndSend(window, message, wParam, lParam);
     }
