@@ -120,12 +120,6 @@ TEST_F(PublishCarriesPlayerTest, ThePlayerOfEachLayoutGoesWithItsModule)
         { { installed.program, "installed player" }, { installed.modules[0], "installed module" } },
         "installed player", "installed module" });
 
-    // A user whose files their group may write (a common desktop umask):
-    // the folder handed on must still be one its player trusts.
-    struct UmaskScope {
-        mode_t was = ::umask(002);
-        ~UmaskScope() { ::umask(was); }
-    } groupWritable;
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout);
@@ -133,8 +127,13 @@ TEST_F(PublishCarriesPlayerTest, ThePlayerOfEachLayoutGoesWithItsModule)
             write(file, bytes);
         const fs::path out = folder / ("out-" + std::to_string(n++));
         ProjectPublisher* used = nullptr;
-        ASSERT_EQ(publish(c.program, out, used), ProjectPublisher::Result::Published)
-            << text(used->describeFailure());
+        // Published by a user whose files their group may write (a common
+        // desktop umask): the folder handed on must still be one its
+        // player trusts.
+        const mode_t umaskWas = ::umask(002);
+        const ProjectPublisher::Result result = publish(c.program, out, used);
+        ::umask(umaskWas);
+        ASSERT_EQ(result, ProjectPublisher::Result::Published) << text(used->describeFailure());
         const fs::path gift = out / "Gift";
         EXPECT_EQ(modeOf(gift), 0755u);
         EXPECT_EQ(modeOf(gift / "Media"), 0755u);
