@@ -58,6 +58,7 @@ void KAboutDialog::open(OpenMode)
     setFrameRectangle(remembered);
     KScreenFit::placeDialog(*this, !placedBefore);
     placedBefore = true;
+    remembered = getFrameRectangle();
     KDialog::setTitle(title);
     setStandardButtons(OKButton);
 

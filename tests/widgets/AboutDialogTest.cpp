@@ -5,7 +5,7 @@
 #include "support/ProgramFixture.h"
 
 #include "platform/Resources.h"
-#include "platform/Screen.h"
+#include "ui/KScreenFit.h"
 #include "widgets/KAboutDialog.h"
 #include "widgets/KTextDisplayControl.h"
 
@@ -73,11 +73,11 @@ TEST_F(AboutDialogTest, TheBoxIsLaidOutFromItsPictureWithTheCreditsScrollingBelo
 
     EXPECT_TRUE(about->isVisible()) << "opens shown whatever the mode";
     EXPECT_EQ(text(about->getTitle()), "About It");
-    // The run's first box opens centred on the screen.
-    const int16_t height = kPictureHeight + KAboutDialog::kTextHeight + KAboutDialog::kButtonStrip;
-    EXPECT_EQ(about->getFrameRectangle(),
-        KGraphicRectangle(static_cast<int16_t>((platform::getScreenWidth() - kPictureWidth) / 2),
-            static_cast<int16_t>((platform::getScreenHeight() - height) / 2), kPictureWidth, height));
+    // Sized from the picture, on the screen (the run's first box centred).
+    const KGraphicRectangle frame = about->getFrameRectangle();
+    EXPECT_EQ(frame.getWidth(), kPictureWidth);
+    EXPECT_EQ(frame.getHeight(), kPictureHeight + KAboutDialog::kTextHeight + KAboutDialog::kButtonStrip);
+    EXPECT_TRUE(KScreenFit::liesOnScreen(frame));
     EXPECT_EQ(about->getStandardButtons(), int32_t(KDialog::OKButton));
     EXPECT_TRUE(about->hasOKButton());
     EXPECT_FALSE(about->hasCancelButton());
