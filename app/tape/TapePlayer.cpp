@@ -21,6 +21,18 @@ void stopAllMedia()
         KMediaManager::getMediaManager().stopAllMedia();
 }
 
+// The bag is emptied before the calls because a medium may pause again or end the tape.
+template <typename Call>
+void drainPausedMedia(KBag& paused, Call call)
+{
+    const KBag held(paused);
+    paused.removeAll();
+    for (int32_t i = 0; i < held.getSize(); ++i) {
+        KAbstractMediaPtr medium(static_cast<KAbstractMedia&>(held.getAt(i)));
+        call(medium);
+    }
+}
+
 }
 
 bool TapePlayerHost::showsPageBeforePlaying() { return pageBeforePlaying; }
@@ -146,12 +158,7 @@ void Tape::resume()
     if (TapePlayerHost* host = TapePlayerHost::get())
         host->stopWaitWarning();
     state = kPlaying;
-    const KBag held(pausedMedia);
-    pausedMedia.removeAll();
-    for (int32_t i = 0; i < held.getSize(); ++i) {
-        KAbstractMediaPtr medium(static_cast<KAbstractMedia&>(held.getAt(i)));
-        medium->resume();
-    }
+    drainPausedMedia(pausedMedia, [](KAbstractMediaPtr& medium) { medium->resume(); });
 }
 
 void Tape::leavePausedElement()
@@ -163,12 +170,7 @@ void Tape::leavePausedElement()
         held->end();
         clearCurrentTapeObject();
     }
-    const KBag held(pausedMedia);
-    pausedMedia.removeAll();
-    for (int32_t i = 0; i < held.getSize(); ++i) {
-        KAbstractMediaPtr medium(static_cast<KAbstractMedia&>(held.getAt(i)));
-        medium->stop();
-    }
+    drainPausedMedia(pausedMedia, [](KAbstractMediaPtr& medium) { medium->stop(); });
 }
 
 void Tape::stop()
